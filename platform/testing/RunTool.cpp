@@ -10,12 +10,29 @@
 #include <cstring>
 #include <memory>
 #include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/testing/TempFolder.h"
 
 extern char** environ;
 
 namespace tavtest {
+
+namespace {
+
+// The test's environment for an outside tool, whose messages the tests read in English: the German desktop
+// of the test programs (german_desktop.cpp) is for the program's own texts only.
+std::vector<std::string> tool_Environment() {
+    std::vector<std::string> variables;
+    for (char** variable = environ; *variable; ++variable)
+        if (std::string_view(*variable).substr(0, 12) != "LC_MESSAGES=") variables.emplace_back(*variable);
+    variables.emplace_back("LC_MESSAGES=C.UTF-8");
+    return variables;
+}
+
+}  // namespace
 
 ToolResult run_Tool(const std::vector<std::string>& arguments, const std::string& cwd) {
     ToolResult result;
@@ -31,8 +48,13 @@ ToolResult run_Tool(const std::vector<std::string>& arguments, const std::string
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
+    std::vector<std::string> variables = tool_Environment();
+    std::vector<char*> envp;
+    for (std::string& variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
     pid_t pid = 0;
-    const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (started != 0) return result;
     int status = 0;
