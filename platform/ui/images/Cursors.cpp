@@ -15,19 +15,19 @@ struct StandardCursor {
 };
 
 constexpr std::array kStandardCursors{StandardCursor{IDC_ARROW, wxCURSOR_ARROW},
-                               StandardCursor{IDC_IBEAM, wxCURSOR_IBEAM},
-                               StandardCursor{IDC_WAIT, wxCURSOR_WAIT},
-                               StandardCursor{IDC_CROSS, wxCURSOR_CROSS},
-                               StandardCursor{IDC_UPARROW, wxCURSOR_POINT_LEFT},
-                               StandardCursor{IDC_SIZENWSE, wxCURSOR_SIZENWSE},
-                               StandardCursor{IDC_SIZENESW, wxCURSOR_SIZENESW},
-                               StandardCursor{IDC_SIZEWE, wxCURSOR_SIZEWE},
-                               StandardCursor{IDC_SIZENS, wxCURSOR_SIZENS},
-                               StandardCursor{IDC_SIZEALL, wxCURSOR_SIZING},
-                               StandardCursor{IDC_NO, wxCURSOR_NO_ENTRY},
-                               StandardCursor{IDC_HAND, wxCURSOR_HAND},
-                               StandardCursor{IDC_APPSTARTING, wxCURSOR_ARROWWAIT},
-                               StandardCursor{IDC_HELP, wxCURSOR_QUESTION_ARROW}};
+                                      StandardCursor{IDC_IBEAM, wxCURSOR_IBEAM},
+                                      StandardCursor{IDC_WAIT, wxCURSOR_WAIT},
+                                      StandardCursor{IDC_CROSS, wxCURSOR_CROSS},
+                                      StandardCursor{IDC_UPARROW, wxCURSOR_POINT_LEFT},
+                                      StandardCursor{IDC_SIZENWSE, wxCURSOR_SIZENWSE},
+                                      StandardCursor{IDC_SIZENESW, wxCURSOR_SIZENESW},
+                                      StandardCursor{IDC_SIZEWE, wxCURSOR_SIZEWE},
+                                      StandardCursor{IDC_SIZENS, wxCURSOR_SIZENS},
+                                      StandardCursor{IDC_SIZEALL, wxCURSOR_SIZING},
+                                      StandardCursor{IDC_NO, wxCURSOR_NO_ENTRY},
+                                      StandardCursor{IDC_HAND, wxCURSOR_HAND},
+                                      StandardCursor{IDC_APPSTARTING, wxCURSOR_ARROWWAIT},
+                                      StandardCursor{IDC_HELP, wxCURSOR_QUESTION_ARROW}};
 
 }  // namespace
 

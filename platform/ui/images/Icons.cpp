@@ -19,12 +19,12 @@ struct StandardIcon {
 };
 
 constexpr std::array kStandardIcons{StandardIcon{IDI_APPLICATION, wxART_EXECUTABLE_FILE},
-                               StandardIcon{IDI_HAND, wxART_ERROR},
-                               StandardIcon{IDI_QUESTION, wxART_QUESTION},
-                               StandardIcon{IDI_EXCLAMATION, wxART_WARNING},
-                               StandardIcon{IDI_ASTERISK, wxART_INFORMATION},
-                               StandardIcon{IDI_WINLOGO, wxART_EXECUTABLE_FILE},
-                               StandardIcon{IDI_SHIELD, wxART_WARNING}};
+                                    StandardIcon{IDI_HAND, wxART_ERROR},
+                                    StandardIcon{IDI_QUESTION, wxART_QUESTION},
+                                    StandardIcon{IDI_EXCLAMATION, wxART_WARNING},
+                                    StandardIcon{IDI_ASTERISK, wxART_INFORMATION},
+                                    StandardIcon{IDI_WINLOGO, wxART_EXECUTABLE_FILE},
+                                    StandardIcon{IDI_SHIELD, wxART_WARNING}};
 
 wxBitmapBundle standard_Icon(int id, int size) {
     for (const auto& icon : kStandardIcons)
