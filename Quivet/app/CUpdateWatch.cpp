@@ -10,10 +10,7 @@
 
 namespace quivet {
 
-namespace {
-
-// A new update check of the options library.
-HRESULT create_UpdateCheck(IUpdateCheck** out) {
+HRESULT create_UpdateObject(REFIID iid, void** out) {
     *out = nullptr;
     CAppContext* context = get_AppContext();
     ComPtr<IUnknown> options;
@@ -23,12 +20,10 @@ HRESULT create_UpdateCheck(IUpdateCheck** out) {
     ComPtr<IObjectFactory> factory;
     if (SUCCEEDED(hr)) hr = options.As(&factory);
     ComPtr<IUnknown> made;
-    if (SUCCEEDED(hr)) hr = factory->create_Object(IID_IUpdateCheck, &made);
+    if (SUCCEEDED(hr)) hr = factory->create_Object(iid, &made);
     if (SUCCEEDED(hr) && !made) hr = E_FAIL;
-    return FAILED(hr) ? hr : made->QueryInterface(IID_PPV_ARGS(out));
+    return FAILED(hr) ? hr : made->QueryInterface(iid, out);
 }
-
-}  // namespace
 
 CUpdateWatch::CUpdateWatch(AppCommandState& state) : state_(state) {
     state_.updates = this;
@@ -41,7 +36,7 @@ CUpdateWatch::~CUpdateWatch() {
 bool CUpdateWatch::check_Updates() {
     if (!state_.transfers) return false;
     if (!check_) {
-        const HRESULT hr = create_UpdateCheck(&check_);
+        const HRESULT hr = create_UpdateObject(IID_PPV_ARGS(&check_));
         if (FAILED(hr)) {
             // No further checks in this run.
             state_.transfers = false;

@@ -12,6 +12,10 @@ namespace quivet {
 
 struct AppCommandState;
 
+// An object of the options library's update engine (IID_IUpdateCheck, IID_IUpdateSearch), made through the
+// application context with the program's services; E_FAIL without the library.
+HRESULT create_UpdateObject(REFIID iid, void** out);
+
 class CUpdateWatch {
 public:
     // The state's transfers flag says whether checks may be made; a check that cannot be made clears it.

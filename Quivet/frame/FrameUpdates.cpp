@@ -14,7 +14,6 @@
 #include "Quivet/frame/CMainFrame.h"
 #include "Quivet/services/CServiceObject.h"
 #include "appcontext/CAppContext.h"
-#include "model/IObjectFactory.h"
 #include "model/IUpdateEngine.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WxIds.h"
@@ -53,22 +52,6 @@ void log_CheckFailure(HRESULT hr) {
     tavlog::log_Failure(doc_Logger(), CLogContext("CMainFrame::OnUpdateCheck", __FILE__, __LINE__), hr);
 }
 
-// The options library's update search.
-HRESULT create_UpdateSearch(IUpdateSearch** out) {
-    *out = nullptr;
-    CAppContext* context = get_AppContext();
-    ComPtr<IUnknown> options;
-    HRESULT hr =
-        context ? context->create_Options(&options, static_cast<IHostServices*>(&get_Services())) : E_FAIL;
-    if (SUCCEEDED(hr) && !options) hr = E_FAIL;
-    ComPtr<IObjectFactory> factory;
-    if (SUCCEEDED(hr)) hr = options.As(&factory);
-    ComPtr<IUnknown> made;
-    if (SUCCEEDED(hr)) hr = factory->create_Object(IID_IUpdateSearch, &made);
-    if (SUCCEEDED(hr) && !made) hr = E_FAIL;
-    return FAILED(hr) ? hr : made->QueryInterface(IID_PPV_ARGS(out));
-}
-
 // Half-way between the small and the normal icon size.
 int caption_IconSize() {
     return (wxSystemSettings::GetMetric(wxSYS_SMALLICON_X) + wxSystemSettings::GetMetric(wxSYS_ICON_X)) / 2;
@@ -97,7 +80,7 @@ void CMainFrame::add_UpdateCommands(ui::CommandMap& map) {
     map.on(kUpdateCheck, [this] {
         wxBusyCursor wait;
         ComPtr<IUpdateSearch> search;
-        const HRESULT hr = create_UpdateSearch(&search);
+        const HRESULT hr = create_UpdateObject(IID_PPV_ARGS(&search));
         if (FAILED(hr)) {
             log_CheckFailure(hr);
             return;
