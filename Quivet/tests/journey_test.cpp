@@ -112,8 +112,7 @@ int drawn_Pixels(const std::string& png, wxWindow* top, wxWindow* part) {
 class Journey : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        // The journeys run in German, as the program's first start on a German desktop does.
-        setenv("LC_MESSAGES", "de_DE.UTF-8", 1);
+        // The journeys run in German, as every test program does (platform/testing/german_desktop.cpp).
         quivettest::ProgramContext::start();
         registry::set_ProfileRoot(u"Stammbaum\\1.0\\{6889DFBA-3F51-485E-AAEE-572884E8B0DB}", u"Stammbaum");
     }
