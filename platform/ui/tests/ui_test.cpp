@@ -534,13 +534,12 @@ TEST(StandardDialogs, ASavedNameWithoutExtensionGetsTheChosenTypesExtension) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         ExpectModal<wxFileDialog> script([&](wxFileDialog& files) {
-            // The chooser takes the type and the name in its own time.
+            // The chooser takes the type and the name in its own time, and may drop a name while it reads
+            // the folder: choose_Path gives it again until the chooser reports it.
             files.SetFilterIndex(c.filter);
             pump_Until([&] { return files.GetFilterIndex() == c.filter; });
-            pump();
-            files.SetFilename(c.typed);
-            pump_Until([&] { return files.GetFilename() == c.typed; });
-            pump();
+            ui::testing::choose_Path(&files, wxFileName(wxFileName::GetTempDir(), c.typed).GetFullPath());
+            pump_Until([&] { return files.GetFilterIndex() == c.filter; });
             return wxID_OK;
         });
         const auto chosen = gui->ask_FileName(request);
