@@ -7,6 +7,7 @@
 #include "TavBabel/Translation.h"
 #include "general/IGeneral.h"
 #include "platform/resources/messages.h"
+#include "platform/resources/ui_texts.h"
 #include "platform/text/StringRing.h"
 #include "platform/text/text.h"
 #include "platform/ui/menus/Menus.h"
@@ -73,14 +74,21 @@ CBabel::CBabel(IGeneral& general, FindMessages find) : general_(general), find_(
     if (load_Language(index)) babel::write_StoredLanguage(index);
 }
 
-CBabel::~CBabel() = default;
+CBabel::~CBabel() {
+    res::forget_UiTexts(uiTexts_);
+}
 
 bool CBabel::load_Language(int index) {
     std::lock_guard guard(textLock_);
     texts_.clear();
     language_ = index;
     const std::u16string file = find_ ? find_() : std::u16string();
-    return general_.set_Language(babel::message_Language(index), file.empty() ? nullptr : file.c_str());
+    const WORD language = babel::message_Language(index);
+    const bool loaded = general_.set_Language(language, file.empty() ? nullptr : file.c_str());
+    // The layer's own buttons and checks speak the same language.
+    uiTexts_ = loaded ? general_.get_ResourceModule() : nullptr;
+    res::set_UiTexts(uiTexts_, language);
+    return loaded;
 }
 
 LPCWSTR CBabel::get_Text(UINT id) {

@@ -58,4 +58,6 @@ private:
     TextCache texts_;
     CMenuRecord menus_{100};
     std::atomic<int> language_ = 0;
+    // The messages module the layer's own texts were given.
+    HMODULE uiTexts_ = nullptr;
 };

@@ -25,6 +25,7 @@
 #include "general/IGeneral.h"
 #include "platform/registry/registry.h"
 #include "platform/resources/resources.h"
+#include "platform/resources/ui_texts.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/Messages.h"
@@ -163,6 +164,19 @@ TEST_F(BabelTest, TextsAreKeptPerLanguage) {
     EXPECT_EQ(stored_Language(), u"3");
     EXPECT_EQ(str(babel->get_Text(57603)), u"&Gem\tCtrl+S");
     EXPECT_EQ(str(babel->format_Text(30002, inserts)), u"stamm.ged af 42 personer indl\u00e6st.\r\n");
+}
+
+// The layer's own buttons (message boxes, wizards) switch with the language and are German again once the
+// object is gone.
+TEST_F(BabelTest, TheLayersButtonsFollowTheLanguage) {
+    {
+        ComPtr<CBabel> babel = make();
+        EXPECT_EQ(res::ui_Text(res::UiText::WizardNext), u"&Weiter >");
+        ASSERT_TRUE(babel->set_Language(2));
+        EXPECT_EQ(res::ui_Text(res::UiText::WizardNext), u"&Suivant >");
+        EXPECT_EQ(res::ui_Text(res::UiText::Cancel), u"Annuler");
+    }
+    EXPECT_EQ(res::ui_Text(res::UiText::WizardNext), u"&Weiter >");
 }
 
 // Worker threads read texts while the language switches: each answer is whole and of one of the two

@@ -12,6 +12,7 @@
 #include "platform/com/hresult.h"
 #include "platform/resources/messages.h"
 #include "platform/resources/resources.h"
+#include "platform/resources/ui_texts.h"
 #include "platform/testing/RunTool.h"
 #include "platform/text/text.h"
 #include "platform/win/error.h"
@@ -99,6 +100,25 @@ TEST_F(MessagesModule, MissingTextsAndLanguagesAreMisses) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MR_MID_NOT_FOUND));
     // Italian has no table and the module no neutral texts: no text, not another language's.
     EXPECT_FALSE(res::FormatMessage(module_, 2, kItalian, nullptr));
+}
+
+// The layer's own buttons and checks follow the module the language object hands it, and fall back to German
+// once that module is forgotten.
+TEST_F(MessagesModule, TheLayersOwnTextsFollowTheGivenLanguage) {
+    const std::u16string low = u"1", high = u"10";
+    const DWORD_PTR range[] = {reinterpret_cast<DWORD_PTR>(low.c_str()),
+                               reinterpret_cast<DWORD_PTR>(high.c_str())};
+    EXPECT_EQ(res::ui_Text(res::UiText::WizardNext), u"&Weiter >");
+    res::set_UiTexts(module_, kEnglish);
+    EXPECT_EQ(res::ui_Text(res::UiText::WizardNext), u"&Next >");
+    EXPECT_EQ(res::ui_Text(res::UiText::Cancel), u"Cancel");
+    EXPECT_EQ(res::ui_Text(res::UiText::WholeNumberBetween, range),
+              u"Please enter a whole number between 1 and 10.");
+    res::set_UiTexts(module_, kSwedish);
+    EXPECT_EQ(res::ui_Text(res::UiText::WizardFinish), u"Slutf\u00f6r");
+    res::forget_UiTexts(module_);
+    EXPECT_EQ(res::ui_Text(res::UiText::WholeNumberBetween, range),
+              u"Bitte geben Sie eine ganze Zahl zwischen 1 und 10 ein.");
 }
 
 TEST(MessageTables, AModuleWithoutTheLanguageAnswersWithItsNeutralTexts) {

@@ -2,6 +2,7 @@
 
 #include <wx/msgdlg.h>
 
+#include "platform/resources/ui_texts.h"
 #include "platform/ui/StandardDialogs.h"
 #include "platform/ui/WxText.h"
 
@@ -58,15 +59,28 @@ int MessageBoxW(HWND owner, std::u16string_view text, std::u16string_view captio
     if (defaultButton >= 1 && (set.style & wxCANCEL) && (set.style & wxOK)) style |= wxCANCEL_DEFAULT;
     if (type & MB_SYSTEMMODAL) style |= wxSTAY_ON_TOP;
     wxMessageDialog box(owner_Of(owner), to_Wx(text), to_Wx(caption), style);
+    // The buttons speak the program's language, not the toolkit's.
+    auto label = [](res::UiText text) { return wxMessageDialog::ButtonLabel(to_Wx(res::ui_Text(text))); };
     switch (type & MB_TYPEMASK) {
         case MB_ABORTRETRYIGNORE:
-            box.SetYesNoCancelLabels(wxString::FromUTF8("Abbrechen"), wxString::FromUTF8("Wiederholen"),
-                                     wxString::FromUTF8("Ignorieren"));
+            box.SetYesNoCancelLabels(label(res::UiText::Abort), label(res::UiText::Retry),
+                                     label(res::UiText::Ignore));
             break;
         case MB_RETRYCANCEL:
-            box.SetOKCancelLabels(wxString::FromUTF8("Wiederholen"), wxString::FromUTF8("Abbrechen"));
+            box.SetOKCancelLabels(label(res::UiText::Retry), label(res::UiText::Cancel));
+            break;
+        case MB_OKCANCEL:
+            box.SetOKCancelLabels(label(res::UiText::OK), label(res::UiText::Cancel));
+            break;
+        case MB_YESNOCANCEL:
+            box.SetYesNoCancelLabels(label(res::UiText::Yes), label(res::UiText::No),
+                                     label(res::UiText::Cancel));
+            break;
+        case MB_YESNO:
+            box.SetYesNoLabels(label(res::UiText::Yes), label(res::UiText::No));
             break;
         default:
+            box.SetOKLabel(label(res::UiText::OK));
             break;
     }
     switch (box.ShowModal()) {

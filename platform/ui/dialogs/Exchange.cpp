@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/resources/ui_texts.h"
+#include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WxText.h"
@@ -67,8 +69,11 @@ void Exchange::range(int id, long long value, long long low, long long high) {
     if (!save_ || failed_ || (value >= low && value <= high)) return;
     wxWindow* window = control(id);
     if (!window) return;
-    fail(window,
-         from_Wx(wxString::Format("Bitte geben Sie eine ganze Zahl zwischen %lld und %lld ein.", low, high)));
+    const std::u16string lowest = text::from_Utf8(std::to_string(low));
+    const std::u16string highest = text::from_Utf8(std::to_string(high));
+    const DWORD_PTR inserts[] = {reinterpret_cast<DWORD_PTR>(lowest.c_str()),
+                                 reinterpret_cast<DWORD_PTR>(highest.c_str())};
+    fail(window, res::ui_Text(res::UiText::WholeNumberBetween, inserts));
 }
 
 void Exchange::text(int id, std::u16string& value) {
@@ -93,7 +98,7 @@ void Exchange::number(int id, int& value) {
     errno = 0;
     const long read = std::strtol(text.c_str(), &end, 10);
     if (text.empty() || *end != '\0' || errno == ERANGE || read < INT32_MIN || read > INT32_MAX) {
-        fail(window, u"Bitte geben Sie eine ganze Zahl ein.");
+        fail(window, res::ui_Text(res::UiText::WholeNumber));
         return;
     }
     value = static_cast<int>(read);
@@ -111,7 +116,7 @@ void Exchange::number(int id, double& value) {
     // A decimal comma counts as the point.
     text.Replace(",", ".");
     if (text.empty() || !text.ToCDouble(&read) || !std::isfinite(read)) {
-        fail(window, u"Bitte geben Sie eine Zahl ein.");
+        fail(window, res::ui_Text(res::UiText::Number));
         return;
     }
     value = read;
@@ -128,7 +133,7 @@ void Exchange::number(int id, unsigned& value) {
     unsigned read = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), read);
     if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
-        fail(window, u"Bitte geben Sie eine positive ganze Zahl ein.");
+        fail(window, res::ui_Text(res::UiText::PositiveWholeNumber));
         return;
     }
     value = read;
@@ -147,7 +152,7 @@ void Exchange::number(int id, float& value) {
     number(id, read);
     if (failed_) return;
     if (read < -FLT_MAX || read > FLT_MAX) {
-        fail(window, u"Bitte geben Sie eine Zahl ein.");
+        fail(window, res::ui_Text(res::UiText::Number));
         return;
     }
     value = static_cast<float>(read);

@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include "platform/resources/ui_texts.h"
 #include "platform/ui/StandardDialogs.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/ControlStyles.h"
@@ -212,14 +213,14 @@ void PropertySheet::add_WizardButtons() {
     row->AddStretchSpacer();
     const struct {
         int id;
-        const char* label;
-    } buttons[] = {{ID_WIZBACK, "< &Zurück"},
-                   {ID_WIZNEXT, "&Weiter >"},
-                   {ID_WIZFINISH, "Fertig stellen"},
-                   {2, "Abbrechen"}};
+        res::UiText label;
+    } buttons[] = {{ID_WIZBACK, res::UiText::WizardBack},
+                   {ID_WIZNEXT, res::UiText::WizardNext},
+                   {ID_WIZFINISH, res::UiText::WizardFinish},
+                   {2, res::UiText::Cancel}};
     for (const auto& b : buttons) {
         const int wxId = b.id == 2 ? wxID_CANCEL : WxIds::to_Wx(b.id);
-        auto* button = new wxButton(sheet_, wxId, wxString::FromUTF8(b.label));
+        auto* button = new wxButton(sheet_, wxId, to_Wx(res::ui_Text(b.label)));
         row->Add(button, 0, wxLEFT, b.id == 2 ? 10 : 0);
         if (b.id != 2) {
             sheet_->Bind(
@@ -297,7 +298,7 @@ INT_PTR PropertySheet::DoModal(HWND owner) {
             sheet.Bind(
                 wxEVT_BUTTON, [this](wxCommandEvent&) { on_OK(); }, wxID_OK);
             if (wxWindow* apply = sheet.FindWindow(wxID_APPLY)) {
-                apply->SetLabel(wxString::FromUTF8("Ü&bernehmen"));
+                apply->SetLabel(to_Wx(res::ui_Text(res::UiText::Apply)));
                 sheet.Bind(
                     wxEVT_BUTTON, [this](wxCommandEvent&) { on_Apply(); }, wxID_APPLY);
                 update_Apply();
@@ -305,7 +306,7 @@ INT_PTR PropertySheet::DoModal(HWND owner) {
         }
         // The sheet speaks the program's language, not the toolkit's.
         if (wxWindow* cancel = sheet.FindWindow(wxID_CANCEL))
-            cancel->SetLabel(wxString::FromUTF8("Abbrechen"));
+            cancel->SetLabel(to_Wx(res::ui_Text(res::UiText::Cancel)));
         sheet.LayoutDialog();
         // The book's own tab clicks go through the pages' consent as select() does.
         pages->Bind(wxEVT_BOOKCTRL_PAGE_CHANGING, [this](wxBookCtrlEvent& event) {
