@@ -2,6 +2,8 @@
 // and the tip's request is answered with the hot item's tip item.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <wx/frame.h>
 #include <wx/popupwin.h>
 
@@ -10,10 +12,13 @@
 #include "platform/com/ComObject.h"
 #include "platform/com/IObjectInfo.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/testing/FakeTimers.h"
 #include "platform/ui/testing/testing.h"
 #include "streams/stringable.h"
 
 namespace {
+
+using namespace std::chrono_literals;
 
 class CNamed final : public com::ComObject<IStringable> {
 public:
@@ -61,6 +66,7 @@ protected:
         return kind ? kind : u"";
     }
 
+    ui::testing::FakeTimers clock_;
     wxFrame* frame_;
     CTipTreeCtrl tree_;
     wxTreeItemId first_, second_;
@@ -70,6 +76,8 @@ TEST_F(TipTreeTest, HotItemFollowsTheMouseAndANewItemHidesTheTip) {
     EXPECT_EQ(asked_Caption(), u"<failed>");  // no hot item yet
     tree_.on_Mouse(wxEVT_MOTION, centre_Of(first_));
     EXPECT_EQ(tree_.hot_Item(), first_);
+    EXPECT_FALSE(tree_.tip().is_Shown());
+    clock_.advance(500ms);
     ASSERT_TRUE(tree_.tip().is_Shown());
     EXPECT_EQ(asked_Caption(), u"Jack");
     ui::testing::pump();
@@ -84,6 +92,10 @@ TEST_F(TipTreeTest, HotItemFollowsTheMouseAndANewItemHidesTheTip) {
 
     tree_.on_Mouse(wxEVT_MOTION, centre_Of(second_));
     EXPECT_EQ(tree_.hot_Item(), second_);
+    // Another item takes the tip away; it comes back with the delay.
+    EXPECT_FALSE(tree_.tip().is_Shown());
+    clock_.advance(500ms);
+    EXPECT_TRUE(tree_.tip().is_Shown());
     EXPECT_EQ(asked_Caption(), u"Bobby");
     after = nullptr;
     ASSERT_EQ(tree_.tip().get_Picture(&after), S_OK);

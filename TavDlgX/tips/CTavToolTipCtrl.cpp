@@ -6,8 +6,8 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/widgets/InfoImage.h"
 
-void CTavToolTipCtrl::hide() {
-    HintWindow::hide();
+void CTavToolTipCtrl::hide_Window() {
+    CHintWnd::hide_Window();
     // The next showing asks again.
     picture_ = nullptr;
 }
@@ -32,12 +32,17 @@ HRESULT CTavToolTipCtrl::get_Picture(IDisplayImage** out) {
     return S_OK;
 }
 
-RECT CTavToolTipCtrl::hint_Rect() {
+bool CTavToolTipCtrl::has_Content(const std::u16string& text) {
+    ComPtr<IDisplayImage> picture;
+    return SUCCEEDED(get_Picture(&picture)) || CHintWnd::has_Content(text);
+}
+
+RECT CTavToolTipCtrl::measure(const std::u16string& text, int widthLimit) {
     ComPtr<IDisplayImage> picture;
     int width = 0, height = 0;
     if (SUCCEEDED(get_Picture(&picture)) && SUCCEEDED(picture->get_Dimensions(&width, &height)))
         return RECT{0, 0, width, height};
-    return HintWindow::hint_Rect();
+    return CHintWnd::measure(text, widthLimit);
 }
 
 void CTavToolTipCtrl::paint(HDC dc, const RECT& client) {
@@ -45,5 +50,5 @@ void CTavToolTipCtrl::paint(HDC dc, const RECT& client) {
         picture_->draw_Scaled(dc, &client);
         return;
     }
-    HintWindow::paint(dc, client);
+    CHintWnd::paint(dc, client);
 }

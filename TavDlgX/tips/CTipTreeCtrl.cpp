@@ -15,7 +15,7 @@ void CTipTreeCtrl::attach_Tree(wxTreeCtrl* tree) {
     // Painted in one piece off screen: no separate erase, no flicker.
     tree->SetBackgroundStyle(wxBG_STYLE_PAINT);
     tree->SetDoubleBuffered(true);
-    for (wxEventType type : {wxEVT_MOTION, wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+    for (wxEventType type : {wxEVT_MOTION, wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEAVE_WINDOW}) {
         Bind(wxEventTypeTag<wxMouseEvent>(type), [this](wxMouseEvent& event) {
             on_Mouse(event.GetEventType(), event.GetPosition());
             event.Skip();
