@@ -13,6 +13,7 @@
 #include "TavCore/ghostscript/BoundingBox.h"
 #include "TavCore/ghostscript/CGsConfigInfo.h"
 #include "TavCore/ghostscript/DisplaySinks.h"
+#include "TavCore/ghostscript/GsErrors.h"
 #include "general/IGeneral.h"
 #include "platform/com/stream.h"
 #include "platform/gdi/gdi.h"
@@ -159,21 +160,29 @@ bool CGhostscript::load() {
         log_Error("The Ghostscript library " + narrow(path) + " cannot be loaded.");
         return false;
     }
-    const bool bound = bind(api->module, "gsapi_revision", api->revision_) &&
-                       bind(api->module, "gsapi_new_instance", api->new_Instance) &&
-                       bind(api->module, "gsapi_delete_instance", api->delete_Instance) &&
-                       bind(api->module, "gsapi_set_stdio", api->set_Stdio) &&
-                       bind(api->module, "gsapi_set_poll", api->set_Poll) &&
-                       bind(api->module, "gsapi_register_callout", api->register_Callout) &&
-                       bind(api->module, "gsapi_set_arg_encoding", api->set_ArgEncoding) &&
-                       bind(api->module, "gsapi_init_with_args", api->init_WithArgs) &&
-                       bind(api->module, "gsapi_run_string_begin", api->run_Begin) &&
-                       bind(api->module, "gsapi_run_string_continue", api->run_Continue) &&
-                       bind(api->module, "gsapi_run_string_end", api->run_End) &&
-                       bind(api->module, "gsapi_exit", api->exit);
+    // Every missing entry point is told, each in a box of its own; then the library goes again.
+    bool bound = true;
+    const auto need = [&](const char* name, auto& function) {
+        if (bind(api->module, name, function)) return;
+        show_GsError(missing_FunctionText(text::widen(name), path));
+        bound = false;
+    };
+    need("gsapi_revision", api->revision_);
+    need("gsapi_new_instance", api->new_Instance);
+    need("gsapi_delete_instance", api->delete_Instance);
+    need("gsapi_set_stdio", api->set_Stdio);
+    need("gsapi_set_poll", api->set_Poll);
+    need("gsapi_register_callout", api->register_Callout);
+    need("gsapi_set_arg_encoding", api->set_ArgEncoding);
+    need("gsapi_init_with_args", api->init_WithArgs);
+    need("gsapi_run_string_begin", api->run_Begin);
+    need("gsapi_run_string_continue", api->run_Continue);
+    need("gsapi_run_string_end", api->run_End);
+    need("gsapi_exit", api->exit);
+    if (!bound) return false;
     gsapi_revision_t revision{};
-    if (!bound || api->revision_(&revision, sizeof revision) != 0 || revision.revision < 650) {
-        log_Error("The Ghostscript library " + narrow(path) + " lacks the interpreter interface.");
+    if (api->revision_(&revision, sizeof revision) != 0 || revision.revision < 650) {
+        log_Error("The Ghostscript library " + narrow(path) + " is older than the interpreter interface.");
         return false;
     }
     api->revision = revision.revision;
@@ -260,9 +269,12 @@ HRESULT CGhostscript::run(const std::vector<std::u16string>& own, CDisplaySinkBa
     api_->set_Poll(instance, on_Poll);
     api_->register_Callout(instance, on_Callout, this);
     HRESULT hr = S_OK;
+    // The boxes wait until the interpreter is gone.
+    std::vector<std::u16string> errors;
     int code = api_->init_WithArgs(instance, static_cast<int>(bytes.size()), argv.data());
     if (code < 0 && code != gs_error_Quit) {
         hr = E_FAIL;
+        errors.push_back(init_ErrorText(code));
     } else {
         int status = 0;
         api_->run_Begin(instance, 0, &status);
@@ -291,11 +303,17 @@ HRESULT CGhostscript::run(const std::vector<std::u16string>& own, CDisplaySinkBa
         tav::down_cast<CDisplaySinkBase*>(sink)->set_Feeder({});
         if (SUCCEEDED(hr)) {
             code = api_->run_End(instance, 0, &status);
-            if (code < 0 && code != gs_error_Quit) hr = E_FAIL;
+            if (code < 0 && code != gs_error_Quit) {
+                hr = E_FAIL;
+                errors.push_back(u"error calling gsdll_execute_end");
+            }
         }
         if (!copied && SUCCEEDED(hr)) hr = E_FAIL;
     }
-    if (api_->exit(instance) < 0 && SUCCEEDED(hr)) hr = E_FAIL;
+    if (api_->exit(instance) < 0) {
+        hr = E_FAIL;
+        errors.push_back(u"error calling gsdll_exit");
+    }
     api_->delete_Instance(instance);
     sink_ = nullptr;
     if (!pending_.empty()) on_Output("\n", 1);
@@ -305,6 +323,8 @@ HRESULT CGhostscript::run(const std::vector<std::u16string>& own, CDisplaySinkBa
             reason += line + " ";
         log_Error("TavGraph::CGhostscript::run failed, reason: " + reason);
     }
+    for (const std::u16string& error : errors)
+        show_GsError(error);
     return hr;
 }
 
@@ -350,8 +370,9 @@ HRESULT CGhostscript::convert_ToPdf(IStream* target, IStream* stream) {
     } remove{temp};
     com::ComPtr<IDisplaySink> sink;
     if (FAILED(create_PdfSink(&sink))) return E_FAIL;
+    // Pages keep the orientation they were drawn in: a turned chart is not rotated back by its text.
     const std::vector<std::u16string> own{u"-dBATCH", u"-sDEVICE=pdfwrite", u"-dUseFlateCompression=true",
-                                          u"-sOutputFile=" + temp};
+                                          u"-dAutoRotatePages=/None", u"-sOutputFile=" + temp};
     HRESULT hr = run(own, tav::down_cast<CDisplaySinkBase*>(sink.Get()), stream);
     if (FAILED(hr)) return hr;
     std::ifstream in(narrow(temp), std::ios::binary);

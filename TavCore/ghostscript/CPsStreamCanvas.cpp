@@ -5,6 +5,7 @@
 #include "TavCommon/connections/CProgressRange.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/ghostscript/CGhostscript.h"
+#include "TavCore/ghostscript/GsPrograms.h"
 #include "general/IGeneral.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
@@ -45,14 +46,6 @@ private:
     int& printed_;
 };
 
-// The print dialog's context; null when there is no dialog or it was cancelled.
-HDC dialog_Printer() {
-    PRINTDLGW dialog{};
-    dialog.lStructSize = sizeof dialog;
-    dialog.Flags = PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION;
-    return PrintDlgW(&dialog) ? dialog.hDC : nullptr;
-}
-
 }  // namespace
 
 CPsStreamCanvas::CPsStreamCanvas(CPageSettings* settings, IProgressSrc* progress, HDC printer)
@@ -89,7 +82,7 @@ bool CPsStreamCanvas::finish() {
     if (!dc) {
         if (auto* printer = dynamic_cast<CWinPrinterU*>(settings())) dc = printer->get_PrinterDC();
         // Without the settings' printer the user chooses one (headless there is no dialog: nothing printed).
-        if (!dc) dc = dialog_Printer();
+        if (!dc) dc = ask_Printer(nullptr);
         owned = dc != nullptr;
     }
     result_ = result_ && dc && print_File(dc);

@@ -7,11 +7,14 @@
 #include <sstream>
 
 #include "Pixelon/pixels/IImage.h"
+#include "TavCommon/printing/PrintSetup.h"
 #include "TavCore/canvas/GraphicsLog.h"
 #include "TavCore/ghostscript/CGhostscript.h"
 #include "TavCore/ghostscript/GsviewIni.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
+#include "platform/gdi/drawtext.h"
+#include "platform/gdi/gdi.h"
 #include "platform/text/text.h"
 #include "platform/win/file.h"
 #include "platform/win/module.h"
@@ -51,23 +54,87 @@ bool picture_Size(const PsBox& box, int& width, int& height) {
     return width >= 1 && height >= 1;
 }
 
-bool render_EpsToTarget(const std::u16string& epsPath, int width, int height, IPageImageTarget* target,
-                        IProgressSrc* progress) {
-    if (epsPath.empty()) return false;
-    PsBox box;
-    if (!read_EpsBoundingBox(epsPath, box) || !picture_Size(box, width, height)) return false;
-    std::ifstream file(text::to_Utf8(epsPath), std::ios::binary);
-    if (!file) return false;
-    // The box's corner moves to the page's origin, so that the picture covers the box.
-    std::ostringstream program;
-    program << -box.x1 << " " << -box.y1 << " translate\n" << file.rdbuf();
-    const std::string bytes = program.str();
+namespace {
+
+// The box's corner moves to the page's origin, so that the rendering covers the box.
+std::string moved_ToOrigin(const PsBox& box, std::string_view program) {
+    std::ostringstream moved;
+    moved << -box.x1 << " " << -box.y1 << " translate\n" << program;
+    return moved.str();
+}
+
+bool render_Program(const PsBox& box, std::string_view program, int width, int height,
+                    IPageImageTarget* target, IProgressSrc* progress) {
+    if (!picture_Size(box, width, height)) return false;
+    const std::string bytes = moved_ToOrigin(box, program);
     com::ComPtr<IStream> input;
     if (FAILED(CreateByteInputStream(&input, bytes.data(), static_cast<ULONG>(bytes.size())))) return false;
     com::ComPtr<CGhostscript> gs = com::make_object<CGhostscript>();
     gs->set_Progress(progress);
     const int bounds[4] = {box.x1, box.y1, box.x2, box.y2};
     return SUCCEEDED(gs->render_Image(input.Get(), bounds, width, height, target));
+}
+
+bool read_File(const std::u16string& path, std::string& bytes) {
+    std::ifstream file(text::to_Utf8(path), std::ios::binary);
+    if (!file) return false;
+    std::ostringstream all;
+    all << file.rdbuf();
+    bytes = all.str();
+    return true;
+}
+
+}  // namespace
+
+bool render_EpsToTarget(const std::u16string& epsPath, int width, int height, IPageImageTarget* target,
+                        IProgressSrc* progress) {
+    if (epsPath.empty()) return false;
+    PsBox box;
+    std::string program;
+    if (!read_EpsBoundingBox(epsPath, box) || !read_File(epsPath, program)) return false;
+    return render_Program(box, program, width, height, target, progress);
+}
+
+bool render_PostScript(const std::string& text, int width, int height, IPageImageTarget* target,
+                       IProgressSrc* progress) {
+    std::istringstream lines(text);
+    PsBox box;
+    if (!read_EpsBoundingBox(lines, box)) return false;
+    return render_Program(box, text, width, height, target, progress);
+}
+
+HDC ask_Printer(HWND owner) {
+    PRINTDLGW defaults{};
+    defaults.lStructSize = sizeof defaults;
+    defaults.Flags = PD_RETURNDEFAULT;
+    if (!PrintDlgW(&defaults) || !defaults.hDevNames || !defaults.hDevMode) return nullptr;
+    DeviceNames names;
+    DeviceMode mode;
+    if (!ask_PrintSetup(owner, *defaults.hDevNames, *defaults.hDevMode, names, mode)) return nullptr;
+    return CreateDCW(names.driver.c_str(), names.device.c_str(), names.port.c_str(), &mode);
+}
+
+bool print_EpsToDC(const std::u16string& epsPath, HDC dc) {
+    PsBox box;
+    std::string program;
+    if (!dc || !read_EpsBoundingBox(epsPath, box) || !box.has_Area() || !read_File(epsPath, program))
+        return false;
+    const std::string bytes = moved_ToOrigin(box, program);
+    com::ComPtr<IStream> input;
+    if (FAILED(CreateByteInputStream(&input, bytes.data(), static_cast<ULONG>(bytes.size())))) return false;
+    com::ComPtr<CGhostscript> gs = com::make_object<CGhostscript>();
+    const int moved[4] = {0, 0, box.width(), box.height()};
+    return SUCCEEDED(gs->print_ToDC(input.Get(), moved, dc, nullptr));
+}
+
+bool print_EpsFile(const std::u16string& epsPath, HWND owner) {
+    PsBox box;
+    if (!read_EpsBoundingBox(epsPath, box)) return false;
+    HDC dc = ask_Printer(owner);
+    if (!dc) return false;
+    const bool printed = print_EpsToDC(epsPath, dc);
+    DeleteDC(dc);
+    return printed;
 }
 
 bool render_EpsToFile(const std::u16string& picturePath, const std::u16string& epsPath, int width, int height,

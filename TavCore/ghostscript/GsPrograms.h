@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "TavCore/ghostscript/BoundingBox.h"
+#include "platform/gdi/gdi_types.h"
+#include "platform/win/types.h"
 
 struct IProgressSrc;
 struct IPageImageTarget;
@@ -25,6 +27,18 @@ bool render_EpsToTarget(const std::u16string& epsPath, int width, int height, IP
 // earlier one. False without both paths, without a bounding box or when Ghostscript fails.
 bool render_EpsToFile(const std::u16string& picturePath, const std::u16string& epsPath, int width, int height,
                       IProgressSrc* progress = nullptr);
+
+// PostScript text with a bounding box rendered as an EPS file is (its bytes as they are).
+bool render_PostScript(const std::string& text, int width, int height, IPageImageTarget* target,
+                       IProgressSrc* progress = nullptr);
+
+// The print dialog's printer, starting from the default one; null when cancelled or there is no display.
+HDC ask_Printer(HWND owner);
+// The EPS file printed on the context, its box over the printable area. False without a bounding box or when
+// Ghostscript fails.
+bool print_EpsToDC(const std::u16string& epsPath, HDC dc);
+// The EPS file printed on the printer chosen in the print dialog; false when none was chosen.
+bool print_EpsFile(const std::u16string& epsPath, HWND owner = nullptr);
 
 // "product\ncopyright\nrevision\nrevision date" of the installed library; empty when it cannot be loaded.
 std::u16string ghostscript_Version();

@@ -10,6 +10,7 @@
 #include "platform/text/text.h"
 #include "platform/ui/App.h"
 #include "platform/ui/HelpViewer.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/SplashFrame.h"
 #include "platform/ui/StandardDialogs.h"
 #include "platform/ui/StatusFrame.h"
@@ -59,6 +60,10 @@ public:
             ui::show_Information(text, caption, owner);
             return true;
         });
+    }
+    void show_Warning(std::u16string_view text, std::u16string_view caption, HWND owner) override {
+        UiDispatcher::instance().send(
+            [&] { return ui::MessageBoxW(owner, text, caption, MB_OK | MB_ICONWARNING); });
     }
     std::optional<std::u16string> ask_FileName(const FileDialogRequest& request) override {
         return UiDispatcher::instance().send([&] { return show_FileDialog(request); }).value_or(std::nullopt);

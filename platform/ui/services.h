@@ -84,6 +84,8 @@ public:
     virtual bool ask_YesNo(std::u16string_view question, std::u16string_view caption) = 0;
     // An information box with an OK button over the owner (or the active window).
     virtual void show_Information(std::u16string_view text, std::u16string_view caption, HWND owner) = 0;
+    // A warning box with an OK button over the owner (or the active window), from any thread.
+    virtual void show_Warning(std::u16string_view text, std::u16string_view caption, HWND owner) = 0;
     // The chosen path; nullopt when cancelled.
     virtual std::optional<std::u16string> ask_FileName(const FileDialogRequest& request) = 0;
     virtual std::optional<std::u16string> ask_FolderName(std::u16string_view title,

@@ -10,6 +10,7 @@
 #include "TavCore/ghostscript/CGhostscript.h"
 #include "TavCore/ghostscript/CPsStreamCanvas.h"
 #include "TavCore/ghostscript/DisplaySinks.h"
+#include "TavCore/ghostscript/GsErrors.h"
 #include "TavCore/ghostscript/GsPrograms.h"
 #include "TavCore/postscript/CEpsCanvas.h"
 #include "TavCore/postscript/CPsDocCanvas.h"
@@ -146,6 +147,75 @@ TEST(GhostscriptRuns, ABogusLibraryIsUnavailableAndFailsEveryRun) {
     setenv("HOME", saved.c_str(), 1);
 }
 
+// The home folder's settings file names a failing stand-in library; every box shown is kept.
+class FailingGhostscript : public testing::Test {
+protected:
+    void use_Library(const std::string& library, const char* failingStep) {
+        home_.file("gsview32.ini", "[Options]\nGhostscriptDLL=" + library + "\n");
+        setenv("HOME", home_.path().c_str(), 1);
+        setenv("GS_FAILING_STEP", failingStep, 1);
+    }
+    void SetUp() override {
+        const char* old = std::getenv("HOME");
+        savedHome_ = old ? old : "";
+        set_GsErrorHook([this](std::u16string_view text, std::u16string_view caption) {
+            EXPECT_EQ(caption, u"GS error");
+            boxes_.push_back(text::to_Utf8(text));
+        });
+    }
+    void TearDown() override {
+        set_GsErrorHook({});
+        setenv("HOME", savedHome_.c_str(), 1);
+        unsetenv("GS_FAILING_STEP");
+    }
+    HRESULT render(CGhostscript& gs) {
+        const int box[4] = {0, 0, 100, 100};
+        com::ComPtr<IStream> input;
+        EXPECT_EQ(CreateByteInputStream(&input, "showpage\n", 9), S_OK);
+        return gs.render_Image(input.Get(), box, 10, 10, nullptr);
+    }
+    tavtest::TempFolder home_;
+    std::string savedHome_;
+    std::vector<std::string> boxes_;
+};
+
+TEST_F(FailingGhostscript, EachMissingEntryPointIsShownAndTheLibraryIsNotUsed) {
+    use_Library(TAV_FAILING_GS_INCOMPLETE, "");
+    com::ComPtr<CGhostscript> gs = com::make_object<CGhostscript>();
+    EXPECT_EQ(gs->is_Available(), S_FALSE);
+    const std::string dll =
+        "\" could not be located in the ghost script dll \"" TAV_FAILING_GS_INCOMPLETE "\"";
+    EXPECT_EQ(boxes_, (std::vector<std::string>{"The interface function \"gsapi_set_poll" + dll,
+                                                "The interface function \"gsapi_exit" + dll}));
+    // The failed load is told once, not again at every run.
+    EXPECT_EQ(render(*gs), E_FAIL);
+    EXPECT_EQ(boxes_.size(), 2u);
+}
+
+TEST_F(FailingGhostscript, AFailedStartOrEndOfTheInterpreterIsShownAndFailsTheRun) {
+    struct Case {
+        const char* step;
+        std::vector<std::string> boxes;
+    };
+    for (const Case& c :
+         {Case{"init", {"Ghostscript error -100 occurred"}},
+          Case{"end", {"error calling gsdll_execute_end", "error calling gsdll_exit"}}, Case{"", {}}}) {
+        SCOPED_TRACE(c.step);
+        boxes_.clear();
+        use_Library(TAV_FAILING_GS, c.step);
+        com::ComPtr<CGhostscript> gs = com::make_object<CGhostscript>();
+        ASSERT_EQ(gs->is_Available(), S_OK);
+        // The stand-in renders no page, so even its successful run has nothing for the target.
+        com::ComPtr<SavePng> target = com::make_object<SavePng>(home_.wide("out.png"));
+        const int box[4] = {0, 0, 100, 100};
+        com::ComPtr<IStream> input;
+        ASSERT_EQ(CreateByteInputStream(&input, "showpage\n", 9), S_OK);
+        const HRESULT hr = gs->render_Image(input.Get(), box, 10, 10, target.Get());
+        EXPECT_EQ(SUCCEEDED(hr), c.boxes.empty());
+        EXPECT_EQ(boxes_, c.boxes);
+    }
+}
+
 class GhostscriptLibrary : public testing::Test {
 protected:
     void SetUp() override {
@@ -204,6 +274,41 @@ TEST_F(GhostscriptLibrary, RendersALetterPageAtHalfWidthAndHeightOfItsAspect) {
                   "' -format '%[pixel:p{5,5}] %[pixel:p{150,200}]' info:"),
               "srgb(255,255,255) srgb(0,0,255)");
     EXPECT_FALSE(render_EpsToTarget(folder_.wide("missing.eps"), 306, 0, target.Get()));
+}
+
+// PostScript text renders like an EPS file: its box, wherever it lies, covers the picture.
+TEST_F(GhostscriptLibrary, RendersPostScriptTextWithItsBoxAtTheOrigin) {
+    TAV_NEED_TOOLS("convert");
+    const std::string text =
+        "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 100 100 300 200\n1 0 0 setrgbcolor 100 100 100 100 "
+        "rectfill showpage\n";
+    com::ComPtr<SavePng> target = com::make_object<SavePng>(folder_.wide("text.png"));
+    ASSERT_TRUE(render_PostScript(text, 100, 0, target.Get()));
+    EXPECT_EQ(target->pages, 1);
+    EXPECT_EQ(target->width, 100);
+    EXPECT_EQ(target->height, 50);
+    EXPECT_EQ(
+        run("convert '" + folder_.path("text.png") + "' -format '%[pixel:p{25,25}] %[pixel:p{75,25}]' info:"),
+        "srgb(255,0,0) srgb(255,255,255)");
+    EXPECT_FALSE(render_PostScript("%!PS\nshowpage\n", 100, 0, target.Get()));
+}
+
+// An EPS file printed on a device: one page of a document. Without a display no printer is chosen, so
+// nothing is printed.
+TEST_F(GhostscriptLibrary, PrintsAnEpsFileOnAChosenDeviceOnly) {
+    TAV_NEED_TOOLS("pdfinfo");
+    folder_.file("box.eps",
+                 "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 50 50 250 150\n0 0 1 setrgbcolor 50 50 100 100 "
+                 "rectfill showpage\n");
+    const std::u16string pdf = folder_.wide("printed.pdf");
+    HDC dc = CreateDCW(PRINT_DRIVER_FILE, u"PDF", pdf.c_str(), nullptr);
+    ASSERT_NE(dc, nullptr);
+    EXPECT_TRUE(print_EpsToDC(folder_.wide("box.eps"), dc));
+    EXPECT_FALSE(print_EpsToDC(folder_.wide("missing.eps"), dc));
+    DeleteDC(dc);
+    EXPECT_EQ(pstest::pdf_Pages(run("pdfinfo '" + folder_.path("printed.pdf") + "'")), 1);
+    unsetenv("DISPLAY");
+    EXPECT_FALSE(print_EpsFile(folder_.wide("box.eps")));
 }
 
 // A rendered page keeps its picture and draws it stretched over a rectangle, plainly and smoothed.
@@ -327,6 +432,7 @@ TEST_F(GhostscriptLibrary, APrintSurfacePrintsItsPagesThroughGhostscript) {
 // Without a printer of the settings the print dialog chooses one; headless there is none, so nothing is
 // printed and the temporary document goes.
 TEST_F(GhostscriptLibrary, WithoutAPrinterThePrintDialogIsAskedAndNothingPrinted) {
+    unsetenv("DISPLAY");
     CSimplexPrinter a4({0, 0, 595, 842}, {0, 0, 595, 842}, {72, 72}, false);
     {
         CPsStreamCanvas print(&a4, nullptr);
@@ -348,6 +454,24 @@ TEST_F(GhostscriptLibrary, ConvertsToPdfThroughATemporaryFile) {
     target = nullptr;
     const std::string info = run("pdfinfo '" + folder_.path("out.pdf") + "'");
     EXPECT_EQ(pstest::pdf_Pages(info), 1) << info;
+}
+
+// A turned chart: an upright page whose text all runs upwards. Left to itself pdfwrite would rotate the
+// page to make the text read across.
+TEST_F(GhostscriptLibrary, ATurnedChartStaysAnUprightPdfPage) {
+    TAV_NEED_TOOLS("pdfinfo");
+    const std::string turned =
+        "%!PS\n<< /PageSize [200 400] >> setpagedevice\n/Helvetica findfont 18 scalefont setfont\n"
+        "0 1 5 { 30 mul 40 add gsave 20 translate 90 rotate\n"
+        "  0 0 moveto (Turned chart line) show grestore } for\nshowpage\n";
+    com::ComPtr<IStream> input, target;
+    ASSERT_EQ(CreateByteInputStream(&input, turned.data(), static_cast<ULONG>(turned.size())), S_OK);
+    ASSERT_EQ(CreateStreamOnFileW(&target, folder_.wide("turned.pdf").c_str(), GENERIC_WRITE), S_OK);
+    ASSERT_EQ(gs_->convert_ToPdf(target.Get(), input.Get()), S_OK);
+    target = nullptr;
+    const std::string info = run("pdfinfo '" + folder_.path("turned.pdf") + "'");
+    EXPECT_NE(info.find("Page size:       200 x 400 pts"), std::string::npos) << info;
+    EXPECT_NE(info.find("Page rot:        0\n"), std::string::npos) << info;
 }
 
 TEST(GhostscriptPrograms, StartTheConsoleProgramWithAnArgumentVector) {

@@ -493,6 +493,30 @@ TEST(StandardDialogs, InformationBoxShowsTextAndCaptionWithAnInformationIcon) {
     EXPECT_TRUE(style & wxICON_INFORMATION);
 }
 
+TEST(StandardDialogs, WarningBoxFromAnotherThreadShowsOnTheUiThreadWithAWarningIcon) {
+    ui::IGuiServices* gui = TavGetGuiServices();
+    wxString shownText;
+    long style = 0;
+    bool onUiThread = false;
+    ExpectModal<wxMessageDialog> script([&](wxMessageDialog& box) {
+        shownText = box.GetMessage();
+        style = box.GetMessageDialogStyle();
+        onUiThread = gui->is_UiThread();
+        return wxID_OK;
+    });
+    std::atomic<bool> done = false;
+    std::thread worker([&] {
+        gui->show_Warning(u"Ghostscript error -100 occurred", u"GS error", nullptr);
+        done = true;
+    });
+    ASSERT_TRUE(pump_Until([&] { return done.load(); }));
+    worker.join();
+    EXPECT_EQ(script.get_Count(), 1);
+    EXPECT_EQ(shownText, "Ghostscript error -100 occurred");
+    EXPECT_TRUE(onUiThread);
+    EXPECT_TRUE(style & wxICON_WARNING);
+}
+
 TEST(StandardDialogs, QuestionsAndDialogsBelongToTheirOwnersWindow) {
     ui::IGuiServices* gui = TavGetGuiServices();
     auto* frame = new wxFrame(nullptr, wxID_ANY, "owner");
