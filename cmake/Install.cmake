@@ -84,6 +84,9 @@ endforeach()
 # links to it.
 install(FILES ${PROJECT_BINARY_DIR}/bin/tips.txt ${PROJECT_BINARY_DIR}/bin/TarvolinSymbols.ttf
   ${PROJECT_BINARY_DIR}/bin/JniOutputStream.jar DESTINATION ${TAV_INSTALL_DATA_DIR})
+foreach(language en fr da sv)
+  install(FILES ${PROJECT_BINARY_DIR}/bin/${language}/tips.txt DESTINATION ${TAV_INSTALL_DATA_DIR}/${language})
+endforeach()
 install(CODE "
   set(link \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${TAV_INSTALL_PRIVATE_DIR}/JniOutputStream.jar\")
   file(REMOVE \"\${link}\")

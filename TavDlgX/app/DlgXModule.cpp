@@ -10,6 +10,7 @@
 #include "TavDlgX/services21/UiLogger.h"
 #include "appcontext/CAppContext.h"
 #include "general/IGeneral.h"
+#include "model/IBabel.h"
 
 CAppContext* get_AppContext() {
     return dlgx_App().context();
@@ -18,6 +19,12 @@ CAppContext* get_AppContext() {
 LPCWSTR load_String(UINT id) {
     CAppContext* context = get_AppContext();
     return context ? context->get_String(id) : u"";
+}
+
+int get_LanguageIndex() {
+    CAppContext* context = get_AppContext();
+    IBabel* babel = context ? context->get_Language() : nullptr;
+    return babel ? babel->get_Language() : 0;
 }
 
 LPCWSTR format_String(UINT id, ...) {

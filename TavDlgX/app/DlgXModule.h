@@ -20,6 +20,8 @@ LPCWSTR load_String(UINT id);
 // The message with its %1-style inserts filled from the arguments; each insert's type comes from the message
 // text (%1!d! an int, %1 or %1!s! a text). Valid until a few more formatted texts were made on this thread.
 LPCWSTR format_String(UINT id, ...);
+// The language index of the program's texts (0 German, 1 English, ...); German without a language object.
+int get_LanguageIndex();
 // The hint keys shown in this run (each hint shows once a run).
 std::set<std::u16string>& get_ShownHints();
 // A new family tree of the core library through the context.

@@ -67,13 +67,6 @@ private:
     static constexpr std::size_t kMaxTopicName = 1024;
 };
 
-// The language index of the program's texts; German without a language object.
-int language_Index() {
-    CAppContext* context = get_AppContext();
-    IBabel* babel = context ? context->get_Language() : nullptr;
-    return babel ? babel->get_Language() : 0;
-}
-
 // A language text, or the German one where the language's table has none.
 std::u16string text_Or(UINT id, std::u16string_view fallback) {
     const char16_t* text = load_String(id);
@@ -181,7 +174,7 @@ void CHtmlHelpDlg::on_CommandStateChange(int command, bool enable) {
 void CHtmlHelpDlg::follow_Language() {
     if (foundFile_.empty()) return;
     // The help of the program's language where it has its own book; another book has its own map table.
-    std::u16string file = chm::language_HelpFile(foundFile_, language_Index());
+    std::u16string file = chm::language_HelpFile(foundFile_, get_LanguageIndex());
     if (file == helpFile_) return;
     helpFile_ = std::move(file);
     mapTable_.clear();

@@ -11,6 +11,7 @@
 #include "TavDlgX/app/DlgXModule.h"
 #include "TavDlgX/controls/CHoverButton.h"
 #include "general/IGeneral.h"
+#include "platform/com/HelpAddress.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WxText.h"
@@ -60,7 +61,8 @@ std::u16string CTipDlg::find_TipsFile() {
     if (!found) return {};
     const char16_t* full = general->get_FullPathName(found);
     if (!full || !general->file_Exists(full)) return {};
-    return full;
+    // The tips of the program's language lie in the language's folder beside the German ones.
+    return chm::language_HelpFile(full, get_LanguageIndex());
 }
 
 bool CTipDlg::load_Settings(IProperties* store) {

@@ -23,6 +23,8 @@
 #include "TavDlgX/panes21/CTipDlg.h"
 #include "TavDlgX/panes21/HelpFileLookup.h"
 #include "TavDlgX/tests/library_texts.h"
+#include "appcontext/CAppContext.h"
+#include "model/IBabel.h"
 #include "model/IClassInfo.h"
 #include "model/IEmbeddedDialog.h"
 #include "platform/com/ComObject.h"
@@ -231,6 +233,41 @@ TEST_F(MainPanesTest, TipPanelShowsTheNextTipAndTheNextOpeningGoesOn) {
         EXPECT_EQ(last_Tip(), u"Tip B");
         again.DestroyWindow();
     });
+}
+
+// The tips of the program's language come from the language's folder beside the German ones; a language
+// without a file of its own keeps the German tips.
+TEST_F(MainPanesTest, TipPanelReadsTheTipsOfTheProgramsLanguage) {
+    tavtest::TempFolder folder;
+    folder.write("tips.txt", kTips);
+    folder.write("en/tips.txt", "; English\nTip one\n");
+    CAppContext* context = get_AppContext();
+    IBabel* babel = context ? context->get_Language() : nullptr;
+    ASSERT_NE(babel, nullptr);
+    struct German {
+        IBabel* babel;
+        ~German() { babel->set_Language(0); }
+    } german{babel};
+    const struct {
+        int language;
+        const char* file;
+        const char16_t* tip;
+    } cases[] = {{1, "en/tips.txt", u"Tip one"}, {3, "tips.txt", u"Tip A"}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(babel->set_Language(c.language));
+        // Each case from the first tip: both files may carry the same time stamp.
+        ComPtr<IProperties> store = create_RegistrySettings();
+        store->push_Section(u"Tip");
+        store->write_Int(u"FilePos", 0);
+        store->pop_Section();
+        in_Folder(folder, [&] {
+            CTipDlg panel(nullptr);
+            ASSERT_TRUE(show(panel, kTipTemplate));
+            EXPECT_EQ(panel.tips_Path(), folder.wide(c.file)) << c.language;
+            EXPECT_EQ(last_Tip(), c.tip) << c.language;
+            panel.DestroyWindow();
+        });
+    }
 }
 
 TEST_F(MainPanesTest, WithoutTipsTheButtonIsDisabledAndTheTipEmpty) {
