@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "TavDlgX/menus/MenuObjects.h"
 #include "model/ICommandItem.h"
@@ -226,6 +227,24 @@ TEST(MenuObjects, CommandImagesComeFromTheLibrarysIcons) {
     tavdlgx::register_CommandImages({1, 2});
     tavdlgx::register_CommandImages();
     EXPECT_FALSE(ui::CommandImages::instance().find(40124).IsOk());
+}
+
+// The panes' own toolbars (9051, 9076, 9099) give their menus' commands an image of the toolbar's size.
+TEST(MenuObjects, ThePanesToolbarsGiveTheirCommandsImages) {
+    tavdlgx::register_CommandImages({9051, 9076, 9099});
+    for (const int command : {16692, 16682, 16606, 16612, 57636, 16710}) {
+        SCOPED_TRACE(command);
+        const wxBitmapBundle image = ui::CommandImages::instance().find(command);
+        ASSERT_TRUE(image.IsOk());
+        EXPECT_EQ(image.GetDefaultSize(), wxSize(24, 24));
+    }
+    // Neighbouring buttons have images of their own.
+    const wxImage bold = ui::CommandImages::instance().find(16606).GetBitmap(wxSize(24, 24)).ConvertToImage();
+    const wxImage italic =
+        ui::CommandImages::instance().find(16607).GetBitmap(wxSize(24, 24)).ConvertToImage();
+    ASSERT_TRUE(bold.IsOk() && italic.IsOk());
+    EXPECT_NE(std::vector<unsigned char>(bold.GetData(), bold.GetData() + 24 * 24 * 3),
+              std::vector<unsigned char>(italic.GetData(), italic.GetData() + 24 * 24 * 3));
 }
 
 }  // namespace
