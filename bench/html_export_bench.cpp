@@ -1,15 +1,20 @@
 // The HTML export of royal92.ged grown 70 times (about 210,000 persons; 5 and 20 times for quicker rounds),
 // opened through FileOpen, with the default options and the map off: the person pages alone and the whole
 // project. Goals at 70 times: person pages under 10 s, the whole project under 60 s on one core and 1.5 GB
-// resident; the output size is reported by kind of file.
+// resident; the output size is reported by kind of file, and per person (goal under 100 KB). The person
+// pages stand beside their floor, a bare program making the same folders and files of the same sizes in the
+// same run (goal: within 1.5 times its time).
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "TavCore/html/CHtmlPersonList.h"
 #include "TavCore/html/CHtmlProject.h"
@@ -44,10 +49,13 @@ public:
         user_ += seconds(after.ru_utime) - seconds(before_.ru_utime);
         system_ += seconds(after.ru_stime) - seconds(before_.ru_stime);
     }
-    void report(benchmark::State& state) const {
-        state.counters["user_s"] = user_;
-        state.counters["system_s"] = system_;
+    void report(benchmark::State& state) const { report_As(state, ""); }
+    void report_As(benchmark::State& state, const std::string& prefix) const {
+        state.counters[prefix + "user_s"] = user_;
+        state.counters[prefix + "system_s"] = system_;
     }
+    double system() const { return system_; }
+    double total() const { return user_ + system_; }
 
 private:
     static rusage now() {
@@ -68,6 +76,7 @@ struct OutputSize {
     double pictures = 0;  // pictures and their pages below persons/
     double indices = 0;   // index pages
     double help = 0;      // help project and help file
+    double chm = 0;       // the compiled help file alone
     double other = 0;
     double files = 0;
     double total() const { return persons + pictures + indices + help + other; }
@@ -85,9 +94,10 @@ struct OutputSize {
             else if (relative.starts_with("index/"))
                 indices += size;
             else if (const std::string extension = entry.path().extension().string();
-                     extension.starts_with(".hh") || extension == ".chm")
+                     extension.starts_with(".hh") || extension == ".chm") {
                 help += size;
-            else
+                if (extension == ".chm") chm += size;
+            } else
                 other += size;
         }
     }
@@ -98,8 +108,39 @@ struct OutputSize {
         state.counters["pictures_MB"] = pictures;
         state.counters["index_MB"] = indices;
         state.counters["help_MB"] = help;
+        state.counters["chm_MB"] = chm;
         state.counters["other_MB"] = other;
         state.counters["files"] = files;
+    }
+};
+
+// The folders and files of an output, to make them again without the export.
+struct Listing {
+    std::vector<fs::path> folders;
+    std::vector<std::pair<fs::path, std::size_t>> files;
+
+    explicit Listing(const fs::path& folder) {
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+            if (entry.is_directory())
+                folders.push_back(entry.path());
+            else if (entry.is_regular_file())
+                files.emplace_back(entry.path(), entry.file_size());
+        }
+    }
+
+    // Makes the folders and files with plain system calls, each file written whole at once.
+    void make(const fs::path& root) const {
+        ::mkdir(root.c_str(), 0755);
+        for (const fs::path& folder : folders)
+            ::mkdir(folder.c_str(), 0755);
+        std::string bytes;
+        for (const auto& [path, size] : files) {
+            if (bytes.size() < size) bytes.resize(size, 'x');
+            const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0) continue;
+            if (::write(fd, bytes.data(), size) != static_cast<ssize_t>(size)) break;
+            ::close(fd);
+        }
     }
 };
 
@@ -147,7 +188,7 @@ void BM_PersonPages(benchmark::State& state) {
     grown.tree.As(&persons);
     std::vector<core::CPerson*> all(tree->persons().begin(), tree->persons().end());
     std::optional<OutputSize> size;
-    CpuTimes cpu;
+    CpuTimes cpu, floor;
     for (auto _ : state) {
         Output output;
         core::CHtmlProject project;
@@ -156,15 +197,23 @@ void BM_PersonPages(benchmark::State& state) {
         cpu.start();
         core::CHtmlPersonList(all, false, false).Write(project);
         cpu.stop();
-        // Measuring and removing the output is no part of the export.
+        // Measuring and removing the output is no part of the export, nor is the floor.
         state.PauseTiming();
         size.emplace(output.path);
+        const Listing listing(output.path);
+        output.remove();
+        floor.start();
+        listing.make(output.path);
+        floor.stop();
         output.remove();
         state.ResumeTiming();
     }
     state.counters["persons"] = static_cast<double>(all.size());
     if (size) size->report(state);
     cpu.report(state);
+    floor.report_As(state, "floor_");
+    state.counters["system_to_floor"] = cpu.system() / std::max(floor.system(), 1e-9);
+    state.counters["cpu_to_floor"] = cpu.total() / std::max(floor.total(), 1e-9);
     state.counters["peak_MB"] = static_cast<double>(peak_Kilobytes()) / 1024.0;
 }
 BENCHMARK(BM_PersonPages)->Unit(benchmark::kSecond)->Iterations(1)->Arg(5)->Arg(20)->Arg(70);
@@ -215,7 +264,11 @@ void BM_WholeProject(benchmark::State& state, bool compileHelp) {
         output.remove();
         state.ResumeTiming();
     }
-    if (size) size->report(state);
+    if (size) {
+        size->report(state);
+        state.counters["KB_per_person"] =
+            size->total() * 1024.0 / static_cast<double>(tree->persons().count());
+    }
     cpu.report(state);
     state.counters["peak_MB"] = static_cast<double>(peak_Kilobytes()) / 1024.0;
     state.counters["compiler_peak_MB"] = static_cast<double>(peak_Kilobytes(RUSAGE_CHILDREN)) / 1024.0;
@@ -223,6 +276,7 @@ void BM_WholeProject(benchmark::State& state, bool compileHelp) {
 BENCHMARK_CAPTURE(BM_WholeProject, help, true)
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
+    ->Arg(1)
     ->Arg(5)
     ->Arg(20)
     ->Arg(70);

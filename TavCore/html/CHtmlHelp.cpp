@@ -117,7 +117,9 @@ bool write_Item(CAnsiFile& file, const HelpItem& item, const CIndexSpill& spill,
         SpilledEntry entry;
         std::u16string leaf;
         while (entries.next(entry)) {
-            write_Leaf(file.text(), entry.text, {});
+            write_Leaf(
+                file.text(), entry.text,
+                item.entryPages ? index_EntryPagePath(*item.entryPages, entry.sort_Key()) : std::u16string());
             if (entry.persons.empty()) {
                 file.put();
                 continue;
@@ -258,9 +260,10 @@ std::optional<CIndexSpill::Run> CHtmlHelp::spill(const CIndex& index) {
     return run;
 }
 
-void CHtmlHelp::add_IndexContents(const CIndex& index, HelpItem* parent) {
+void CHtmlHelp::add_IndexContents(const CIndex& index, HelpItem* parent, bool linkEntries) {
     HelpItem* top = add_ContentsItem(parent, report_Text(index.kind()), index_FramesetPath(index.kind()));
     top->entries = spill(index);
+    if (linkEntries) top->entryPages = index.kind();
 }
 
 bool CHtmlHelp::add_Index(CIndex& index) {

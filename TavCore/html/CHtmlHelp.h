@@ -19,14 +19,18 @@ struct HelpItem {
     // An index's entries below the item, after the children, each with its persons' pages: kept in the
     // help's temporary file until the files are written, as an index lists each person under many entries.
     std::optional<CIndexSpill::Run> entries;
+    // The index kind whose letter pages the entries link to, for entries that list only some of their
+    // persons (the rest are on the page); none: the entries have no page.
+    std::optional<LONG> entryPages;
 };
 
 class CHtmlHelp {
 public:
     // Appended to the parent's children (the root's without one).
     HelpItem* add_ContentsItem(HelpItem* parent, const char16_t* name, const std::u16string& location);
-    // The index with its entries and their persons' pages.
-    void add_IndexContents(const CIndex& index, HelpItem* parent = nullptr);
+    // The index with its entries and their persons' pages; with linkEntries each entry links to the index
+    // page that lists it whole.
+    void add_IndexContents(const CIndex& index, HelpItem* parent = nullptr, bool linkEntries = false);
     // Moves the written index's entries into the keywords, where entries of equal keys become one with the
     // persons of both by number; the index is left without entries. False, with nothing taken, when the index
     // does not own its entries or they cannot be kept.

@@ -18,14 +18,32 @@ namespace core {
 
 namespace {
 
+char16_t letter_Of(const char16_t* sortKey) {
+    return static_cast<char16_t>(std::towupper(static_cast<wint_t>(sortKey[0])));
+}
+
 char16_t letter_Of(const CIndexEntry& entry) {
-    return static_cast<char16_t>(std::towupper(static_cast<wint_t>(entry.sort_Key()[0])));
+    return letter_Of(entry.sort_Key());
+}
+
+std::u16string letter_PagePath(const std::u16string& base, char16_t letter) {
+    if (!letter) return base + u"_null.html";
+    return base + text::format(u"_%03d.html", static_cast<int>(letter));
+}
+
+std::u16string index_Base(LONG kind) {
+    const std::u16string frameset = index_FramesetPath(kind);
+    return frameset.substr(0, frameset.rfind(u'.'));
 }
 
 }  // namespace
 
 std::u16string index_FramesetPath(LONG kind) {
     return text::format(u"index/idx%02d.html", kind);
+}
+
+std::u16string index_EntryPagePath(LONG kind, const char16_t* sortKey) {
+    return letter_PagePath(index_Base(kind), letter_Of(sortKey));
 }
 
 CHtmlIndexPages::CHtmlIndexPages(const CIndex& index, LONG kind, CHtmlProject& project,
@@ -35,8 +53,7 @@ CHtmlIndexPages::CHtmlIndexPages(const CIndex& index, LONG kind, CHtmlProject& p
         ownReferences_ = std::make_unique<CIndexReferences>();
         references_ = ownReferences_.get();
     }
-    const std::u16string frameset = index_FramesetPath(kind);
-    base_ = frameset.substr(0, frameset.rfind(u'.'));
+    base_ = index_Base(kind);
     const char16_t* name = report_Text(kind);
     name_ = name ? name : u"";
 }
@@ -44,8 +61,7 @@ CHtmlIndexPages::CHtmlIndexPages(const CIndex& index, LONG kind, CHtmlProject& p
 CHtmlIndexPages::~CHtmlIndexPages() = default;
 
 std::u16string CHtmlIndexPages::LetterPagePath(char16_t letter) const {
-    if (!letter) return base_ + u"_null.html";
-    return base_ + text::format(u"_%03d.html", static_cast<int>(letter));
+    return letter_PagePath(base_, letter);
 }
 
 bool CHtmlIndexPages::WriteIndexPages() {

@@ -23,6 +23,8 @@ using CIndexReferences = CPersonLineCache<std::string>;
 
 // "index/idx%02d.html".
 std::u16string index_FramesetPath(LONG kind);
+// The letter page of the index that lists an entry of this sort key.
+std::u16string index_EntryPagePath(LONG kind, const char16_t* sortKey);
 
 class CHtmlIndexPages {
 public:

@@ -45,6 +45,10 @@ constexpr UINT kMainText = 4518;
 constexpr WORD kImagesResource = 20000;
 constexpr UINT kPersonsText = 4543;
 constexpr UINT kEventTypesText = 4544;
+// The help contents and keywords of the ancestor and descendant indices list this many generations of an
+// entry's relatives and link the entry to its index page for the rest: listing every ancestor and descendant
+// of every person made the help project grow with the square of the tree, beyond what the compiler takes.
+constexpr int kHelpGenerations = 3;
 
 constexpr char16_t kStyleSheet[] =
     u"DIV,MENU,BODY,TABLE,TR,TD,OL,UL,P  {\n\tcolor : black;\n\tfont-family : \"Verdana\", \"Arial\", "
@@ -217,6 +221,15 @@ void CHtmlProjectWriter::write_Indices() {
         // The help project's contents and keywords are only written with the help file: the entries of the
         // ancestor and descendant indices list millions of persons in a large tree.
         if (!project_.options().get_MakeChm() || project_.is_Cancelled()) continue;
+        if (kind == 19 || kind == 20) {
+            index.clear_Entries();
+            CIndex near(kind);
+            near.set_Generations(kHelpGenerations);
+            near.build(kind, persons_.Get(), nullptr);
+            project_.help().add_IndexContents(near, overview, true);
+            project_.help().add_Index(near);
+            continue;
+        }
         project_.help().add_IndexContents(index, overview);
         project_.help().add_Index(index);
     }

@@ -6,11 +6,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "TavCore/html/CHtmlHelp.h"
+#include "TavCore/html/CHtmlIndexPages.h"
 #include "TavCore/html/CHtmlPerson.h"
 #include "TavCore/search/index/CIndex.h"
 #include "TavCore/tree/persons/CPerson.h"
@@ -100,6 +103,91 @@ TEST(HtmlHelpTest, KeywordFileMatchesTheIndicesMergedInMemory) {
     EXPECT_GT(shared, 100u);
     ASSERT_TRUE(help.write_ContentsFile(folder.wide("") + u"/", u"c.hhc"));
     EXPECT_GT(std::filesystem::file_size(folder.path() + "/c.hhc"), file.size());
+}
+
+std::vector<LONG> ids_Of(const core::CIndexEntry& entry) {
+    std::vector<LONG> ids;
+    for (core::CPerson* person : entry.persons)
+        ids.push_back(person->id());
+    return ids;
+}
+
+// The owner and its parents' lines up to the number of generations, by number.
+std::vector<LONG> ancestors_Of(core::CPerson* owner, int generations) {
+    std::set<LONG> ids;
+    std::vector<core::CPerson*> line{owner};
+    for (int generation = 0; generation <= generations; ++generation) {
+        std::vector<core::CPerson*> parents;
+        for (core::CPerson* person : line) {
+            ids.insert(person->id());
+            for (core::CPerson* parent : {person->father(), person->mother()})
+                if (parent) parents.push_back(parent);
+        }
+        line.swap(parents);
+    }
+    return {ids.begin(), ids.end()};
+}
+
+// Ancestor entries bounded by generations hold exactly the owner's lines that far up; with more generations
+// than the tree has, both closure kinds hold the whole closures.
+TEST(HtmlHelpTest, ClosureEntriesBoundedByGenerations) {
+    ComPtr<IPersonManager> persons = open_Tree("royal92.ged");
+    ASSERT_TRUE(persons);
+    std::map<std::u16string, core::CPerson*> owners;
+    std::set<std::u16string> shared;
+    core::CIndex all(0);
+    ASSERT_TRUE(all.build(0, persons.Get(), nullptr));
+    for (core::CPerson* person : all.persons())
+        if (!owners.emplace(person->display_Text(), person).second) shared.insert(person->display_Text());
+    for (const int generations : {1, 3}) {
+        core::CIndex near(20);
+        near.set_Generations(generations);
+        ASSERT_TRUE(near.build(20, persons.Get(), nullptr));
+        int checked = 0;
+        for (int i = 0; i < near.count(); ++i) {
+            const core::CIndexEntry& entry = near.entry(i);
+            if (shared.count(entry.text)) continue;
+            ASSERT_EQ(ids_Of(entry), ancestors_Of(owners.at(entry.text), generations))
+                << text::to_Utf8(entry.text) << ", " << generations << " generations";
+            ++checked;
+        }
+        EXPECT_GT(checked, 1000);
+    }
+    for (const LONG kind : {19, 20}) {
+        core::CIndex whole(kind), deep(kind);
+        deep.set_Generations(1000);
+        ASSERT_TRUE(whole.build(kind, persons.Get(), nullptr));
+        ASSERT_TRUE(deep.build(kind, persons.Get(), nullptr));
+        ASSERT_EQ(deep.count(), whole.count());
+        for (int i = 0; i < whole.count(); ++i)
+            ASSERT_EQ(ids_Of(deep.entry(i)), ids_Of(whole.entry(i))) << kind << ": " << i;
+    }
+}
+
+// Bounded entries link to the index page that lists them whole; entries of other indices have no page.
+TEST(HtmlHelpTest, BoundedEntriesLinkToTheirIndexPages) {
+    tavtest::TempFolder folder;
+    ComPtr<IPersonManager> persons = open_Tree("kennedy.ged");
+    ASSERT_TRUE(persons);
+    core::CHtmlHelp help;
+    core::CIndex near(20), names(3);
+    near.set_Generations(2);
+    ASSERT_TRUE(near.build(20, persons.Get(), nullptr));
+    ASSERT_TRUE(names.build(3, persons.Get(), nullptr));
+    ASSERT_GT(near.count(), 0);
+    const std::u16string first = near.entry(0).text;
+    const std::string page = text::to_Utf8(core::index_EntryPagePath(20, near.entry(0).sort_Key()));
+    EXPECT_EQ(page.rfind("index/idx20_", 0), 0u) << page;
+    help.add_IndexContents(near, nullptr, true);
+    help.add_IndexContents(names);
+    ASSERT_TRUE(help.write_ContentsFile(folder.wide("") + u"/", u"c.hhc"));
+    const std::string contents = read_Whole(folder.path() + "/c.hhc");
+    std::string name = text::to_Utf8(first);
+    EXPECT_NE(contents.find("value=\"" + name + "\">\r\n\t<param name=\"Local\" value=\"" + page + "\">"),
+              std::string::npos)
+        << contents.substr(0, 2000);
+    EXPECT_NE(contents.find("<param name=\"Local\" value=\"\">"), std::string::npos)
+        << "the surname entries have no page";
 }
 
 TEST(HtmlHelpTest, AnUnusableTemporaryFolderFailsTheHelpFiles) {

@@ -161,7 +161,11 @@ bool CIndexEntry::add_Person(CPerson* person) {
 
 CIndex::CIndex(LONG kind) : kind_(kind) {}
 
-CIndex::CIndex(const CIndex& other) : entries_(other.entries_), kind_(other.kind_), pattern_(other.pattern_) {
+CIndex::CIndex(const CIndex& other)
+    : entries_(other.entries_),
+      kind_(other.kind_),
+      pattern_(other.pattern_),
+      generations_(other.generations_) {
     if (other.source_) source_ = other.source_;
 }
 
@@ -172,6 +176,7 @@ CIndex& CIndex::assign(const CIndex& other) {
     source_ = other.source_;
     kind_ = other.kind_;
     pattern_ = other.pattern_;
+    generations_ = other.generations_;
     return *this;
 }
 
@@ -312,7 +317,7 @@ bool CIndex::fill_Walk(CProgress* progress) {
         // Each closure is walked when its entry is made and moves into it.
         CPersonRanks ranks;
         if (FAILED(ranks.build(source_.Get(), progress))) return true;
-        CClosureEntries closures(ranks, kind_ == 20);
+        CClosureEntries closures(ranks, kind_ == 20, generations_);
         for (std::size_t i = 0; i < closures.count(); ++i) {
             const std::span<const CPersonRanks::Rank> members = closures.members(i);
             auto* entry = new CIndexEntry(std::u16string(closures.text(i)), 0, 0);

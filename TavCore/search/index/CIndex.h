@@ -57,6 +57,9 @@ public:
     // The entries of the kind over the source's persons; false without a source and for kinds 21 and 22.
     virtual bool build(LONG kind, IUnknown* source, CProgress* progress);
     virtual bool rebuild();
+    // Limits the entries of the ancestor and descendant kinds to the owners' relatives that many generations
+    // away, at the next build; 0 (the default) gives the whole closures.
+    void set_Generations(int generations) { generations_ = generations; }
 
     // Marks the entries whose text matches the wildcard pattern (all for a null or empty pattern); false,
     // with no mark changed, when the pattern does not compile.
@@ -92,6 +95,7 @@ private:
     CPtrVector<CIndexEntry> entries_{0, true};
     LONG kind_;
     std::u16string pattern_ = u"*";
+    int generations_ = 0;
 };
 
 // How entries sort and merge by their sort keys: without regard to case.

@@ -7,8 +7,13 @@
 
 namespace core {
 
-CClosureEntries::CClosureEntries(const CPersonRanks& ranks, bool ancestors)
-    : ranks_(ranks), walker_(ranks, ancestors), owners_(walker_.owners()) {
+CClosureEntries::CClosureEntries(const CPersonRanks& ranks, bool ancestors, int generations)
+    : ranks_(ranks),
+      ancestors_(ancestors),
+      generations_(generations),
+      // Near walks need no closures read off rows: the walker only names the owners then.
+      walker_(ranks, ancestors, generations > 0 ? 0 : CClosureWalker::kMemoWords),
+      owners_(walker_.owners()) {
     // Each owner's text is read once, into one buffer (the persons lie all over memory), and folded to lower
     // case into another of the same length: folded keys in plain order sort as the case-blind comparison
     // does, without visiting the persons again for every comparison.
@@ -53,7 +58,40 @@ std::u16string_view CClosureEntries::text(std::size_t entry) const {
 std::span<const CClosureEntries::Rank> CClosureEntries::members(std::size_t entry) {
     const std::size_t first = firsts_[entry];
     const std::size_t last = entry + 1 < firsts_.size() ? firsts_[entry + 1] : owners_.size();
-    return walker_.closure(std::span<const Rank>(owners_.data() + first, last - first));
+    const std::span<const Rank> owners(owners_.data() + first, last - first);
+    return generations_ > 0 ? near_Members(owners) : walker_.closure(owners);
+}
+
+std::span<const CClosureEntries::Rank> CClosureEntries::near_Members(std::span<const Rank> owners) {
+    if (marks_.empty()) marks_.assign(ranks_.size(), 0);
+    near_.clear();
+    // A person met as a partner first and as a relative later is followed then, as the whole walk does.
+    std::vector<Rank> generation, next;
+    auto meet = [&](Rank rank, bool follow) {
+        std::uint8_t& mark = marks_[rank];
+        if (!(mark & kMember)) {
+            mark |= kMember;
+            near_.push_back(rank);
+        }
+        if (follow && !(mark & kFollowed)) {
+            mark |= kFollowed;
+            next.push_back(rank);
+        }
+    };
+    for (Rank owner : owners)
+        meet(owner, true);
+    for (int step = 0; step < generations_ && !next.empty(); ++step) {
+        generation.swap(next);
+        next.clear();
+        for (Rank rank : generation)
+            for (const CPersonRanks::Step relative : ranks_.steps(rank, ancestors_))
+                meet(relative.rank, relative.follow);
+    }
+    for (Rank rank : near_)
+        marks_[rank] = 0;
+    std::sort(near_.begin(), near_.end(),
+              [&](Rank a, Rank b) { return ranks_.number_Order(a) < ranks_.number_Order(b); });
+    return near_;
 }
 
 }  // namespace core
