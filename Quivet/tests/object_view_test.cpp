@@ -126,6 +126,8 @@ ComPtr<IPerson> lone_Person(IFamilyTree* tree) {
     return nullptr;
 }
 
+struct ChartUnderTest;
+
 class Views : public tavtest::CapturedLogger {
 protected:
     Views() : CapturedLogger("com.morav.qx.doc") {}
@@ -194,6 +196,8 @@ protected:
                 return true;
         return false;
     }
+    // The chart view of the fourth root person, opened from the person view.
+    ChartUnderTest open_Chart();
     // A statistics view of all persons, through the person view's command.
     CObjectView* open_Statistics() { return open_ByCommand(16526); }
     // A new view of all persons through the person view's command.
@@ -580,56 +584,48 @@ public:
     HRESULT GiveFeedback(DWORD) override { return DRAGDROP_S_USEDEFAULTCURSORS; }
 };
 
-// A person dragged onto a family's box in the chart view reaches the view's edit manager as a drop on that
-// family: after the child question (answered yes) the person is the family's child, and the document's undo
-// takes the child away again.
-TEST_F(Views, APersonDroppedOnAChartsFamilyBoxBecomesItsChildAndUndoTakesItBack) {
-    ASSERT_NE(person_, nullptr);
-    ASSERT_TRUE(roots_Filled(person_Tree(), static_cast<size_t>(all_Persons(document_))));
-    select_Row(3);
-    CObjectView* chart = open_ByCommand(16453);
-    ASSERT_NE(chart, nullptr);
-    wxWindow* window = chart->page()->FindWindow(ui::WxIds::to_Wx(8441));
-    ASSERT_NE(window, nullptr);
+// A chart view of the fourth root person, whose chart window and drawn boxes the drop tests use.
+struct ChartUnderTest {
+    CObjectView* view = nullptr;
+    wxWindow* window = nullptr;
     ComPtr<IEditDialog> edit;
-    ASSERT_EQ(chart->hosted()->QueryInterface(IID_PPV_ARGS(&edit)), S_OK);
-    // The first chart kind with a family box; the chart is fitted into its window, so a drawn point is its
-    // window point.
-    ComPtr<IFamily> family;
-    wxPoint at;
-    for (UINT kind = 16446; kind <= 16450 && !family; ++kind) {
-        chart->execute_Command(kind);
-        ui::testing::pump(std::chrono::milliseconds(100));
-        window->Update();
-        ComPtr<IGraphTree> graph;
-        ASSERT_EQ(edit->get_Object(IID_PPV_ARGS(&graph)), S_OK);
-        LONG w = 0, h = 0;
-        graph->get_ScaledSize(&w, &h);
-        const CanvasRect view{0, 0, w, h};
-        const wxSize client = window->GetClientSize();
-        for (int y = 2; y < 60 && !family; ++y)
-            for (int x = 2; x < 60 && !family; ++x) {
-                const POINT point{client.x * x / 61, client.y * y / 61};
-                ComPtr<IGraphObject> object;
-                ComPtr<IFamily> found;
-                if (SUCCEEDED(graph->hit_Test(point, &view, 5, IID_PPV_ARGS(&object))) && object &&
-                    object->get_Object(IID_PPV_ARGS(&found)) == S_OK && found)
-                    family = found, at = wxPoint(point.x, point.y);
-            }
-    }
-    ASSERT_NE(family, nullptr);
 
-    ComPtr<IFamilyTree> familyTree;
-    ASSERT_EQ(document_->get_Tree(&familyTree), S_OK);
-    ComPtr<IPerson> child = lone_Person(familyTree.Get());
-    ASSERT_NE(child, nullptr);
-    LONG id = 0;
-    child->get_Id(&id);
-    ComPtr<IDataObject> data;
-    ASSERT_EQ(create_PersonData(PersonClip{GetCurrentProcessId(), tree_Token(familyTree.Get()), id}, &data),
-              S_OK);
-    int asked = 0;
-    {
+    // The first box, in the first chart kind that has one, whose object answers `Wanted` and fits; its
+    // point in the chart window (the chart is fitted into its window, so a drawn point is a window point).
+    template <class Wanted, class Fits>
+    ComPtr<Wanted> find_Box(Fits fits, wxPoint* at) {
+        for (UINT kind = 16446; kind <= 16450; ++kind) {
+            view->execute_Command(kind);
+            ui::testing::pump(std::chrono::milliseconds(100));
+            window->Update();
+            ComPtr<IGraphTree> graph;
+            if (edit->get_Object(IID_PPV_ARGS(&graph)) != S_OK) return nullptr;
+            LONG w = 0, h = 0;
+            graph->get_ScaledSize(&w, &h);
+            const CanvasRect drawn{0, 0, w, h};
+            const wxSize client = window->GetClientSize();
+            for (int y = 2; y < 60; ++y)
+                for (int x = 2; x < 60; ++x) {
+                    const POINT point{client.x * x / 61, client.y * y / 61};
+                    ComPtr<IGraphObject> object;
+                    ComPtr<Wanted> found;
+                    if (SUCCEEDED(graph->hit_Test(point, &drawn, 5, IID_PPV_ARGS(&object))) && object &&
+                        object->get_Object(IID_PPV_ARGS(&found)) == S_OK && found && fits(found.Get())) {
+                        *at = wxPoint(point.x, point.y);
+                        return found;
+                    }
+                }
+        }
+        return nullptr;
+    }
+
+    // Drags the person onto the window point and drops it there, answering yes to the one question.
+    int drop_Person(IFamilyTree* tree, IPerson* person, wxPoint at) {
+        LONG id = 0;
+        person->get_Id(&id);
+        ComPtr<IDataObject> data;
+        EXPECT_EQ(create_PersonData(PersonClip{GetCurrentProcessId(), tree_Token(tree), id}, &data), S_OK);
+        int asked = 0;
         ExpectModal<ui::Dialog> question([&](ui::Dialog&) {
             ++asked;
             return IDYES;
@@ -640,8 +636,35 @@ TEST_F(Views, APersonDroppedOnAChartsFamilyBoxBecomesItsChildAndUndoTakesItBack)
         auto source = com::make_object<DropWhenReleased>();
         ui::DoDragDrop(data.Get(), source.Get(), DROPEFFECT_COPY | DROPEFFECT_LINK, &effect);
         ui::set_DragRunner(before);
+        return asked;
     }
-    EXPECT_EQ(asked, 1);
+};
+
+ChartUnderTest Views::open_Chart() {
+    ChartUnderTest chart;
+    if (!person_ || !roots_Filled(person_Tree(), static_cast<size_t>(all_Persons(document_)))) return chart;
+    select_Row(3);
+    chart.view = open_ByCommand(16453);
+    if (!chart.view || chart.view->hosted()->QueryInterface(IID_PPV_ARGS(&chart.edit)) != S_OK) return chart;
+    chart.window = chart.view->page()->FindWindow(ui::WxIds::to_Wx(8441));
+    return chart;
+}
+
+// A person dragged onto a family's box in the chart view reaches the view's edit manager as a drop on that
+// family: after the child question (answered yes) the person is the family's child, and the document's undo
+// takes the child away again.
+TEST_F(Views, APersonDroppedOnAChartsFamilyBoxBecomesItsChildAndUndoTakesItBack) {
+    ChartUnderTest chart = open_Chart();
+    ASSERT_NE(chart.window, nullptr);
+    wxPoint at;
+    ComPtr<IFamily> family = chart.find_Box<IFamily>([](IFamily*) { return true; }, &at);
+    ASSERT_NE(family, nullptr);
+
+    ComPtr<IFamilyTree> familyTree;
+    ASSERT_EQ(document_->get_Tree(&familyTree), S_OK);
+    ComPtr<IPerson> child = lone_Person(familyTree.Get());
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(chart.drop_Person(familyTree.Get(), child.Get(), at), 1);
     ComPtr<IFamily> parents;
     ASSERT_EQ(child->get_ParentFamily(&parents), S_OK);
     EXPECT_TRUE(com::is_SameObject(parents.Get(), family.Get()));
@@ -652,6 +675,42 @@ TEST_F(Views, APersonDroppedOnAChartsFamilyBoxBecomesItsChildAndUndoTakesItBack)
     ASSERT_TRUE(document_->commands().execute(57643));
     parents = nullptr;
     EXPECT_TRUE(FAILED(child->get_ParentFamily(&parents)) || !parents);
+}
+
+// A person dragged onto a person's box of the other sex becomes that person's partner after the partner
+// question; the document's undo dissolves the new family and its redo makes it again.
+TEST_F(Views, APersonDroppedOnAChartsPersonBoxBecomesAPartnerAndUndoTakesItBack) {
+    ChartUnderTest chart = open_Chart();
+    ASSERT_NE(chart.window, nullptr);
+    ComPtr<IFamilyTree> familyTree;
+    ASSERT_EQ(document_->get_Tree(&familyTree), S_OK);
+    ComPtr<IPerson> partner = lone_Person(familyTree.Get());
+    ASSERT_NE(partner, nullptr);
+    LONG sex = 0;
+    partner->get_Sex(&sex);
+    wxPoint at;
+    ComPtr<IPerson> person = chart.find_Box<IPerson>(
+        [&](IPerson* shown) {
+            LONG other = 0;
+            shown->get_Sex(&other);
+            return other != sex && (other == 1 || other == 2) && !com::is_SameObject(shown, partner.Get());
+        },
+        &at);
+    ASSERT_NE(person, nullptr);
+    EXPECT_EQ(chart.drop_Person(familyTree.Get(), partner.Get(), at), 1);
+    IFamily* made = nullptr;
+    ASSERT_EQ(person->find_Family(partner.Get(), &made), S_OK);
+    ASSERT_NE(made, nullptr);
+    ui::testing::pump(std::chrono::milliseconds(100));
+    ui::testing::screenshot(frame_, "quivet_chart_partner_drop");
+
+    ASSERT_TRUE(document_->commands().execute(57643));
+    made = nullptr;
+    EXPECT_TRUE(FAILED(person->find_Family(partner.Get(), &made)) || !made);
+    ASSERT_TRUE(document_->commands().execute(57644));
+    made = nullptr;
+    EXPECT_EQ(person->find_Family(partner.Get(), &made), S_OK);
+    EXPECT_NE(made, nullptr);
 }
 
 // The picture view's chart goes through the options library's page setup, then shows its pages in the

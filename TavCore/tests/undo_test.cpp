@@ -339,6 +339,33 @@ TEST_F(UndoTest, UndoingADissolvedPartnershipBringsBackTheSameFamily) {
     EXPECT_EQ(dump(*tree_), before);
 }
 
+// A partnership made through the person's face (as the edit manager makes one) is one unit: undo takes the
+// family away, redo makes it again, and asking for a partnership that exists records nothing.
+TEST_F(UndoTest, APartnershipMadeThroughThePersonUndoesAndRedoes) {
+    coretest::add_Persons(*tree_, {{1, 1}, {2, 2}});
+    CPerson *husband = tree_->find_PersonById(1), *wife = tree_->find_PersonById(2);
+    const std::string before = dump(*tree_);
+    auto manager = new_Manager();
+    IFamily* made = nullptr;
+    ASSERT_EQ(wife->add_Partner(husband->person_Face(), &made), S_OK);
+    ASSERT_NE(made, nullptr);
+    const std::string after = dump(*tree_);
+    EXPECT_EQ(undo_Count(manager.Get()), 1);
+    IFamily* again = nullptr;
+    ASSERT_EQ(husband->add_Partner(wife->person_Face(), &again), S_OK);
+    EXPECT_EQ(again, made);
+    EXPECT_EQ(undo_Count(manager.Get()), 1);
+
+    ASSERT_EQ(manager->undo_To(nullptr), S_OK);
+    EXPECT_EQ(husband->find_Family(wife), nullptr);
+    EXPECT_EQ(dump(*tree_), before);
+    ASSERT_EQ(manager->redo_To(nullptr), S_OK);
+    EXPECT_NE(husband->find_Family(wife), nullptr);
+    EXPECT_EQ(dump(*tree_), after);
+    EXPECT_EQ(undo_Count(manager.Get()), 1);
+    EXPECT_EQ(redo_Count(manager.Get()), 0);
+}
+
 TEST_F(UndoTest, DescriptionsNameTheObjectsInOrder) {
     auto manager = new_Manager();
     ComPtr<IOleUndoManager> ole;

@@ -463,6 +463,13 @@ HRESULT notify_Partners(CFamilyTree* tree, CPerson* person, CPerson* partner) {
                                     reinterpret_cast<LONG_PTR>(partner->person_Face()));
 }
 
+// A new partnership is a structural edit as a new child is: the undo manager and the document hear it
+// before the person listeners learn that the families changed.
+HRESULT notify_NewPartners(CFamilyTree* tree, CPerson* person, CPerson* partner) {
+    tree->structure_Notify()->OnCreatePartner(partner->person_Face(), person->person_Face());
+    return notify_Partners(tree, person, partner);
+}
+
 }  // namespace
 
 HRESULT CPerson::is_Related(LONG kind, IPerson* face) {
@@ -503,7 +510,7 @@ HRESULT CPerson::add_Partner(IPerson* face, IFamily** out) {
     CFamily* family = find_FamilyWith(partner);
     if (!family) return E_FAIL;
     if (out) *out = family;
-    return notify_Partners(tree_, this, partner);
+    return notify_NewPartners(tree_, this, partner);
 }
 
 HRESULT CPerson::new_Partner(IFamily** out) {
@@ -518,7 +525,7 @@ HRESULT CPerson::new_Partner(IFamily** out) {
     if (!partner) return E_FAIL;
     CFamily* family = find_FamilyWith(partner);
     if (out) *out = family;
-    return notify_Partners(tree_, this, partner);
+    return notify_NewPartners(tree_, this, partner);
 }
 
 HRESULT CPerson::del_Family(IFamily* face) {
