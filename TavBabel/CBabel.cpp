@@ -4,13 +4,12 @@
 #include <filesystem>
 
 #include "TavBabel/Languages.h"
-#include "TavBabel/Translation.h"
+#include "TavBabel/WindowTranslation.h"
 #include "general/IGeneral.h"
 #include "platform/resources/messages.h"
 #include "platform/resources/ui_texts.h"
 #include "platform/text/StringRing.h"
 #include "platform/text/text.h"
-#include "platform/ui/menus/Menus.h"
 #include "platform/win/env.h"
 #include "platform/win/module.h"
 
@@ -112,16 +111,20 @@ LPCWSTR CBabel::format_Text(UINT id, const DWORD_PTR* inserts) {
 }
 
 HRESULT CBabel::translate_Window(HWND window) {
-    babel::translate_Controls(window, [this](UINT id) { return text::view(get_Text(id)); });
+    const babel::WindowTranslation* windows = babel::window_Translation();
+    if (!windows) return E_FAIL;
+    windows->controls(window, [this](UINT id) { return text::view(get_Text(id)); });
     return S_OK;
 }
 
 HRESULT CBabel::translate_Menu(HMENU menu) {
-    if (!ui::IsMenu(menu)) return S_FALSE;
+    const babel::WindowTranslation* windows = babel::window_Translation();
+    if (!windows) return E_FAIL;
+    if (!windows->is_Menu(menu)) return S_FALSE;
     // Handles fit in 32 bits and are never given out twice, so the record cannot mistake a new menu.
     if (menus_.find_OrInsert(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(menu))))
         return S_FALSE;
-    babel::translate_MenuItems(menu, [this](UINT id) { return text::view(get_Text(id)); });
+    windows->menu_Items(menu, [this](UINT id) { return text::view(get_Text(id)); });
     return S_OK;
 }
 

@@ -1,5 +1,5 @@
 // The language object: texts by number from the messages library in the chosen language, kept until the
-// language changes, and the translation of windows and menus.
+// language changes, and the translation of windows and menus (by the window library, loaded on first use).
 #pragma once
 
 #include <atomic>

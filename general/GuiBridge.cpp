@@ -2,8 +2,11 @@
 
 #include <dlfcn.h>
 
+#include <atomic>
 #include <mutex>
 #include <string>
+
+#include "platform/win/env.h"
 
 #ifndef TAV_UI_LIBRARY
 #define TAV_UI_LIBRARY "libtavplatform_ui.so"
@@ -30,10 +33,25 @@ ui::IGuiServices* load_Services() {
     return entry ? entry() : nullptr;
 }
 
+// The layer cannot start without an X11 or Wayland display: a process without one (a headless open) does
+// not load the toolkit at all.
+bool display_Named() {
+    return !win::get_Environment(u"DISPLAY").value_or(u"").empty() ||
+           !win::get_Environment(u"WAYLAND_DISPLAY").value_or(u"").empty();
+}
+
 }  // namespace
 
 ui::IGuiServices* get_Gui() {
-    static ui::IGuiServices* services = load_Services();
+    static std::once_flag once;
+    static std::atomic<bool> loaded = false;
+    static ui::IGuiServices* services = nullptr;
+    // Once loaded, the layer answers as it always did.
+    if (!loaded.load(std::memory_order_acquire) && !display_Named()) return nullptr;
+    std::call_once(once, [] {
+        services = load_Services();
+        loaded.store(true, std::memory_order_release);
+    });
     return services && services->start() ? services : nullptr;
 }
 

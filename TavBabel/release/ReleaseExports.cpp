@@ -12,11 +12,11 @@
 #include "TavBabel/release/PrepareInstall.h"
 #include "TavBabel/release/ReleaseTables.h"
 #include "TavBabel/release/RemoteInstall.h"
+#include "general/GuiBridge.h"
 #include "model/IBabel.h"
 #include "platform/com/ComPtr.h"
 #include "platform/log/log.h"
 #include "platform/text/text.h"
-#include "platform/ui/services.h"
 #include "platform/win/module.h"
 #include "platform/win/path.h"
 
@@ -48,8 +48,8 @@ fs::path to_Path(std::u16string name) {
 
 // A failed publication step in a message box, where there is a display; the log has it too.
 void show_Failure(const std::string& reason) {
-    ui::IGuiServices* gui = TavGetGuiServices();
-    if (gui->start()) gui->show_Information(text::from_Utf8(reason), u"RemoteInstall", nullptr);
+    if (ui::IGuiServices* gui = general::get_Gui())
+        gui->show_Information(text::from_Utf8(reason), u"RemoteInstall", nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,69 @@
+// A program without a window opens a family file through the core library: it maps no toolkit and no GUI
+// library, as the loader reports what it maps (LD_DEBUG=libs).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "platform/testing/TempFolder.h"
+
+namespace {
+
+struct HeadlessRun {
+    int status = -1;
+    std::string output;
+    std::set<std::string> mapped;  // file names of the shared objects the loader initialised
+};
+
+HeadlessRun run_Headless(const std::string& file, const std::string& errors) {
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY LD_DEBUG=libs LD_DEBUG_OUTPUT=" + errors +
+                                " " TAV_BINARY_DIR "/bin/tav_headless_open \"" + file + "\"";
+    HeadlessRun run;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe))
+        run.output += buffer;
+    run.status = ::pclose(pipe);
+    return run;
+}
+
+// The loader writes one file per process, named by the process number after the given name.
+std::set<std::string> mapped_Objects(const std::string& folder) {
+    std::set<std::string> mapped;
+    constexpr std::string_view init = "calling init: ";
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        FILE* in = std::fopen(entry.path().c_str(), "r");
+        if (!in) continue;
+        char line[1024];
+        while (std::fgets(line, sizeof line, in)) {
+            const std::string text(line);
+            const std::size_t at = text.find(init);
+            if (at == std::string::npos) continue;
+            std::string path = text.substr(at + init.size());
+            path.erase(path.find_last_not_of("\n") + 1);
+            mapped.insert(path.substr(path.rfind('/') + 1));
+        }
+        std::fclose(in);
+    }
+    return mapped;
+}
+
+TEST(HeadlessOpen, MapsNoToolkit) {
+    tavtest::TempFolder folder("headless-open");
+    std::filesystem::create_directories(folder.path("debug"));
+    const HeadlessRun run = run_Headless(TAV_TESTDATA "/gedcom/kennedy.ged", folder.path("debug/libs"));
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.rfind("persons ", 0), 0u) << run.output;
+    EXPECT_NE(run.output, "persons 0\n");
+    const std::set<std::string> mapped = mapped_Objects(folder.path("debug"));
+    ASSERT_FALSE(mapped.empty()) << "the loader reported nothing";
+    EXPECT_TRUE(mapped.count("TavBabelU.so")) << "the texts come from the language library";
+    for (const std::string& name : mapped)
+        for (const char* gui : {"libwx", "libgtk", "libgdk", "libtavplatform_ui", "TavBabelWindows"})
+            EXPECT_EQ(name.find(gui), std::string::npos) << name;
+}
+
+}  // namespace
