@@ -1,13 +1,16 @@
 #include "TavCore/postscript/Type3Font.h"
 
+#include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "TavCore/postscript/GlyphNames.h"
 #include "TavCore/postscript/PsWriter.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/symbol_text.h"
 
 namespace TavGraph {
 
@@ -49,6 +52,30 @@ MAT2 outline_Matrix(HDC dc) {
 
 void write_Point(CPsWriter& out, std::int32_t x, std::int32_t y, int divisor) {
     out.printf("%e %e ", x / 65536.0 / divisor, y / 65536.0 / divisor);
+}
+
+// The glyph names of the codes. A symbol font's letters are named after the characters they stand for, so
+// that a PDF made from the font maps them to those characters; a name taken already stays the letter's.
+std::vector<std::string> glyph_Names(std::u16string_view face, const char16_t* codes, int count) {
+    const gdi::SymbolFontMap* symbols = gdi::find_SymbolFontMap(face);
+    std::vector<std::string> names;
+    std::set<std::string> taken;
+    for (int i = 0; i < count; ++i)
+        taken.insert(names.emplace_back(get_GlyphName(codes[i])));
+    if (!symbols) return names;
+    for (int i = 0; i < count; ++i) {
+        const char16_t shown = gdi::unicode_Of(*symbols, codes[i]);
+        if (shown == codes[i]) continue;
+        std::string name = get_GlyphName(shown);
+        // Readers take only "uni" and four upper-case digits for a character without a name of the list.
+        if (name.rfind("uni0x", 0) == 0) {
+            char digits[8];
+            std::snprintf(digits, sizeof digits, "uni%04X", static_cast<unsigned>(shown));
+            name = digits;
+        }
+        if (taken.insert(name).second) names[i] = std::move(name);
+    }
+    return names;
 }
 
 }  // namespace
@@ -158,12 +185,13 @@ bool write_GlyphOutline(CPsWriter& out, HDC dc, char16_t code, int divisor) {
     return true;
 }
 
-void write_GlyphProc(HDC dc, int divisor, char16_t code, CPsWriter& out) {
+void write_GlyphProc(HDC dc, int divisor, char16_t code, CPsWriter& out, const std::string& name) {
     const MAT2 matrix = outline_Matrix(dc);
     GLYPHMETRICS gm{};
     if (GetGlyphOutlineW(dc, code, GGO_METRICS, &gm, 0, nullptr, &matrix) == GDI_ERROR) gm = {};
     const double x = divisor;
-    out.printf("/%s { %% Glyph number %04d\n", get_GlyphName(code).c_str(), static_cast<int>(code));
+    out.printf("/%s { %% Glyph number %04d\n", (name.empty() ? get_GlyphName(code) : name).c_str(),
+               static_cast<int>(code));
     out.printf("%e %e %e %e %e %e setcachedevice\n0 setlinewidth\n", gm.gmCellIncX / x, gm.gmCellIncY / x,
                gm.gmptGlyphOrigin.x / x, (gm.gmptGlyphOrigin.y - static_cast<LONG>(gm.gmBlackBoxY)) / x,
                (gm.gmptGlyphOrigin.x + static_cast<LONG>(gm.gmBlackBoxX)) / x, gm.gmptGlyphOrigin.y / x);
@@ -201,9 +229,10 @@ std::string write_Type3Font(CPsWriter* out, HDC dc, const char16_t* codes, int c
     out->printf("/FontMatrix [%e 0 0 %e 0 0] readonly def\n/FontBBox {%e %e %e %e} readonly def\n", s, s,
                 box(otm.otmrcFontBox.left), box(otm.otmrcFontBox.bottom), box(otm.otmrcFontBox.right),
                 box(otm.otmrcFontBox.top));
+    const std::vector<std::string> names = glyph_Names(face, codes, count);
     out->write("/Encoding [");
-    for (int i = 0; i < count; ++i)
-        out->printf("\n/%s", get_GlyphName(codes[i]).c_str());
+    for (const std::string& glyph : names)
+        out->printf("\n/%s", glyph.c_str());
     // The rest of the 256 codes draw nothing, so every interpreter finds a full encoding.
     for (int i = count; i < 256; ++i)
         out->write(i % 8 ? " /.notdef" : "\n/.notdef");
@@ -212,7 +241,7 @@ std::string write_Type3Font(CPsWriter* out, HDC dc, const char16_t* codes, int c
     out->printf("/CharProcs %d dict def CharProcs begin\n", count + 1);
     out->write("/.notdef { 0 0 0 0 0 0 setcachedevice } bind def\n");
     for (int i = 0; i < count; ++i)
-        write_GlyphProc(dc, divisor, codes[i], *out);
+        write_GlyphProc(dc, divisor, codes[i], *out, names[i]);
     out->write("end\n");
     out->printf(
         "/BuildChar {\n  1 index begin Encoding exch get\n  BuildGlyph end\n} bind def\n/BuildGlyph {\n  "

@@ -29,8 +29,9 @@ std::string ps_FontName(HDC dc);
 std::string write_Type3Font(CPsWriter* out, HDC dc, const char16_t* codes, int count, int divisor,
                             const std::string& defined = {});
 
-// One CharProcs entry: the metrics and the outline of the character.
-void write_GlyphProc(HDC dc, int divisor, char16_t code, CPsWriter& out);
+// One CharProcs entry: the metrics and the outline of the character, under the name given (the code's
+// glyph name when empty).
+void write_GlyphProc(HDC dc, int divisor, char16_t code, CPsWriter& out, const std::string& name = {});
 // The outline as a filled path; false (nothing written) for an empty outline.
 bool write_GlyphOutline(CPsWriter& out, HDC dc, char16_t code, int divisor);
 // A quadratic spline record from the current point (16.16 values), as cubic curves; the current point

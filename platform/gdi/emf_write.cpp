@@ -9,6 +9,7 @@
 
 #include "platform/gdi/internal.h"
 #include "platform/gdi/metafile_bytes.h"
+#include "platform/gdi/symbol_text.h"
 #include "platform/text/text.h"
 #include "platform/win/error.h"
 #include "platform/win/path.h"
@@ -191,7 +192,11 @@ DWORD record_Object(Dc& dc, const void* handle, const Object& obj) {
             // The logical font followed by the zeroed rest of an EXTLOGFONTW (320 bytes in all).
             std::vector<BYTE> body(4 + 320, 0);
             std::memcpy(body.data(), &index, 4);
-            std::memcpy(body.data() + 4, &static_cast<const Font&>(obj).lf, sizeof(LOGFONTW));
+            // A reader of the file lacks the program's symbol font: it gets a face with the characters.
+            LOGFONTW lf = static_cast<const Font&>(obj).lf;
+            if (const gdi::SymbolFontMap* map = gdi::find_SymbolFontMap(lf))
+                lf = gdi::fallback_Font(*map, lf);
+            std::memcpy(body.data() + 4, &lf, sizeof(LOGFONTW));
             record(dc, EMR_EXTCREATEFONTINDIRECTW, body.data(), body.size());
             break;
         }

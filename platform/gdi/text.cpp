@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/gdi/internal.h"
+#include "platform/gdi/symbol_text.h"
 #include "platform/text/text.h"
 
 using namespace gdi::detail;
@@ -126,7 +127,10 @@ void record_Text(Dc& dc, int x, int y, UINT options, const RECT* rect, std::u16s
     std::memcpy(rec.data(), &r, fixed);
     // An empty text has no spacing: its vector may hold no memory at all.
     if (n) {
-        std::memcpy(rec.data() + fixed, text.data(), n * 2);
+        // The symbol font's letters as the characters they stand for, in the face the font record names.
+        const gdi::SymbolFontMap* map = options & ETO_GLYPH_INDEX ? nullptr : gdi::find_SymbolFontMap(f.lf);
+        const std::u16string shown = map ? gdi::unicode_Text(*map, text) : std::u16string();
+        std::memcpy(rec.data() + fixed, map ? shown.data() : text.data(), n * 2);
         std::memcpy(rec.data() + fixed + textBytes, dx.data(), dxCount * 4);
     }
     record(dc, EMR_EXTTEXTOUTW, rec.data() + sizeof(EMR), rec.size() - sizeof(EMR));

@@ -14,6 +14,7 @@
 #include "platform/com/stream.h"
 #include "platform/com/variant.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/symbol_text.h"
 #include "platform/text/format.h"
 #include "platform/text/text.h"
 #include "platform/xml/SaxAttributes.h"
@@ -484,6 +485,22 @@ void CSvgCanvas::DrawHighlight(const CanvasRect* rect) {
     DrawRectangle(rect);
 }
 
+void CSvgCanvas::write_TextElement(const CFontDesc* font, std::u16string_view text) {
+    // A viewer has no copy of the program's symbol font: its letters become the characters they stand for,
+    // in a face that has them.
+    const gdi::SymbolFontMap* symbols = font ? gdi::find_SymbolFontMap(font->face) : nullptr;
+    attribute(u"font-family", symbols ? symbols->fallbackFace : font ? font->face : std::u16string());
+    attribute(u"font-size", font ? font->height : 1);
+    attribute(u"fill", color_Text(font ? font->color : GetTextColor()));
+    if (font && (font->style & 1)) attribute(u"font-weight", u"bold");
+    if (font && (font->style & 2)) attribute(u"font-style", u"italic");
+    if (font && (font->style & 4)) attribute(u"text-decoration", u"underline");
+    start_Element(u"text");
+    const std::u16string shown = symbols ? gdi::unicode_Text(*symbols, text) : std::u16string(text);
+    write_Characters(shown.data(), static_cast<int>(shown.size()));
+    end_Element();
+}
+
 bool CSvgCanvas::TextOut(const char16_t* text, int count, const CanvasRect* rect) {
     if (!text || !rect) return false;
     const CFontDesc* font = current_Font();
@@ -498,15 +515,7 @@ bool CSvgCanvas::TextOut(const char16_t* text, int count, const CanvasRect* rect
     // A text turned a quarter runs along the rectangle's height.
     const bool upright = font && (font->orientation == 900 || font->orientation == -900);
     attribute(u"textLength", upright ? rect->height : rect->width);
-    attribute(u"font-family", font ? font->face : std::u16string());
-    attribute(u"font-size", font ? font->height : 1);
-    attribute(u"fill", color_Text(font ? font->color : GetTextColor()));
-    if (font && (font->style & 1)) attribute(u"font-weight", u"bold");
-    if (font && (font->style & 2)) attribute(u"font-style", u"italic");
-    if (font && (font->style & 4)) attribute(u"text-decoration", u"underline");
-    start_Element(u"text");
-    write_Characters(text, length_Of(text, count));
-    end_Element();
+    write_TextElement(font, std::u16string_view(text, static_cast<std::size_t>(length_Of(text, count))));
     return true;
 }
 
@@ -532,15 +541,7 @@ bool CSvgCanvas::DrawText(const char16_t* text, int count, const CanvasRect* rec
             if (font && font->orientation)
                 attribute(u"transform", u"rotate(" + number(-font->orientation / 10) + u' ' + number(x) +
                                             u' ' + number(y) + u')');
-            attribute(u"font-family", font ? font->face : std::u16string());
-            attribute(u"font-size", font ? font->height : 1);
-            attribute(u"fill", color_Text(font ? font->color : GetTextColor()));
-            if (font && (font->style & 1)) attribute(u"font-weight", u"bold");
-            if (font && (font->style & 2)) attribute(u"font-style", u"italic");
-            if (font && (font->style & 4)) attribute(u"text-decoration", u"underline");
-            start_Element(u"text");
-            write_Characters(line.data(), static_cast<int>(line.size()));
-            end_Element();
+            write_TextElement(font, line);
         }
         y += tm.tmHeight;
         if (end >= all.size()) break;

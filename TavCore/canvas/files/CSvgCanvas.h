@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "TavCore/canvas/CWndCanvas.h"
@@ -83,6 +84,8 @@ public:
     static std::u16string color_Text(COLORREF color);
 
 private:
+    // A "text" element of the font's attributes holding the text.
+    void write_TextElement(const CFontDesc* font, std::u16string_view text);
     void attribute(const char16_t* name, const std::u16string& value);
     void attribute(const char16_t* name, long long value);
     // fill and stroke of the current brush and pen (or "none").

@@ -1,8 +1,12 @@
 #include "TavCore/charts/draw/SymbolFont.h"
 
 #include <array>
+#include <iterator>
+#include <utility>
 
+#include "TavCore/charts/config/CGraphFeature.h"
 #include "platform/gdi/font.h"
+#include "platform/gdi/symbol_text.h"
 #include "platform/text/text.h"
 #include "platform/win/datafolder.h"
 #include "platform/win/module.h"
@@ -10,7 +14,18 @@
 
 namespace TavGraph {
 
+namespace {
+
+void add_SymbolCharacters() {
+    gdi::SymbolFontMap map{kSymbolFontFace, kSymbolFallbackFace, {}};
+    map.characters.assign(std::begin(kSymbolCharacters), std::end(kSymbolCharacters));
+    gdi::add_SymbolFontMap(std::move(map));
+}
+
+}  // namespace
+
 bool add_SymbolFont(const std::u16string& folder) {
+    add_SymbolCharacters();
     const std::u16string path = folder + u"/" + text::from_Utf8(kSymbolFontFile);
     if (!PathFileExistsW(path.c_str())) return false;
     return gdi::add_ApplicationFont(text::to_Utf8(path));

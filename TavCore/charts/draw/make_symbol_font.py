@@ -2,6 +2,7 @@
 """Writes TarvolinSymbols, the small TrueType font of the chart's event symbols:
 g star (birth), t drop (christening), s cross (death), b grave stone (burial), H two linked rings (marriage),
 V one ring (engagement), G two rings apart (divorce), U an open ring (engagement in the symbol table).
+The characters these letters stand for in files written without the font are listed in SymbolFont.h.
 Usage: make_symbol_font.py <output.ttf>"""
 import math
 import sys

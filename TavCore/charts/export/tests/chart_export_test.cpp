@@ -10,7 +10,9 @@
 #include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TavCore/charts/export/ChartExport.h"
@@ -234,6 +236,37 @@ TEST_F(ChartExport, AWindowsMetafileOfAWideChartIsShrunkToItsLimit) {
     int n = 0, d = 0;
     wide.chart->get_Scale(&n, &d);
     EXPECT_EQ(n * 10 + d, 25);
+}
+
+// The symbol font's star and cross reach other programs as the characters they stand for: the PDF's fonts
+// map every glyph to Unicode, and the text that pdftotext and Inkscape read holds no stray symbol letter.
+TEST_F(ChartExport, SymbolsAreTheirCharactersInPdfMetafileAndSvg) {
+    TAV_NEED_TOOLS("gs", "pdftotext", "pdffonts", "inkscape", "rsvg-convert");
+    const std::string pdf = folder_.path("chart.pdf"), emf = folder_.path("chart.emf"),
+                      svg = folder_.path("chart.svg");
+    for (const std::string& path : {pdf, emf, svg})
+        ASSERT_EQ(export_To(path), S_OK) << path;
+    // The symbol font's Type 3 fonts have a Unicode map (the "uni" column); the text fonts' glyph names
+    // are the list's own.
+    const std::string fonts = run("pdffonts '" + pdf + "'");
+    EXPECT_NE(run("pdffonts '" + pdf + "' | grep -c 'Type 3 .* yes *[0-9]* *[0-9]*$'"), "0\n") << fonts;
+    const std::string inkscaped = emf + ".svg";
+    ASSERT_EQ(tool("inkscape '" + emf + "' --export-plain-svg --export-filename='" + inkscaped + "'"), "");
+    ASSERT_EQ(tool("rsvg-convert -f pdf -o '" + svg + ".pdf' '" + svg + "'"), "");
+    const std::vector<std::pair<std::string, std::string>> texts = {
+        {"pdf", run("pdftotext -enc UTF-8 '" + pdf + "' -")},
+        {"emf", bytes_Of(inkscaped)},
+        {"svg", run("pdftotext -enc UTF-8 '" + svg + ".pdf' -")},
+    };
+    const std::regex strayLetter(R"((^|[\s>])[gstbHVGU] ?[0-9])");
+    for (const auto& [kind, text] : texts) {
+        SCOPED_TRACE(kind);
+        EXPECT_NE(text.find("\u2605"), std::string::npos) << "no star";
+        EXPECT_NE(text.find("\u2020"), std::string::npos) << "no cross";
+        EXPECT_NE(text.find("\u26AD"), std::string::npos) << "no marriage rings";
+        std::smatch stray;
+        EXPECT_FALSE(std::regex_search(text, stray, strayLetter)) << stray.str();
+    }
 }
 
 // EPS and PDF are drawn at scales of their own: the window's zoom changes neither file.
