@@ -273,18 +273,58 @@ HRESULT CPersonsPage::set_View(int mode) {
     if (!view || mode < kLargeIcons || mode > kNormal) return E_INVALIDARG;
     view_ = mode;
     cache_.clear();
-    // The toolkit's virtual lists are report lists only: the icon and list views show as one column of
-    // rows, with the large icons for the large-icon view.
-    view->SetImageList(mode == kLargeIcons ? largeIcons_.get() : smallIcons_.get(), wxIMAGE_LIST_SMALL);
-    view->DeleteAllColumns();
-    view->InsertColumn(0, ui::to_Wx(load_String(kTextName)), wxLIST_FORMAT_LEFT);
-    if (mode == kDetails) {
-        view->InsertColumn(1, ui::to_Wx(load_String(kTextBirth)), wxLIST_FORMAT_LEFT);
-        view->InsertColumn(2, ui::to_Wx(load_String(kTextDeath)), wxLIST_FORMAT_LEFT);
+    // The toolkit's virtual lists are report lists only: the icon and list views hold their items.
+    static constexpr long kStyles[] = {wxLC_ICON, wxLC_REPORT | wxLC_VIRTUAL, wxLC_SMALL_ICON, wxLC_LIST,
+                                       wxLC_REPORT | wxLC_VIRTUAL};
+    if (view->IsVirtual())
+        view->SetItemCount(0);
+    else
+        view->DeleteAllItems();
+    if (is_Report()) view->DeleteAllColumns();
+    view->SetWindowStyleFlag((view->GetWindowStyleFlag() & ~(wxLC_MASK_TYPE | wxLC_VIRTUAL)) | kStyles[mode]);
+    view->DeleteAllItems();
+    view->SetImageList(largeIcons_.get(), wxIMAGE_LIST_NORMAL);
+    view->SetImageList(smallIcons_.get(), wxIMAGE_LIST_SMALL);
+    if (is_Report()) {
+        view->DeleteAllColumns();
+        view->InsertColumn(0, ui::to_Wx(load_String(kTextName)), wxLIST_FORMAT_LEFT);
+        if (mode == kDetails) {
+            view->InsertColumn(1, ui::to_Wx(load_String(kTextBirth)), wxLIST_FORMAT_LEFT);
+            view->InsertColumn(2, ui::to_Wx(load_String(kTextDeath)), wxLIST_FORMAT_LEFT);
+        }
     }
-    view->SetItemCount(static_cast<long>(rows_.size()));
-    view->Refresh();
+    show_Rows();
     return size_Columns();
+}
+
+void CPersonsPage::show_Rows() {
+    wxListCtrl* view = list();
+    if (!view) return;
+    const auto count = static_cast<long>(rows_.size());
+    if (view->IsVirtual()) {
+        view->SetItemCount(0);
+        view->SetItemCount(count);
+    } else {
+        view->Freeze();
+        view->DeleteAllItems();
+        for (long row = 0; row < count; ++row)
+            view->InsertItem(row, ui::to_Wx(row_Text(row, 0)), row_Image(row));
+        view->Thaw();
+    }
+    view->Refresh();
+}
+
+void CPersonsPage::redraw_Rows() {
+    cache_.clear();
+    if (is_Report()) {
+        if (wxListCtrl* view = list()) view->Refresh();
+        return;
+    }
+    std::vector<IPerson*> selected;
+    for (long row : selected_Rows())
+        if (IPerson* person = row_Person(row)) selected.push_back(person);
+    show_Rows();
+    select_Rows(selected);
 }
 
 int CPersonsPage::rows_Width() const {
@@ -297,6 +337,7 @@ HRESULT CPersonsPage::size_Columns() {
     wxListCtrl* view = list();
     if (!view) return S_OK;
     const int width = rows_Width();
+    if (!is_Report()) return S_OK;
     if (view_ != kDetails) {
         view->SetColumnWidth(0, width);
         return S_OK;
@@ -334,7 +375,7 @@ void CPersonsPage::bind_List() {
     });
     // The tip of the row under the mouse: every move and click goes to it; another row takes the old tip
     // away.
-    for (wxEventType type : {wxEVT_MOTION, wxEVT_LEFT_DOWN, wxEVT_LEFT_UP})
+    for (wxEventType type : {wxEVT_MOTION, wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEAVE_WINDOW})
         rows_Area(view)->Bind(wxEventTypeTag<wxMouseEvent>(type), [this](wxMouseEvent& event) {
             event.Skip();
             auto* area = dynamic_cast<wxWindow*>(event.GetEventObject());
@@ -394,7 +435,12 @@ HRESULT CPersonsPage::set_Objects(IUnknown* object, IUnknown* other) {
 }
 
 void CPersonsPage::clear_List() {
-    if (wxListCtrl* view = list()) view->SetItemCount(0);
+    if (wxListCtrl* view = list()) {
+        if (view->IsVirtual())
+            view->SetItemCount(0);
+        else
+            view->DeleteAllItems();
+    }
     cache_.clear();
     rows_.clear();
     rowIndex_.clear();
@@ -427,7 +473,7 @@ HRESULT CPersonsPage::fill_List(IPersonManager* manager) {
     for (const ComPtr<IPerson>& person : *persons_)
         rows_.push_back(person.Get());
     rebuild_Index();
-    if (wxListCtrl* view = list()) view->SetItemCount(static_cast<long>(rows_.size()));
+    show_Rows();
     show_Count();
     return fire_Filled();
 }
@@ -639,11 +685,7 @@ HRESULT CPersonsPage::sort_List(int mode) {
     });
     cache_.clear();
     rebuild_Index();
-    if (wxListCtrl* view = list()) {
-        view->SetItemCount(0);
-        view->SetItemCount(static_cast<long>(rows_.size()));
-        view->Refresh();
-    }
+    show_Rows();
     select_Rows(selected);
     return S_OK;
 }

@@ -70,6 +70,8 @@ public:
     int rows_Width() const;
     HRESULT fill_List(IPersonManager* manager);
     void clear_List();
+    // Whether the list asks for its rows (the report views); the icon and list views hold their items.
+    bool is_Report() const { return view_ == kDetails || view_ == kNormal; }
     HRESULT get_Comparer(int mode, IPersonOrder** out);
     HRESULT sort_List(int mode);
     // A click on a column's header.
@@ -130,6 +132,10 @@ private:
     void add_Commands();
     void init_List();
     void bind_List();
+    // Shows the rows anew: the count of a report view, the items of an icon or list view.
+    void show_Rows();
+    // The texts and icons computed again, the selection kept.
+    void redraw_Rows();
     void show_Count();
     void show_CountText(const std::u16string& text);
     void show_Menu(POINT at);

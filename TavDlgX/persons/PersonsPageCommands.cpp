@@ -39,10 +39,7 @@ void CPersonsPage::add_Commands() {
             configurable->Configure(hwnd(), nullptr, reinterpret_cast<LONG_PTR>(context_Object()));
     });
     map.on_update(kInformation, when([this] { return !selected_Rows().empty(); }));
-    map.on(kRedraw, [this] {
-        cache_.clear();
-        if (wxListCtrl* view = list()) view->Refresh();
-    });
+    map.on(kRedraw, [this] { redraw_Rows(); });
     map.on_update(kRedraw, when(has_Manager));
     map.on(kAttachments, [this] { show_Attachments(); });
     map.on_update(kAttachments, when(has_Manager));

@@ -40,8 +40,7 @@ public:
                 page_->ascending_ = !page_->ascending_;
                 page_->sort_List(page_->sortMode_);
             }
-            page_->cache_.clear();
-            if (wxListCtrl* list = page_->list()) list->Refresh();
+            page_->redraw_Rows();
             return S_OK;
         }
         HRESULT OnFeaturesReset(IUnknown*) override { return S_OK; }

@@ -32,6 +32,7 @@
 #include "model/IStatisticsTable.h"
 #include "platform/com/IObjectInfo.h"
 #include "platform/com/connection.h"
+#include "platform/testing/ScreenshotCheck.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/MessageBox.h"
@@ -223,6 +224,48 @@ TEST_F(PersonsPageOnKennedy, TipsAskForTheRowUnderTheMouseAndDetailsSplitTheWidt
     EXPECT_EQ(list->GetColumnWidth(0), 3 * (width / 5));
     EXPECT_EQ(list->GetColumnWidth(1), width / 5);
     EXPECT_EQ(list->GetColumnWidth(2), width / 5);
+}
+
+TEST_F(PersonsPageOnKennedy, IconAndListViewsLayTheRowsOutInTheToolkitsOwnModes) {
+    page_->set_Objects(all_Persons(), tree_);
+    wxListCtrl* list = page_->list();
+    const long count = static_cast<long>(page_->person_Count());
+    ASSERT_GT(count, 20);
+    for (const auto& [mode, style] : {std::pair{CPersonsPage::kLargeIcons, wxLC_ICON},
+                                      std::pair{CPersonsPage::kSmallIcons, wxLC_SMALL_ICON},
+                                      std::pair{CPersonsPage::kListView, wxLC_LIST}}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(page_->set_View(mode), S_OK);
+        ui::testing::pump();
+        EXPECT_TRUE(list->HasFlag(style));
+        EXPECT_FALSE(list->IsVirtual());
+        ASSERT_EQ(list->GetItemCount(), count);
+        EXPECT_EQ(ui::from_Wx(list->GetItemText(3)), page_->row_Text(3, 0));
+        // Not one column of rows: the items lie in several columns.
+        wxRect first, item;
+        ASSERT_TRUE(list->GetItemRect(0, first));
+        bool besides = false;
+        for (long row = 1; row < count && !besides; ++row)
+            besides = list->GetItemRect(row, item) && item.x > first.GetRight();
+        EXPECT_TRUE(besides);
+        // Selection and sorting act on the items the view holds.
+        const LONG third = id_Of(page_->row_Person(2));
+        page_->select_Id(third);
+        EXPECT_EQ(selected_Id(), third);
+        ASSERT_EQ(page_->sort_List(CPersonsPage::kSortIndex), S_OK);
+        EXPECT_EQ(selected_Id(), third);
+        EXPECT_EQ(ui::from_Wx(list->GetItemText(0)), page_->row_Text(0, 0));
+        EXPECT_EQ(list->GetItemCount(), count);
+    }
+    ASSERT_EQ(page_->set_View(CPersonsPage::kLargeIcons), S_OK);
+    frame_->Update();
+    EXPECT_TRUE(tavtest::check_Screenshot(frame_, "persons_page_icons", {list}));
+    // Back to the report views: the list asks for its rows again.
+    ASSERT_EQ(page_->set_View(CPersonsPage::kNormal), S_OK);
+    EXPECT_TRUE(list->IsVirtual());
+    EXPECT_TRUE(list->HasFlag(wxLC_REPORT));
+    EXPECT_EQ(list->GetItemCount(), count);
+    EXPECT_EQ(list->GetColumnCount(), 1);
 }
 
 TEST_F(PersonsPageOnKennedy, SelectsByIdRowAndPersonAndTellsItsListeners) {
