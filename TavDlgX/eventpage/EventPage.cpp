@@ -46,7 +46,7 @@ const char16_t* type_Tag(IEventType* type) {
 
 // ---- CEventPage ----
 
-CEventPage::CEventPage(IUnknown* context) : CEditDlg(kEventPageTemplate, context, nullptr) {}
+CEventPage::CEventPage(IUnknown* context) : CStyledPageOf(kEventPageTemplate, context, nullptr) {}
 
 CEventPage::~CEventPage() = default;
 
@@ -91,6 +91,8 @@ void CEventPage::add_Commands() {
     ui::CommandMap& map = commands();
     map.on(kReset, [this] { reset(); });
     map.on(kValidate, [this] { OnValidate(kValidText); });
+    // Help stops at the page, which shows its topic: the menu's "Hilfe" must not be a dead item.
+    route_Help();
     map.on(kAttachments, [this] {
         ComPtr<IUnknown> context;
         get_Context(&context);

@@ -9,6 +9,7 @@
 #include "TavCommon/connections/AdviseList.h"
 #include "TavDlgX/edit/CEditDlg.h"
 #include "TavDlgX/edit/DialogRelays.h"
+#include "TavDlgX/host/CStyledPage.h"
 #include "TavDlgX/lists/CTavImageList.h"
 #include "model/IApply.h"
 #include "model/IBusyEvents.h"
@@ -29,8 +30,8 @@ struct IEventType;
 
 inline constexpr UINT kEventPageTemplate = 8810;
 
-// The page of one tab: a dialog with one host control in which the event pane lives.
-class CEventPage : public CEditDlg {
+// The page of one tab: a styled dialog with one host control in which the event pane lives.
+class CEventPage : public CStyledPageOf<CEditDlg> {
 public:
     static constexpr int kTop = 8402;
     static constexpr int kPane = 8369;
@@ -57,6 +58,8 @@ public:
     HRESULT apply_All(IUnknown* report) override;
     HRESULT apply_for_Validation(IUnknown* report) override { return apply_All(report); }
     HRESULT Validate(IUnknown* report, LONG* flags) override;
+    // The help hook: the page's help topic.
+    void do_Help() override { show_Help(); }
 
     // The interface of the pane in the host control; E_FAIL without window or pane.
     HRESULT query_Pane(REFIID iid, void** out);

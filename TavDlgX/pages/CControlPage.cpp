@@ -12,16 +12,16 @@
 #include "platform/ui/dialogs/Layout.h"
 
 CControlPage::CControlPage(IControlPage* source, IUnknown* other, IUnknown* context)
-    : CTitledTemplatePage(kControlPageTemplate, context), source_(source), other_(other), context_(context) {}
+    : CStyledPage(kControlPageTemplate, context), source_(source), other_(other), context_(context) {}
 
 std::u16string CControlPage::page_Title() {
     const char16_t* title = nullptr;
     if (source_ && SUCCEEDED(source_->get_Title(&title)) && title) return title;
-    return CTitledTemplatePage::page_Title();
+    return CStyledPage::page_Title();
 }
 
 bool CControlPage::OnInitDialog() {
-    CTitledTemplatePage::OnInitDialog();
+    CStyledPage::OnInitDialog();
     int kind = 0;
     if (!source_ || FAILED(source_->get_Kind(&kind))) return true;
     ui::SetWindowText(GetDlgItem(kControlPageTitleId), page_Title());

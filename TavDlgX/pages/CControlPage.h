@@ -2,14 +2,14 @@
 // objects.
 #pragma once
 
-#include "TavDlgX/dialogs/TemplatePages.h"
+#include "TavDlgX/host/CStyledPage.h"
 #include "TavDlgX/pages/IControlPage.h"
 
 inline constexpr UINT kControlPageTemplate = 8880;
 inline constexpr int kControlPageTitleId = 8402;
 inline constexpr int kControlPageHostId = 8365;
 
-class CControlPage : public CTitledTemplatePage {
+class CControlPage : public CStyledPage {
 public:
     CControlPage(IControlPage* source, IUnknown* other, IUnknown* context);
 
