@@ -52,6 +52,18 @@ std::u16string_view german_Text(UiText text) {
             return u"Bitte geben Sie eine Zahl ein.";
         case UiText::PositiveWholeNumber:
             return u"Bitte geben Sie eine positive ganze Zahl ein.";
+        case UiText::PreviewTitle:
+            return u"Seitenansicht";
+        case UiText::PreviewPrevious:
+            return u"&Vorherige Seite";
+        case UiText::PreviewNext:
+            return u"&N\u00e4chste Seite";
+        case UiText::PreviewClose:
+            return u"&Schlie\u00dfen";
+        case UiText::PreviewPage:
+            return u"Seite %1 von %2";
+        case UiText::PreviewNoPages:
+            return u"Keine Seiten";
     }
     return u"";
 }

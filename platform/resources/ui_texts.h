@@ -27,6 +27,12 @@ enum class UiText : DWORD {
     WholeNumber = 4929,
     Number = 4930,
     PositiveWholeNumber = 4931,
+    PreviewTitle = 4946,
+    PreviewPrevious = 4947,
+    PreviewNext = 4948,
+    PreviewClose = 4949,
+    PreviewPage = 4950,  // %1 the page shown, %2 the page count
+    PreviewNoPages = 4951,
 };
 
 // The messages module and message language of the layer's texts; a null module goes back to German.

@@ -10,12 +10,21 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 #include "platform/gdi/cairo_dc.h"
+#include "platform/resources/ui_texts.h"
+#include "platform/text/text.h"
+#include "platform/ui/WxText.h"
 
 namespace ui {
 
 namespace {
+
+// The preview's texts are the program's, in its language.
+wxString text_Of(res::UiText text) {
+    return to_Wx(res::ui_Text(text));
+}
 
 // The printer's printable area in its device pixels and its resolution.
 struct PageGeometry {
@@ -129,7 +138,7 @@ std::vector<wxBitmap> render_Pages(PrintClient& client, PrintInfo& info, int dpi
 }
 
 PreviewFrame::PreviewFrame(wxWindow* owner, PrintClient& client, PrintInfo info)
-    : wxFrame(owner, wxID_ANY, _("Print Preview"), wxDefaultPosition, wxSize(700, 800)) {
+    : wxFrame(owner, wxID_ANY, text_Of(res::UiText::PreviewTitle), wxDefaultPosition, wxSize(700, 800)) {
     // The buttons' ids are no commands of the owner: their update requests stay in this frame, or the owner's
     // command states would disable them.
     SetExtraStyle(GetExtraStyle() | wxWS_EX_BLOCK_EVENTS);
@@ -141,11 +150,15 @@ PreviewFrame::PreviewFrame(wxWindow* owner, PrintClient& client, PrintInfo info)
         bar->Add(made, 0, wxALL, 4);
         return made;
     };
-    button(kPrevious, _("Previous page"))->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    button(kPrevious, text_Of(res::UiText::PreviewPrevious))->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         show_Page(current_ - 1);
     });
-    button(kNext, _("Next page"))->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { show_Page(current_ + 1); });
-    button(kClose, _("Close"))->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Close(); });
+    button(kNext, text_Of(res::UiText::PreviewNext))->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        show_Page(current_ + 1);
+    });
+    button(kClose, text_Of(res::UiText::PreviewClose))->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        Close();
+    });
     number_ = new wxStaticText(this, wxID_ANY, wxString());
     bar->Add(number_, 0, wxALIGN_CENTER_VERTICAL | wxALL, 4);
     auto* scroller = new wxScrolledWindow(this);
@@ -164,12 +177,16 @@ PreviewFrame::PreviewFrame(wxWindow* owner, PrintClient& client, PrintInfo info)
 
 void PreviewFrame::show_Page(int index) {
     if (pages_.empty()) {
-        number_->SetLabel(_("No pages"));
+        number_->SetLabel(text_Of(res::UiText::PreviewNoPages));
         return;
     }
     current_ = std::clamp(index, 0, page_Count() - 1);
     view_->SetBitmap(pages_[static_cast<size_t>(current_)]);
-    number_->SetLabel(wxString::Format(_("Page %d of %d"), current_ + 1, page_Count()));
+    const std::u16string shown = text::widen(std::to_string(current_ + 1));
+    const std::u16string count = text::widen(std::to_string(page_Count()));
+    const DWORD_PTR inserts[] = {reinterpret_cast<DWORD_PTR>(shown.c_str()),
+                                 reinterpret_cast<DWORD_PTR>(count.c_str())};
+    number_->SetLabel(to_Wx(res::ui_Text(res::UiText::PreviewPage, inserts)));
     FindWindow(kPrevious)->Enable(current_ > 0);
     FindWindow(kNext)->Enable(current_ + 1 < page_Count());
     view_->GetParent()->Layout();

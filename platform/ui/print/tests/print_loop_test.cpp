@@ -129,6 +129,18 @@ TEST_F(PrintLoopTest, PreviewDrawsEachPageIntoABitmapAndTurnsPages) {
     frame->show_Page(1);
     EXPECT_EQ(frame->current_Page(), 1);
     EXPECT_FALSE(frame->FindWindow(ui::PreviewFrame::kNext)->IsEnabled());
+    // The program's German texts, not the toolkit's English ones.
+    const auto label = [frame](int id) {
+        return wxControl::RemoveMnemonics(frame->FindWindow(id)->GetLabel());
+    };
+    EXPECT_EQ(frame->GetTitle(), wxString::FromUTF8("Seitenansicht"));
+    EXPECT_EQ(label(ui::PreviewFrame::kPrevious), wxString("Vorherige Seite"));
+    EXPECT_EQ(label(ui::PreviewFrame::kNext), wxString::FromUTF8("Nächste Seite"));
+    EXPECT_EQ(label(ui::PreviewFrame::kClose), wxString::FromUTF8("Schließen"));
+    bool numbered = false;
+    for (wxWindow* child : frame->GetChildren())
+        numbered = numbered || child->GetLabel() == "Seite 2 von 2";
+    EXPECT_TRUE(numbered) << "no page number";
     ui::testing::pump(std::chrono::milliseconds(100));
     EXPECT_TRUE(tavtest::check_Screenshot(frame, "print_preview"));
     frame->Destroy();
