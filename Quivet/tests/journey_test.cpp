@@ -9,6 +9,7 @@
 #include <wx/image.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
+#include <wx/msgdlg.h>
 #include <wx/statusbr.h>
 #include <wx/treectrl.h>
 #include <wx/treelist.h>
@@ -35,6 +36,7 @@
 #include "model/IPersonListEvents.h"
 #include "model/IPersonManager.h"
 #include "platform/registry/profile.h"
+#include "platform/testing/ScreenshotCheck.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
@@ -62,6 +64,9 @@ constexpr UINT kDeletePerson = 16408, kUndo = 57643, kRedo = 57644;
 // The search bar's finder: its mask, its search button and the list of its hits.
 constexpr int kInformationBar = 3;
 constexpr int kSearchBar = 0, kSearchMask = 8358, kSearchButton = 57636, kHitList = 8352;
+// Edit > Suchen: the command, "Verfeinern", the level counter and the count of the listed hits.
+constexpr UINT kFind = 57636;
+constexpr int kRefine = 16677, kLevelText = 8693, kHitCount = 8309;
 // The person editor: its command, its parents page (found by the page's label) and "Elternteil suchen".
 // Extras > Plausibilität and the list of findings of its report.
 constexpr UINT kDataCheck = 16769;
@@ -69,9 +74,13 @@ constexpr int kFindings = 8620;
 constexpr UINT kEditPerson = 16413, kFindParent = 16423, kNewParent = 16424, kNewPerson = 16427,
                kNewSon = 16431;
 constexpr int kParentsLabel = 8556;
+// The name page's sex choice.
+constexpr int kSexList = 8659;
 // The name page's given-name field (a feature field in a hosted control) and the "Neu" of "Eigenschaft
 // ändern".
 constexpr int kGivenName = 8426, kFeatureField = 8352, kNewFeature = 8523;
+// Extras > Sprache: Deutsch and English.
+constexpr UINT kGermanCommand = 16813, kEnglishCommand = 16814;
 
 std::string read_File(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -198,15 +207,32 @@ protected:
         });
     }
     bool enabled(UINT id) { return frame_->command_State(id).enabled; }
-    // Selects the first listed person without parents.
-    ComPtr<IPerson> select_Orphan(quivet::CPersonView* view, wxTreeCtrl* tree) {
+    // A copy of a test file opened in the person view, its person list filled; a null tree when the file
+    // did not open or the list was not filled.
+    struct Listed {
+        CQuivetDoc* document = nullptr;
+        quivet::CPersonView* view = nullptr;
+        wxTreeCtrl* tree = nullptr;
+    };
+    Listed open_Listed(const std::string& name = "gedcom/kennedy.ged") {
+        Listed listed;
+        listed.document = open(copy_Of(name));
+        listed.view = person_View(listed.document);
+        listed.tree = person_Tree(listed.view);
+        if (listed.tree && !rows_Filled(listed.tree, static_cast<size_t>(listed_Of(listed.document))))
+            listed.tree = nullptr;
+        return listed;
+    }
+    // Selects the first listed person without parents (and, if `single`, without partners).
+    ComPtr<IPerson> select_Orphan(quivet::CPersonView* view, wxTreeCtrl* tree, bool single = false) {
         wxTreeItemIdValue cookie;
         for (wxTreeItemId row = tree->GetFirstChild(tree->GetRootItem(), cookie); row.IsOk();
              row = tree->GetNextChild(tree->GetRootItem(), cookie)) {
             tree->SelectItem(row);
             ComPtr<IPerson> person;
             ComPtr<IFamily> parents;
-            if (view->get_SelectedPerson(&person) == S_OK && FAILED(person->get_ParentFamily(&parents)))
+            if (view->get_SelectedPerson(&person) == S_OK && FAILED(person->get_ParentFamily(&parents)) &&
+                (!single || person->has_Families() != S_OK))
                 return person;
         }
         return nullptr;
@@ -227,8 +253,8 @@ protected:
         EXPECT_EQ(questions, 1);
         EXPECT_EQ(editors, 1);
     }
-    // The same, with `inside` run on the editor's parents page.
-    void edit_OnParentsPage(const std::function<int(ui::Window& page)>& inside) {
+    // The same, with `inside` run on the editor and its parents page.
+    void edit_OnParentsPage(const std::function<int(ui::Window& page, ui::Dialog& editor)>& inside) {
         edit_Selected([&](ui::Dialog& dialog) {
             wxWindow* label = ui::testing::find_Control(dialog.wx(), kParentsLabel);
             ui::Window* page = label ? ui::object_Of(ui::hwnd_Of(label->GetParent())) : nullptr;
@@ -236,8 +262,16 @@ protected:
                 ADD_FAILURE() << "the person editor has no parents page";
                 return IDCANCEL;
             }
-            return inside(*page);
+            return inside(*page, dialog);
         });
+    }
+    // The help window: the shown frame beside the main window.
+    wxFrame* help_Window() {
+        for (wxWindow* window : wxTopLevelWindows) {
+            auto* frame = dynamic_cast<wxFrame*>(window);
+            if (frame && frame != frame_ && frame->IsShown() && !window->IsBeingDeleted()) return frame;
+        }
+        return nullptr;
     }
     // The text the person tree shows for the person.
     wxString row_Text(wxTreeCtrl* tree, LONG id) {
@@ -339,22 +373,74 @@ TEST_F(Journey, SearchBarListsItsHits) {
     EXPECT_GT(drawn_Pixels(shot, frame_, hits), 500) << "the hit list shows nothing";
 }
 
+// Edit > Suchen: the finder lists its hits with their count beside them, and its counter shows the search
+// level and the highest level: "(0/0)" after a search, "(1/1)" after a refinement within the hits.
+TEST_F(Journey, FinderCountsItsHitsAndLevels) {
+    const Listed kennedy = open_Listed();
+    ASSERT_NE(kennedy.tree, nullptr);
+    frame_->update_Menu();
+    ASSERT_TRUE(enabled(kFind));
+    struct Step {
+        const char* mask;
+        int button;
+        long hits = -1;
+        wxString level, count;
+    };
+    Step steps[] = {{"Kennedy", kSearchButton}, {"John", kRefine}};
+    std::string shot;
+    {
+        int questions = 0;
+        ExpectModal<ui::Dialog> finder([&](ui::Dialog& dialog) {
+            wxWindow* window = dialog.wx();
+            // A search within the hits asks whether to search the hits of the level before.
+            if (ui::testing::find_Control(window, msgbox::kTextId)) {
+                ++questions;
+                return IDYES;
+            }
+            for (Step& step : steps) {
+                ui::testing::type(window, kSearchMask, step.mask);
+                ui::testing::click(window, step.button);
+                ui::testing::pump(std::chrono::milliseconds(50));
+                if (auto* list = dynamic_cast<wxListCtrl*>(ui::testing::find_Control(window, kHitList)))
+                    step.hits = list->GetItemCount();
+                if (wxWindow* level = ui::testing::find_Control(window, kLevelText))
+                    step.level = level->GetLabel();
+                if (wxWindow* count = ui::testing::find_Control(window, kHitCount))
+                    step.count = count->GetLabel();
+            }
+            window->Show();
+            ui::testing::pump(std::chrono::milliseconds(50));
+            shot = ui::testing::screenshot(window, "journey_finder");
+            return IDCANCEL;
+        });
+        EXPECT_TRUE(frame_->run_Command(kFind));
+        EXPECT_EQ(finder.get_Count() - questions, 1);
+    }
+    EXPECT_GT(steps[0].hits, 10) << "the finder lists no hits";
+    EXPECT_GT(steps[1].hits, 0);
+    EXPECT_LT(steps[1].hits, steps[0].hits) << "the refinement does not search within the hits";
+    for (const Step& step : steps)
+        EXPECT_NE(step.count.Find(wxString::Format("%ld", step.hits)), wxNOT_FOUND)
+            << step.mask << ": the count beside the hits says " << step.count;
+    EXPECT_EQ(steps[0].level, "(0/0)");
+    EXPECT_EQ(steps[1].level, "(1/1)");
+    EXPECT_FALSE(shot.empty());
+}
+
 // Link an existing person as a parent: the person editor's "Elternteil suchen" opens the person picker,
 // which searches the tree, and the person chosen there is offered as the parent.
 TEST_F(Journey, PickerLinksAnExistingPersonAsParent) {
-    CQuivetDoc* document = open(copy_Of("gedcom/kennedy.ged"));
-    ASSERT_NE(document, nullptr);
-    quivet::CPersonView* view = person_View(document);
-    wxTreeCtrl* tree = person_Tree(view);
-    ASSERT_NE(tree, nullptr);
-    ASSERT_TRUE(rows_Filled(tree, static_cast<size_t>(listed_Of(document))));
+    const Listed kennedy = open_Listed();
+    ASSERT_NE(kennedy.tree, nullptr);
+    quivet::CPersonView* view = kennedy.view;
+    wxTreeCtrl* tree = kennedy.tree;
     ASSERT_NE(select_Orphan(view, tree), nullptr);
 
     bool searchEnabled = false;
     long hitCount = 0;
     wxString chosen, linkQuestion;
     std::string pickerShot;
-    edit_OnParentsPage([&](ui::Window& page) {
+    edit_OnParentsPage([&](ui::Window& page, ui::Dialog&) {
         ExpectModal<ui::Dialog> picker([&](ui::Dialog& picked) {
             // The question whether the chosen person and partner become the parents.
             if (wxWindow* text = ui::testing::find_Control(picked.wx(), msgbox::kTextId)) {
@@ -391,27 +477,45 @@ TEST_F(Journey, PickerLinksAnExistingPersonAsParent) {
     EXPECT_FALSE(pickerShot.empty());
 }
 
-// "Neues Elternteil" in the person editor: a new parent that is not linked leaves no person behind, and
-// Cancel of the editor takes back a new parent that was linked.
-TEST_F(Journey, CancelledNewParentLeavesNoPerson) {
-    CQuivetDoc* document = open(copy_Of("gedcom/kennedy.ged"));
-    ASSERT_NE(document, nullptr);
-    quivet::CPersonView* view = person_View(document);
-    wxTreeCtrl* tree = person_Tree(view);
-    ASSERT_NE(tree, nullptr);
-    ASSERT_TRUE(rows_Filled(tree, static_cast<size_t>(listed_Of(document))));
-    ComPtr<IPerson> child = select_Orphan(view, tree);
+LONG sex_Of(IPerson* person) {
+    LONG sex = -1;
+    person->get_Sex(&sex);
+    return sex;
+}
+
+// Chooses the sex in the person editor's name page.
+bool choose_Sex(wxWindow* editor, LONG sex) {
+    auto* list = dynamic_cast<wxItemContainer*>(ui::testing::find_Control(editor, kSexList));
+    for (unsigned item = 0; list && item < list->GetCount(); ++item)
+        if (reinterpret_cast<intptr_t>(list->GetClientData(item)) == sex)
+            return ui::testing::choose(editor, kSexList, static_cast<int>(item));
+    return false;
+}
+
+// The person editor with "Neues Elternteil" and a new sex: a new parent that is not linked leaves no person
+// behind; Cancel takes back the linked parent and leaves nothing to redo; OK makes the parent and the sex one
+// undo step.
+TEST_F(Journey, EditorWithANewParentIsOneStepOrNothing) {
+    const Listed kennedy = open_Listed();
+    ASSERT_NE(kennedy.tree, nullptr);
+    CQuivetDoc* document = kennedy.document;
+    ComPtr<IPerson> child = select_Orphan(kennedy.view, kennedy.tree, true);
     ASSERT_NE(child, nullptr);
     const LONG persons = persons_Of(document);
+    const LONG sex = sex_Of(child.Get()), other = sex == 1 ? 2 : 1;
+    const auto has_Parents = [&] {
+        ComPtr<IFamily> parents;
+        return SUCCEEDED(child->get_ParentFamily(&parents));
+    };
     struct Case {
         const char* step;
         int link;    // the answer to "... the parents of ...?"
         int editor;  // how the editor ends
     };
-    for (const Case& c :
-         {Case{"the link refused", IDNO, IDOK}, Case{"the editor cancelled", IDYES, IDCANCEL}}) {
+    for (const Case& c : {Case{"the link refused", IDNO, IDOK}, Case{"the editor cancelled", IDYES, IDCANCEL},
+                          Case{"the editor confirmed", IDYES, IDOK}}) {
         int asked = 0;
-        edit_OnParentsPage([&](ui::Window& page) {
+        edit_OnParentsPage([&](ui::Window& page, ui::Dialog& editor) {
             // The new person's dialog is confirmed; the link question gets the case's answer.
             ExpectModal<ui::Dialog> made([&](ui::Dialog& dialog) {
                 if (!ui::testing::find_Control(dialog.wx(), msgbox::kTextId)) {
@@ -422,24 +526,44 @@ TEST_F(Journey, CancelledNewParentLeavesNoPerson) {
                 return c.link;
             });
             page.execute_Command(kNewParent);
-            ComPtr<IFamily> linked;
-            EXPECT_EQ(SUCCEEDED(child->get_ParentFamily(&linked)), c.link == IDYES) << c.step;
+            EXPECT_EQ(has_Parents(), c.link == IDYES) << c.step;
+            EXPECT_TRUE(choose_Sex(editor.wx(), other)) << c.step;
+            if (c.editor == IDOK) ui::testing::click(editor.wx(), IDOK);
             return c.editor;
         });
         EXPECT_EQ(asked, 1) << c.step;
-        EXPECT_EQ(persons_Of(document), persons) << c.step << ": the new parent stayed in the file";
-        ComPtr<IFamily> parents;
-        EXPECT_TRUE(FAILED(child->get_ParentFamily(&parents))) << c.step;
+        frame_->update_Menu();
+        const bool kept = c.link == IDYES && c.editor == IDOK;
+        // A new parent comes with a placeholder partner.
+        const LONG after = persons_Of(document);
+        EXPECT_EQ(after > persons, kept) << c.step << ": " << after << " persons";
+        EXPECT_EQ(has_Parents(), kept) << c.step;
+        EXPECT_EQ(sex_Of(child.Get()), c.editor == IDOK ? other : sex) << c.step;
+        if (c.editor == IDCANCEL) {
+            EXPECT_FALSE(enabled(kRedo)) << c.step << ": Redo brings back the cancelled edit";
+            continue;
+        }
+        // One undo takes back all the editor changed, one redo makes it again.
+        ASSERT_TRUE(enabled(kUndo)) << c.step;
+        EXPECT_TRUE(frame_->run_Command(kUndo));
+        EXPECT_EQ(sex_Of(child.Get()), sex) << c.step;
+        EXPECT_EQ(persons_Of(document), persons) << c.step;
+        EXPECT_FALSE(has_Parents()) << c.step;
+        ASSERT_TRUE(enabled(kRedo)) << c.step;
+        EXPECT_TRUE(frame_->run_Command(kRedo));
+        EXPECT_EQ(sex_Of(child.Get()), other) << c.step;
+        EXPECT_EQ(persons_Of(document), after) << c.step;
+        EXPECT_EQ(has_Parents(), kept) << c.step;
+        EXPECT_TRUE(frame_->run_Command(kUndo));
     }
 }
 
 // Double-click and Enter on a person in the person list open the person editor for that person.
 TEST_F(Journey, ActivatingAPersonOpensThePersonEditor) {
-    CQuivetDoc* document = open(copy_Of("gedcom/kennedy.ged"));
-    ASSERT_NE(document, nullptr);
-    wxTreeCtrl* tree = person_Tree(person_View(document));
-    ASSERT_NE(tree, nullptr);
-    ASSERT_TRUE(rows_Filled(tree, static_cast<size_t>(listed_Of(document))));
+    const Listed kennedy = open_Listed();
+    ASSERT_NE(kennedy.tree, nullptr);
+    CQuivetDoc* document = kennedy.document;
+    wxTreeCtrl* tree = kennedy.tree;
     wxTreeItemIdValue cookie;
     const wxTreeItemId row = tree->GetFirstChild(tree->GetRootItem(), cookie);
     tree->SelectItem(row);
@@ -476,12 +600,11 @@ TEST_F(Journey, ActivatingAPersonOpensThePersonEditor) {
 // A first name changed in the person editor: the list shows it at once, the document is modified, and Undo
 // and Redo take the change back and make it again as one step each.
 TEST_F(Journey, EditorNameChangeIsOneUndoStep) {
-    CQuivetDoc* document = open(copy_Of("gedcom/kennedy.ged"));
-    ASSERT_NE(document, nullptr);
-    quivet::CPersonView* view = person_View(document);
-    wxTreeCtrl* tree = person_Tree(view);
-    ASSERT_NE(tree, nullptr);
-    ASSERT_TRUE(rows_Filled(tree, static_cast<size_t>(listed_Of(document))));
+    const Listed kennedy = open_Listed();
+    ASSERT_NE(kennedy.tree, nullptr);
+    CQuivetDoc* document = kennedy.document;
+    quivet::CPersonView* view = kennedy.view;
+    wxTreeCtrl* tree = kennedy.tree;
     wxTreeItemIdValue cookie;
     tree->SelectItem(tree->GetFirstChild(tree->GetRootItem(), cookie));
     ComPtr<IPerson> person;
@@ -555,11 +678,9 @@ TEST_F(Journey, NewFileListsItsPersonsAtOnce) {
 
 // A new son of a family shows under the family in the person list at once.
 TEST_F(Journey, NewSonShowsUnderHisFamily) {
-    CQuivetDoc* document = open(copy_Of("gedcom/kennedy.ged"));
-    ASSERT_NE(document, nullptr);
-    wxTreeCtrl* tree = person_Tree(person_View(document));
-    ASSERT_NE(tree, nullptr);
-    ASSERT_TRUE(rows_Filled(tree, static_cast<size_t>(listed_Of(document))));
+    const Listed kennedy = open_Listed();
+    ASSERT_NE(kennedy.tree, nullptr);
+    wxTreeCtrl* tree = kennedy.tree;
     // The first person with a family: the row opens to the family, the family to its children.
     wxTreeItemId family;
     wxTreeItemIdValue cookie;
@@ -723,6 +844,50 @@ TEST_F(Journey, FailedSavesSayWhyAndKeepTheDocument) {
     if (wxStatusBar* status = frame_->GetStatusBar()) {
         EXPECT_EQ(status->GetStatusText(0).Find(".saving-"), wxNOT_FOUND) << status->GetStatusText(0);
     }
+}
+
+// F1 in the person editor opens the editor's topic in the help window; after Extras > Sprache > English the
+// same key opens the topic's page of the English help book.
+TEST_F(Journey, HelpKeyInThePersonEditorOpensItsTopicInTheChosenLanguage) {
+    CQuivetDoc* document = open(copy_Of("gedcom/kennedy.ged"));
+    ASSERT_NE(document, nullptr);
+    wxTreeCtrl* tree = person_Tree(person_View(document));
+    ASSERT_NE(tree, nullptr);
+    ASSERT_TRUE(rows_Filled(tree, static_cast<size_t>(listed_Of(document))));
+    wxTreeItemIdValue cookie;
+    tree->SelectItem(tree->GetFirstChild(tree->GetRootItem(), cookie));
+    const auto switch_To = [&](UINT command) {
+        // The switch tells that the layout follows at the next start.
+        ExpectModal<wxMessageDialog> told([](wxMessageDialog&) { return wxID_OK; });
+        EXPECT_TRUE(frame_->run_Command(command));
+    };
+    const struct {
+        UINT command;
+        const char* title;
+        const char* picture;
+    } cases[] = {{kGermanCommand, "Person: Name", "journey_help_person_de"},
+                 {kEnglishCommand, "Person: Name", "journey_help_person_en"}};
+    wxFrame* help = nullptr;
+    for (const auto& c : cases) {
+        if (c.command != kGermanCommand) switch_To(c.command);
+        edit_Selected([&](ui::Dialog& editor) {
+            wxKeyEvent key(wxEVT_CHAR_HOOK);
+            key.m_keyCode = WXK_F1;
+            key.SetEventObject(editor.wx());
+            EXPECT_TRUE(editor.wx()->GetEventHandler()->ProcessEvent(key));
+            return IDCANCEL;
+        });
+        EXPECT_TRUE(ui::testing::pump_Until([&] {
+            help = help_Window();
+            return help && help->GetTitle() == c.title;
+        })) << c.picture
+            << ": " << (help ? help->GetTitle() : wxString("no help window"));
+        if (help) {
+            EXPECT_TRUE(tavtest::check_Screenshot(help, c.picture));
+        }
+    }
+    switch_To(kGermanCommand);
+    if (help) help->Destroy();
 }
 
 }  // namespace

@@ -81,19 +81,19 @@ HRESULT CFamilyTree::get_Properties(IUnknown** out) {
 }
 
 bool CFamilyTree::Configure(HWND owner, IUnknown* other, LONG_PTR context) {
-    // A person of this tree opens in the person editor: what the editor changes in the person's own
-    // records is one undo step, and every list that shows the person hears of it.
+    // A person of this tree opens in the person editor: all the editor changes is one undo step, and
+    // every list that shows the person hears of it; Cancel changes nothing.
     ComPtr<IPerson> face;
     CPerson* person = other && SUCCEEDED(other->QueryInterface(IID_PPV_ARGS(&face))) && face
                           ? CPerson::from_Face(face.Get())
                           : nullptr;
     if (person && person->tree() != this) person = nullptr;
-    std::optional<PersonRecords> before;
-    if (person) before.emplace(*person);
+    std::optional<CPersonEditSession> session;
+    if (person) session.emplace(static_cast<IFamilyTree*>(this), *person);
     const bool accepted = SUCCEEDED(CCoreModule::get().configure_Object(
         com::iid_of<IFamilyTree>, static_cast<IFamilyTree*>(this), other, context, owner));
-    if (person && record_PersonEdit(static_cast<IFamilyTree*>(this), *person, *before) == S_OK)
-        notify_Changed(*person);
+    if (session && accepted) session->commit();
+    if (session && !accepted) session->cancel();
     return accepted;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -12,11 +13,16 @@
 #include "TavCore/editing/undo/CPersonAddUnit.h"
 #include "TavCore/editing/undo/CPersonEditUnit.h"
 #include "TavCore/editing/undo/CUndoManager.h"
+#include "TavCore/record/sources/CSource.h"
 #include "TavCore/tests/tree_fixtures.h"
+#include "TavCore/tree/persons/CPersonExtra.h"
+#include "model/IEvent.h"
 #include "model/IFamily.h"
 #include "model/IObjectList.h"
 #include "model/IObjectSnapshot.h"
 #include "model/IPerson.h"
+#include "model/ISource.h"
+#include "model/ISourceable.h"
 #include "platform/com/bstr.h"
 #include "platform/com/undo.h"
 #include "platform/text/text.h"
@@ -302,6 +308,86 @@ TEST_F(UndoTest, EditedRecordsAreOneUnitThatExchangesThem) {
     const core::PersonRecords dated(*person);
     ASSERT_TRUE(person->details().birth.date().parse(u"5.6.1902"));
     EXPECT_EQ(record_PersonEdit(treeFace_.Get(), *person, dated), S_OK);
+}
+
+// The person editor's session: each kind of change it makes (the sex, a further event, an address, a
+// picture, a cited source of the person or of an event) is one unit with the records, Cancel puts everything
+// back and leaves nothing to redo.
+TEST_F(UndoTest, EditorSessionTakesEveryChangeOrNone) {
+    ComPtr<IUndoManager> shared;
+    ASSERT_EQ(share_UndoManager(treeFace_.Get(), &shared), S_OK);
+    CPerson* person = create_Person(1);
+    person->set_Names(u"Anna", u"Probe");
+    ComPtr<ISource> source;
+    ASSERT_EQ(new_SourceObject(treeFace_.Get(), 4, &source), S_OK);
+    const auto cite = [&](ISourceable* sources) { ASSERT_EQ(sources->add_Source(source.Get()), S_OK); };
+    struct Case {
+        const char* change;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"sex", [&] { person->set_Sex(2); }},
+        {"further event", [&] { ASSERT_NE(person->extra()->get_Events().get_Event(u"EDUC"), nullptr); }},
+        {"address",
+         [&] {
+             CAddressSlots& addresses = person->extra()->get_Addresses();
+             ASSERT_TRUE(addresses.select(0));
+             addresses.current()->put_Street(u"Hafenstraße 1");
+         }},
+        {"picture", [&] { EXPECT_GE(person->extra()->get_Pictures().add_Image(u"anna.jpg", nullptr), 0); }},
+        {"person source",
+         [&] {
+             ComPtr<ISourceable> sources;
+             ASSERT_EQ(person->extra()->get_Sources(&sources), S_OK);
+             cite(sources.Get());
+         }},
+        {"event source",
+         [&] {
+             ComPtr<IEvent> birth;
+             ComPtr<ISourceable> sources;
+             ASSERT_EQ(person->get_Event(u"BIRT", &birth), S_OK);
+             ASSERT_EQ(birth->get_Sources(&sources), S_OK);
+             cite(sources.Get());
+         }},
+    };
+    for (const Case& c : cases) {
+        const std::u16string before = core::PersonRecords(*person).fingerprint();
+        const LONG units = undo_Count(shared.Get());
+        {
+            CPersonEditSession session(treeFace_.Get(), *person);
+            c.make();
+            // A person the editor made on the way (a new parent) is part of the step.
+            create_Person(0);
+            EXPECT_EQ(session.commit(), S_OK) << c.change;
+        }
+        const std::u16string edited = core::PersonRecords(*person).fingerprint();
+        EXPECT_NE(edited, before) << c.change << " is not seen as a change";
+        const size_t persons = tree_->persons().count();
+        ASSERT_EQ(undo_Count(shared.Get()), units + 1) << c.change;
+        ASSERT_EQ(shared->undo_To(nullptr), S_OK);
+        EXPECT_EQ(core::PersonRecords(*person).fingerprint(), before) << c.change;
+        EXPECT_EQ(tree_->persons().count(), persons - 1) << c.change;
+        ASSERT_EQ(shared->redo_To(nullptr), S_OK);
+        EXPECT_EQ(core::PersonRecords(*person).fingerprint(), edited) << c.change;
+        EXPECT_EQ(tree_->persons().count(), persons) << c.change;
+
+        // The same change cancelled: nothing stays, nothing is left to redo.
+        ASSERT_EQ(shared->undo_To(nullptr), S_OK);
+        {
+            CPersonEditSession session(treeFace_.Get(), *person);
+            c.make();
+            create_Person(0);
+            session.cancel();
+        }
+        EXPECT_EQ(core::PersonRecords(*person).fingerprint(), before) << c.change;
+        EXPECT_EQ(tree_->persons().count(), persons - 1) << c.change;
+        EXPECT_EQ(undo_Count(shared.Get()), units) << c.change;
+        EXPECT_EQ(redo_Count(shared.Get()), 0) << c.change << ": redo brings back a cancelled edit";
+    }
+    // An editor that changed nothing records nothing.
+    const LONG units = undo_Count(shared.Get());
+    EXPECT_EQ(CPersonEditSession(treeFace_.Get(), *person).commit(), S_FALSE);
+    EXPECT_EQ(undo_Count(shared.Get()), units);
 }
 
 TEST_F(UndoTest, UndoingAPersonsDeletionPutsBackItsFamilies) {

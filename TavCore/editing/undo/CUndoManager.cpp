@@ -253,6 +253,20 @@ HRESULT CUndoManager::move_Units(CUndoStack* target, CUndoStack* source, UndoSte
     return E_INVALIDARG;
 }
 
+std::vector<com::ComPtr<IUndoAction>> CUndoManager::take_Newer(size_t kept) {
+    std::vector<com::ComPtr<IUndoAction>> units;
+    while (undo_.size() > kept)
+        units.insert(units.begin(), undo_.pop_Front());
+    return units;
+}
+
+HRESULT CUndoManager::drop_Newer(size_t kept) {
+    if (undo_.size() <= kept) return S_FALSE;
+    // The units go to a stack of their own that goes with them.
+    CUndoStack dropped;
+    return run_Move(&dropped, &undo_, UndoStep::Undo, undo_.at(undo_.size() - kept - 1));
+}
+
 // ---- counts, lists and descriptions
 
 HRESULT CUndoManager::get_UndoCount(LONG* count) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "TavCore/editing/undo/CUndoStack.h"
 #include "TavCore/foundation/notify/RelayFaces.h"
@@ -103,6 +104,13 @@ public:
     // The face without an interface id that lists the stacks: slot 3 the undo stack, slot 4 the redo stack.
     HRESULT get_UndoUnits(IObjectList** out);
     HRESULT get_RedoUnits(IObjectList** out);
+
+    // A dialog's changes: those recorded after the first `kept` units of the undo stack.
+    size_t undo_Size() const { return undo_.size(); }
+    // Takes them off the undo stack without running them, oldest first, for one unit that holds them all.
+    std::vector<com::ComPtr<IUndoAction>> take_Newer(size_t kept);
+    // Undoes them and drops them, so that no redo brings back what a cancelled dialog changed.
+    HRESULT drop_Newer(size_t kept);
 
 protected:
     IUnknown* get_Inner() const override { return container_.Get(); }

@@ -72,6 +72,17 @@ void CEventList::clear() {
     if (listener_) listener_->OnItemChanged(nullptr, 0);
 }
 
+void CEventList::assign(const CEventList& other) {
+    if (&other == this) return;
+    for (Entry& entry : entries_)
+        removed_.push_back(std::move(entry.event));
+    entries_.clear();
+    entries_.reserve(other.entries_.size());
+    for (const Entry& entry : other.entries_)
+        entries_.push_back({entry.tag, entry.type, entry.event->clone()});
+    if (listener_) listener_->OnItemChanged(nullptr, 0);
+}
+
 bool CEventList::has_Data() const {
     return std::any_of(entries_.begin(), entries_.end(),
                        [](const Entry& entry) { return !entry.event->is_Empty(); });

@@ -48,6 +48,9 @@ public:
     bool remove_Event(IEventType* type);
     // Takes out every event and tells the listener once.
     void clear();
+    // Holds copies of the other's events instead of its own and tells the listener once; the events it
+    // held stay for the event objects that may still show them.
+    void assign(const CEventList& other);
     // Any event holds data.
     bool has_Data() const;
 

@@ -83,6 +83,22 @@ HRESULT CSourceList::is_Empty() {
     return sources_.empty() ? S_OK : E_FAIL;
 }
 
+std::vector<LONG> CSourceList::numbers() const {
+    std::vector<LONG> numbers;
+    numbers.reserve(sources_.size());
+    for (const auto& [number, source] : sources_)
+        numbers.push_back(number);
+    return numbers;
+}
+
+void CSourceList::assign(const CSourceList* other) {
+    if (other == this) return;
+    if (other)
+        sources_ = other->sources_;
+    else
+        sources_.clear();
+}
+
 HRESULT CSourceList::copy_To(IUnknown* target) {
     ComPtr<ISourceable> other;
     if (!target || FAILED(target->QueryInterface(IID_PPV_ARGS(&other)))) return E_INVALIDARG;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <vector>
 
 #include "TavCore/foundation/tearoffs/TearOffFaces.h"
 #include "model/IConfigurable.h"
@@ -31,6 +32,11 @@ public:
     HRESULT get_Source(LONG number, ISource** out) override;
     HRESULT get_Sources(IUnknown** out) override;
     HRESULT is_Empty() override;
+
+    // The numbers of the cited sources, ascending.
+    std::vector<LONG> numbers() const;
+    // Cites exactly the sources the other cites (none for null); the sources are shared.
+    void assign(const CSourceList* other);
 
     // Passes every source, in ascending number, to the target's add_Source; the sources are shared.
     virtual HRESULT copy_To(IUnknown* target);

@@ -26,6 +26,27 @@ CPersonExtra::CPersonExtra(const CPersonExtra& other, CPerson* owner) : owner_(o
 
 CPersonExtra::~CPersonExtra() = default;
 
+void CPersonExtra::assign(const CPersonExtra& other) {
+    if (&other == this) return;
+    if (other.addresses_)
+        get_Addresses() = *other.addresses_;
+    else if (addresses_)
+        *addresses_ = CAddressSlots();
+    if (other.events_)
+        get_Events().assign(*other.events_);
+    else if (events_)
+        events_->clear();
+    if (other.pictures_)
+        get_Pictures() = *other.pictures_;
+    else if (pictures_)
+        pictures_->clear();
+    if (!other.sources_ && !sources_) return;
+    ComPtr<ISourceable> mine;
+    if (FAILED(get_Sources(&mine))) return;
+    auto* target = dynamic_cast<CSourceList*>(mine.Get());
+    if (target) target->assign(dynamic_cast<CSourceList*>(other.sources_.Get()));
+}
+
 CAddressSlots& CPersonExtra::get_Addresses() {
     if (!addresses_) addresses_ = std::make_unique<CAddressSlots>();
     return *addresses_;

@@ -23,6 +23,9 @@ public:
     CPersonExtra(const CPersonExtra&) = delete;
     CPersonExtra& operator=(const CPersonExtra&) = delete;
     ~CPersonExtra();
+    // Holds what the other holds (parts the other lacks are emptied), each part kept in place for the
+    // objects that show it; the sources are shared.
+    void assign(const CPersonExtra& other);
 
     CAddressSlots& get_Addresses();
     // Null while not made.
