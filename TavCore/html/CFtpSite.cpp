@@ -21,7 +21,7 @@ namespace core {
 
 namespace {
 
-constexpr char16_t kSection[] = u"FTP Settings";
+constexpr char16_t kFtpSection[] = u"FTP Settings";
 constexpr char16_t kHostKey[] = u"FTPServer";
 constexpr char16_t kLoginKey[] = u"FTPLogin";
 constexpr char16_t kPasswordKey[] = u"FTPPassword";
@@ -161,7 +161,7 @@ HRESULT CFtpSite::get_String(const char16_t** text) {
 
 bool CFtpSite::load_Settings(IProperties* store) {
     if (!store) return false;
-    store->push_Section(kSection);
+    store->push_Section(kFtpSection);
     const char16_t* value = nullptr;
     if (store->read_String(kHostKey, &value, host_.c_str()) && value) host_ = value;
     if (store->read_String(kLoginKey, &value, login_.c_str()) && value) login_ = value;
@@ -177,7 +177,7 @@ bool CFtpSite::load_Settings(IProperties* store) {
 
 bool CFtpSite::save_Settings(IProperties* store) {
     if (!store) return false;
-    store->push_Section(kSection);
+    store->push_Section(kFtpSection);
     store->write_String(kHostKey, host_.c_str());
     store->write_String(kLoginKey, login_.c_str());
     store->write_String(kPasswordKey, u"");

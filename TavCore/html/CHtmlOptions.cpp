@@ -19,7 +19,7 @@ namespace core {
 
 namespace {
 
-constexpr const char16_t* kSection = u"CHtmlOptions";
+constexpr const char16_t* kOptionsSection = u"CHtmlOptions";
 constexpr const char16_t* kPictureTypes[] = {u"gif", u"jpg", u"png"};
 constexpr LONG kPictureTypeCount = 3;
 
@@ -42,7 +42,7 @@ constexpr LongValue kMapNumbers[] = {{u"Map Height", &HtmlOptionValues::mapHeigh
                                      {u"Map Font Size", &HtmlOptionValues::mapFontSize},
                                      {u"Depth", &HtmlOptionValues::depth}};
 
-bool is_Separator(char16_t c) {
+bool is_FolderSeparator(char16_t c) {
     return c == u'/' || c == u'\\';
 }
 
@@ -83,7 +83,7 @@ void CHtmlOptions::set_Defaults() {
 
 bool CHtmlOptions::load_Settings(IProperties* store) {
     if (!store) return false;
-    store->push_Section(kSection);
+    store->push_Section(kOptionsSection);
     const char16_t* image = nullptr;
     const std::u16string currentImage = values_.backgroundImage;
     if (store->read_String(u"HTML BkgrndImage", &image, currentImage.c_str())) set_BackgroundImage(image);
@@ -105,7 +105,7 @@ bool CHtmlOptions::load_Settings(IProperties* store) {
 
 bool CHtmlOptions::save_Settings(IProperties* store) {
     if (!store) return false;
-    store->push_Section(kSection);
+    store->push_Section(kOptionsSection);
     store->write_String(u"HTML Destination", values_.destination.c_str());
     store->write_String(u"HTML BkgrndImage", values_.backgroundImage.c_str());
     for (const BoolValue& value : kSwitches)
@@ -215,7 +215,7 @@ void CHtmlOptions::put_OutputFolder(const char16_t* folder) {
     const std::u16string text = std::u16string(folder) + u'/';
     for (std::size_t i = 0; i < text.size(); ++i) {
         // A leading pair of separators names a network path and stays.
-        if (i > 1 && is_Separator(text[i]) && is_Separator(path.back())) continue;
+        if (i > 1 && is_FolderSeparator(text[i]) && is_FolderSeparator(path.back())) continue;
         path += text[i];
     }
     values_.destination = path;

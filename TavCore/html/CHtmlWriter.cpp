@@ -24,7 +24,7 @@ namespace {
 
 // The page's bytes go to the file in pieces of about this size: most pages in one write, the large index
 // pages in few.
-constexpr std::size_t kFlushSize = std::size_t(1) << 20;
+constexpr std::size_t kPageFlushSize = std::size_t(1) << 20;
 // Every page's first line: the markup it uses (fonts, align attributes, framesets) is HTML 4.
 constexpr std::string_view kDocumentType =
     "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\r\n";
@@ -174,7 +174,7 @@ CHtmlWriter& CHtmlWriter::Encoded(std::string_view bytes) {
 }
 
 void CHtmlWriter::appended() {
-    if (pending_.size() >= kFlushSize && captures_ == 0) flush();
+    if (pending_.size() >= kPageFlushSize && captures_ == 0) flush();
 }
 
 std::size_t CHtmlWriter::begin_Capture() {
@@ -186,7 +186,7 @@ void CHtmlWriter::end_Capture(std::size_t start, std::string& out) {
     if (captures_ == 0) return;
     --captures_;
     if (start < pending_.size()) out.append(pending_, start);
-    if (pending_.size() >= kFlushSize && captures_ == 0) flush();
+    if (pending_.size() >= kPageFlushSize && captures_ == 0) flush();
 }
 
 void CHtmlWriter::flush() {

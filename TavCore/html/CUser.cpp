@@ -16,7 +16,7 @@ using linked::load_String;
 namespace {
 
 constexpr const char16_t* kProductKey = u"Software\\Velmor Morav\\Ostrelle";
-constexpr const char16_t* kSection = u"CUser";
+constexpr const char16_t* kUserSection = u"CUser";
 constexpr UINT kCopyrightText = 4405;
 constexpr UINT kWebAddressText = 4099;
 
@@ -83,7 +83,7 @@ void CUser::store_Defaults() const {
 
 bool CUser::load_Settings(IProperties* store) {
     if (!store) return false;
-    store->push_Section(kSection);
+    store->push_Section(kUserSection);
     for (const Field& field : kStoreFields) {
         std::u16string& text = texts_.*field.text;
         const std::u16string current = text;
@@ -96,7 +96,7 @@ bool CUser::load_Settings(IProperties* store) {
 
 bool CUser::save_Settings(IProperties* store) {
     if (!store) return false;
-    store->push_Section(kSection);
+    store->push_Section(kUserSection);
     for (const Field& field : kStoreFields)
         store->write_String(field.key, (texts_.*field.text).c_str());
     return store->pop_Section();

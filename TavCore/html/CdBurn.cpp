@@ -14,7 +14,7 @@ namespace core {
 
 namespace {
 
-constexpr char16_t kSection[] = u"CD Burning";
+constexpr char16_t kBurnSection[] = u"CD Burning";
 constexpr char16_t kDriveKey[] = u"Drive";
 constexpr char16_t kBurner[] = u"xorriso";
 
@@ -22,7 +22,7 @@ constexpr char16_t kBurner[] = u"xorriso";
 std::u16string chosen_Drive() {
     ComPtr<IProperties> store = new_UserSettings();
     if (!store) return {};
-    store->push_Section(kSection);
+    store->push_Section(kBurnSection);
     const char16_t* value = nullptr;
     std::u16string drive;
     if (store->read_String(kDriveKey, &value, u"") && value) drive = value;

@@ -30,10 +30,6 @@ constexpr UINT kTextWritten = 4357;
 constexpr int kSmallWidth = 450;
 constexpr int kSmallHeight = 90;
 
-LONG scaled(LONG value, LONG numerator, LONG denominator) {
-    return static_cast<LONG>(std::int64_t{value} * numerator / denominator);
-}
-
 // The small copy of the written map picture, saved as the options' map flag says; false when it cannot be.
 bool write_SmallMap(CHtmlProject& project, const std::u16string& full, const std::u16string& small) {
     const bool indexed = project.options().get_PictureFlag(0);
@@ -59,7 +55,8 @@ std::u16string map_PicturePath(LONG id, char16_t kind, const char16_t* type) {
 
 LONG map_PictureHeight(LONG chartHeight, LONG chartFontHeight, const CHtmlOptions& options) {
     const LONG fontPixels = MulDiv(options.get_MapFontSize(), options.get_MapFontDpi(), 72);
-    const LONG height = chartFontHeight > 0 ? scaled(chartHeight, fontPixels, chartFontHeight) : chartHeight;
+    const LONG height =
+        chartFontHeight > 0 ? gdi::scale_Long(chartHeight, fontPixels, chartFontHeight) : chartHeight;
     return std::min(height, options.get_MapHeight());
 }
 
@@ -92,7 +89,7 @@ bool WriteFamilyTreeMap(CHtmlWriter& writer, CHtmlProject& project, CPerson& per
     // Areas in picture pixels: the chart's origin at the picture's corner, scaled as the picture was.
     CanvasRect bounds{};
     chart->get_Extent(&bounds);
-    const auto pixels = [&](LONG value) { return scaled(value, height, size.cy); };
+    const auto pixels = [&](LONG value) { return gdi::scale_Long(value, height, size.cy); };
     writer.Raw(u"<map name=\"FamilyTree\">\n");
     for (TavGraph::CGraphNode* node : chart->all_Nodes()) {
         if (node->kind == TavGraph::CNodeKind::family || !project.check_Person(node->person)) continue;

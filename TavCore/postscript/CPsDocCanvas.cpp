@@ -7,16 +7,12 @@
 #include "TavCore/postscript/CEpsCanvas.h"
 #include "TavCore/postscript/PdfConversion.h"
 #include "general/IGeneral.h"
+#include "platform/gdi/coords.h"
 #include "platform/text/text.h"
 
 namespace TavGraph {
 
 namespace {
-
-LONG scaled(LONG value, LONG numerator, LONG denominator) {
-    return denominator ? static_cast<LONG>(static_cast<std::int64_t>(value) * numerator / denominator)
-                       : value;
-}
 
 struct Geometry {
     SIZE offset{}, resolution{}, printable{}, paper{};
@@ -75,8 +71,10 @@ CPsDocCanvas::CPsDocCanvas(const char16_t* path, CPageSettings* settings, IProgr
     set_PageRect(CanvasRect{0, 0, g.printable.cx, g.printable.cy});
     CanvasRect box{g.offset.cx, g.paper.cy - g.offset.cy - g.printable.cy, g.printable.cx, g.printable.cy};
     if (g.has_Resolution()) {
-        box.x = scaled(box.x, 72, g.resolution.cx), box.width = scaled(box.width, 72, g.resolution.cx);
-        box.y = scaled(box.y, 72, g.resolution.cy), box.height = scaled(box.height, 72, g.resolution.cy);
+        box.x = gdi::scale_Long(box.x, 72, g.resolution.cx),
+        box.width = gdi::scale_Long(box.width, 72, g.resolution.cx);
+        box.y = gdi::scale_Long(box.y, 72, g.resolution.cy),
+        box.height = gdi::scale_Long(box.height, 72, g.resolution.cy);
     }
     out().write("%!PS-Adobe-3.0\n");
     write_Creator(settings_->get_Name().c_str());
@@ -87,8 +85,8 @@ CPsDocCanvas::CPsDocCanvas(const char16_t* path, CPageSettings* settings, IProgr
     out().printf("%%%%Orientation: %s\n", landscape ? "Landscape" : "Portrait");
     out().write("%%DocumentData: Clean7Bit\n%%PageOrder: Ascend\n");
     out().printf("%%%%DocumentMedia: %s %d %d %d ()\n", "Plain",
-                 static_cast<int>(scaled(g.paper.cx, 72, g.resolution.cx)),
-                 static_cast<int>(scaled(g.paper.cy, 72, g.resolution.cy)), 0);
+                 static_cast<int>(gdi::scale_Long(g.paper.cx, 72, g.resolution.cx)),
+                 static_cast<int>(gdi::scale_Long(g.paper.cy, 72, g.resolution.cy)), 0);
     write_Prolog();
     // Document setup.
     out().printf(
@@ -112,8 +110,8 @@ CPsDocCanvas::CPsDocCanvas(const char16_t* path, CPageSettings* settings, IProgr
         "11>>\n>>setpagedevice\n%%%%EndFeature\n} stopped cleartomark\n[{\n%%%%BeginFeature: *PageSize "
         "%s\n<</PageSize[%d %d]/ImagingBBox null>>setpagedevice\n%%%%EndFeature\n} stopped "
         "cleartomark\n%%%%EndSetup\n",
-        paperName.c_str(), static_cast<int>(scaled(g.paper.cx, 72, g.resolution.cx)),
-        static_cast<int>(scaled(g.paper.cy, 72, g.resolution.cy)));
+        paperName.c_str(), static_cast<int>(gdi::scale_Long(g.paper.cx, 72, g.resolution.cx)),
+        static_cast<int>(gdi::scale_Long(g.paper.cy, 72, g.resolution.cy)));
     begin_Body();
 }
 
@@ -197,8 +195,8 @@ bool CPdfCanvas::finish() {
     result_ = end_Document() && !pdfPath_.empty();
     if (result_) {
         const Geometry g(settings());
-        const LONG width = g.resolution.cx ? scaled(g.paper.cx, 2540, g.resolution.cx) : 0;
-        const LONG height = g.resolution.cy ? scaled(g.paper.cy, 2540, g.resolution.cy) : 0;
+        const LONG width = g.resolution.cx ? gdi::scale_Long(g.paper.cx, 2540, g.resolution.cx) : 0;
+        const LONG height = g.resolution.cy ? gdi::scale_Long(g.paper.cy, 2540, g.resolution.cy) : 0;
         result_ = SUCCEEDED(convert_PsToPdf(pdfPath_.c_str(), path().c_str(), width, height));
     }
     if (!path().empty()) core::general().delete_File(path().c_str());

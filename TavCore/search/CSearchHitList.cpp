@@ -19,8 +19,8 @@
 namespace {
 
 constexpr UINT kTextHits = 4384;
-constexpr UINT kTextSearch = 4387;
-constexpr LONG kFieldAny = 23;
+constexpr UINT kTextSearching = 4387;
+constexpr LONG kAnyField = 23;
 
 }  // namespace
 
@@ -56,12 +56,12 @@ HRESULT CSearchHitList::compute() {
     if (FAILED(hr = search_->get_Text(&text)) || FAILED(hr = search_->get_Field(&field)) ||
         FAILED(hr = search_->get_MatchCase(&matchCase)))
         return hr;
-    if (field == kFieldAny) field = core::kIndexSearchKind;
+    if (field == kAnyField) field = core::kIndexSearchKind;
     std::u16string pattern = u"*";
     pattern += text ? text : u"";
     pattern += u"*";
     // Reported to the tree's progress listeners, which may cancel; the section ends with this step.
-    CProgressRange progress(tree_ ? tree_->progress() : nullptr, 1, kTextSearch);
+    CProgressRange progress(tree_ ? tree_->progress() : nullptr, 1, kTextSearching);
     // A new index each time: the persons of the scope may have changed with the tree.
     auto index = std::make_unique<core::CIndex>(field);
     if (index->build(field, scope_.Get(), &progress)) {

@@ -11,6 +11,7 @@
 #include "TavCommon/connections/AdviseList.h"
 #include "TavCommon/settings/CRegistrySettings.h"
 #include "TavDlgX/edit/EditDlgLog.h"
+#include "TavDlgX/edit/MessageStyles.h"
 #include "TavDlgX/services21/UiLogger.h"
 #include "model/IDataChecker.h"
 #include "model/IDropDescription.h"
@@ -30,11 +31,6 @@ namespace {
 
 constexpr int kCancelId = 2;
 constexpr int kCommonAccelerators = 9043;
-constexpr int kAnswerYes = 6;
-constexpr DWORD kBoxYesNoCancelQuestion = 35;
-constexpr DWORD kBalloonStop = 0x10000010;
-constexpr DWORD kBalloonExclamation = 0x10000030;
-constexpr DWORD kBalloonInformation = 0x10000040;
 
 bool same_Object(IUnknown* a, IUnknown* b) {
     if (!a || !b) return false;
@@ -682,7 +678,7 @@ bool CEditDlgBase::confirm_Warnings(IUnknown* object) {
     if (object && SUCCEEDED(object->QueryInterface(IID_PPV_ARGS(&named)))) named->get_String(&text);
     HWND window = nullptr;
     get_Window(&window);
-    return show_Message(window, kBoxYesNoCancelQuestion, 4585, text) == kAnswerYes;
+    return show_Message(window, dlgx::kBoxYesNoCancelQuestion, 4585, text) == IDYES;
 }
 
 HRESULT CEditDlgBase::show_Report(IUnknown* report) {
@@ -759,7 +755,7 @@ HRESULT CEditDlgBase::Validate(int controlId) {
         if (focus && SUCCEEDED(get_WindowId(focus, &focusId)) && focusId == kCancelId) return result;
         HWND control = nullptr;
         get_DlgItem(&control, controlId);
-        show_Message(control, kBalloonStop, 4198, text);
+        show_Message(control, dlgx::kBalloonStop, 4198, text);
         if (control) focus_Control(control, true);
         return result;
     }
@@ -772,12 +768,12 @@ HRESULT CEditDlgBase::check_Input(int controlId, int textId) {
     get_DlgItem(&control, controlId);
     const HRESULT result = validate_All();
     if (result == S_OK) {
-        show_Message(control, kBalloonInformation, static_cast<UINT>(textId), nullptr);
+        show_Message(control, dlgx::kBalloonInformation, static_cast<UINT>(textId), nullptr);
         return S_OK;
     }
     if (control) focus_Control(control, true);
     const char16_t* text = nullptr;
-    if (SUCCEEDED(get_String(&text))) show_Message(control, kBalloonExclamation, 4586, text);
+    if (SUCCEEDED(get_String(&text))) show_Message(control, dlgx::kBalloonExclamation, 4586, text);
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include "TavCommon/connections/AdviseList.h"
 #include "TavDlgX/edit/EditDlgLog.h"
+#include "TavDlgX/edit/MessageStyles.h"
 #include "model/IApply.h"
 #include "model/IAttachment.h"
 #include "model/IAttachmentList.h"
@@ -30,9 +31,6 @@
 #include "streams/stringable.h"
 
 namespace {
-
-constexpr int kAnswerOk = 1;
-constexpr int kAnswerYes = 6;
 
 // Tree components: the person creator, the search and the person checker.
 constexpr LONG kPersonCreator = 0;
@@ -123,7 +121,7 @@ HRESULT CEditImpl::ask(UINT textId, std::initializer_list<IUnknown*> objects) {
         texts.push_back(stringable_Text(object));
     // The high bits carry whether the answer was remembered.
     const int answer = show_Question(owner_Window(), kQuestionStyle, textId, texts) & 0x00FFFFFF;
-    return answer == kAnswerOk || answer == kAnswerYes ? S_OK : E_FAIL;
+    return answer == IDOK || answer == IDYES ? S_OK : E_FAIL;
 }
 
 HRESULT CEditImpl::ask_NewPerson() {

@@ -7,6 +7,7 @@
 #include "TavCore/record/attachments/CAttachmentCollector.h"
 #include "TavDlgX/edit/CEditDlgBase.h"
 #include "TavDlgX/edit/EditDlgLog.h"
+#include "TavDlgX/edit/MessageStyles.h"
 #include "TavDlgX/edit/PersonCollection.h"
 #include "TavDlgX/edit/PersonData.h"
 #include "general/GuiBridge.h"
@@ -27,7 +28,6 @@ namespace {
 
 constexpr UINT kCommandMessage = 0x0111;  // WM_COMMAND
 constexpr WPARAM kReturnKey = 0x0D;       // VK_RETURN
-constexpr DWORD kBalloonInformation = 0x10000040;
 
 // The hint keys offered in this run.
 std::set<std::u16string>& offered_Hints() {
@@ -248,7 +248,7 @@ HRESULT CEditDlgBase::ShowHint(int controlId, int textId, const char16_t* key) {
     if (!shown) {
         HWND window = nullptr;
         get_Window(&window);
-        show_Message(window, kBalloonInformation, static_cast<UINT>(textId), nullptr);
+        show_Message(window, dlgx::kBalloonInformation, static_cast<UINT>(textId), nullptr);
         store->write_Bool(key, true);
     }
     store->pop_Section();

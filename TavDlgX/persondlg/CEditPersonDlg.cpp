@@ -4,6 +4,7 @@
 
 #include "TavCommon/connections/AdviseList.h"
 #include "TavDlgX/edit/EditDlgLog.h"
+#include "TavDlgX/edit/MessageStyles.h"
 #include "TavDlgX/embedded/DialogKinds.h"
 #include "TavDlgX/embedded/HostedDialogs.h"
 #include "TavDlgX/windows/WorkArea.h"
@@ -23,7 +24,6 @@ constexpr int kSmallIcon = 8989;
 // Whether the changes are thrown away: Yes, No and Cancel with the question icon, the answer may be kept.
 constexpr DWORD kDiscardQuestion = 0x1000023;
 constexpr UINT kTextDiscard = 4569;
-constexpr int kAnswerOk = 1, kAnswerYes = 6;
 
 }  // namespace
 
@@ -82,7 +82,7 @@ void CEditPersonDlg::OnOK() {
 void CEditPersonDlg::OnCancel() {
     if (is_Modified() == S_OK) {
         const int answer = show_Message(hwnd(), kDiscardQuestion, kTextDiscard, nullptr) & 0xFFFFFF;
-        if (answer != kAnswerOk && answer != kAnswerYes) return;
+        if (answer != IDOK && answer != IDYES) return;
     }
     EndDialog(IDCANCEL);
 }

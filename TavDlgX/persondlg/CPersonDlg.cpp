@@ -11,6 +11,7 @@
 #include "TavDlgX/controls/CHoverButton.h"
 #include "TavDlgX/dragdrop/DropData.h"
 #include "TavDlgX/edit/EditDlgLog.h"
+#include "TavDlgX/edit/MessageStyles.h"
 #include "TavDlgX/embedded/DialogKinds.h"
 #include "TavDlgX/embedded/HostedDialogs.h"
 #include "TavDlgX/entry/ObjectEntryPoints.h"
@@ -45,8 +46,6 @@ constexpr int kMenuIcon = 8958, kMenuIconAway = 8959;
 constexpr UINT kPreviousHot = 8948, kPreviousIcon = 8945, kNextHot = 8947, kNextIcon = 8946;
 // The text of a validation without findings.
 constexpr UINT kTextValid = 4601;
-// An information box that shows as a balloon.
-constexpr DWORD kBalloonInformation = 0x10000040;
 constexpr int kIconSize = 32;
 
 // The header texts run upwards along the page; a name longer than the page is cut, so it never makes the
@@ -592,7 +591,7 @@ void CPersonDlg::add_Commands() {
 HRESULT CPersonDlg::run_Validation() {
     const HRESULT hr = validate_All();
     if (FAILED(hr)) return hr;
-    show_Message(hwnd(), kBalloonInformation, kTextValid, nullptr);
+    show_Message(hwnd(), dlgx::kBalloonInformation, kTextValid, nullptr);
     return hr;
 }
 

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "TavOpt/pages/OptModule.h"
+#include "TavOpt/update/UpdateLog.h"
 #include "general/IGeneral.h"
 #include "platform/log/log.h"
 #include "platform/text/format.h"
@@ -20,15 +21,6 @@ namespace {
 constexpr UINT kUpdateKeyText = 4663;
 // The program's module GUID, which names its shared registry path.
 constexpr GUID kAppGuid = com::make_guid("6889DFBA-3F51-485E-AAEE-572884E8B0DB");
-
-const tavlog::LoggerPtr& logger() {
-    static const tavlog::LoggerPtr options = tavlog::get_Logger("com.morav.qx.opt");
-    return options;
-}
-
-std::string u8(std::u16string_view text) {
-    return tavlog::to_Utf8(text);
-}
 
 }  // namespace
 
@@ -107,14 +99,15 @@ std::u16string CUpdateConstants::temp_File(const char16_t* extension) {
 std::shared_ptr<net::CDownloadJob> CUpdateConstants::StartDownload(
     CUpdateKey& key, const std::u16string& name, const char16_t* guidValue, const char16_t* urlValue,
     const std::u16string& url, const std::u16string& local, const JobNotify& notify) {
-    if (logger()->isInfoEnabled())
-        LOG4CXX_INFO(logger(), "Downloading " << u8(name) << " with URL = " << u8(url));
+    if (update_Logger()->isInfoEnabled())
+        LOG4CXX_INFO(update_Logger(), "Downloading " << to_Log(name) << " with URL = " << to_Log(url));
     key.write(urlValue, url);
     auto job = service().create_Job(name);
     if (!job) return nullptr;
-    if (!job->add_File(u8(url), std::filesystem::path(local))) {
-        LOG4CXX_ERROR(logger(), u8(name) << ": refused to download \"" << u8(url)
-                                         << "\": only https addresses and absolute local files are allowed.");
+    if (!job->add_File(to_Log(url), std::filesystem::path(local))) {
+        LOG4CXX_ERROR(update_Logger(),
+                      to_Log(name) << ": refused to download \"" << to_Log(url)
+                                   << "\": only https addresses and absolute local files are allowed.");
         service().remove_Job(job->get_Id());
         return nullptr;
     }
@@ -128,9 +121,10 @@ std::shared_ptr<net::CDownloadJob> CUpdateConstants::StartDownload(
         service().remove_Job(job->get_Id());
         return nullptr;
     }
-    if (logger()->isInfoEnabled())
-        LOG4CXX_INFO(logger(), u8(name) << ": Download of URL \"" << u8(url) << "\" to local file \""
-                                        << u8(local) << "\" started.");
+    if (update_Logger()->isInfoEnabled())
+        LOG4CXX_INFO(update_Logger(), to_Log(name)
+                                          << ": Download of URL \"" << to_Log(url) << "\" to local file \""
+                                          << to_Log(local) << "\" started.");
     return job;
 }
 
@@ -149,14 +143,15 @@ std::u16string CUpdateConstants::complete_Job(net::CDownloadJob& job) {
     service().remove_Job(job.get_Id());
     if (!moved || files.empty()) return {};
     const std::u16string local = files.front().local.u16string();
-    if (logger()->isInfoEnabled())
-        LOG4CXX_INFO(logger(), u8(job.get_DisplayName()) << ": Downloaded file to \"" << u8(local) << "\".");
+    if (update_Logger()->isInfoEnabled())
+        LOG4CXX_INFO(update_Logger(), to_Log(job.get_DisplayName())
+                                          << ": Downloaded file to \"" << to_Log(local) << "\".");
     return local;
 }
 
 void CUpdateConstants::report_JobError(net::CDownloadJob& job) {
-    LOG4CXX_ERROR(logger(),
-                  "Error downloading a file: " << job.get_ErrorText() << ", " << u8(job.get_DisplayName()));
+    LOG4CXX_ERROR(update_Logger(), "Error downloading a file: " << job.get_ErrorText() << ", "
+                                                                << to_Log(job.get_DisplayName()));
 }
 
 void CUpdateConstants::cancel_Job(CUpdateKey& key, const char16_t* guidValue, net::CDownloadJob& job) {
@@ -201,12 +196,13 @@ bool CUpdateConstants::download_Now(const std::u16string& name, const std::u16st
         finished.notify_all();
     });
     bool fetched = false;
-    if (job->add_File(u8(url), std::filesystem::path(local)) && job->resume()) {
+    if (job->add_File(to_Log(url), std::filesystem::path(local)) && job->resume()) {
         std::unique_lock lock(mutex);
         finished.wait_for(lock, std::chrono::seconds(60), [&] { return done; });
     } else {
-        LOG4CXX_ERROR(logger(), u8(name) << ": refused to download \"" << u8(url)
-                                         << "\": only https addresses and absolute local files are allowed.");
+        LOG4CXX_ERROR(update_Logger(),
+                      to_Log(name) << ": refused to download \"" << to_Log(url)
+                                   << "\": only https addresses and absolute local files are allowed.");
     }
     if (job->get_State() == net::JobState::Transferred)
         fetched = job->complete();
@@ -240,7 +236,7 @@ std::u16string format_Moment(std::time_t moment) {
 }
 
 std::optional<std::time_t> parse_Moment(std::u16string_view text) {
-    const std::string narrow = u8(text);
+    const std::string narrow = to_Log(text);
     std::tm local{};
     int consumed = 0;
     if (std::sscanf(narrow.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%n", &local.tm_year, &local.tm_mon,

@@ -32,6 +32,11 @@ inline LONG mul_Long(LONG a, LONG b) {
     return saturate_Long(static_cast<int64_t>(a) * b);
 }
 
+// value * numerator / denominator, computed wide and held to the range; a zero denominator leaves the value.
+inline LONG scale_Long(LONG value, LONG numerator, LONG denominator) {
+    return denominator ? saturate_Long(static_cast<int64_t>(value) * numerator / denominator) : value;
+}
+
 // Width and height of any rectangle with left, top, right and bottom.
 template <class R>
 LONG width_Of(const R& r) {

@@ -4,24 +4,13 @@
 #include <climits>
 
 #include "TavCore/charts/config/CGraphCfg.h"
+#include "TavCore/charts/draw/canvas_rects.h"
 #include "TavCore/charts/layout/CComposerRun.h"
 #include "TavCore/charts/nodes/CComposer.h"
 #include "TavCore/tree/persons/CFamily.h"
 #include "TavCore/tree/persons/CPerson.h"
 
 namespace TavGraph {
-
-namespace {
-
-CanvasRect united(const CanvasRect& a, const CanvasRect& b) {
-    const LONG left = std::min(a.x, b.x);
-    const LONG top = std::min(a.y, b.y);
-    const LONG right = std::max(a.x + a.width, b.x + b.width);
-    const LONG bottom = std::max(a.y + a.height, b.y + b.height);
-    return CanvasRect{left, top, right - left, bottom - top};
-}
-
-}  // namespace
 
 std::unique_ptr<CChartRoot> CChartRoot::create_Root(int kind, const CComposer& composer,
                                                     std::pmr::memory_resource* memory) {

@@ -1,13 +1,13 @@
 #include "TavCore/charts/chart/CGraphObject.h"
 
 #include "TavCore/charts/chart/CGraphTree.h"
+#include "TavCore/charts/chart_texts.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "platform/gdi/coords.h"
 
 namespace TavGraph {
 
 namespace {
-constexpr UINT kTextChartClass = 4489;
 constexpr const char16_t* kSection = u"CGraphObject";
 
 // The answer of a drawable whose chart is gone: a null result and E_POINTER.

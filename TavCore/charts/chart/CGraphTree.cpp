@@ -10,6 +10,7 @@
 #include "TavCore/canvas/GraphicsLog.h"
 #include "TavCore/charts/draw/CDrawScene.h"
 #include "TavCore/charts/draw/ChartTables.h"
+#include "TavCore/charts/draw/canvas_rects.h"
 #include "TavCore/charts/nodes/CComposer.h"
 #include "TavCore/charts/output/CChartPrinting.h"
 #include "TavCore/foundation/module/CoreModule.h"
@@ -30,10 +31,6 @@ constexpr LONG kLargest = 32767;
 // The designer face a chart asks a new designer manager for. The manager hands out its designers by class
 // only, so a chart starts without designer, unframed.
 constexpr const IID& kDefaultDesignerFace = CLSID_PlainDesigner;
-
-LONG scaled(LONG value, int n, int d) {
-    return d ? gdi::saturate_Long(static_cast<int64_t>(value) * n / d) : value;
-}
 
 bool intersects(const CanvasRect& a, const CanvasRect& b) {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;

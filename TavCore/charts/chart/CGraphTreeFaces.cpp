@@ -11,6 +11,7 @@
 #include "TavCore/charts/chart/CGraphObject.h"
 #include "TavCore/charts/chart/CGraphObjectList.h"
 #include "TavCore/charts/chart/CGraphTree.h"
+#include "TavCore/charts/chart_texts.h"
 #include "TavCore/charts/export/ChartExport.h"
 #include "TavCore/charts/output/CChartPrinting.h"
 #include "TavCore/charts/output/ChartBitmap.h"
@@ -33,7 +34,6 @@ namespace TavGraph {
 
 namespace {
 
-constexpr UINT kTextChartClass = 4489;
 // The names of the chart kinds 0 to 4.
 constexpr UINT kKindTexts[kChartKinds] = {4472, 4471, 4473, 4474, 4475};
 

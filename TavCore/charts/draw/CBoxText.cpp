@@ -5,17 +5,10 @@
 #include <cstdlib>
 
 #include "TavCore/charts/draw/CDrawScene.h"
+#include "TavCore/charts/draw/canvas_rects.h"
 #include "platform/gdi/coords.h"
 
 namespace TavGraph {
-
-namespace {
-
-LONG scaled(LONG value, int numerator, int denominator) {
-    return denominator ? gdi::saturate_Long(static_cast<int64_t>(value) * numerator / denominator) : value;
-}
-
-}  // namespace
 
 static_assert(sizeof(CBoxText::CRun) == 28, "a run record stays small: there are several per box");
 

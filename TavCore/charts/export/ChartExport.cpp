@@ -11,6 +11,7 @@
 #include "TavCore/canvas/files/CSvgCanvas.h"
 #include "TavCore/canvas/files/CVrmlCanvas.h"
 #include "TavCore/charts/chart/CGraphTree.h"
+#include "TavCore/charts/chart_texts.h"
 #include "TavCore/charts/output/ChartBitmap.h"
 #include "TavCore/formats/FilterText.h"
 #include "TavCore/foundation/module/CoreModule.h"
@@ -31,7 +32,6 @@ constexpr UINT kTextWmf = 4426;
 // Also the action of every vector export.
 constexpr UINT kTextDrawing = 4426;
 constexpr UINT kTextEps = 4427;
-constexpr UINT kTextPostScript = 4434;
 constexpr UINT kTextPdf = 4435;
 constexpr UINT kTextSvg = 4436;
 constexpr UINT kTextWriting = 4656;

@@ -2,14 +2,13 @@
 
 #include "TavCommon/connections/CProgress.h"
 #include "TavCore/canvas/GraphicsLog.h"
+#include "TavCore/charts/chart_texts.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/foundation/settings/ProductSettings.h"
 
 namespace TavGraph {
 
 namespace {
-
-constexpr UINT kTextPostScript = 4434;
 
 // The stored centimetre values and the field each one fills.
 struct StoredLength {

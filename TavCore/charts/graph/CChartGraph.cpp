@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "TavCore/charts/config/CGraphCfg.h"
+#include "TavCore/charts/draw/canvas_rects.h"
 #include "TavCore/people/orders/CSortOrder.h"
 #include "TavCore/tree/families/FamilyWalks.h"
 #include "TavCore/tree/persons/CFamily.h"
@@ -29,14 +30,6 @@ bool person_Before(const CGraphNode* a, const CGraphNode* b) {
 
 bool family_Before(const CGraphNode* a, const CGraphNode* b) {
     return core::compare_Families(a->family, b->family) < 0;
-}
-
-CanvasRect united(const CanvasRect& a, const CanvasRect& b) {
-    const LONG left = std::min(a.x, b.x);
-    const LONG top = std::min(a.y, b.y);
-    const LONG right = std::max(a.x + a.width, b.x + b.width);
-    const LONG bottom = std::max(a.y + a.height, b.y + b.height);
-    return CanvasRect{left, top, right - left, bottom - top};
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "TavCore/charts/draw/CBoxText.h"
 #include "TavCore/charts/draw/CDrawScene.h"
 #include "TavCore/charts/draw/ChartTables.h"
+#include "TavCore/charts/draw/canvas_rects.h"
 #include "TavCore/charts/nodes/CChartNode.h"
 #include "model/IFamily.h"
 #include "model/IPerson.h"
@@ -17,10 +18,6 @@ namespace {
 
 constexpr COLORREF kShadowColor = 0x808080;
 constexpr COLORREF kMarkColor = 0x0000FF;
-
-CanvasRect moved(const CanvasRect& r, LONG x, LONG y) {
-    return CanvasRect{gdi::add_Long(r.x, x), gdi::add_Long(r.y, y), r.width, r.height};
-}
 
 int clamped(LONG value, int count) {
     return value >= 0 && value < count ? static_cast<int>(value) : 0;

@@ -12,6 +12,7 @@
 #include "TavCommon/settings/Url.h"
 #include "TavCore/canvas/CMetaCanvas.h"
 #include "TavCore/canvas/GraphicsLog.h"
+#include "TavCore/charts/chart_texts.h"
 #include "TavCore/charts/export/PsExportSetup.h"
 #include "TavCore/charts/graph2/CGraphTree2.h"
 #include "TavCore/charts/graph2/GraphDot.h"
@@ -26,7 +27,6 @@ namespace TavGraph {
 
 namespace {
 
-constexpr UINT kTextPostScript = 4434;
 constexpr UINT kTextWriting = 4656;
 // Rows the filter manager copies at a time.
 constexpr unsigned kRowsPerCopy = 16;

@@ -8,6 +8,7 @@
 #include "TavCore/charts/config/CGraphCfg.h"
 #include "TavCore/charts/draw/CTransform2D.h"
 #include "TavCore/charts/draw/ChartTables.h"
+#include "TavCore/charts/draw/canvas_rects.h"
 #include "TavCore/charts/nodes/CComposer.h"
 #include "platform/gdi/coords.h"
 
@@ -124,20 +125,6 @@ void make_PartnerRow(const Axis& axis, int s, Outline& contour) {
                           1;
     for (CGraphNode* node : contour.levels[0].nodes)
         axis.shift(node, gdi::saturate_Long(delta));
-}
-
-CanvasRect united(const CanvasRect& a, const CanvasRect& b) {
-    const LONG left = std::min(a.x, b.x);
-    const LONG top = std::min(a.y, b.y);
-    const LONG right = std::max(a.x + a.width, b.x + b.width);
-    const LONG bottom = std::max(a.y + a.height, b.y + b.height);
-    return CanvasRect{left, top, right - left, bottom - top};
-}
-
-CanvasRect moved(CanvasRect r, LONG dx, LONG dy) {
-    r.x = gdi::add_Long(r.x, dx);
-    r.y = gdi::add_Long(r.y, dy);
-    return r;
 }
 
 bool overlaps(LONG b, LONG a, LONG c, LONG w) {

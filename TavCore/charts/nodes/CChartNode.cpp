@@ -7,6 +7,7 @@
 #include "TavCore/charts/draw/CBoxText.h"
 #include "TavCore/charts/draw/CDrawScene.h"
 #include "TavCore/charts/draw/ChartTables.h"
+#include "TavCore/charts/draw/canvas_rects.h"
 #include "TavCore/charts/nodes/CComposer.h"
 #include "model/IFamily.h"
 #include "model/IPerson.h"
@@ -18,22 +19,6 @@ namespace TavGraph {
 namespace {
 
 constexpr COLORREF kShadowColor = 0x808080;
-
-LONG scaled(LONG value, int n, int d) {
-    return d ? gdi::saturate_Long(static_cast<int64_t>(value) * n / d) : value;
-}
-
-CanvasRect scaled(const CanvasRect& r, int n, int d) {
-    return CanvasRect{scaled(r.x, n, d), scaled(r.y, n, d), scaled(r.width, n, d), scaled(r.height, n, d)};
-}
-
-CanvasRect united(const CanvasRect& a, const CanvasRect& b) {
-    const LONG left = std::min(a.x, b.x);
-    const LONG top = std::min(a.y, b.y);
-    const LONG right = std::max(a.x + a.width, b.x + b.width);
-    const LONG bottom = std::max(a.y + a.height, b.y + b.height);
-    return CanvasRect{left, top, right - left, bottom - top};
-}
 
 bool intersects(const CanvasRect& a, const CanvasRect& b) {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;

@@ -3,18 +3,11 @@
 #include <cstdint>
 #include <utility>
 
+#include "TavCore/charts/draw/canvas_rects.h"
 #include "TavCore/charts/nodes/CComposer.h"
 #include "platform/gdi/coords.h"
 
 namespace TavGraph {
-
-namespace {
-
-LONG scaled(LONG value, LONG numerator, LONG denominator) {
-    return gdi::saturate_Long(static_cast<int64_t>(value) * numerator / denominator);
-}
-
-}  // namespace
 
 const CLayouter& CLayouterRotations::rotate_Left() const {
     return owner_.owner().get_Rotator().rotate_Left().get_Layouter(owner_.get_Index());

@@ -28,9 +28,9 @@ namespace core {
 namespace {
 
 constexpr UINT kPicturesCaption = 4162;
-constexpr UINT kReportTitle = 4220;
+constexpr UINT kTextPictureTitle = 4220;
 constexpr UINT kPictureCountText = 4354;
-constexpr UINT kAction = 4357;
+constexpr UINT kTextPicturesWritten = 4357;
 constexpr UINT kOwnPictures = 4508;
 constexpr UINT kMissingPicture = 4511;
 
@@ -77,7 +77,7 @@ bool CPictureTable::create_Pages(IUnknown* subject, IUnknown* context, IProgress
     if (FAILED(tree()->get_Folder(&treeFolder)) || !treeFolder || !general().is_Folder(treeFolder))
         return false;
     CProgress steps(progress);
-    steps.SetAction(kAction);
+    steps.SetAction(kTextPicturesWritten);
     categories_.clear();
     const std::u16string ownKey = text::format(u" %s", load_String(kOwnPictures));
     int total = 0;
@@ -112,7 +112,7 @@ bool CPictureTable::create_Pages(IUnknown* subject, IUnknown* context, IProgress
 }
 
 void CPictureTable::write_Head(CHtmlWriter& writer) {
-    writer.Head(load_String(kReportTitle), u"styles.css");
+    writer.Head(load_String(kTextPictureTitle), u"styles.css");
     writer.Tag(u"body", u"onResize=\"DoResize()\" onLoad=\"DoResize()\"");
     writer.Printf(
         u"<script language=\"JavaScript\">\n<!--\nfunction DoResize()\n{\n\tnum = %d;\n\ttmp = "
