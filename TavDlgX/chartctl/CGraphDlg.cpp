@@ -160,6 +160,8 @@ HRESULT CGraphDlg::QueryInterface(REFIID iid, void** out) {
         face = static_cast<IDialogEvents*>(&faces_->events);
     else if (iid == com::iid_of<IBusyEvents>)
         face = static_cast<IBusyEvents*>(&faces_->busy);
+    else if (iid == com::iid_of<IMenuSink>)
+        face = static_cast<IMenuSink*>(static_cast<IMenuEvents*>(this));
     if (face) {
         *out = face;
         AddRef();
@@ -312,6 +314,9 @@ HRESULT CGraphDlg::connect_Events() {
         connection_->advise(overview.Get(), static_cast<IBusyEvents*>(&faces_->busy),
                             com::iid_of<IBusyEvents>);
     connection_->advise(control, static_cast<IBusyEvents*>(&faces_->busy), com::iid_of<IBusyEvents>);
+    // The chart's menus reach the tree's menu listeners through the dialog.
+    connection_->advise(control, static_cast<IMenuSink*>(static_cast<IMenuEvents*>(this)),
+                        com::iid_of<IMenuSink>);
     return connection_->advise(control, static_cast<IDialogEvents*>(&faces_->events),
                                com::iid_of<IDialogEvents>);
 }

@@ -19,9 +19,11 @@
 #include "model/IDialogEvents.h"
 #include "model/IDocumentFile.h"
 #include "model/IExport.h"
+#include "model/IMenuSink.h"
 #include "model/IPersonListEvents.h"
 #include "model/ISelection.h"
 #include "model/ISelectionTarget.h"
+#include "platform/com/ListenerRelays.h"
 #include "platform/com/MemberFace.h"
 #include "platform/com/clipboard.h"
 #include "platform/com/dataobject.h"
@@ -277,10 +279,16 @@ HRESULT CGraphCtrl::QueryInterface(REFIID iid, void** out) {
         face = static_cast<IPrintable*>(&faces_->printing);
     else if (iid == com::iid_of<IPersonListEvents>)
         face = static_cast<IPersonListEvents*>(&faces_->changes);
+    else if (iid == com::iid_of<IMenuSink>)
+        face = static_cast<IMenuSink*>(static_cast<IMenuEvents*>(this));
     if (!face) return hr;
     *out = face;
     AddRef();
     return S_OK;
+}
+
+HRESULT CGraphCtrl::on_Menu(IUnknown* menu) {
+    return com::relay_Event(get_Container(), &IMenuSink::on_Menu, menu);
 }
 
 // ---- the edit dialog

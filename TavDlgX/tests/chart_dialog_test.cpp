@@ -35,6 +35,7 @@
 #include "model/IFamily.h"
 #include "model/IFamilyTree.h"
 #include "model/IGraphObject.h"
+#include "model/IMenuSink.h"
 #include "model/IPerson.h"
 #include "model/IPersonListEvents.h"
 #include "model/IPluginManager.h"
@@ -499,6 +500,52 @@ TEST_F(ChartDialogOnKennedy, SendingTheChartAttachesItsPictureToANewMail) {
     const std::string size = tavtest::run_Shell("identify -format '%wx%h' '" + *(attach + 1) + "'");
     EXPECT_NE(size.find('x'), std::string::npos) << size;
     EXPECT_NE(size.rfind("0x", 0), 0u) << size;
+}
+
+// Hears menus and answers with a fixed result.
+class CMenuListener final : public com::ComObject<IMenuSink> {
+public:
+    explicit CMenuListener(HRESULT answer) : answer_(answer) {}
+    HRESULT on_Menu(IUnknown* menu) override {
+        heard.push_back(menu);
+        return answer_;
+    }
+    std::vector<IUnknown*> heard;
+
+private:
+    HRESULT answer_;
+};
+
+// A menu handed to the chart control goes to its listeners, the first of which is its dialog, which hands
+// it on to the tree's menu listeners; a listener that fails makes the control's answer.
+TEST_F(ChartDialogOnKennedy, TheControlsMenusReachTheTreesMenuListenersThroughItsDialog) {
+    show_Chart();
+    auto onTree = com::make_object<CMenuListener>(S_OK);
+    ComPtr<IConnectionPointContainer> treePoints;
+    ComPtr<IConnectionPoint> treePoint;
+    DWORD treeCookie = 0;
+    ASSERT_EQ(tree_->QueryInterface(IID_PPV_ARGS(&treePoints)), S_OK);
+    ASSERT_EQ(treePoints->FindConnectionPoint(com::iid_of<IMenuSink>, &treePoint), S_OK);
+    ASSERT_EQ(treePoint->Advise(static_cast<IMenuSink*>(onTree.Get()), &treeCookie), S_OK);
+    ComPtr<IMenuSink> control;
+    ASSERT_EQ(dialog_->chart().QueryInterface(IID_PPV_ARGS(&control)), S_OK);
+    auto menu = com::make_object<CMenuListener>(S_OK);
+    IUnknown* menuObject = static_cast<IMenuSink*>(menu.Get());
+    EXPECT_EQ(control->on_Menu(menuObject), S_OK);
+    EXPECT_EQ(onTree->heard, std::vector<IUnknown*>{menuObject});
+
+    ComPtr<IConnectionPointContainer> controlPoints;
+    ComPtr<IConnectionPoint> controlPoint;
+    DWORD controlCookie = 0;
+    ASSERT_EQ(control.As(&controlPoints), S_OK);
+    ASSERT_EQ(controlPoints->FindConnectionPoint(com::iid_of<IMenuSink>, &controlPoint), S_OK);
+    auto failing = com::make_object<CMenuListener>(E_ACCESSDENIED);
+    ASSERT_EQ(controlPoint->Advise(static_cast<IMenuSink*>(failing.Get()), &controlCookie), S_OK);
+    EXPECT_EQ(control->on_Menu(menuObject), E_ACCESSDENIED);
+    EXPECT_EQ(onTree->heard.size(), 2u);
+    EXPECT_EQ(failing->heard.size(), 1u);
+    controlPoint->Unadvise(controlCookie);
+    treePoint->Unadvise(treeCookie);
 }
 
 TEST_F(ChartDialogOnKennedy, TheBranchToggleHidesAndShowsTheChildrenOfANode) {
