@@ -3,6 +3,7 @@
 // Gramps' import of the same file into a new tree, where Gramps is installed. The counters give each run's
 // process time; the ratio to Gramps is the note's figure.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>

@@ -1,5 +1,6 @@
 // The print system's printers over libcups: the queues, their default paper and margins, and handing a
-// finished document to a queue.
+// finished document to a queue. libcups is opened on the first question about printers: linked, it mapped
+// the print system's stack (Kerberos, network discovery, D-Bus) into every process that draws.
 #include "platform/gdi/printers.h"
 
 #include <cups/cups.h>
@@ -8,9 +9,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 
 #include "platform/text/text.h"
 #include "platform/win/error.h"
+#include "platform/win/systemlibrary.h"
 
 namespace gdi {
 
@@ -24,18 +27,68 @@ constexpr PaperSize kPapers[] = {
     {u"Letter", "na_letter_8.5x11in", 21590, 27940}, {u"Legal", "na_legal_8.5x14in", 21590, 35560},
 };
 
+struct CupsFunctions {
+    decltype(&::httpClose) httpClose = nullptr;
+    decltype(&::httpConnect2) httpConnect2 = nullptr;
+    decltype(&::ippPort) ippPort = nullptr;
+    decltype(&::cupsServer) cupsServer = nullptr;
+    decltype(&::cupsEncryption) cupsEncryption = nullptr;
+    decltype(&::cupsFreeDests) cupsFreeDests = nullptr;
+    decltype(&::cupsFreeDestInfo) cupsFreeDestInfo = nullptr;
+    decltype(&::cupsFreeOptions) cupsFreeOptions = nullptr;
+    decltype(&::cupsAddOption) cupsAddOption = nullptr;
+    decltype(&::cupsGetNamedDest) cupsGetNamedDest = nullptr;
+    decltype(&::cupsCopyDestInfo) cupsCopyDestInfo = nullptr;
+    decltype(&::cupsGetDestMediaDefault) cupsGetDestMediaDefault = nullptr;
+    decltype(&::cupsGetDestMediaByName) cupsGetDestMediaByName = nullptr;
+    decltype(&::cupsGetDefault2) cupsGetDefault2 = nullptr;
+    decltype(&::cupsGetDests2) cupsGetDests2 = nullptr;
+    decltype(&::cupsPrintFile2) cupsPrintFile2 = nullptr;
+};
+
+// Null when libcups or one of its functions is missing: there are then no printers.
+const CupsFunctions* cups() {
+    static const CupsFunctions* functions = [] {
+        static win::CSystemLibrary library("libcups.so.2");
+        static CupsFunctions table;
+        bool complete = true;
+        auto bind = [&](auto& slot, const char* name) {
+            slot = library.function<std::remove_pointer_t<std::remove_reference_t<decltype(slot)>>>(name);
+            complete = complete && slot;
+        };
+        bind(table.httpClose, "httpClose");
+        bind(table.httpConnect2, "httpConnect2");
+        bind(table.ippPort, "ippPort");
+        bind(table.cupsServer, "cupsServer");
+        bind(table.cupsEncryption, "cupsEncryption");
+        bind(table.cupsFreeDests, "cupsFreeDests");
+        bind(table.cupsFreeDestInfo, "cupsFreeDestInfo");
+        bind(table.cupsFreeOptions, "cupsFreeOptions");
+        bind(table.cupsAddOption, "cupsAddOption");
+        bind(table.cupsGetNamedDest, "cupsGetNamedDest");
+        bind(table.cupsCopyDestInfo, "cupsCopyDestInfo");
+        bind(table.cupsGetDestMediaDefault, "cupsGetDestMediaDefault");
+        bind(table.cupsGetDestMediaByName, "cupsGetDestMediaByName");
+        bind(table.cupsGetDefault2, "cupsGetDefault2");
+        bind(table.cupsGetDests2, "cupsGetDests2");
+        bind(table.cupsPrintFile2, "cupsPrintFile2");
+        return complete ? &table : nullptr;
+    }();
+    return functions;
+}
+
 struct HttpClose {
-    void operator()(http_t* http) const { httpClose(http); }
+    void operator()(http_t* http) const { cups()->httpClose(http); }
 };
 using HttpPtr = std::unique_ptr<http_t, HttpClose>;
 
 struct DestFree {
-    void operator()(cups_dest_t* dest) const { cupsFreeDests(1, dest); }
+    void operator()(cups_dest_t* dest) const { cups()->cupsFreeDests(1, dest); }
 };
 using DestPtr = std::unique_ptr<cups_dest_t, DestFree>;
 
 struct DestInfoFree {
-    void operator()(cups_dinfo_t* info) const { cupsFreeDestInfo(info); }
+    void operator()(cups_dinfo_t* info) const { cups()->cupsFreeDestInfo(info); }
 };
 using DestInfoPtr = std::unique_ptr<cups_dinfo_t, DestInfoFree>;
 
@@ -45,8 +98,10 @@ public:
     Options() = default;
     Options(const Options&) = delete;
     Options& operator=(const Options&) = delete;
-    ~Options() { cupsFreeOptions(count_, options_); }
-    void add(const char* name, const char* value) { count_ = cupsAddOption(name, value, count_, &options_); }
+    ~Options() { cups()->cupsFreeOptions(count_, options_); }
+    void add(const char* name, const char* value) {
+        count_ = cups()->cupsAddOption(name, value, count_, &options_);
+    }
     int count() const { return count_; }
     cups_option_t* get() const { return options_; }
 
@@ -57,8 +112,9 @@ private:
 
 // A connection to the print system's server; null when it cannot be reached within a few seconds.
 HttpPtr connect_Server() {
-    return HttpPtr(
-        httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr));
+    if (!cups()) return nullptr;
+    return HttpPtr(cups()->httpConnect2(cups()->cupsServer(), cups()->ippPort(), nullptr, AF_UNSPEC,
+                                        cups()->cupsEncryption(), 1, 5000, nullptr));
 }
 
 std::u16string name_Of(const cups_dest_t& dest) {
@@ -74,7 +130,8 @@ DestPtr find_Dest(http_t* http, std::u16string_view queue) {
     const std::string name = full.substr(0, slash);
     const std::string instance = slash == std::string::npos ? std::string() : full.substr(slash + 1);
     if (name.empty()) return nullptr;
-    return DestPtr(cupsGetNamedDest(http, name.c_str(), instance.empty() ? nullptr : instance.c_str()));
+    return DestPtr(
+        cups()->cupsGetNamedDest(http, name.c_str(), instance.empty() ? nullptr : instance.c_str()));
 }
 
 template <std::size_t N>
@@ -128,10 +185,10 @@ std::vector<std::u16string> enum_Printers() {
     HttpPtr http = connect_Server();
     if (!http) return printers;
     cups_dest_t* dests = nullptr;
-    const int count = cupsGetDests2(http.get(), &dests);
+    const int count = cups()->cupsGetDests2(http.get(), &dests);
     for (int i = 0; i < count; ++i)
         printers.push_back(name_Of(dests[i]));
-    cupsFreeDests(count, dests);
+    cups()->cupsFreeDests(count, dests);
     return printers;
 }
 
@@ -139,7 +196,7 @@ std::u16string get_DefaultPrinter() {
     HttpPtr http = connect_Server();
     if (!http) return {};
     // The user's and the server's default, confirmed by the server.
-    const char* name = cupsGetDefault2(http.get());
+    const char* name = cups()->cupsGetDefault2(http.get());
     if (!name) return {};
     const std::u16string queue = text::from_Utf8(name);
     return find_Dest(http.get(), queue) ? queue : std::u16string();
@@ -152,10 +209,11 @@ bool get_PrinterSettings(std::u16string_view queue, DeviceNames& names, DeviceMo
     if (!dest) return false;
     names = DeviceNames{PRINT_DRIVER_QUEUE, std::u16string(queue), PRINT_PORT_QUEUE};
     init_Mode(mode, queue);
-    DestInfoPtr info(cupsCopyDestInfo(http.get(), dest.get()));
+    DestInfoPtr info(cups()->cupsCopyDestInfo(http.get(), dest.get()));
     cups_size_t size{};
     if (info &&
-        cupsGetDestMediaDefault(http.get(), dest.get(), info.get(), CUPS_MEDIA_FLAGS_DEFAULT, &size) &&
+        cups()->cupsGetDestMediaDefault(http.get(), dest.get(), info.get(), CUPS_MEDIA_FLAGS_DEFAULT,
+                                        &size) &&
         size.width > 0 && size.length > 0) {
         const PaperSize* paper = find_Paper(size);
         copy_Text(mode.dmFormName, paper ? std::u16string(paper->name) : text::from_Utf8(size.media));
@@ -182,10 +240,10 @@ void set_Paper(const DeviceNames& names, DeviceMode& mode, const PaperSize& pape
     HttpPtr http = connect_Server();
     DestPtr dest = http ? find_Dest(http.get(), names.device) : nullptr;
     if (!dest) return;
-    DestInfoPtr info(cupsCopyDestInfo(http.get(), dest.get()));
+    DestInfoPtr info(cups()->cupsCopyDestInfo(http.get(), dest.get()));
     cups_size_t size{};
-    if (info && cupsGetDestMediaByName(http.get(), dest.get(), info.get(), paper.media,
-                                       CUPS_MEDIA_FLAGS_DEFAULT, &size))
+    if (info && cups()->cupsGetDestMediaByName(http.get(), dest.get(), info.get(), paper.media,
+                                               CUPS_MEDIA_FLAGS_DEFAULT, &size))
         set_Margins(mode, size);
 }
 
@@ -202,8 +260,8 @@ int spool_File(std::u16string_view queue, const std::string& path, std::u16strin
     options.add("copies", std::to_string(std::max<SHORT>(1, mode.dmCopies)).c_str());
     if (mode.dmMedia[0])
         options.add("media", std::string(mode.dmMedia, strnlen(mode.dmMedia, sizeof mode.dmMedia)).c_str());
-    const int job = cupsPrintFile2(http.get(), dest->name, path.c_str(), text::to_Utf8(title).c_str(),
-                                   options.count(), options.get());
+    const int job = cups()->cupsPrintFile2(http.get(), dest->name, path.c_str(), text::to_Utf8(title).c_str(),
+                                           options.count(), options.get());
     if (job == 0) SetLastError(ERROR_NOT_READY);
     return job;
 }

@@ -10,6 +10,7 @@
 
 #include "Pixelon/services/acquire/BackendThreads.h"
 #include "platform/gdi/gdi_types.h"
+#include "platform/win/systemlibrary.h"
 
 namespace pixelon::acquire {
 
@@ -34,15 +35,52 @@ KitState& kit() {
 constexpr std::chrono::milliseconds kDrainLimit{2000};
 constexpr std::chrono::milliseconds kSettleLimit{2000};
 
+// The SANE library is opened on the first scan question: linked, it mapped the scanner stack (USB, network
+// discovery) into every process that reads pictures.
+struct SaneFunctions {
+    decltype(&::sane_init) init;
+    decltype(&::sane_exit) exit;
+    decltype(&::sane_get_devices) get_devices;
+    decltype(&::sane_open) open;
+    decltype(&::sane_cancel) cancel;
+    decltype(&::sane_close) close;
+    decltype(&::sane_get_parameters) get_parameters;
+    decltype(&::sane_read) read;
+    decltype(&::sane_start) start;
+    bool complete() const {
+        return init && exit && get_devices && open && cancel && close && get_parameters && read && start;
+    }
+};
+
+// Null when the library or one of its functions is missing: the backends are then not available.
+const SaneFunctions* sane() {
+    static const SaneFunctions* functions = [] {
+        static win::CSystemLibrary library("libsane.so.1");
+        static SaneFunctions table{
+            library.function<SANE_Status(SANE_Int*, SANE_Auth_Callback)>("sane_init"),
+            library.function<void()>("sane_exit"),
+            library.function<SANE_Status(const SANE_Device***, SANE_Bool)>("sane_get_devices"),
+            library.function<SANE_Status(SANE_String_Const, SANE_Handle*)>("sane_open"),
+            library.function<void(SANE_Handle)>("sane_cancel"),
+            library.function<void(SANE_Handle)>("sane_close"),
+            library.function<SANE_Status(SANE_Handle, SANE_Parameters*)>("sane_get_parameters"),
+            library.function<SANE_Status(SANE_Handle, SANE_Byte*, SANE_Int, SANE_Int*)>("sane_read"),
+            library.function<SANE_Status(SANE_Handle)>("sane_start"),
+        };
+        return table.complete() ? &table : nullptr;
+    }();
+    return functions;
+}
+
 // Callers hold the lock.
 bool load_Backends(KitState& state) {
-    if (!state.loaded) state.loaded = sane_init(nullptr, nullptr) == SANE_STATUS_GOOD;
+    if (!state.loaded) state.loaded = sane() && sane()->init(nullptr, nullptr) == SANE_STATUS_GOOD;
     return *state.loaded;
 }
 
 std::string first_Device() {
     const SANE_Device** devices = nullptr;
-    if (sane_get_devices(&devices, SANE_TRUE) != SANE_STATUS_GOOD || !devices || !devices[0]) return {};
+    if (sane()->get_devices(&devices, SANE_TRUE) != SANE_STATUS_GOOD || !devices || !devices[0]) return {};
     return devices[0]->name ? devices[0]->name : "";
 }
 
@@ -56,13 +94,13 @@ std::string current_Device(KitState& state) {
 class OpenDevice {
 public:
     explicit OpenDevice(const std::string& name) {
-        if (sane_open(name.c_str(), &handle_) != SANE_STATUS_GOOD) handle_ = nullptr;
+        if (sane()->open(name.c_str(), &handle_) != SANE_STATUS_GOOD) handle_ = nullptr;
     }
     ~OpenDevice() {
         if (!handle_) return;
         threads_.wait_Settled(kSettleLimit);
-        sane_cancel(handle_);
-        sane_close(handle_);
+        sane()->cancel(handle_);
+        sane()->close(handle_);
     }
     OpenDevice(const OpenDevice&) = delete;
     OpenDevice& operator=(const OpenDevice&) = delete;
@@ -84,10 +122,10 @@ struct Frame {
 
 // Reads the frame that sane_start began; false when the device failed or the scan was cancelled.
 bool read_Frame(SANE_Handle handle, Frame& frame, const std::function<bool()>& canceled) {
-    if (sane_get_parameters(handle, &frame.parameters) != SANE_STATUS_GOOD) return false;
+    if (sane()->get_parameters(handle, &frame.parameters) != SANE_STATUS_GOOD) return false;
     std::vector<BYTE> buffer(64 * 1024);
     auto read = [&](SANE_Int& length) {
-        return sane_read(handle, buffer.data(), static_cast<SANE_Int>(buffer.size()), &length);
+        return sane()->read(handle, buffer.data(), static_cast<SANE_Int>(buffer.size()), &length);
     };
     for (;;) {
         if (canceled && canceled()) {
@@ -269,7 +307,7 @@ std::vector<BYTE> acquire_Dib(HWND, const std::function<bool()>& canceled) {
     if (!device.get()) return {};
     std::vector<Frame> frames;
     for (;;) {
-        if (sane_start(device.get()) != SANE_STATUS_GOOD) return {};
+        if (sane()->start(device.get()) != SANE_STATUS_GOOD) return {};
         Frame& frame = frames.emplace_back();
         if (!read_Frame(device.get(), frame, canceled) || !is_Usable(frame)) return {};
         if (frame.parameters.last_frame || frames.size() == 3) break;
@@ -282,7 +320,7 @@ std::vector<BYTE> acquire_Dib(HWND, const std::function<bool()>& canceled) {
 void unload() {
     KitState& state = kit();
     std::lock_guard guard(state.lock);
-    if (state.loaded.value_or(false)) sane_exit();
+    if (state.loaded.value_or(false)) sane()->exit();
     state.loaded.reset();
     state.source.clear();
 }
