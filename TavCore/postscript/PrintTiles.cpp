@@ -262,12 +262,7 @@ bool CTileGrid::draw_TopLabel(ICanvas& c, const CanvasRect& strip, int k) const 
 
 bool CTileGrid::draw_LeftLabel(ICanvas& c, const CanvasRect& strip, int k) const {
     c.SelectFont(c.FindFont(u"Arial", cut.cx * 8 / 10, 1, RGB(0xC0, 0xC0, 0xC0), 0));
-    // One character a line down the strip.
-    std::u16string text;
-    for (const char16_t ch : label(k, false)) {
-        if (!text.empty()) text += u'\n';
-        text += ch;
-    }
+    const std::u16string text = label(k, false);
     return c.DrawText(text.c_str(), static_cast<int>(text.size()), &strip);
 }
 
@@ -295,7 +290,9 @@ bool CTileGrid::draw_PageMarks(ICanvas& c, int k, const DrawLabel& label) const 
         line(0, cut.cy - 2, size.cx, cut.cy - 2);
     }
     if (cut.cx > 0 && column > 0) {
-        label(c, CanvasRect{0, 0, cut.cx, size.cy}, false);
+        // A line down the narrow strip would stand a character a line: the label reads across the sheet's
+        // foot instead, right of the strip.
+        label(c, CanvasRect{cut.cx, size.cy - cut.cx, size.cx - cut.cx, cut.cx}, false);
         line(cut.cx - 2, 0, cut.cx - 2, size.cy);
     }
     c.PopState();

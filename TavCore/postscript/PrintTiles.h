@@ -48,11 +48,11 @@ public:
     std::u16string dump() const;
 
     // Overlap and cut lines and the labels of sheet k; a label drawer given draws the labels in place of the
-    // grid's own (top: the top strip, else the left one).
+    // grid's own (top: the top strip, else the foot of a sheet with a left strip).
     using DrawLabel = std::function<bool(ICanvas& canvas, const CanvasRect& strip, bool top)>;
     bool draw_PageMarks(ICanvas& canvas, int k) const;
     bool draw_PageMarks(ICanvas& canvas, int k, const DrawLabel& label) const;
-    // The sheet's label in the top strip, and down the left strip one character a line.
+    // The sheet's label in the top strip; on a sheet with a left strip, across the sheet's foot.
     bool draw_TopLabel(ICanvas& canvas, const CanvasRect& strip, int k) const;
     bool draw_LeftLabel(ICanvas& canvas, const CanvasRect& strip, int k) const;
     // Every sheet as a page of the surface: the drawing clipped to the sheet's region, then its marks (the

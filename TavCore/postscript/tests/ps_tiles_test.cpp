@@ -2,6 +2,7 @@
 // fitting a drawing without extent, and a drawing printed over 2 × 2 A4 sheets into a PDF with their labels.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <iterator>
 #include <set>
 #include <string>
@@ -177,9 +178,16 @@ TEST(PrintTiles, PrintsTwoByTwoA4SheetsWithTheirLabels) {
     }
     EXPECT_EQ(pstest::pdf_Pages(pstest::run("pdfinfo '" + folder.path("tiles.pdf") + "'")), 4);
     const std::string words = pstest::run("pdftotext '" + folder.path("tiles.pdf") + "' -");
-    // Sheets of the second row carry a top label; sheet 2 only a left one, a character a line.
-    for (const char* label : {"Blatt 3/4 -1/2,2/2-", "4/4 -2/2,2/2-"})
+    // Sheets of the second row carry a top label; sheet 2, with only a left strip, reads its label across
+    // the sheet's foot, in one line.
+    for (const char* label : {"Blatt 3/4 -1/2,2/2-", "4/4 -2/2,2/2-", "Blatt 2/4 -2/2,1/2-"})
         EXPECT_NE(words.find(label), std::string::npos) << label << "\n" << words;
+    const std::string words2 =
+        pstest::run("pdftotext -f 2 -l 2 -bbox '" + folder.path("tiles.pdf") + "' - | grep '>Blatt<'");
+    const std::size_t at = words2.find("yMin=\"");
+    ASSERT_NE(at, std::string::npos) << words2;
+    // A4 is 842 points high: the label stands in its last 5 % (the printable area ends 4 mm above the edge).
+    EXPECT_GT(std::atof(words2.c_str() + at + 6), 842 * 0.9) << words2;
 }
 
 }  // namespace
