@@ -729,7 +729,7 @@ TEST(DescendantTable, WalksAHundredThousandGenerations) {
     int persons = 0;
     int families = 0;
     std::size_t deepest = 0;
-    core::CDescendantWalk walk;
+    core::CDescendantTableWalk walk;
     walk.on_Person = [&](core::CPerson&, bool repeat, const std::vector<std::uint32_t>& lines) {
         EXPECT_FALSE(repeat);
         ++persons;

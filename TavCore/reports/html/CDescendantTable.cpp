@@ -47,7 +47,7 @@ CPerson* first_Child(const CFamily& family) {
 
 // ---- the walk
 
-std::vector<CFamily*> CDescendantWalk::families_InOrder(const CPerson& person) {
+std::vector<CFamily*> CDescendantTableWalk::families_InOrder(const CPerson& person) {
     std::vector<CFamily*> families(person.families().begin(), person.families().end());
     std::stable_sort(families.begin(), families.end(), [](const CFamily* a, const CFamily* b) {
         const DWORD marriedA = a->marriage_Date().packed();
@@ -62,13 +62,13 @@ std::vector<CFamily*> CDescendantWalk::families_InOrder(const CPerson& person) {
     return families;
 }
 
-std::vector<CPerson*> CDescendantWalk::children_InOrder(const CFamily& family) {
+std::vector<CPerson*> CDescendantTableWalk::children_InOrder(const CFamily& family) {
     std::vector<CPerson*> children(family.children().begin(), family.children().end());
     std::stable_sort(children.begin(), children.end(), is_BeforeByBirth);
     return children;
 }
 
-void CDescendantWalk::walk(CPerson* start) {
+void CDescendantTableWalk::walk(CPerson* start) {
     // One frame a level: the person with the families still to draw, or the family with its children.
     struct Frame {
         CPerson* person;
@@ -146,7 +146,7 @@ CDescendantPage::CDescendantPage(CHtmlReport* owner, std::u16string path, std::u
     const auto list = [&](CPerson& person) {
         if (listed.insert(&person).second) persons_.push_back(&person);
     };
-    CDescendantWalk walk;
+    CDescendantTableWalk walk;
     walk.on_Person = [&](CPerson& person, bool, const std::vector<std::uint32_t>&) { list(person); };
     walk.on_Family = [&](CFamily&, CPerson& partner, const std::vector<std::uint32_t>&) { list(partner); };
     walk.walk(person());
@@ -184,9 +184,9 @@ bool CDescendantTable::create_Pages(IUnknown* subject, IUnknown* context, IProgr
 
 void CDescendantTable::write_LineCells(CHtmlWriter& writer, const std::vector<std::uint32_t>& lines) {
     for (std::size_t level = 0; level < lines.size(); ++level) {
-        if (!(lines[level] & CDescendantWalk::kDrawn)) continue;
+        if (!(lines[level] & CDescendantTableWalk::kDrawn)) continue;
         const bool last = level + 1 == lines.size();
-        const bool more = lines[level] & CDescendantWalk::kMore;
+        const bool more = lines[level] & CDescendantTableWalk::kMore;
         const char16_t* picture =
             last ? (more ? u"pat2.gif" : u"pat3.gif") : (more ? u"pat1.gif" : u"pat4.gif");
         writer.Printf(u"<td class=\"%s\"><img align=\"absmiddle\" src=\"%s\"></td>",
@@ -202,7 +202,7 @@ bool CDescendantTable::write_Page(CHtmlReportPage* page, IProgressSrc*) {
     CHtmlPerson::WriteNameLine(writer, *start, true);
     writer.End();
     const int level = detail_Level();
-    CDescendantWalk walk;
+    CDescendantTableWalk walk;
     // The emphasis goes inside the cell: a row holds cells only.
     walk.on_Person = [&](CPerson& person, bool repeat, const std::vector<std::uint32_t>& lines) {
         writer.Raw(kRowStart);

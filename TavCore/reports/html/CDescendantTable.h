@@ -17,7 +17,7 @@ class CFamily;
 
 // Walks a person's descendants in drawing order with a stack of its own, so that a line of any depth is
 // drawn. Each level of the line stack: bit 0 more items follow at that level, bit 1 the level draws a cell.
-class CDescendantWalk {
+class CDescendantTableWalk {
 public:
     static constexpr std::uint32_t kMore = 1;
     static constexpr std::uint32_t kDrawn = 2;
