@@ -1,5 +1,6 @@
 // The class interface of the family-tree object, asked for by code of the core library that works with the
-// object itself.
+// object itself. It is also the face asked for a tree's base folder or its primary interface: one id, one
+// name.
 #pragma once
 
 #include "platform/com/unknown.h"

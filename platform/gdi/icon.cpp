@@ -4,6 +4,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -16,6 +17,8 @@
 #include <vector>
 
 #include "platform/com/hresult.h"
+#include "platform/gdi/IDisplayImage.h"
+#include "platform/gdi/cairo_dc.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/internal.h"
 #include "platform/gdi/metrics.h"
@@ -382,3 +385,57 @@ HICON CreateIconIndirect(const ICONINFO* info) {
             }
     return add_Icon(std::move(icon));
 }
+
+namespace {
+
+// The largest area of a width × height picture's aspect inside the icon, centred.
+RECT fit_Picture(int width, int height, int iconWidth, int iconHeight) {
+    int w = iconWidth, h = iconHeight;
+    if (std::int64_t(width) * iconHeight >= std::int64_t(height) * iconWidth)
+        h = std::max(1, int((std::int64_t(height) * iconWidth + width / 2) / width));
+    else
+        w = std::max(1, int((std::int64_t(width) * iconHeight + height / 2) / height));
+    const int left = (iconWidth - w) / 2, top = (iconHeight - h) / 2;
+    return RECT{left, top, left + w, top + h};
+}
+
+}  // namespace
+
+namespace gdi {
+
+HICON icon_OfPicture(IDisplayImage* picture) {
+    int width = 0, height = 0;
+    if (!picture || FAILED(picture->get_Size(&width, &height)) || width < 1 || height < 1) return nullptr;
+    const int iconWidth = GetSystemMetrics(SM_CXICON), iconHeight = GetSystemMetrics(SM_CYICON);
+    CGdiObject<HBITMAP> colour(gdi::CreateImageBitmap(iconWidth, iconHeight));
+    BITMAP layout{};
+    if (!colour || GetObjectW(colour.get(), sizeof layout, &layout) != int(sizeof layout)) return nullptr;
+    void* bits = layout.bmBits;  // top-down 32-bit rows
+    CMemoryDC dc(CreateCompatibleDC(nullptr));
+    if (!bits || !dc) return nullptr;
+    const RECT area = fit_Picture(width, height, iconWidth, iconHeight);
+    HGDIOBJ old = SelectObject(dc.get(), colour.get());
+    const bool drawn = SUCCEEDED(picture->draw(dc.get(), &area));
+    SelectObject(dc.get(), old);
+    if (!drawn) return nullptr;
+    // Opaque over the picture, clear around it; the mask (word-aligned rows, set bits clear) says the same.
+    auto* pixels = static_cast<std::uint32_t*>(bits);
+    const int maskStride = ((iconWidth + 15) / 16) * 2;
+    std::vector<BYTE> mask(std::size_t(maskStride) * iconHeight, 0);
+    for (int y = 0; y < iconHeight; ++y)
+        for (int x = 0; x < iconWidth; ++x) {
+            std::uint32_t& pixel = pixels[std::size_t(y) * iconWidth + x];
+            if (x >= area.left && x < area.right && y >= area.top && y < area.bottom) {
+                pixel |= 0xFF000000u;
+            } else {
+                pixel = 0;
+                mask[std::size_t(y) * maskStride + x / 8] |= BYTE(0x80 >> (x % 8));
+            }
+        }
+    CGdiObject<HBITMAP> clear(CreateBitmap(iconWidth, iconHeight, 1, 1, mask.data()));
+    if (!clear) return nullptr;
+    ICONINFO parts{TRUE, 0, 0, clear.get(), colour.get()};
+    return CreateIconIndirect(&parts);
+}
+
+}  // namespace gdi

@@ -7,6 +7,8 @@
 
 TAV_DECLARE_HANDLE(HICON);
 
+struct IDisplayImage;
+
 inline constexpr UINT IMAGE_BITMAP = 0;
 inline constexpr UINT IMAGE_ICON = 1;
 inline constexpr UINT IMAGE_CURSOR = 2;
@@ -49,6 +51,9 @@ namespace gdi {
 // height) at ((left + right - s) / 2, (top + bottom - s) / 2), divisions truncating toward zero. What
 // display images of icons draw into their cell.
 TAV_EXPORT BOOL draw_IconSquare(HDC dc, const RECT& bounds, HICON icon);
+// A new icon of the system's icon size showing the picture at its aspect, centred, transparent around it;
+// null when the picture has no size or does not draw. DestroyIcon frees it.
+TAV_EXPORT HICON icon_OfPicture(IDisplayImage* picture);
 }  // namespace gdi
 // New bitmaps of the icon that the caller deletes: a 32-bit top-down DIB section with straight alpha, and a
 // monochrome mask whose set bits mark the transparent pixels.

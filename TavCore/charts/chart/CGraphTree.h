@@ -239,7 +239,7 @@ public:
     HRESULT put_RelativePath(const char16_t* base, const char16_t* path) override;
     HRESULT move_Base(const char16_t* newBase, const char16_t* oldBase) override;
 
-    // IIconSource: a chart has no icon of its own; its picture is its IDisplayImage.
+    // IIconSource: the icon shows the chart's picture (its IDisplayImage); the icon number is none.
     HRESULT get_Icon(HICON* icon) override;
     HRESULT get_IconId(LONG* id) override;
 

@@ -1,11 +1,13 @@
 // The chart's settings file (*.gfg): opened and saved through the common library's file dialogs and filters
 // with the tree's URI manager. The settings in the file are the frame's; the file's path is kept by the
-// configuration.
+// configuration. The chart's icon is its picture.
 #include "TavCommon/settings/FileFilter.h"
 #include "TavCommon/settings/Properties.h"
 #include "TavCore/charts/chart/CGraphTree.h"
 #include "TavCore/charts/config/ConfigFileFilters.h"
 #include "TavCore/foundation/module/CoreLog.h"
+#include "platform/gdi/IDisplayImage.h"
+#include "platform/gdi/icon.h"
 
 namespace TavGraph {
 
@@ -101,8 +103,10 @@ HRESULT CGraphTree::move_Base(const char16_t* newBase, const char16_t* oldBase) 
 
 HRESULT CGraphTree::get_Icon(HICON* icon) {
     if (!icon) return E_POINTER;
-    *icon = nullptr;
-    return E_NOTIMPL;
+    ComPtr<IDisplayImage> picture;
+    QueryInterface(IID_PPV_ARGS(&picture));
+    *icon = gdi::icon_OfPicture(picture.Get());
+    return *icon ? S_OK : E_FAIL;
 }
 
 HRESULT CGraphTree::get_IconId(LONG* id) {

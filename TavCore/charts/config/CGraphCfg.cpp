@@ -4,6 +4,10 @@
 #include "TavCore/charts/config/StoreArrays.h"
 #include "TavCore/charts/draw/ChartTables.h"
 #include "TavCore/charts/nodes/CComposer.h"
+#include "TavCore/tree/CFamilyTree.h"
+#include "TavCore/tree/persons/CFamily.h"
+#include "TavCore/tree/persons/CPerson.h"
+#include "TavCore/tree/persons/CPersonFace.h"
 #include "model/ICanvas.h"
 #include "platform/gdi/coords.h"
 #include "platform/gdi/syscolor.h"
@@ -254,6 +258,20 @@ void CGraphCfg::set_FamilyShown(const void* first, const void* second, bool show
         collapsedFamilies.erase({first, second});
     else
         collapsedFamilies.insert({first, second});
+}
+
+HRESULT CGraphCfg::get_CollapsedPersons(const core::CFamilyTree& tree, IObjectCollection** out) const {
+    std::vector<core::CPerson*> persons;
+    for (core::CPerson* person : tree.persons())
+        if (collapsedPersons.count(person)) persons.push_back(person);
+    return new_PersonCollection(out, persons);
+}
+
+HRESULT CGraphCfg::get_CollapsedFamilies(const core::CFamilyTree& tree, IObjectCollection** out) const {
+    std::vector<core::CFamily*> families;
+    for (core::CFamily* family : tree.families())
+        if (collapsedFamilies.count({family->husband(), family->wife()})) families.push_back(family);
+    return new_FamilyCollection(out, families);
 }
 
 }  // namespace TavGraph

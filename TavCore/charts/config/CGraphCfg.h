@@ -15,6 +15,11 @@
 
 struct ICanvas;
 
+struct IObjectCollection;
+namespace core {
+class CFamilyTree;
+}
+
 namespace TavGraph {
 
 class CComposer;
@@ -56,6 +61,10 @@ public:
         return !collapsedFamilies.count({first, second});
     }
     void set_FamilyShown(const void* first, const void* second, bool shown);
+    // The collapsed persons, and the families that link the collapsed pairs, as lists of the tree's objects
+    // found by their identities; what the tree no longer has is left out.
+    HRESULT get_CollapsedPersons(const core::CFamilyTree& tree, IObjectCollection** out) const;
+    HRESULT get_CollapsedFamilies(const core::CFamilyTree& tree, IObjectCollection** out) const;
 
     int maxGenerations = -1;
     std::u16string fontFace;

@@ -12,6 +12,9 @@
 #include "TavCore/charts/nodes/CComposer.h"
 #include "TavCore/charts/tests/ChartFixture.h"
 #include "TavCore/tree/persons/CFamily.h"
+#include "model/IFamily.h"
+#include "model/IObjectCollection.h"
+#include "model/IPerson.h"
 
 namespace TavGraph {
 namespace {
@@ -292,6 +295,47 @@ TEST_F(SmallFamily, CollapsedPersonIsCutOffWithItsMarker) {
     EXPECT_TRUE(seth->children.empty());
     EXPECT_TRUE(cut_Off(seth));
     EXPECT_EQ(graph_.unexpanded().count(seth), 1u);
+}
+
+// The collapsed persons and family links come back as lists of the tree's persons and families, each once
+// however often it was collapsed; shown again, they leave the lists.
+TEST_F(SmallFamily, CollapsedNodesAreListedAsTheTreesObjects) {
+    core::CFamily* family = person(1)->families()[0];
+    struct Step {
+        core::CPerson* person;
+        bool shown;
+    };
+    for (const Step& step :
+         {Step{person(6), false}, Step{person(6), false}, Step{person(3), false}, Step{person(3), true}})
+        cfg_.set_PersonShown(step.person, step.shown);
+    cfg_.set_FamilyShown(family->husband(), family->wife(), false);
+    // A pair that no family of the tree links is not listed.
+    cfg_.set_FamilyShown(person(6), person(7), false);
+
+    // The items, each as the list's item face (IPerson, IFamily) gives it.
+    const auto items = [](IObjectCollection* list) {
+        std::vector<IUnknown*> found;
+        LONG count = 0;
+        EXPECT_EQ(list->get_Count(&count), S_OK);
+        for (LONG i = 1; i <= count; ++i) {
+            com::ComPtr<IUnknown> item;
+            EXPECT_EQ(list->get_Item(i, &item), S_OK);
+            found.push_back(item.Get());
+        }
+        return found;
+    };
+    com::ComPtr<IObjectCollection> persons, families;
+    ASSERT_EQ(cfg_.get_CollapsedPersons(*loaded_.tree, &persons), S_OK);
+    EXPECT_EQ(items(persons.Get()), std::vector<IUnknown*>{person(6)->person_Face()});
+    ASSERT_EQ(cfg_.get_CollapsedFamilies(*loaded_.tree, &families), S_OK);
+    EXPECT_EQ(items(families.Get()), std::vector<IUnknown*>{static_cast<IFamily*>(family)});
+
+    cfg_.set_PersonShown(person(6), true);
+    cfg_.set_FamilyShown(family->husband(), family->wife(), true);
+    ASSERT_EQ(cfg_.get_CollapsedPersons(*loaded_.tree, &persons), S_OK);
+    EXPECT_TRUE(items(persons.Get()).empty());
+    ASSERT_EQ(cfg_.get_CollapsedFamilies(*loaded_.tree, &families), S_OK);
+    EXPECT_TRUE(items(families.Get()).empty());
 }
 
 class SmallChart : public SmallFamily {

@@ -22,10 +22,7 @@
 #include "model/IItemCollection.h"
 #include "model/IObjectCollection.h"
 #include "model/IObjectSequence.h"
-#include "platform/gdi/cairo_dc.h"
-#include "platform/gdi/gdi.h"
-#include "platform/gdi/metrics.h"
-#include "platform/gdi/scopes.h"
+#include "platform/gdi/icon.h"
 #include "platform/win/module.h"
 
 namespace core {
@@ -33,54 +30,6 @@ namespace core {
 namespace {
 
 constexpr UINT kPersonIcon = 113;
-
-// The largest area of a width × height picture's aspect inside the icon, centred.
-RECT fit_Picture(int width, int height, int iconWidth, int iconHeight) {
-    int w = iconWidth, h = iconHeight;
-    if (std::int64_t(width) * iconHeight >= std::int64_t(height) * iconWidth)
-        h = std::max(1, int((std::int64_t(height) * iconWidth + width / 2) / width));
-    else
-        w = std::max(1, int((std::int64_t(width) * iconHeight + height / 2) / height));
-    const int left = (iconWidth - w) / 2, top = (iconHeight - h) / 2;
-    return RECT{left, top, left + w, top + h};
-}
-
-// A new icon of the system's icon size showing the picture, transparent around it; null when the picture
-// has no size or does not draw.
-HICON icon_OfPicture(IDisplayImage* picture) {
-    int width = 0, height = 0;
-    if (FAILED(picture->get_Size(&width, &height)) || width < 1 || height < 1) return nullptr;
-    const int iconWidth = GetSystemMetrics(SM_CXICON), iconHeight = GetSystemMetrics(SM_CYICON);
-    CGdiObject<HBITMAP> colour(gdi::CreateImageBitmap(iconWidth, iconHeight));
-    BITMAP layout{};
-    if (!colour || GetObjectW(colour.get(), sizeof layout, &layout) != int(sizeof layout)) return nullptr;
-    void* bits = layout.bmBits;  // top-down 32-bit rows
-    CMemoryDC dc(CreateCompatibleDC(nullptr));
-    if (!bits || !dc) return nullptr;
-    const RECT area = fit_Picture(width, height, iconWidth, iconHeight);
-    HGDIOBJ old = SelectObject(dc.get(), colour.get());
-    const bool drawn = SUCCEEDED(picture->draw(dc.get(), &area));
-    SelectObject(dc.get(), old);
-    if (!drawn) return nullptr;
-    // Opaque over the picture, clear around it; the mask (word-aligned rows, set bits clear) says the same.
-    auto* pixels = static_cast<std::uint32_t*>(bits);
-    const int maskStride = ((iconWidth + 15) / 16) * 2;
-    std::vector<BYTE> mask(std::size_t(maskStride) * iconHeight, 0);
-    for (int y = 0; y < iconHeight; ++y)
-        for (int x = 0; x < iconWidth; ++x) {
-            std::uint32_t& pixel = pixels[std::size_t(y) * iconWidth + x];
-            if (x >= area.left && x < area.right && y >= area.top && y < area.bottom) {
-                pixel |= 0xFF000000u;
-            } else {
-                pixel = 0;
-                mask[std::size_t(y) * maskStride + x / 8] |= BYTE(0x80 >> (x % 8));
-            }
-        }
-    CGdiObject<HBITMAP> clear(CreateBitmap(iconWidth, iconHeight, 1, 1, mask.data()));
-    if (!clear) return nullptr;
-    ICONINFO parts{TRUE, 0, 0, clear.get(), colour.get()};
-    return CreateIconIndirect(&parts);
-}
 
 }  // namespace
 
@@ -124,7 +73,8 @@ HRESULT CPersonIconSource::get_Icon(HICON* icon) {
     if (!icon) return E_POINTER;
     *icon = nullptr;
     ComPtr<IDisplayImage> picture;
-    if (SUCCEEDED(get_PersonIcon(owner()->person_Face(), &picture))) *icon = icon_OfPicture(picture.Get());
+    if (SUCCEEDED(get_PersonIcon(owner()->person_Face(), &picture)))
+        *icon = gdi::icon_OfPicture(picture.Get());
     // Without a picture that draws: the shared person icon, which DestroyIcon leaves alone.
     if (!*icon) *icon = LoadIconW(win::this_Module(), MAKEINTRESOURCEW(kPersonIcon));
     return *icon ? S_OK : E_FAIL;
@@ -176,12 +126,26 @@ HRESULT CPersonAttachments::get_Attachments(IUnknown** out) {
 
 }  // namespace core
 
-HRESULT new_PersonCollection(IObjectCollection** out, const std::vector<core::CPerson*>& persons) {
+namespace {
+
+// A read-only collection of the objects' faces, each asked for Item when it is read.
+template <class Item, class Object, class Face>
+HRESULT new_FaceCollection(IObjectCollection** out, const std::vector<Object*>& objects, Face face) {
     if (!out) return E_INVALIDARG;
     std::vector<ComPtr<IUnknown>> items;
-    items.reserve(persons.size());
-    for (core::CPerson* person : persons)
-        items.emplace_back(core::person_Face(person));
+    items.reserve(objects.size());
+    for (Object* object : objects)
+        items.emplace_back(face(object));
     auto holder = com::make_object<core::CVectorHolder<ComPtr<IUnknown>>>(std::move(items));
-    return core::make_Collection(out, holder.Get(), core::HeldItems<IPerson>{holder.Get()});
+    return core::make_Collection(out, holder.Get(), core::HeldItems<Item>{holder.Get()});
+}
+
+}  // namespace
+
+HRESULT new_PersonCollection(IObjectCollection** out, const std::vector<core::CPerson*>& persons) {
+    return new_FaceCollection<IPerson>(out, persons, [](core::CPerson* p) { return core::person_Face(p); });
+}
+
+HRESULT new_FamilyCollection(IObjectCollection** out, const std::vector<core::CFamily*>& families) {
+    return new_FaceCollection<IFamily>(out, families, [](core::CFamily* f) { return core::family_Face(f); });
 }

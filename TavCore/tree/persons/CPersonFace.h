@@ -19,6 +19,7 @@ struct ISourceable;
 
 namespace core {
 
+class CFamily;
 class CPerson;
 
 // The person's tree as IUnknown with a reference; null without a tree.
@@ -89,3 +90,5 @@ struct IObjectCollection;
 
 // A read-only IObjectCollection whose items are the persons' IPerson.
 HRESULT new_PersonCollection(IObjectCollection** out, const std::vector<core::CPerson*>& persons);
+// A read-only IObjectCollection whose items are the families' IFamily.
+HRESULT new_FamilyCollection(IObjectCollection** out, const std::vector<core::CFamily*>& families);

@@ -2,6 +2,7 @@
 // behind the tile and printing faces, and the tree's changes passed on to the chart's own listeners.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "model/IClipboardCommands.h"
 #include "model/IExport.h"
 #include "model/IGridLayout.h"
+#include "model/IIconSource.h"
 #include "model/IObjectFactory.h"
 #include "model/IPersonListNotify.h"
 #include "model/ITilePrint.h"
@@ -24,6 +26,9 @@
 #include "platform/com/extractimage.h"
 #include "platform/com/persist.h"
 #include "platform/gdi/IDisplayImage.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/icon.h"
+#include "platform/gdi/metrics.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 #include "platform/win/file.h"
@@ -88,6 +93,47 @@ TEST_F(ChartFaces, EachFaceAnswersWithTheChartsIdentity) {
     ASSERT_EQ(identity()->QueryInterface(IID_PPV_ARGS(&edit)), S_OK);
     EXPECT_EQ(edit->paste(), E_NOTIMPL);
     EXPECT_EQ(edit->can_Paste(), E_NOTIMPL);
+}
+
+// The chart's icon is its picture made small: of the system's icon size, opaque over the chart's aspect
+// (person 1's ancestors: 644 × 522) and clear around it, with some of the chart's ink in it. A chart without
+// a layout has no picture and so no icon.
+TEST_F(ChartFaces, TheIconShowsTheChartsPicture) {
+    fixture::LoadedChart ancestors;
+    ASSERT_TRUE(ancestors.open("kennedy.ged", 1, fixture::kTreeStyle, kAncestorChart));
+    SIZE size{};
+    ASSERT_EQ(ancestors.chart->get_Size(&size), S_OK);
+    ComPtr<IIconSource> source;
+    ASSERT_EQ(ancestors.chart->QueryInterface(IID_PPV_ARGS(&source)), S_OK);
+    HICON icon = nullptr;
+    ASSERT_EQ(source->get_Icon(&icon), S_OK);
+    ASSERT_NE(icon, nullptr);
+    ICONINFO parts{};
+    ASSERT_TRUE(GetIconInfo(icon, &parts));
+    BITMAP layout{};
+    ASSERT_EQ(GetObjectW(parts.hbmColor, sizeof layout, &layout), int(sizeof layout));
+    const int side = GetSystemMetrics(SM_CXICON);
+    EXPECT_EQ(layout.bmWidth, side);
+    EXPECT_EQ(layout.bmHeight, GetSystemMetrics(SM_CYICON));
+    int opaque = 0, inked = 0;
+    const auto* pixels = static_cast<const std::uint32_t*>(layout.bmBits);
+    for (int i = 0; i < layout.bmWidth * layout.bmHeight; ++i) {
+        if ((pixels[i] >> 24) == 0) continue;
+        ++opaque;
+        if ((pixels[i] & 0xFFFFFFu) != 0xFFFFFFu) ++inked;
+    }
+    const int rows = int((std::int64_t(size.cy) * side + size.cx / 2) / size.cx);
+    EXPECT_EQ(opaque, side * rows);
+    EXPECT_GT(inked, 0);
+    DeleteObject(parts.hbmColor);
+    DeleteObject(parts.hbmMask);
+    DestroyIcon(icon);
+
+    CGraphTree alone(nullptr);
+    icon = reinterpret_cast<HICON>(1);
+    EXPECT_EQ(static_cast<IIconSource&>(alone).get_Icon(&icon), E_FAIL);
+    EXPECT_EQ(icon, nullptr);
+    EXPECT_EQ(source->get_Icon(nullptr), E_POINTER);
 }
 
 TEST_F(ChartFaces, TheObjectFactoryMakesPicturesAndThumbnailsOnly) {
