@@ -101,9 +101,11 @@ public:
     HRESULT FireOnMenu(IUnknown* menu);
     // The menu resource wrapped into a menu object titled with the program's name, then handed on as above.
     HRESULT FireOnMenu(UINT menuId);
+    // A menu made elsewhere, wrapped and handed on as above; the menu object takes it.
+    HRESULT FireOnMenu(HMENU menu);
     // The frame's own menu (8942) handed on as above.
     HRESULT fire_MainMenu();
-    // Runs the update search over the frame: "no updates" (4582) or "check failed" (4583) in a message box.
+    // Runs the update search over the frame: "no updates" (4582) or "check failed" (4900) in a message box.
     HRESULT run_UpdateCheck(IUpdateSearch* search);
     // The caption bar's update button and icon; the same state twice changes nothing.
     void show_UpdateNotice(bool on);

@@ -28,7 +28,7 @@ constexpr UINT kProductName = 4096;
 constexpr UINT kUpdateNotice = 16810;
 constexpr UINT kUpdateCheck = 16811;
 constexpr UINT kNoUpdatesText = 4582;
-constexpr UINT kCheckFailedText = 4583;
+constexpr UINT kCheckFailedText = 4900;
 
 // The status prompt of a command: its text after the first line break, without "&", cut at the first
 // line end or tab.

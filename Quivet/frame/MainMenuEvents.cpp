@@ -20,13 +20,21 @@ HRESULT CMainFrame::FireOnMenu(UINT menuId) {
         return tavlog::log_Failure(doc_Logger(), CLogContext("CMainFrame::FireOnMenu", __FILE__, __LINE__),
                                    E_INVALIDARG);
     translate_Menu(menu);
+    return FireOnMenu(menu);
+}
+
+HRESULT CMainFrame::FireOnMenu(HMENU menu) {
+    const auto failed = [](HRESULT hr) {
+        return tavlog::log_Failure(doc_Logger(), CLogContext("CMainFrame::FireOnMenu", __FILE__, __LINE__),
+                                   hr);
+    };
+    if (!ui::IsMenu(menu)) return failed(E_INVALIDARG);
     ComPtr<IUnknown> wrapped;
     // The menu object takes the menu.
     const HRESULT hr = NewMenuObjectW(&wrapped, load_String(kProductName), menu, hwnd());
     if (FAILED(hr)) {
         ui::DestroyMenu(menu);
-        return tavlog::log_Failure(doc_Logger(), CLogContext("CMainFrame::FireOnMenu", __FILE__, __LINE__),
-                                   hr);
+        return failed(hr);
     }
     return FireOnMenu(wrapped.Get());
 }

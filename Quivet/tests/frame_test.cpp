@@ -1049,6 +1049,11 @@ TEST_F(MainFrame, LooksDrawTheirOwnBarsAndButtons) {
 TEST_F(MainFrame, FrameMenuGoesToTheTasksBar) {
     EXPECT_EQ(frame_->fire_MainMenu(), S_OK);
     EXPECT_EQ(frame_->FireOnMenu(1u), E_INVALIDARG);
+    // A menu made elsewhere goes the same way; a handle that names no menu is refused.
+    HMENU menu = ui::CreatePopupMenu();
+    ui::AppendMenuW(menu, MF_STRING, 57600, u"&Neu");
+    EXPECT_EQ(frame_->FireOnMenu(menu), S_OK);
+    EXPECT_EQ(frame_->FireOnMenu(static_cast<HMENU>(nullptr)), E_INVALIDARG);
 }
 
 // An update feed with one PAD file for the program, served by python3 on 127.0.0.1 and named by the product
@@ -1105,7 +1110,7 @@ TEST_F(MainFrame, UpdateCheckAnswersInAMessageBoxOrTheUpdateDialog) {
         const char* version;
         bool reachable;
         UINT text;  // 0: the update dialog
-    } cases[] = {{"0.1.0", true, 4582}, {"99.0.0", true, 0}, {"99.0.0", false, 4583}};
+    } cases[] = {{"0.1.0", true, 4582}, {"99.0.0", true, 0}, {"99.0.0", false, 4900}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.version) + (c.reachable ? "" : " unreachable"));
         feed.offer(c.version);

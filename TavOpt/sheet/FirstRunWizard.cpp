@@ -1,8 +1,11 @@
 #include "TavOpt/sheet/FirstRunWizard.h"
 
+#include <wx/app.h>
+#include <wx/toplevel.h>
 #include <wx/window.h>
 
 #include <initializer_list>
+#include <memory>
 
 #include "TavOpt/pages/CUpdatePage.h"
 #include "TavOpt/pages/CUserPage.h"
@@ -43,7 +46,15 @@ HRESULT run_FirstRunWizard(HWND parent, IUnknown* frame, IUnknown* owner) {
                                                                 &types,   &explorer, &update, &finish};
         for (ui::PropertyPage* page : pages)
             if (page != &update || CUpdatePage::is_DownloadServiceAvailable()) sheet.add_Page(page);
+        // The wizard comes to the front as soon as it runs: a main window maximised just before may else
+        // stand over it.
+        auto running = std::make_shared<bool>(true);
+        wxTheApp->CallAfter([&sheet, running] {
+            if (!*running) return;
+            if (auto* shown = wxDynamicCast(ui::window_Of(sheet.hwnd()), wxTopLevelWindow)) shown->Raise();
+        });
         ended = sheet.DoModal(window);
+        *running = false;
     }
     return ended == ui::ID_WIZFINISH ? S_OK : E_FAIL;
 }

@@ -1,0 +1,123 @@
+// The program's first start under a window manager: the options wizard opens over the maximised main window,
+// owned by it, and is the active window.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/testing/RunTool.h"
+#include "platform/testing/TempFolder.h"
+
+// Last: it brings Xlib, whose names (None, Bool, Status) other headers use.
+#include "Quivet/tests/ProgramRunner.h"
+// After Xlib.
+#include <X11/Xatom.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace quivet::testing;
+
+const std::string kProgram = std::string(TAV_BINARY_DIR) + "/bin/Quivet";
+const std::string kKennedy = std::string(TAV_TESTDATA) + "/gedcom/kennedy.ged";
+
+std::string read_File(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The program's path on the search path; empty when it is not there.
+std::string find_Program(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::stringstream folders(path ? path : "");
+    for (std::string folder; std::getline(folders, folder, ':');)
+        if (!folder.empty() && access((folder + "/" + name).c_str(), X_OK) == 0) return folder + "/" + name;
+    return {};
+}
+
+// The windows of a root property the window manager keeps (_NET_CLIENT_LIST_STACKING: bottom first).
+std::vector<Window> root_Windows(Display* display, const char* property) {
+    std::vector<Window> windows;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, property, False), 0,
+                           4096, False, XA_WINDOW, &type, &format, &count, &left, &data) == Success &&
+        data) {
+        const auto* ids = reinterpret_cast<const unsigned long*>(data);
+        windows.assign(ids, ids + count);
+        XFree(data);
+    }
+    return windows;
+}
+
+Window owner_Of(Display* display, Window window) {
+    Window owner = 0;
+    return XGetTransientForHint(display, window, &owner) ? owner : 0;
+}
+
+TEST(FirstStart, TheOptionsWizardIsTheActiveWindowOverTheMainWindow) {
+    const std::string manager = find_Program("openbox");
+    TAV_NEED_JUDGE(!manager.empty(), "openbox");
+    tavtest::TempFolder folder("quivet-first");
+    fs::create_directories(folder.path("registry"));
+    fs::create_directories(folder.path("runtime"));
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    Child wm({manager, "--sm-disable"}, environment_With({}), folder.path("wm.err"));
+    ASSERT_TRUE(wait_For([&] { return !root_Windows(display, "_NET_SUPPORTING_WM_CHECK").empty(); },
+                         std::chrono::seconds(30)));
+
+    Child program({kProgram, kKennedy},
+                  environment_With({"TAV_REGISTRY_DIR=" + folder.path("registry"),
+                                    "XDG_RUNTIME_DIR=" + folder.path("runtime")}),
+                  folder.path("program.err"));
+    Window frame = 0, wizard = 0;
+    const auto find = [&] {
+        frame = wizard = 0;
+        for (Window window : root_Windows(display, "_NET_CLIENT_LIST_STACKING")) {
+            if (title_Of(display, window).find("kennedy.ged") != std::string::npos) frame = window;
+            if (frame && owner_Of(display, window) == frame) wizard = window;
+        }
+        return frame && wizard;
+    };
+    ASSERT_TRUE(wait_For(find, std::chrono::seconds(90))) << read_File(folder.path("program.err"));
+    // Once shown it stands over the window that owns it and has the focus.
+    const auto in_Front = [&] {
+        const auto stack = root_Windows(display, "_NET_CLIENT_LIST_STACKING");
+        const auto active = root_Windows(display, "_NET_ACTIVE_WINDOW");
+        const auto at = [&](Window w) { return std::find(stack.begin(), stack.end(), w) - stack.begin(); };
+        return !active.empty() && active.front() == wizard && at(wizard) > at(frame);
+    };
+    EXPECT_TRUE(wait_For(in_Front, std::chrono::seconds(30)));
+
+    const std::string shots = std::string(TAV_BINARY_DIR) + "/screenshots";
+    fs::create_directories(shots);
+    const std::string command = "import -display \"" + std::string(DisplayString(display)) +
+                                "\" -window root \"" + shots + "/quivet_first_start.png\" 2>/dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+
+    ask_ToClose(display, wizard);
+    ASSERT_TRUE(wait_For([&] { return !find() && frame; }, std::chrono::seconds(30)));
+    ask_ToClose(display, frame);
+    EXPECT_EQ(program.wait(std::chrono::seconds(60)), 0) << read_File(folder.path("program.err"));
+    XCloseDisplay(display);
+    const std::string errors = read_File(folder.path("program.err"));
+    EXPECT_EQ(errors.find("ERROR: AddressSanitizer"), std::string::npos) << errors;
+}
+
+}  // namespace
