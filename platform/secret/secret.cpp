@@ -10,10 +10,43 @@
 #include <utility>
 
 #include "platform/text/text.h"
+#include "platform/win/systemlibrary.h"
 
 namespace secret {
 
 namespace {
+
+// libsecret is opened when a password is first stored or looked up: linked, it mapped GLib's and D-Bus'
+// stack into every process that reads a family file.
+struct SecretFunctions {
+    // The password calls take the attributes as name and value pairs ending with a null.
+    using Store = gboolean(const SecretSchema*, const gchar*, const gchar*, const gchar*, GCancellable*,
+                           GError**, ...);
+    using Lookup = gchar*(const SecretSchema*, GCancellable*, GError**, ...);
+    using Clear = gboolean(const SecretSchema*, GCancellable*, GError**, ...);
+    Store* store;
+    Lookup* lookup;
+    Clear* clear;
+    void (*free)(gchar*);
+    void (*error_free)(GError*);
+};
+
+// Null when the library or one of its functions is missing: passwords then stay in the memory store.
+const SecretFunctions* secrets() {
+    static const SecretFunctions* functions = [] {
+        static win::CSystemLibrary library("libsecret-1.so.0");
+        static const SecretFunctions table{
+            library.function<SecretFunctions::Store>("secret_password_store_sync"),
+            library.function<SecretFunctions::Lookup>("secret_password_lookup_sync"),
+            library.function<SecretFunctions::Clear>("secret_password_clear_sync"),
+            library.function<void(gchar*)>("secret_password_free"),
+            library.function<void(GError*)>("g_error_free"),
+        };
+        const bool complete = table.store && table.lookup && table.clear && table.free && table.error_free;
+        return complete ? &table : nullptr;
+    }();
+    return functions;
+}
 
 const SecretSchema* schema() {
     static const SecretSchema kSchema = {"com.morav.Ostrelle.FtpPassword",
@@ -33,12 +66,12 @@ const SecretSchema* schema() {
 }
 
 struct ErrorFree {
-    void operator()(GError* error) const { g_error_free(error); }
+    void operator()(GError* error) const { secrets()->error_free(error); }
 };
 using Error = std::unique_ptr<GError, ErrorFree>;
 
 struct PasswordFree {
-    void operator()(gchar* text) const { secret_password_free(text); }
+    void operator()(gchar* text) const { secrets()->free(text); }
 };
 using Password = std::unique_ptr<gchar, PasswordFree>;
 
@@ -78,7 +111,7 @@ void keep_InMemory(const Key& key, std::string password) {
 }  // namespace
 
 Store get_Store() {
-    return memoryOnly || !has_SessionBus() ? Store::Memory : Store::Service;
+    return memoryOnly || !has_SessionBus() || !secrets() ? Store::Memory : Store::Service;
 }
 
 void use_MemoryStore() {
@@ -92,9 +125,9 @@ bool store_Password(std::u16string_view host, std::u16string_view login, std::u1
     if (get_Store() == Store::Service) {
         GError* raw = nullptr;
         const std::string label = "Ostrelle FTP " + key.second + "@" + key.first;
-        const bool stored = secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(),
-                                                       text.c_str(), nullptr, &raw, "host", key.first.c_str(),
-                                                       "login", key.second.c_str(), nullptr);
+        const bool stored =
+            secrets()->store(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), text.c_str(), nullptr, &raw,
+                             "host", key.first.c_str(), "login", key.second.c_str(), nullptr);
         Error error(raw);
         if (stored) {
             keep_InMemory(key, {});
@@ -115,8 +148,8 @@ std::optional<std::u16string> find_Password(std::u16string_view host, std::u16st
     }
     if (get_Store() != Store::Service) return std::nullopt;
     GError* raw = nullptr;
-    Password password(secret_password_lookup_sync(schema(), nullptr, &raw, "host", key.first.c_str(), "login",
-                                                  key.second.c_str(), nullptr));
+    Password password(secrets()->lookup(schema(), nullptr, &raw, "host", key.first.c_str(), "login",
+                                        key.second.c_str(), nullptr));
     Error error(raw);
     if (!password) return std::nullopt;
     return text::from_Utf8(password.get());
@@ -127,8 +160,8 @@ bool clear_Password(std::u16string_view host, std::u16string_view login) {
     keep_InMemory(key, {});
     if (get_Store() != Store::Service) return true;
     GError* raw = nullptr;
-    secret_password_clear_sync(schema(), nullptr, &raw, "host", key.first.c_str(), "login",
-                               key.second.c_str(), nullptr);
+    secrets()->clear(schema(), nullptr, &raw, "host", key.first.c_str(), "login", key.second.c_str(),
+                     nullptr);
     Error error(raw);
     return !error;
 }
