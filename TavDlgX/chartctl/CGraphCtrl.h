@@ -51,9 +51,6 @@ public:
 
     HRESULT QueryInterface(REFIID iid, void** out) override;
     const char16_t* get_ClassKeyText() const override { return u"GraphCtrl"; }
-    // IMenuSink: a menu goes to the control's own menu listeners (its host dialog), not past them to the
-    // tree.
-    HRESULT on_Menu(IUnknown* menu) override;
 
     // The window side of the edit base.
     HRESULT get_DlgItem(HWND* out, int id) override;

@@ -73,7 +73,8 @@ public:
           exporter(owner),
           document(owner),
           printing(owner),
-          changes(owner) {}
+          changes(owner),
+          menus(owner) {}
 
     static IUnknown* identity(CGraphCtrl* owner) { return static_cast<IEditDialog*>(owner); }
 
@@ -233,6 +234,15 @@ public:
         }
         CGraphCtrl* owner;
     } changes;
+
+    // A menu handed to the control goes to the control's menu listeners (its host dialog first).
+    struct Menus final : com::MemberFace<IMenuSink> {
+        explicit Menus(CGraphCtrl* o) : MemberFace(identity(o)), owner(o) {}
+        HRESULT on_Menu(IUnknown* menu) override {
+            return com::relay_Event(owner->get_Container(), &IMenuSink::on_Menu, menu);
+        }
+        CGraphCtrl* owner;
+    } menus;
 };
 
 CGraphCtrl::CGraphCtrl(IUnknown* context) : context_(context), faces_(std::make_unique<CFaces>(this)) {
@@ -280,15 +290,11 @@ HRESULT CGraphCtrl::QueryInterface(REFIID iid, void** out) {
     else if (iid == com::iid_of<IPersonListEvents>)
         face = static_cast<IPersonListEvents*>(&faces_->changes);
     else if (iid == com::iid_of<IMenuSink>)
-        face = static_cast<IMenuSink*>(static_cast<IMenuEvents*>(this));
+        face = static_cast<IMenuSink*>(&faces_->menus);
     if (!face) return hr;
     *out = face;
     AddRef();
     return S_OK;
-}
-
-HRESULT CGraphCtrl::on_Menu(IUnknown* menu) {
-    return com::relay_Event(get_Container(), &IMenuSink::on_Menu, menu);
 }
 
 // ---- the edit dialog
