@@ -124,26 +124,26 @@ HRESULT CTableConfigDlg::fill_Tree(ITableManager* manager) {
     if (FAILED(hr = hierarchy->get_Fields(&list)) || !list) return hr;
     // Only the first field of the list is the root of the hierarchy.
     com::CursorOf<IFieldInfoList> cursor(list.Get());
-    if (!cursor.at_End()) insert_Subtree(wxTreeItemId(), cursor.get());
+    CTreeItemInserter inserter(fields);
+    if (!cursor.at_End()) insert_Subtree(inserter, cursor.get());
     return S_OK;
 }
 
-void CTableConfigDlg::insert_Subtree(const wxTreeItemId& parent, IFieldInfo* field) {
-    wxTreeCtrl* fields = tree();
+void CTableConfigDlg::insert_Subtree(CTreeItemInserter& inserter, IFieldInfo* field) {
     const char16_t* name = nullptr;
     field->get_Name(&name);
-    const wxString text = ui::to_Wx(name ? name : u"");
+    inserter.text = ui::to_Wx(name ? name : u"");
     // The toolkit's tree hides its own root: the hierarchy's first field is the visible top item.
-    const wxTreeItemId under = parent.IsOk()                  ? parent
-                               : fields->GetRootItem().IsOk() ? fields->GetRootItem()
-                                                              : fields->AddRoot(wxString());
-    const wxTreeItemId item = fields->AppendItem(under, text, -1, -1, new CFieldData(field));
-    fields->SetItemState(item, kUnchecked);
+    const wxTreeItemId item = inserter.insert(new CFieldData(field));
+    tree()->SetItemState(item, kUnchecked);
     treeItems_.push_back(item);
     ComPtr<IFieldInfoList> children;
     if (FAILED(field->get_Fields(&children)) || !children) return;
+    const wxTreeItemId parent = inserter.parent;
+    inserter.parent = item;
     for (com::CursorOf<IFieldInfoList> cursor(children.Get()); !cursor.at_End(); cursor.advance())
-        insert_Subtree(item, cursor.get());
+        insert_Subtree(inserter, cursor.get());
+    inserter.parent = parent;
 }
 
 HRESULT CTableConfigDlg::show_Selection(IFieldSet* selection) {
@@ -212,10 +212,8 @@ HRESULT CTableConfigDlg::set_CountText(const wxString& text) {
 
 HRESULT CTableConfigDlg::count_Checked() {
     checkedCount_ = 0;
-    if (wxTreeCtrl* fields = tree(); fields && fields->GetRootItem().IsOk())
-        walk(fields->GetRootItem(), [this](const wxTreeItemId& item) {
-            if (is_Checked(item)) ++checkedCount_;
-        });
+    for (CTreeWalker walker(tree()); !walker.at_End(); walker.next())
+        if (is_Checked(walker.current())) ++checkedCount_;
     return S_OK;
 }
 
@@ -234,10 +232,8 @@ HRESULT CTableConfigDlg::get_CheckedFields(IFieldInfoList** out) {
     if (!out) return E_POINTER;
     *out = nullptr;
     std::vector<ComPtr<IFieldInfo>> checked;
-    if (wxTreeCtrl* fields = tree(); fields && fields->GetRootItem().IsOk())
-        walk(fields->GetRootItem(), [&](const wxTreeItemId& item) {
-            if (is_Checked(item)) checked.emplace_back(field_Of(item));
-        });
+    for (CTreeWalker walker(tree()); !walker.at_End(); walker.next())
+        if (is_Checked(walker.current())) checked.emplace_back(field_Of(walker.current()));
     ComPtr<IFieldSet> set;
     HRESULT hr = make_FieldSet(std::move(checked), &set);
     return FAILED(hr) ? hr : set->get_Fields(out);
@@ -285,24 +281,14 @@ IFieldInfo* CTableConfigDlg::field_Of(const wxTreeItemId& item) const {
     return data ? data->field : nullptr;
 }
 
-template <class Visit>
-void CTableConfigDlg::walk(const wxTreeItemId& item, Visit&& visit) const {
-    visit(item);
-    wxTreeCtrl* fields = tree();
-    wxTreeItemIdValue cookie;
-    for (wxTreeItemId child = fields->GetFirstChild(item, cookie); child.IsOk();
-         child = fields->GetNextChild(item, cookie))
-        walk(child, visit);
-}
-
 void CTableConfigDlg::check_Below(bool checked) {
     wxTreeCtrl* fields = tree();
     const wxTreeItemId selected = fields ? fields->GetSelection() : wxTreeItemId();
     if (!selected.IsOk()) return;
-    walk(selected, [&](const wxTreeItemId& item) {
-        set_Checked(item, checked);
-        if (fields->ItemHasChildren(item)) fields->Expand(item);
-    });
+    for (CTreeWalker walker(fields, selected); !walker.at_End(); walker.next()) {
+        set_Checked(walker.current(), checked);
+        if (fields->ItemHasChildren(walker.current())) fields->Expand(walker.current());
+    }
     count_Checked();
     update_Count();
 }

@@ -8,6 +8,7 @@
 
 #include <wx/treectrl.h>
 
+#include "TavDlgX/controls/TreeItemHelpers.h"
 #include "TavDlgX/edit/CEditDlg.h"
 #include "model/ICollectionSource.h"
 #include "model/IFieldInfo.h"
@@ -119,11 +120,8 @@ private:
         CTableConfigDlg* owner_;
     };
 
-    void insert_Subtree(const wxTreeItemId& parent, IFieldInfo* field);
+    void insert_Subtree(CTreeItemInserter& inserter, IFieldInfo* field);
     HRESULT apply_Checks();
-    // Depth first, parent before children: each item.
-    template <class Visit>
-    void walk(const wxTreeItemId& item, Visit&& visit) const;
     void check_Below(bool checked);
     void add_Commands();
     bool common_Wanted() const;
