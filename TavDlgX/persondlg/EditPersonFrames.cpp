@@ -21,6 +21,28 @@ constexpr ui::DialogTemplate kFrameDlg{kEditPersonFrameTemplate,
 
 RES_DIALOG(kFrameDlg);
 
+bool CEditPersonControlBar::Create(wxWindow* frame, const wxString& title) {
+    if (!wxPanel::Create(frame, wxID_ANY)) return false;
+    SetLabel(title);
+    // The controls keep the state their own dialog gives them: the frame's command updates stop here.
+    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent&) {});
+    return true;
+}
+
+wxAuiPaneInfo CEditPersonControlBar::pane_Info(const wxString& name) const {
+    return wxAuiPaneInfo()
+        .Name(name)
+        .Caption(GetLabel())
+        .Left()
+        .Layer(1)
+        .Dockable(true)
+        .Floatable(true)
+        .Resizable(true)
+        .CloseButton(true)
+        .BestSize(GetBestSize())
+        .MinSize(wxSize(60, 40));
+}
+
 CEditPersonFrameDlg::CEditPersonFrameDlg(IUnknown* context, HWND parent)
     : CDlgBase(kEditPersonFrameTemplate, context, parent, true) {}
 

@@ -1,14 +1,25 @@
 // Window classes for showing the person dialogs in a frame of their own instead of a modal dialog or a view:
-// a plain frame dialog (template 8774) and a frame window that never erases its own background. The library
-// creates neither itself; a host makes them. (The docking bar of the same family has no base on this
-// platform: the main frame's dialog bars are AUI panes.)
+// a bar that a frame docks (an AUI pane, sized like a sizing control bar), a plain frame dialog (template
+// 8774) and a frame window that never erases its own background. The library creates none of them itself; a
+// host makes them.
 #pragma once
 
+#include <wx/aui/framemanager.h>
 #include <wx/frame.h>
+#include <wx/panel.h>
 
 #include "TavDlgX/dialogs/CDlgBase.h"
 
 inline constexpr UINT kEditPersonFrameTemplate = 8774;
+
+class CEditPersonControlBar : public wxPanel {
+public:
+    CEditPersonControlBar() = default;
+    // False when the bar could not be made.
+    bool Create(wxWindow* frame, const wxString& title);
+    // The pane the frame's dock manager adds the bar as: dockable on every side, floating and resizable.
+    wxAuiPaneInfo pane_Info(const wxString& name) const;
+};
 
 class CEditPersonFrameDlg : public CDlgBase {
 public:

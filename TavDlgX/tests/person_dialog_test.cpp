@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 
+#include <wx/button.h>
 #include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/listctrl.h>
@@ -45,6 +46,7 @@
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/WxIds.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/Layout.h"
 #include "platform/ui/menus/Menus.h"
@@ -924,6 +926,40 @@ TEST(PersonFrames, TheFrameDialogEndsAsAnOrdinaryDialog) {
     EXPECT_TRUE(frame->GetEventHandler()->ProcessEvent(erase));
     EXPECT_EQ(frame->GetBackgroundStyle(), wxBG_STYLE_PAINT);
     frame->Destroy();
+}
+
+// The frame disables the commands nobody handles; inside the docked bar the controls keep their state.
+TEST(PersonFrames, TheControlBarDocksInTheFrameAndLeavesItsControlsTheirState) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "frame", wxPoint(40, 40), wxSize(500, 360));
+    frame->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) {
+        if (event.GetId() >= 16403) event.Enable(false);
+    });
+    wxAuiManager docks(frame);
+    auto* bar = new CEditPersonControlBar;
+    ASSERT_TRUE(bar->Create(frame, "Person"));
+    auto* inBar = new wxButton(bar, ui::WxIds::to_Wx(16403), "Kind");
+    auto* plain = new wxPanel(frame);
+    auto* outside = new wxButton(plain, ui::WxIds::to_Wx(16404), "Partner");
+    ASSERT_TRUE(docks.AddPane(bar, bar->pane_Info("person")));
+    docks.AddPane(plain, wxAuiPaneInfo().CenterPane());
+    docks.Update();
+    frame->Show();
+    ui::testing::pump();
+    frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    EXPECT_TRUE(inBar->IsEnabled());
+    EXPECT_FALSE(outside->IsEnabled());
+
+    wxAuiPaneInfo& pane = docks.GetPane(bar);
+    ASSERT_TRUE(pane.IsOk());
+    EXPECT_TRUE(pane.IsDocked());
+    EXPECT_EQ(pane.caption, "Person");
+    EXPECT_TRUE(pane.IsFloatable() && pane.IsResizable() && pane.IsLeftDockable() && pane.IsBottomDockable());
+    pane.Float();
+    docks.Update();
+    EXPECT_TRUE(docks.GetPane(bar).IsFloating());
+    docks.UnInit();
+    frame->Destroy();
+    ui::testing::pump();
 }
 
 // A tab page that routes the help command to its hook.
