@@ -20,6 +20,7 @@ const wxColour kLine(176, 186, 201);
 const wxColour kLight(230, 230, 230);
 const wxColour kWhite(255, 255, 255);
 const wxColour kGradientDark(190, 199, 214);
+const wxColour kText(20, 20, 20);
 
 wxColour system(wxSystemColour which) {
     return wxSystemSettings::GetColour(which);
@@ -98,6 +99,30 @@ public:
                           rect.y + (rect.height - bitmap.GetLogicalHeight()) / 2, true);
     }
 
+    // The Mac look's drop part: a gradient to the dark colour, framed in the line colour, the arrow centred.
+    void DrawDropDownButton(wxDC& dc, wxWindow* window, const wxAuiToolBarItem& item,
+                            const wxRect& rect) override {
+        const int dropWidth = std::min(m_dropdownSize, rect.width / 2);
+        if (!mac_ || (m_flags & wxAUI_TB_VERTICAL) || dropWidth <= 0)
+            return wxAuiDefaultToolBarArt::DrawDropDownButton(dc, window, item, rect);
+        const wxRect button(rect.x, rect.y, rect.width - dropWidth, rect.height);
+        const wxRect drop(button.GetRight() + 1, rect.y, dropWidth, rect.height);
+        DrawButton(dc, window, item, button);
+        const int state = item.GetState();
+        const bool active = state & (wxAUI_BUTTON_STATE_HOVER | wxAUI_BUTTON_STATE_PRESSED);
+        dc.GradientFillLinear(drop, active ? kLine : kWhite, kGradientDark, wxSOUTH);
+        dc.SetPen(wxPen(kLine));
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        dc.DrawRectangle(drop);
+        if (active) dc.DrawLine(drop.GetTopLeft(), drop.GetBottomLeft());
+        const wxBitmapBundle& arrow =
+            state & wxAUI_BUTTON_STATE_DISABLED ? m_disabledButtonDropDownBmp : m_buttonDropDownBmp;
+        const wxBitmap image = arrow.GetBitmapFor(window);
+        if (image.IsOk())
+            dc.DrawBitmap(image, drop.x + (drop.width - image.GetLogicalWidth()) / 2,
+                          drop.y + (drop.height - image.GetLogicalHeight()) / 2, true);
+    }
+
 private:
     const bool mac_;
 };
@@ -115,6 +140,31 @@ public:
     }
     void DrawGripper(wxDC& dc, wxWindow*, const wxRect& rect, wxAuiPaneInfo&) override {
         fill_Pattern(dc, rect, true);
+    }
+    // The bars' caption buttons in a gradient ring: red for the close button, blue for the others while
+    // hot or pressed; the glyph over it as in its normal state.
+    void DrawPaneButton(wxDC& dc, wxWindow* window, int button, int state, const wxRect& rect,
+                        wxAuiPaneInfo& pane) override {
+        const bool active = state == wxAUI_BUTTON_STATE_HOVER || state == wxAUI_BUTTON_STATE_PRESSED;
+        const bool close = button == wxAUI_BUTTON_CLOSE;
+        if (!active)
+            draw_GradientRing(dc, rect, kLine, kLight, 5, kWhite, wxNullColour);
+        else if (close)
+            draw_GradientRing(dc, rect, wxColour(236, 107, 118), wxColour(254, 248, 248), 5, kLight,
+                              wxNullColour);
+        else
+            draw_GradientRing(dc, rect, wxColour(118, 107, 236), wxColour(248, 254, 248), 5, kLight,
+                              wxNullColour);
+        if (!close)
+            return wxAuiDefaultDockArt::DrawPaneButton(dc, window, button, wxAUI_BUTTON_STATE_NORMAL, rect,
+                                                       pane);
+        // The toolkit draws its close button natively, over the whole button: the cross is drawn here.
+        const int inset = std::max(2, rect.width / 3);
+        wxRect cross = rect;
+        cross.Deflate(inset);
+        dc.SetPen(wxPen(kText, 2));
+        dc.DrawLine(cross.GetTopLeft(), cross.GetBottomRight() + wxPoint(1, 1));
+        dc.DrawLine(cross.GetTopRight() + wxPoint(1, 0), cross.GetBottomLeft() + wxPoint(0, 1));
     }
     void DrawCaption(wxDC& dc, wxWindow* window, const wxString& text, const wxRect& rect,
                      wxAuiPaneInfo& pane) override {

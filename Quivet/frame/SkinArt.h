@@ -1,6 +1,7 @@
 // What the two own looks draw beyond colours: the Mac look's pinstripe bars, dense menu bar and gripper,
-// its gradient-ring buttons and flat-gradient tabs; the ring look's gradient-ring buttons. Both through the
-// toolkit's art providers; every other look gets the toolkit's own art.
+// its gradient-ring buttons and bar caption buttons, gradient drop parts and flat-gradient tabs; the ring
+// look's gradient-ring buttons. Both through the toolkit's art providers; every other look gets the toolkit's
+// own art.
 #pragma once
 
 #include <wx/colour.h>

@@ -7,7 +7,10 @@
 #include <wx/app.h>
 #include <wx/aui/auibar.h>
 #include <wx/aui/auibook.h>
+#include <wx/aui/dockart.h>
+#include <wx/aui/framemanager.h>
 #include <wx/button.h>
+#include <wx/dcmemory.h>
 #include <wx/display.h>
 #include <wx/dnd.h>
 #include <wx/docview.h>
@@ -17,6 +20,7 @@
 #include <wx/stattext.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include "Quivet/RegisteredMessages.h"
@@ -1040,6 +1044,59 @@ TEST_F(MainFrame, LooksDrawTheirOwnBarsAndButtons) {
             // No pinstripe: hardly a pixel in the light colour.
             EXPECT_GT(picture.share_Unlike(end, 0xE6E6E6), 0.9);
         }
+    }
+    state_.skin = 0;
+    ui::testing::pump();
+}
+
+// The Mac look rings the bars' caption buttons (red for closing, blue for the others while hot or pressed,
+// the line colour otherwise) and draws a toolbar button's drop part from white, or from the line colour while
+// hot, to the dark gradient colour.
+TEST_F(MainFrame, TheMacLookRingsCaptionButtonsAndShadesDropParts) {
+    state_.skin = 16778;
+    ui::testing::pump();
+    const auto drawn = [](const std::function<void(wxDC&)>& draw, wxSize size) {
+        wxBitmap bitmap(size);
+        {
+            wxMemoryDC dc(bitmap);
+            dc.SetBackground(*wxWHITE_BRUSH);
+            dc.Clear();
+            draw(dc);
+        }
+        return bitmap.ConvertToImage();
+    };
+    const struct {
+        int button, state;
+        int low, high;  // red minus blue near the ring's edge lies between them
+    } cases[] = {{wxAUI_BUTTON_CLOSE, wxAUI_BUTTON_STATE_HOVER, 50, 255},
+                 {wxAUI_BUTTON_PIN, wxAUI_BUTTON_STATE_PRESSED, -255, -50},
+                 // The line colour's blue-grey at rest, far from both.
+                 {wxAUI_BUTTON_CLOSE, wxAUI_BUTTON_STATE_NORMAL, -40, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button * 100 + c.state);
+        wxAuiPaneInfo pane;
+        const wxImage image = drawn(
+            [&](wxDC& dc) {
+                frame_->aui().GetArtProvider()->DrawPaneButton(dc, frame_, c.button, c.state,
+                                                               wxRect(0, 0, 24, 24), pane);
+            },
+            wxSize(24, 24));
+        const int difference = image.GetRed(2, 12) - image.GetBlue(2, 12);
+        EXPECT_GT(difference, c.low);
+        EXPECT_LT(difference, c.high);
+    }
+    wxAuiToolBar* bar = frame_->toolbar(0);
+    for (const bool hot : {true, false}) {
+        SCOPED_TRACE(hot);
+        wxAuiToolBarItem item;
+        item.SetState(hot ? wxAUI_BUTTON_STATE_HOVER : wxAUI_BUTTON_STATE_NORMAL);
+        const wxImage image = drawn(
+            [&](wxDC& dc) { bar->GetArtProvider()->DrawDropDownButton(dc, bar, item, wxRect(0, 0, 48, 24)); },
+            wxSize(48, 24));
+        // Just inside the drop part's top edge.
+        const int red = image.GetRed(44, 2);
+        EXPECT_EQ(red < 200, hot) << red;
+        EXPECT_EQ(red > 235, !hot) << red;
     }
     state_.skin = 0;
     ui::testing::pump();
