@@ -147,7 +147,7 @@ TEST(GhostscriptRuns, ABogusLibraryIsUnavailableAndFailsEveryRun) {
     setenv("HOME", saved.c_str(), 1);
 }
 
-// The home folder's settings file names a failing stand-in library; every box shown is kept.
+// The home folder's settings file names a failing library built for the tests; every box shown is kept.
 class FailingGhostscript : public testing::Test {
 protected:
     void use_Library(const std::string& library, const char* failingStep) {
@@ -205,7 +205,7 @@ TEST_F(FailingGhostscript, AFailedStartOrEndOfTheInterpreterIsShownAndFailsTheRu
         use_Library(TAV_FAILING_GS, c.step);
         com::ComPtr<CGhostscript> gs = com::make_object<CGhostscript>();
         ASSERT_EQ(gs->is_Available(), S_OK);
-        // The stand-in renders no page, so even its successful run has nothing for the target.
+        // The failing library renders no page, so even its successful run has nothing for the target.
         com::ComPtr<SavePng> target = com::make_object<SavePng>(home_.wide("out.png"));
         const int box[4] = {0, 0, 100, 100};
         com::ComPtr<IStream> input;
