@@ -452,6 +452,27 @@ TEST_F(UndoTest, APartnershipMadeThroughThePersonUndoesAndRedoes) {
     EXPECT_EQ(redo_Count(manager.Get()), 0);
 }
 
+// A partnership dissolved through the person's face is one unit too: undo brings back the same family with
+// its child, redo dissolves it again.
+TEST_F(UndoTest, APartnershipDissolvedThroughThePersonUndoesAndRedoes) {
+    coretest::add_Persons(*tree_, {{1, 1}, {2, 2}, {3, 0}});
+    CPerson *husband = tree_->find_PersonById(1), *wife = tree_->find_PersonById(2);
+    CFamily* family = new_Family(husband, wife, {tree_->find_PersonById(3)});
+    const std::string before = dump(*tree_);
+    auto manager = new_Manager();
+    ASSERT_EQ(wife->del_Family(static_cast<IFamily*>(family)), S_OK);
+    const std::string after = dump(*tree_);
+    ASSERT_EQ(husband->find_Family(wife), nullptr);
+    EXPECT_EQ(undo_Count(manager.Get()), 1);
+
+    ASSERT_EQ(manager->undo_To(nullptr), S_OK);
+    EXPECT_EQ(husband->find_Family(wife), family);
+    EXPECT_EQ(tree_->find_PersonById(3)->mother(), wife);
+    EXPECT_EQ(dump(*tree_), before);
+    ASSERT_EQ(manager->redo_To(nullptr), S_OK);
+    EXPECT_EQ(dump(*tree_), after);
+}
+
 TEST_F(UndoTest, DescriptionsNameTheObjectsInOrder) {
     auto manager = new_Manager();
     ComPtr<IOleUndoManager> ole;

@@ -535,7 +535,10 @@ HRESULT CPerson::del_Family(IFamily* face) {
     CPerson* partner = family->other_Partner(this);
     CFamily* own = find_FamilyWith(partner);
     if (!tree_ || !own || !tree_->remove_Family(own)) return E_FAIL;
-    return partner ? notify_Partners(tree_, this, partner) : S_OK;
+    if (!partner) return S_OK;
+    // Undo brings the dissolved family back as it was.
+    tree_->structure_Notify()->OnDeletePartner(partner->person_Face(), person_Face());
+    return notify_Partners(tree_, this, partner);
 }
 
 }  // namespace core
