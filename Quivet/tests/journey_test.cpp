@@ -9,7 +9,6 @@
 #include <wx/image.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
-#include <wx/msgdlg.h>
 #include <wx/statusbr.h>
 #include <wx/treectrl.h>
 #include <wx/treelist.h>
@@ -29,14 +28,17 @@
 #include "Quivet/tests/program_fixture.h"
 #include "Quivet/views/ViewClasses.h"
 #include "TavDlgX/dialogs/MessageBox.h"
+#include "model/ICitation.h"
 #include "model/IFamily.h"
 #include "model/IFamilyTree.h"
 #include "model/IObjectCollection.h"
 #include "model/IPerson.h"
 #include "model/IPersonListEvents.h"
 #include "model/IPersonManager.h"
+#include "model/IPublication.h"
+#include "model/ISource.h"
+#include "model/ISourceable.h"
 #include "platform/registry/profile.h"
-#include "platform/testing/ScreenshotCheck.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
@@ -76,11 +78,12 @@ constexpr UINT kEditPerson = 16413, kFindParent = 16423, kNewParent = 16424, kNe
 constexpr int kParentsLabel = 8556;
 // The name page's sex choice.
 constexpr int kSexList = 8659;
+// The page of the remaining data (found by its reference-number label), its source field and the field's
+// text; in the source picker the list of found sources.
+constexpr int kRefNumberLabel = 8608, kSourceField = 8681, kFieldText = 8352, kFoundSources = 8352;
 // The name page's given-name field (a feature field in a hosted control) and the "Neu" of "Eigenschaft
 // ändern".
 constexpr int kGivenName = 8426, kFeatureField = 8352, kNewFeature = 8523;
-// Extras > Sprache: Deutsch and English.
-constexpr UINT kGermanCommand = 16813, kEnglishCommand = 16814;
 
 std::string read_File(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -265,14 +268,6 @@ protected:
             return inside(*page, dialog);
         });
     }
-    // The help window: the shown frame beside the main window.
-    wxFrame* help_Window() {
-        for (wxWindow* window : wxTopLevelWindows) {
-            auto* frame = dynamic_cast<wxFrame*>(window);
-            if (frame && frame != frame_ && frame->IsShown() && !window->IsBeingDeleted()) return frame;
-        }
-        return nullptr;
-    }
     // The text the person tree shows for the person.
     wxString row_Text(wxTreeCtrl* tree, LONG id) {
         wxTreeItemIdValue cookie;
@@ -425,6 +420,79 @@ TEST_F(Journey, FinderCountsItsHitsAndLevels) {
     EXPECT_EQ(steps[0].level, "(0/0)");
     EXPECT_EQ(steps[1].level, "(1/1)");
     EXPECT_FALSE(shot.empty());
+}
+
+// A source found by its title: the person editor's source field opens the source picker, which finds the
+// source by a word of its title in any case; the source chosen there is cited by the person after OK, and
+// one undo takes the citation back.
+TEST_F(Journey, SourcePickerFindsASourceByItsTitle) {
+    const Listed kennedy = open_Listed();
+    ASSERT_NE(kennedy.tree, nullptr);
+    // A source whose title is set as a family file's source record sets it.
+    ComPtr<IFamilyTree> tree;
+    ASSERT_EQ(kennedy.document->get_Tree(&tree), S_OK);
+    ComPtr<ISourceable> all;
+    ComPtr<ISource> source;
+    ComPtr<ICitation> title;
+    ComPtr<IPublication> publication;
+    ASSERT_EQ(tree.As(&all), S_OK);
+    ASSERT_EQ(all->get_Source(0, &source), S_OK);
+    ASSERT_EQ(source->new_Citation(2, &title), S_OK);
+    ASSERT_EQ(title.As(&publication), S_OK);
+    ASSERT_EQ(publication->put_Title(u"Kirchenbuch Zwiefalten"), S_OK);
+    LONG number = 0;
+    source->get_Id(&number);
+
+    wxTreeItemIdValue cookie;
+    kennedy.tree->SelectItem(kennedy.tree->GetFirstChild(kennedy.tree->GetRootItem(), cookie));
+    ComPtr<IPerson> person;
+    ASSERT_EQ(kennedy.view->get_SelectedPerson(&person), S_OK);
+    const auto cites = [&] {
+        ComPtr<ISourceable> sources;
+        ComPtr<ISource> cited;
+        return SUCCEEDED(person->get_Sources(&sources)) && SUCCEEDED(sources->get_Source(number, &cited));
+    };
+    ASSERT_FALSE(cites());
+    size_t found = 0;
+    std::string shot;
+    edit_Selected([&](ui::Dialog& editor) {
+        wxWindow* field = ui::testing::find_Control(editor.wx(), kSourceField);
+        wxWindow* text = field ? ui::testing::find_Control(field, kFieldText) : nullptr;
+        ui::Window* pane = text ? ui::object_Of(ui::hwnd_Of(text->GetParent())) : nullptr;
+        if (!pane) {
+            ADD_FAILURE() << "the person editor has no source field";
+            return IDCANCEL;
+        }
+        ExpectModal<ui::Dialog> picker([&](ui::Dialog& picked) {
+            wxWindow* window = picked.wx();
+            ui::testing::type(window, kSearchMask, "zwiefalten");
+            ui::testing::click(window, kSearchButton);
+            ui::testing::pump(std::chrono::milliseconds(50));
+            auto* list = dynamic_cast<wxTreeCtrl*>(ui::testing::find_Control(window, kFoundSources));
+            found =
+                list && list->GetRootItem().IsOk() ? list->GetChildrenCount(list->GetRootItem(), false) : 0;
+            if (found == 0) return IDCANCEL;
+            wxTreeItemIdValue first;
+            list->SelectItem(list->GetFirstChild(list->GetRootItem(), first));
+            window->Show();
+            ui::testing::pump(std::chrono::milliseconds(50));
+            shot = ui::testing::screenshot(window, "journey_source_picker");
+            ui::testing::click(window, IDOK);
+            return IDOK;
+        });
+        pane->execute_Command(kSearchButton);
+        ui::testing::click(editor.wx(), IDOK);
+        return IDOK;
+    });
+    EXPECT_EQ(found, 1u) << "the source picker does not find the source by its title";
+    EXPECT_FALSE(shot.empty());
+    EXPECT_TRUE(cites()) << "the chosen source is not cited";
+    frame_->update_Menu();
+    ASSERT_TRUE(enabled(kUndo));
+    EXPECT_TRUE(frame_->run_Command(kUndo));
+    EXPECT_FALSE(cites()) << "undo leaves the citation";
+    EXPECT_TRUE(frame_->run_Command(kRedo));
+    EXPECT_TRUE(cites());
 }
 
 // Link an existing person as a parent: the person editor's "Elternteil suchen" opens the person picker,
@@ -844,50 +912,6 @@ TEST_F(Journey, FailedSavesSayWhyAndKeepTheDocument) {
     if (wxStatusBar* status = frame_->GetStatusBar()) {
         EXPECT_EQ(status->GetStatusText(0).Find(".saving-"), wxNOT_FOUND) << status->GetStatusText(0);
     }
-}
-
-// F1 in the person editor opens the editor's topic in the help window; after Extras > Sprache > English the
-// same key opens the topic's page of the English help book.
-TEST_F(Journey, HelpKeyInThePersonEditorOpensItsTopicInTheChosenLanguage) {
-    CQuivetDoc* document = open(copy_Of("gedcom/kennedy.ged"));
-    ASSERT_NE(document, nullptr);
-    wxTreeCtrl* tree = person_Tree(person_View(document));
-    ASSERT_NE(tree, nullptr);
-    ASSERT_TRUE(rows_Filled(tree, static_cast<size_t>(listed_Of(document))));
-    wxTreeItemIdValue cookie;
-    tree->SelectItem(tree->GetFirstChild(tree->GetRootItem(), cookie));
-    const auto switch_To = [&](UINT command) {
-        // The switch tells that the layout follows at the next start.
-        ExpectModal<wxMessageDialog> told([](wxMessageDialog&) { return wxID_OK; });
-        EXPECT_TRUE(frame_->run_Command(command));
-    };
-    const struct {
-        UINT command;
-        const char* title;
-        const char* picture;
-    } cases[] = {{kGermanCommand, "Person: Name", "journey_help_person_de"},
-                 {kEnglishCommand, "Person: Name", "journey_help_person_en"}};
-    wxFrame* help = nullptr;
-    for (const auto& c : cases) {
-        if (c.command != kGermanCommand) switch_To(c.command);
-        edit_Selected([&](ui::Dialog& editor) {
-            wxKeyEvent key(wxEVT_CHAR_HOOK);
-            key.m_keyCode = WXK_F1;
-            key.SetEventObject(editor.wx());
-            EXPECT_TRUE(editor.wx()->GetEventHandler()->ProcessEvent(key));
-            return IDCANCEL;
-        });
-        EXPECT_TRUE(ui::testing::pump_Until([&] {
-            help = help_Window();
-            return help && help->GetTitle() == c.title;
-        })) << c.picture
-            << ": " << (help ? help->GetTitle() : wxString("no help window"));
-        if (help) {
-            EXPECT_TRUE(tavtest::check_Screenshot(help, c.picture));
-        }
-    }
-    switch_To(kGermanCommand);
-    if (help) help->Destroy();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "TavCore/search/CSourceSearch.h"
 
 #include <new>
+#include <string>
 #include <vector>
 
 #include "TavCore/foundation/base/CoreGuard.h"
@@ -8,11 +9,39 @@
 #include "TavCore/search/CSourceMatchList.h"
 #include "TavCore/search/index/WildcardMatch.h"
 #include "TavCore/tree/CFamilyTree.h"
+#include "model/ICitation.h"
+#include "model/ICitationList.h"
+#include "model/IEnumCitations.h"
 #include "model/IEnumSources.h"
 #include "model/ISource.h"
 #include "model/ISourceCollection.h"
 #include "model/ISourceable.h"
 #include "platform/com/EnumCursor.h"
+
+namespace {
+
+// What a search matches in a source: its shown text, whose fields are cut, and then each field whole, so
+// that a word late in a long title is found.
+std::u16string searched_Text(ISource* source) {
+    std::u16string text;
+    ComPtr<IStringable> stringable;
+    const char16_t* shown = nullptr;
+    if (SUCCEEDED(source->QueryInterface(IID_PPV_ARGS(&stringable))) &&
+        SUCCEEDED(stringable->get_String(&shown)) && shown)
+        text = shown;
+    ComPtr<ICitationList> fields;
+    if (FAILED(source->get_AllCitations(&fields)) || !fields) return text;
+    for (com::CursorOf<ICitationList> field(fields.Get()); !field.at_End(); field.advance()) {
+        ComPtr<IStringable> whole;
+        const char16_t* part = nullptr;
+        if (field.get() && SUCCEEDED(field.get()->QueryInterface(IID_PPV_ARGS(&whole))) &&
+            SUCCEEDED(whole->get_String(&part)) && part && *part)
+            text.append(u"; ").append(part);
+    }
+    return text;
+}
+
+}  // namespace
 
 CSourceSearch::CSourceSearch(ISourceable* sources) : ComExtension(nullptr), sources_(sources) {}
 
@@ -85,12 +114,9 @@ HRESULT CSourceSearch::filter_Sources(IUnknown* container, ISourceable** out) {
         // The enumerator walks the register once; items by position would each walk it from the start.
         for (com::CursorOf<ISourceCollection> cursor(collection.Get()); !cursor.at_End(); cursor.advance()) {
             ISource* source = cursor.get();
-            ComPtr<IStringable> stringable;
-            const char16_t* text = nullptr;
-            if (!source || FAILED(source->QueryInterface(IID_PPV_ARGS(&stringable))) ||
-                FAILED(stringable->get_String(&text)) || !text)
-                continue;
-            if (matcher.match(text)) matches.emplace_back(source);
+            if (!source) continue;
+            const std::u16string text = searched_Text(source);
+            if (matcher.match(text.c_str())) matches.emplace_back(source);
         }
         auto list = com::make_object<CSourceMatchList>(std::move(matches));
         *out = static_cast<ISourceable*>(list.Detach());

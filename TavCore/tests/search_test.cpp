@@ -197,7 +197,9 @@ TEST_F(PersonSearch, ChosenPersonAndDescription) {
 const char* const kSources =
     "0 @S1@ SOUR\n1 TEXT Akte MÜLLER\n"
     "0 @S2@ SOUR\n1 TEXT Chronik [B 2]+\n"
-    "0 @S3@ SOUR\n1 TEXT Standesamt Bonn\n";
+    "0 @S3@ SOUR\n1 TEXT Standesamt Bonn\n"
+    // longer than a source's shown text keeps of a field
+    "0 @S4@ SOUR\n1 TEXT Kirchenbuch der Gemeinde Zwiefalten\n";
 
 std::set<LONG> numbers_Of(ISourceable* sources) {
     std::set<LONG> numbers;
@@ -243,9 +245,9 @@ TEST_F(SourceSearch, TextIsTakenLiterallyButForStarAndQuestionMark) {
         std::set<LONG> expected;
     };
     const Case cases[] = {
-        {u"", 0, {1, 2, 3}}, {u"müller", 0, {1}},   {u"müller", 1, {}},    {u"[B 2]+", 1, {2}},
-        {u"[B]", 1, {}},     {u"Bo?n", 1, {3}},     {u"amt*Bonn", 1, {3}}, {u"^Stand", 1, {}},
-        {u"n$", 1, {}},      {u"Akte|Bonn", 1, {}}, {u"e.", 1, {}},
+        {u"", 0, {1, 2, 3, 4}}, {u"zwiefalten", 0, {4}}, {u"müller", 0, {1}},   {u"müller", 1, {}},
+        {u"[B 2]+", 1, {2}},    {u"[B]", 1, {}},         {u"Bo?n", 1, {3}},     {u"amt*Bonn", 1, {3}},
+        {u"^Stand", 1, {}},     {u"n$", 1, {}},          {u"Akte|Bonn", 1, {}}, {u"e.", 1, {}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(filter(c.text, c.matchCase), c.expected) << text::to_Utf8(c.text);
@@ -292,10 +294,10 @@ TEST_F(SourceSearch, MatchListKeepsOrderAndDoubles) {
     ASSERT_EQ(all->QueryInterface(IID_PPV_ARGS(&collection)), S_OK);
     LONG count = 0;
     collection->get_Count(&count);
-    EXPECT_EQ(count, 4);
+    EXPECT_EQ(count, 5);
     ComPtr<ISource> item;
-    EXPECT_EQ(collection->get_Item(5, &item), E_FAIL);
-    ASSERT_EQ(collection->get_Item(4, &item), S_OK);
+    EXPECT_EQ(collection->get_Item(6, &item), E_FAIL);
+    ASSERT_EQ(collection->get_Item(5, &item), S_OK);
     EXPECT_EQ(item.Get(), second.Get());
 
     ComPtr<ICloneable> cloneable;

@@ -80,7 +80,11 @@ HRESULT CSourceHandler::choose_SourceFor(ISourceable* sourceable, ISource** out)
     HWND window = nullptr;
     hr = get_Window(&window);
     if (FAILED(hr)) return hr;
-    hr = configure_Object(chooser.Get(), window, sourceable, reinterpret_cast<LONG_PTR>(context.Get()));
+    // The picker searches every source of the tree, not only those the owner cites already: a source is
+    // chosen to be cited.
+    ComPtr<ISourceable> all;
+    if (FAILED(tree.As(&all))) all = sourceable;
+    hr = configure_Object(chooser.Get(), window, all.Get(), reinterpret_cast<LONG_PTR>(context.Get()));
     if (FAILED(hr)) return hr;
     ComPtr<ISelection> selection;
     if (FAILED(chooser.As(&selection))) return E_FAIL;
