@@ -22,6 +22,8 @@ constexpr UINT kTextFamilies = 4115;
 constexpr LONG kMessageKind = 128;
 constexpr const char16_t kSection[] = u"TarvolinFilter";
 
+tarvolin::AboutDialog g_aboutDialog = nullptr;
+
 }  // namespace
 
 RES_STRINGTABLE({kTextTarvolin, u"Tarvolin Import"}, {kTextReadingFile, u"Lese %s"},
@@ -81,8 +83,16 @@ HRESULT CTarvolinFilter::set_FilterSettings(bool save) {
     return (save ? save_Settings(store.Get()) : load_Settings(store.Get())) ? S_OK : E_FAIL;
 }
 
+void set_AboutDialog(AboutDialog dialog) {
+    g_aboutDialog = dialog;
+}
+
 bool CTarvolinFilter::Configure(HWND owner, IUnknown*, LONG_PTR) {
     return SUCCEEDED(ask_BaseFolder(owner));
+}
+
+int CTarvolinFilter::show_About(HWND owner) {
+    return g_aboutDialog ? g_aboutDialog(owner) : 0;
 }
 
 HRESULT CTarvolinFilter::ask_BaseFolder(HWND owner) {

@@ -32,6 +32,12 @@ class CTarvolinFilter;
 
 using plugin::NoCaseLess;
 
+// The filter's information dialog lives on the plug-in's window side (AboutDialog.cpp), which sets this hook
+// when the plug-in loads: the filter's own sources build without windows (the importer's fuzz target).
+// The dialog answers 1 for OK, else 0.
+using AboutDialog = int (*)(HWND owner);
+void set_AboutDialog(AboutDialog dialog);
+
 // A person fact whose lines are texts of the person rather than an event.
 using FactHandler = HRESULT (*)(CGedcomParser& reader, CTarvolinFilter& filter, IPerson* person);
 
@@ -54,6 +60,8 @@ public:
     bool save_Settings(IProperties* store) override;
     // Asks for the installation folder; true when one was chosen.
     bool Configure(HWND owner, IUnknown*, LONG_PTR) override;
+    // The information dialog (template 4000): 1 when it ended with OK, else 0 (also without windows).
+    int show_About(HWND owner);
 
     // IFileLink and IAttachment over the data file's path.
     HRESULT get_Path(const char16_t** path) override;

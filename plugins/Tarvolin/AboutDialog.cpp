@@ -1,0 +1,37 @@
+// The importer's information dialog (template 4000, "Info über ..."): OK or Abbruch. It is the plug-in's only
+// window and reaches the filter through its hook, set when the plug-in file loads.
+#include "platform/resources/dialogs.h"
+#include "platform/ui/Hwnd.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/dialogs/Dialog.h"
+#include "plugins/Tarvolin/TarvolinFilter.h"
+#include "plugins/framework/PluginModule.h"
+
+namespace {
+
+constexpr UINT kAboutTemplate = 4000;
+
+constexpr ui::Item kAboutItems[] = {
+    {1, ui::Ctl::DefButton, u"&OK", {7, 7, 50, 14}, WS_TABSTOP},
+    {2, ui::Ctl::Button, u"&Abbruch", {7, 24, 50, 14}, WS_TABSTOP},
+};
+
+constexpr ui::DialogTemplate kAbout{kAboutTemplate,
+                                    {120, 45},
+                                    DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU,
+                                    0,
+                                    u"Info über ...",
+                                    u"MS Sans Serif",
+                                    8,
+                                    kAboutItems};
+
+int run_About(HWND owner) {
+    ui::Dialog dialog(kAboutTemplate, plugin::module());
+    return dialog.DoModal(owner && ui::IsWindow(owner) ? owner : nullptr) == IDOK ? 1 : 0;
+}
+
+[[maybe_unused]] const bool kHooked = (tarvolin::set_AboutDialog(&run_About), true);
+
+}  // namespace
+
+RES_DIALOG(kAbout);
