@@ -174,10 +174,10 @@ TEST(GedcomKeptData, SharedNotesReachEveryOwnerAndAreWrittenInline) {
     EXPECT_EQ(person_Note(*tree, 2), "@N9@");
     EXPECT_TRUE(has_Problem("@N9@"));
 
-    // What the save leaves out is listed once per tag, with its count, before the save.
+    // What the save leaves out is listed once per tag, with its count, before the save; the citation's page,
+    // the repository and the source's title are kept.
     const std::map<std::string, int> listed = listed_Drops();
-    const std::map<std::string, int> expectedList = {{"ADDR", 1}, {"CHAN", 1}, {"NOTE", 1},
-                                                     {"PAGE", 1}, {"REPO", 2}, {"TITL", 1}};
+    const std::map<std::string, int> expectedList = {{"ADDR", 1}, {"CHAN", 1}, {"NOTE", 1}};
     EXPECT_EQ(listed, expectedList);
 
     tavtest::TempFolder folder;
@@ -189,8 +189,8 @@ TEST(GedcomKeptData, SharedNotesReachEveryOwnerAndAreWrittenInline) {
         const char* tag;
         int in, out, listed;
     } counts[] = {
-        {"INDI", 2, 2, 0}, {"FAM", 1, 1, 0},  {"BIRT", 1, 1, 0}, {"PAGE", 1, 0, 1},
-        {"REPO", 2, 0, 2}, {"TITL", 1, 0, 1}, {"CHAN", 1, 0, 1}, {"NOTE", 10, 4, 1},
+        {"INDI", 2, 2, 0}, {"FAM", 1, 1, 0},  {"BIRT", 1, 1, 0}, {"PAGE", 1, 1, 0},
+        {"REPO", 2, 2, 0}, {"TITL", 1, 1, 0}, {"CHAN", 1, 0, 1}, {"NOTE", 10, 4, 1},
     };
     for (const auto& c : counts) {
         EXPECT_EQ(in.count(c.tag) ? in.at(c.tag) : 0, c.in) << c.tag;

@@ -229,12 +229,11 @@ TEST(GedcomEmittedFiles, SmallFilesWriteTheSameTwice) {
         {"surname after a blank",
          "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Joe / Berg\n0 TRLR\n",
          {"1 NAME Joe /Berg/ \n2 GIVN Joe\n2 SURN Berg\n"}},
-        // A line whose tag begins with a digit (after a stray xref) makes no event: written back, the digit
-        // would
-        // be read as part of the level.
+        // A line whose tag begins with a digit (after a stray xref) makes no event, whose line would be
+        // written without the xref and read with the digit as part of the level: it is kept as it was read.
         {"tag beginning with a digit",
          "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Joe /Berg/\n1 @x@ 8 JAN 1864\n2 PLAC Bonn\n0 TRLR\n",
-         {"1 NAME Joe /Berg/ \n2 GIVN Joe\n2 SURN Berg\n0 TRLR"}},
+         {"1 NAME Joe /Berg/ \n2 GIVN Joe\n2 SURN Berg\n1 @x@ 8 JAN 1864\n2 PLAC Bonn\n0 TRLR"}},
         // A source given by two records of one xref keeps one picture item, in the place of its first line.
         {"source in two records",
          "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Joe /Berg/\n1 SOUR @S1@\n"

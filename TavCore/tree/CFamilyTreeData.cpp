@@ -40,7 +40,8 @@ CFamilyTreeData::CFamilyTreeData(const CFamilyTreeData& other, CFamilyTree* owne
       modified_(other.modified_),
       storage_(other.storage_),
       reserved_(other.reserved_),
-      uri_(other.uri_) {
+      uri_(other.uri_),
+      keptRecords_(other.keptRecords_) {
     take_Persons(other);
     // The copy's catalog belongs to its own tree; its lists hold the features the copied persons share.
     reset_Features();
@@ -135,6 +136,7 @@ void CFamilyTreeData::clear() {
     removedPersons_.array_RemoveAll();
     persons_.array_RemoveAll();
     storage_ = nullptr;
+    keptRecords_.clear();
 }
 
 }  // namespace core

@@ -8,6 +8,7 @@
 
 #include "TavCommon/connections/COutConnections.h"
 #include "TavCore/foundation/base/CPtrVector.h"
+#include "TavCore/record/values/CKeptLines.h"
 #include "TavCore/tree/persons/CFamily.h"
 #include "TavCore/tree/persons/CPerson.h"
 #include "model/IFeatureCatalog.h"
@@ -73,6 +74,9 @@ public:
     ComPtr<IStorage> storage_;
     ComPtr<IUnknown> reserved_;
     CTreeUriManager uri_;
+    // Whole records of a family file that no reader takes (submitters, repositories, media, custom
+    // records), kept for the save.
+    CKeptLines keptRecords_;
 
 private:
     void take_Persons(const CFamilyTreeData& other);

@@ -63,17 +63,76 @@ void CGedcomParser::advance() {
     atEnd_ = !read_Line();
     // A line at or above the dropped one leaves what was dropped.
     if (current_.level_ <= droppedLevel_) droppedLevel_ = kNoDrop;
+    if (sink_.get && current_.level_ == sink_.childLevel) {
+        anchor_ = current_;
+        hasAnchor_ = true;
+        ++anchorSerial_;
+    }
 }
 
-void CGedcomParser::count(const CGedcomLine& line) {
-    if (!counting_ || (droppedLevel_ != kNoDrop && line.level_ > droppedLevel_)) return;
-    droppedLevel_ = line.level_;
-    const std::u16string_view tag = text::view(line.tag_);
-    ++dropped_[std::u16string(tag.substr(0, kCountedTagUnits))];
+CGedcomParser::KeepScope::KeepScope(CGedcomParser* parser, const KeptSink& sink)
+    : parser_(parser),
+      outer_(parser ? parser->sink_ : KeptSink{}),
+      outerAnchor_(parser ? parser->anchor_ : CGedcomLine()),
+      outerHasAnchor_(parser && parser->hasAnchor_) {
+    if (!parser_) return;
+    parser_->sink_ = sink;
+    parser_->hasAnchor_ = false;
+}
+
+CGedcomParser::KeepScope::~KeepScope() {
+    if (!parser_) return;
+    parser_->sink_ = outer_;
+    parser_->anchor_ = outerAnchor_;
+    parser_->hasAnchor_ = outerHasAnchor_;
+}
+
+namespace {
+
+// The key of an anchor line: its tag, and for a pointer the number it names (the writer spells record
+// numbers its own way), else its value.
+void append_Text(std::u16string& text, const char16_t* part) {
+    if (part) text += part;
+}
+
+// A line below which dropped lines can be kept. The writer numbers families its own way, so a line below a
+// family link could not be told which family it belonged to.
+bool is_Anchor(const CGedcomLine& line) {
+    return !line.is_Tag(u"FAMC") && !line.is_Tag(u"FAMS");
+}
+
+}  // namespace
+
+void CGedcomParser::count(const CGedcomLine& line, bool keep) {
+    if (!counting_) return;
+    bool opens = false;
+    if (droppedLevel_ == kNoDrop || line.level_ <= droppedLevel_) {
+        droppedLevel_ = line.level_;
+        // A line below an owner's child that a reader took is kept below that child.
+        keeping_ = nullptr;
+        const bool anchored = line.level_ > sink_.childLevel;
+        if (keep && sink_.get && line.level_ >= sink_.childLevel &&
+            (!anchored || (sink_.anchors && hasAnchor_ && is_Anchor(anchor_)))) {
+            keeping_ = sink_.get(sink_.owner);
+            keptAnchor_ = anchored ? gedcom_AnchorKey(text::view(anchor_.tag_), text::view(anchor_.value_))
+                                   : std::u16string();
+            keptBase_ = sink_.childLevel + (anchored ? 1 : 0);
+            opens = anchored && keptSerial_ != anchorSerial_;
+            keptSerial_ = anchorSerial_;
+        }
+        const std::u16string_view tag = text::view(line.tag_);
+        ++(keeping_ ? kept_ : dropped_)[std::u16string(tag.substr(0, kCountedTagUnits))];
+    }
+    if (!keeping_) return;
+    std::u16string text;
+    if (line.xref_ && *line.xref_) (text += line.xref_) += u' ';
+    append_Text(text, line.tag_);
+    if (line.value_ && *line.value_) (text += u' ') += line.value_;
+    keeping_->add(keptAnchor_, line.level_ - keptBase_, text, opens);
 }
 
 void CGedcomParser::count_Dropped() {
-    count(current_);
+    count(current_, false);
 }
 
 void CGedcomParser::drop_Line() {
@@ -115,6 +174,8 @@ void CGedcomParser::reset() {
     close();
     damage_.clear();
     dropped_.clear();
+    kept_.clear();
+    keeping_ = nullptr;
     counting_ = false;
     droppedLevel_ = kNoDrop;
     fileName_.clear();

@@ -7,11 +7,13 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "TavCore/formats/gedcom/CGedcomLine.h"
 #include "TavCore/formats/gedcom/GedcomDamage.h"
 #include "TavCore/formats/text/CTextBuffer.h"
 #include "TavCore/record/dates/CJulianDate.h"
+#include "TavCore/record/values/CKeptLines.h"
 #include "platform/com/unknown.h"
 #include "platform/win/types.h"
 
@@ -19,6 +21,42 @@ struct IReader;
 
 class CGedcomParser {
 public:
+    // Where the lines a reader drops are kept while it reads one owner (a record, an event): the owner's
+    // store, made on first need (null when it cannot be), and the level of the owner's children.
+    struct KeptSink {
+        CKeptLines* (*get)(void* owner) = nullptr;
+        void* owner = nullptr;
+        ULONG childLevel = 0;
+        // Whether lines below a child that a reader took are kept; else only whole children.
+        bool anchors = true;
+    };
+    // Keeps the lines dropped below the current line in the owner's store until it ends; the enclosing
+    // owner's store again after that.
+    class KeepScope {
+    public:
+        // Get gives the store of the owner, the current line, whose children are kept.
+        template <auto Get, class Owner>
+        static KeepScope below_Line(CGedcomParser* parser, Owner* owner) {
+            return KeepScope(parser,
+                             KeptSink{&call<Get, Owner>, owner, parser ? parser->get_Line()->level_ + 1 : 0});
+        }
+        KeepScope(CGedcomParser* parser, const KeptSink& sink);
+        ~KeepScope();
+        KeepScope(const KeepScope&) = delete;
+        KeepScope& operator=(const KeepScope&) = delete;
+
+    private:
+        template <auto Get, class Owner>
+        static CKeptLines* call(void* owner) {
+            return Get(static_cast<Owner*>(owner));
+        }
+
+        CGedcomParser* parser_;
+        KeptSink outer_;
+        CGedcomLine outerAnchor_;
+        bool outerHasAnchor_;
+    };
+
     CGedcomParser();
     virtual ~CGedcomParser();
     CGedcomParser(const CGedcomParser&) = delete;
@@ -55,6 +93,8 @@ public:
     const CGedcomLine* get_Line() const { return &current_; }
     // The current line has sub-lines.
     bool has_Children() const { return !atEnd_ && next_.level_ > current_.level_; }
+    // The current line's first sub-line is a CONC or CONT line.
+    bool is_Continued() const { return has_Children() && (next_.is_Tag(u"CONC") || next_.is_Tag(u"CONT")); }
     // The current value joined with its CONC and CONT lines (CONT after a carriage return and line feed);
     // consumes every sub-line of the current line. Valid until the next call.
     const char16_t* get_Text();
@@ -74,6 +114,8 @@ public:
     // The lines of the records that no reader kept, by tag (cut to a few characters), counting only the
     // outermost line of what was dropped. The header is not counted.
     const std::map<std::u16string, ULONG>& get_Dropped() const { return dropped_; }
+    // The lines of the records kept unread for the save, by tag, counted as the dropped ones are.
+    const std::map<std::u16string, ULONG>& get_Kept() const { return kept_; }
 
 protected:
     // Reads the next line and sets at-end from the result.
@@ -96,11 +138,28 @@ private:
     // The level of the line being dropped while its sub-lines pass; none above the maximum.
     ULONG droppedLevel_ = kNoDrop;
     std::map<std::u16string, ULONG> dropped_;
+    std::map<std::u16string, ULONG> kept_;
     static constexpr ULONG kNoDrop = ~ULONG(0);
+    KeptSink sink_;
+    // The owner's last child line, below which deeper dropped lines are kept; a copy of the current line,
+    // whose parts stay in the text.
+    CGedcomLine anchor_;
+    bool hasAnchor_ = false;
+    ULONG anchorSerial_ = 0;
+    ULONG keptSerial_ = 0;
+    // The line being dropped goes to this store, below this anchor key.
+    CKeptLines* keeping_ = nullptr;
+    std::u16string keptAnchor_;
+    ULONG keptBase_ = 0;
 
-    void count(const CGedcomLine& line);
+    // keep: the line may be kept (a reader that keeps part of a line counts it without).
+    void count(const CGedcomLine& line, bool keep = true);
     // Forgets the text and everything read from it.
     void reset();
     // Takes the text and reads its first line and the header; false, and empty, without a line.
     bool start(std::unique_ptr<CTextBuffer> text);
 };
+
+// The key a kept line's anchor is found by: the tag, and for a pointer the number it names (the writer spells
+// record numbers its own way), else the value.
+std::u16string gedcom_AnchorKey(std::u16string_view tag, std::u16string_view value);

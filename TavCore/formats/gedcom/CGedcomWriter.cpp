@@ -6,6 +6,7 @@
 
 #include "TavCommon/connections/CProgressRange.h"
 #include "TavCore/formats/gedcom/CGedcomEmitterMap.h"
+#include "TavCore/formats/gedcom/CGedcomLine.h"
 #include "TavCore/formats/gedcom/CGedcomTextStream.h"
 #include "TavCore/formats/gedcom/DecimalText.h"
 #include "TavCore/formats/gedcom/GedcomCharsets.h"
@@ -20,6 +21,7 @@
 #include "model/IPerson.h"
 #include "model/ISource.h"
 #include "platform/resources/resources.h"
+#include "platform/text/text.h"
 
 namespace {
 
@@ -190,6 +192,7 @@ void CGedcomWriter::end_Text() {
 HRESULT CGedcomWriter::write_Line(REFIID, IUnknown*, const char16_t* xref, const char16_t* tag,
                                   const char16_t* value) {
     if (finished_) return E_UNEXPECTED;
+    if (!keptOwners_.empty()) match_Kept(tag, value, true);
     write_Level(depth_);
     if (xref) (line() += u' ') += xref;
     if (tag) (line() += u' ') += tag;
@@ -208,13 +211,95 @@ HRESULT CGedcomWriter::write_Line(REFIID, IUnknown*, const char16_t* xref, const
 
 HRESULT CGedcomWriter::end_Line(REFIID, IUnknown*) {
     if (finished_) return E_UNEXPECTED;
+    if (!keptOwners_.empty()) {
+        KeptOwner& owner = keptOwners_.back();
+        if (!owner.pending.empty() && owner.pendingDepth.back() == depth_) {
+            const std::size_t index = owner.pending.back();
+            owner.pending.pop_back();
+            owner.pendingDepth.pop_back();
+            write_Anchored(index, depth_);
+        }
+    }
     --depth_;
     return S_OK;
+}
+
+void CGedcomWriter::begin_Kept(const CKeptLines* lines) {
+    if (finished_ || !lines || lines->empty()) return;
+    keptOwners_.push_back({lines, depth_, std::vector<bool>(lines->size()), {}, {}});
+}
+
+void CGedcomWriter::end_Kept() {
+    if (keptOwners_.empty()) return;
+    const KeptOwner& owner = keptOwners_.back();
+    // Lines below an anchor the owner did not write again are left out: nothing tells where they belong.
+    if (!finished_ && depth_ == owner.depth)
+        for (const CKeptLines::Line& line : owner.lines->lines())
+            if (line.anchor.empty()) write_KeptLine(owner.depth + LONG(line.level), line.text);
+    keptOwners_.pop_back();
+}
+
+void CGedcomWriter::write_KeptLine(LONG level, const std::u16string& text) {
+    write_Level(level);
+    (line() += u' ') += text;
+    end_Text();
+}
+
+void CGedcomWriter::match_Kept(const char16_t* tag, const char16_t* value, bool opened) {
+    KeptOwner& owner = keptOwners_.back();
+    if (depth_ != owner.depth || !owner.lines->has_Anchored() || !tag) return;
+    const std::u16string key = gedcom_AnchorKey(text::view(tag), text::view(value));
+    const std::vector<CKeptLines::Line>& lines = owner.lines->lines();
+    // The same tag and value; else, for a text the writer may spell otherwise (a name, a date), the first
+    // line of the tag with a text. Pointers must name the same record.
+    const std::size_t tagEnd = key.find(u'\t') + 1;
+    const bool pointer = key.compare(tagEnd, 1, u"@") == 0;
+    auto found = [&](bool exact) {
+        for (std::size_t index = 0; index < lines.size(); ++index) {
+            const std::u16string& anchor = lines[index].anchor;
+            if (!lines[index].opens || owner.written[index]) continue;
+            if (exact
+                    ? anchor == key
+                    : anchor.compare(0, tagEnd, key, 0, tagEnd) == 0 && anchor.compare(tagEnd, 1, u"@") != 0)
+                return index;
+        }
+        return lines.size();
+    };
+    std::size_t index = found(true);
+    if (index == lines.size() && !pointer) index = found(false);
+    if (index == lines.size()) return;
+    owner.written[index] = true;
+    if (opened) {
+        owner.pending.push_back(index);
+        owner.pendingDepth.push_back(depth_ + 1);
+    } else {
+        write_Anchored(index, depth_ + 1);
+    }
+}
+
+void CGedcomWriter::write_Anchored(std::size_t index, LONG childDepth) {
+    KeptOwner& owner = keptOwners_.back();
+    const std::vector<CKeptLines::Line>& lines = owner.lines->lines();
+    const std::u16string& key = lines[index].anchor;
+    for (std::size_t at = index;
+         at < lines.size() && lines[at].anchor == key && (at == index || !lines[at].opens); ++at) {
+        owner.written[at] = true;
+        write_KeptLine(childDepth + LONG(lines[at].level), lines[at].text);
+    }
 }
 
 HRESULT CGedcomWriter::write_Value(REFIID, IUnknown*, const char16_t* tag, const char16_t* value) {
     if (finished_) return E_UNEXPECTED;
     if (!value) return S_OK;
+    if (!keptOwners_.empty()) {
+        write_PlainValue(tag, value);
+        match_Kept(tag, value, false);
+        return S_OK;
+    }
+    return write_PlainValue(tag, value);
+}
+
+HRESULT CGedcomWriter::write_PlainValue(const char16_t* tag, const char16_t* value) {
     // Most values are one short line that begins with text: written as they are, in one pass.
     if (const std::size_t length = tag ? plain_Length(value) : 0) {
         write_Level(depth_);
@@ -480,6 +565,9 @@ HRESULT CGedcomWriter::finish() {
     // The emitters hold the writer while they write: the caller's reference may be the last one.
     ComPtr<CGedcomWriter> self(this);
     HRESULT hr = write_All();
+    if (keptRecords_)
+        for (const CKeptLines::Line& line : keptRecords_->lines())
+            if (line.anchor.empty()) write_KeptLine(LONG(line.level), line.text);
     write_Trailer();
     sections_.front().stream->flush();
     finished_ = true;

@@ -14,6 +14,7 @@
 
 #include "TavCommon/connections/CProgress.h"
 #include "TavCore/formats/gedcom/WriteAhead.h"
+#include "TavCore/record/values/CKeptLines.h"
 #include "model/IExportBook.h"
 #include "model/IFilterHolder.h"
 #include "model/IGedcomEmitterMap.h"
@@ -65,6 +66,13 @@ public:
     // source no one cites, follows the records the others are reached from. An object written by then is not
     // written again.
     void add_Last(REFIID iid, IUnknown* object);
+    // The lines a file kept with the object whose line was written last (they must outlive the object's
+    // writing): those below one of its lines are written below the line the object writes with the same
+    // tag and value, the others by end_Kept, after what the object writes.
+    void begin_Kept(const CKeptLines* lines);
+    void end_Kept();
+    // Whole records written before the trailer; they must outlive finish().
+    void set_KeptRecords(const CKeptLines* records) { keptRecords_ = records; }
 
     // ---- IGedcomWriter
     HRESULT get_Number(IUnknown* object, LONG* number) override;
@@ -121,6 +129,15 @@ private:
     // The length of a value that is one line shorter than a cut, beginning with text; 0 for others, which
     // write_Continued writes.
     static std::size_t plain_Length(const char16_t* value);
+    // write_Value without looking for kept lines.
+    HRESULT write_PlainValue(const char16_t* tag, const char16_t* value);
+    // A kept line at the level, as it was read.
+    void write_KeptLine(LONG level, const std::u16string& text);
+    // The kept lines below the line just written at the depth, if the current owner has some: written now
+    // (a value line), or when the line ends (opened).
+    void match_Kept(const char16_t* tag, const char16_t* value, bool opened);
+    // Writes the kept lines from the index on that lie below the anchor line of that index.
+    void write_Anchored(std::size_t index, LONG childDepth);
     // The value with its continuation lines one level below `level`; a null tag continues an open line.
     void write_Continued(LONG level, const char16_t* tag, std::u16string_view value);
 
@@ -152,6 +169,18 @@ private:
     std::u16string* line_ = &streamLine_;
     // The top section's text; null while the output stream is on top.
     CSectionText* topText_ = nullptr;
+    // The owners being written whose kept lines are pending, innermost last.
+    struct KeptOwner {
+        const CKeptLines* lines;
+        // The depth of the owner's children.
+        LONG depth;
+        std::vector<bool> written;
+        // Opened anchor lines of the owner with kept lines to write when they end: the line's index.
+        std::vector<std::size_t> pending;
+        std::vector<LONG> pendingDepth;
+    };
+    std::vector<KeptOwner> keptOwners_;
+    const CKeptLines* keptRecords_ = nullptr;
 };
 
 // A new writer for the output stream, which must outlive finish(); encoding may be null (no CHAR line).

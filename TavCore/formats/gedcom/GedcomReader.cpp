@@ -64,6 +64,7 @@ enum : UINT {
     kTextDuplicateXref = 4888,
     kTextDroppedTag = 4889,
     kTextMoreDamage = 4890,
+    kTextKeptTag = 4891,
 };
 
 RES_STRINGTABLE({kTextLinking, u"Familien verknüpfen"}, {kTextChecking, u"Verknüpfungen prüfen"},
@@ -76,7 +77,8 @@ RES_STRINGTABLE({kTextLinking, u"Familien verknüpfen"}, {kTextChecking, u"Verkn
                 {kTextFailedRecord, u"Datensatz %s %s nicht gelesen"},
                 {kTextDuplicateXref, u"Datensatz %s doppelt"},
                 {kTextDroppedTag, u"%s: %d Zeilen nicht übernommen, sie fehlen nach dem Speichern"},
-                {kTextMoreDamage, u"%d weitere Schäden nicht einzeln aufgeführt"})
+                {kTextMoreDamage, u"%d weitere Schäden nicht einzeln aufgeführt"},
+                {kTextKeptTag, u"%s: %d Zeilen nicht angezeigt, sie werden unverändert wieder gespeichert"})
 
 void add_Problem(UINT id, ...) {
     va_list args;
@@ -85,10 +87,14 @@ void add_Problem(UINT id, ...) {
     va_end(args);
 }
 
-// One entry for each tag the tree could not keep, with the number of its lines.
-void list_Dropped(const std::map<std::u16string, ULONG>& dropped) {
-    for (const auto& [tag, count] : dropped)
-        add_Problem(kTextDroppedTag, tag.empty() ? u"(ohne Tag)" : tag.c_str(), int(count));
+// One entry for each tag, with the number of its lines: lines the tree could not keep, or kept unseen.
+void list_Tags(UINT text, const std::map<std::u16string, ULONG>& tags) {
+    for (const auto& [tag, count] : tags)
+        add_Problem(text, tag.empty() ? u"(ohne Tag)" : tag.c_str(), int(count));
+}
+
+CKeptLines* kept_Records(void* tree) {
+    return &static_cast<CFamilyTree*>(tree)->data().keptRecords_;
 }
 
 void list_Damage(const GedcomDamageList& damage) {
@@ -579,6 +585,8 @@ HRESULT CGedcomRead::read(CGedcomParser& parser) {
     persons_.reserve(std::size_t(std::max<LONG>(parser.get_Length(), 0)) / kCharactersPerRecord);
     bool cancelled = false;
     {
+        // Records no reader takes are kept whole.
+        const CGedcomParser::KeepScope keepRecords(&parser, {&kept_Records, &tree_, 0, false});
         CStatusRange range(progress_, kRecordRange, parser.get_Length(), kTextReading);
         for (; line; line = parser.next_Record(0)) {
             if (range.cancelled()) {
@@ -612,7 +620,8 @@ HRESULT CGedcomRead::read(CGedcomParser& parser) {
     list_Damage(parser.get_Damage());
     std::map<std::u16string, ULONG> dropped = parser.get_Dropped();
     if (lostNotes_) dropped[u"NOTE"] += lostNotes_;
-    list_Dropped(dropped);
+    list_Tags(kTextDroppedTag, dropped);
+    list_Tags(kTextKeptTag, parser.get_Kept());
     take_Title(parser.get_FileName());
     renumber_Persons();
     unite_ChildLinks();

@@ -17,6 +17,7 @@
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/record/events/CEventTypeList.h"
 #include "TavCore/record/events/CTypedEventValue.h"
+#include "TavCore/record/sources/CCitation.h"
 #include "TavCore/record/sources/CSource.h"
 #include "TavCore/record/sources/CSourceList.h"
 #include "TavCore/record/values/ReligionCodes.h"
@@ -75,6 +76,25 @@ IFeatureCatalog* catalog_Of(CFamilyTree* tree) {
 
 const char16_t* folder_Of(CFamilyTree* tree) {
     return tree ? tree->data().folder_.c_str() : nullptr;
+}
+
+// The stores of the owners that keep the lines their readers drop.
+CKeptLines* person_Kept(CPerson* person) {
+    CPersonExtra* extra = person->extra();
+    return extra ? &extra->kept_Lines() : nullptr;
+}
+
+CKeptLines* family_Kept(CFamily* family) {
+    CFamilyExtra* extra = family->extras();
+    return extra ? &extra->kept_Lines() : nullptr;
+}
+
+CKeptLines* event_Kept(CEventValue* event) {
+    return &event->kept_Lines();
+}
+
+CKeptLines* source_Kept(CSource* source) {
+    return &source->kept_Lines();
 }
 
 // Calls visit with each child of the current line; a visitor may consume the child's sub-lines. A visitor
@@ -249,6 +269,7 @@ void read_Date(CEventValue& event, const char16_t* text) {
 void read_Event(CEventValue& event, CGedcomParser* parser, CFamilyTree* tree, CSharedNotes* notes,
                 CDeathValue* death = nullptr, std::u16string* text = nullptr) {
     IFeatureCatalog* catalog = catalog_Of(tree);
+    const auto keep = CGedcomParser::KeepScope::below_Line<&event_Kept>(parser, &event);
     for_Children(parser, [&](const CGedcomLine* child) {
         if (text && join_Continuation(*text, child)) return true;
         switch (key_Of(child)) {
@@ -274,6 +295,8 @@ void read_Event(CEventValue& event, CGedcomParser* parser, CFamilyTree* tree, CS
             }
             case u"OBJE"_tag:
             case u"PHOT"_tag:
+                // A pointer to a media record is kept as it is.
+                if (is_Pointer(value_Of(child))) return false;
                 read_PictureLinks(parser, event.images(), tree);
                 break;
             case u"_DOC"_tag:
@@ -297,13 +320,17 @@ void read_Death(CDeathValue& death, CGedcomParser* parser, CFamilyTree* tree, CS
 
 // A fixed event's line. A line that states the event with no more than its tag ("1 MARR", "1 BIRT Y") keeps
 // it; a tag other than the kind's own ("BAPM" for a christening) is kept to be written back.
+// A second line of a kind that an earlier line filled (a second christening, a "BARM" beside a "BAPM") has no
+// place in the one event of its kind: false, and it is kept as it is.
 template <class Read>
-void read_FixedEvent(CEventValue& event, const CGedcomLine* line, Read read) {
+bool read_FixedEvent(CEventValue& event, const CGedcomLine* line, Read read) {
+    if (!event.is_Empty()) return false;
     const bool withYes = text::view(line->value_) == u"Y";
     const std::u16string_view tag = text::view(line->tag_);
     if (tag != event.get_Tag()) event.set_OwnTag(tag);
     read();
     if (event.is_Empty()) event.mark_Stated(withYes);
+    return true;
 }
 
 // An event of a type the list finds or makes by the whole tag; the line's value becomes its text.
@@ -505,14 +532,22 @@ bool read_PersonLine(CPerson& person, const CGedcomLine* line, CGedcomParser* pa
     CEventList* events = extra ? &extra->get_Events() : nullptr;
     switch (key_Of(line)) {
         case u"NAME"_tag:
+            // The person has one name: a further name line is kept as it is.
+            if (*details.name.get_GivenName() || *details.name.get_Surname()) return false;
             read_NameParts(details.name, parser, tree);
             break;
-        case u"TITL"_tag:
-            details.name.set_Title(parser->get_Text(), catalog);
+        case u"TITL"_tag: {
+            // An empty title line, and one with sources or other lines below it, is kept as it is.
+            if (!*value_Of(line) || (parser->has_Children() && !parser->is_Continued())) return false;
+            const char16_t* title = parser->get_Text();
+            if (!*title) return false;
+            details.name.set_Title(title, catalog);
             break;
+        }
         case u"SEX"_tag:
+            // A value of no known sex ("U", none) is kept as it is.
             person.set_SexLetter(value_Of(line)[0]);
-            break;
+            return person.sex() != 0;
         case u"OCCU"_tag:
             return read_Attribute(events, parser, tree, notes,
                                   [&](const std::u16string& text, bool onlyIfEmpty) {
@@ -522,6 +557,9 @@ bool read_PersonLine(CPerson& person, const CGedcomLine* line, CGedcomParser* pa
                                   });
         case u"PLAC"_tag:
         case u"PROP"_tag:
+            // The person has one place: a further place, and a property with lines below it, is kept as it
+            // is.
+            if (*person.get_PlaceText() || (line->is_Tag(u"PROP") && parser->has_Children())) return false;
             person.set_PlaceFeature(parser->get_Text(), catalog);
             break;
         case u"RELI"_tag:
@@ -550,15 +588,16 @@ bool read_PersonLine(CPerson& person, const CGedcomLine* line, CGedcomParser* pa
         }
         case u"OBJE"_tag:
         case u"PHOT"_tag:
-            if (!extra) return false;
+            // A pointer to a media record is kept as it is, as is the record.
+            if (!extra || is_Pointer(value_Of(line))) return false;
             read_PictureLinks(parser, extra->get_Pictures(), tree);
             break;
         case u"_DOC"_tag:
             details.note.put_Path(value_Of(line));
             break;
         case u"BIRT"_tag:
-            read_FixedEvent(details.birth, line, [&] { read_Event(details.birth, parser, tree, notes); });
-            break;
+            return read_FixedEvent(details.birth, line,
+                                   [&] { read_Event(details.birth, parser, tree, notes); });
         case u"CHR"_tag:
         case u"CHRA"_tag:
         case u"BAPT"_tag:
@@ -566,16 +605,15 @@ bool read_PersonLine(CPerson& person, const CGedcomLine* line, CGedcomParser* pa
         case u"BAPL"_tag:
         case u"BARM"_tag:
         case u"BASM"_tag:
-            read_FixedEvent(details.christening, line,
-                            [&] { read_Event(details.christening, parser, tree, notes); });
-            break;
+            return read_FixedEvent(details.christening, line,
+                                   [&] { read_Event(details.christening, parser, tree, notes); });
         case u"DEAT"_tag:
-            read_FixedEvent(details.death, line, [&] { read_Death(details.death, parser, tree, notes); });
-            break;
+            return read_FixedEvent(details.death, line,
+                                   [&] { read_Death(details.death, parser, tree, notes); });
         case u"BURI"_tag:
-            read_FixedEvent(details.burial, line, [&] { read_Event(details.burial, parser, tree, notes); });
             details.death.put_Known(0);
-            break;
+            return read_FixedEvent(details.burial, line,
+                                   [&] { read_Event(details.burial, parser, tree, notes); });
         // Relations come from the families. A change date or a quality is other programs' bookkeeping, which
         // is not kept.
         case u"FAMC"_tag:
@@ -613,17 +651,14 @@ bool read_FamilyLine(CFamily& family, FamilyRefs& refs, const CGedcomLine* line,
             refs.children.emplace_back(value_Of(line));
             break;
         case u"MARR"_tag:
-            read_FixedEvent(family.marriage(), line,
-                            [&] { read_Event(family.marriage(), parser, tree, notes); });
-            break;
+            return read_FixedEvent(family.marriage(), line,
+                                   [&] { read_Event(family.marriage(), parser, tree, notes); });
         case u"ENGA"_tag:
-            read_FixedEvent(family.engagement(), line,
-                            [&] { read_Event(family.engagement(), parser, tree, notes); });
-            break;
+            return read_FixedEvent(family.engagement(), line,
+                                   [&] { read_Event(family.engagement(), parser, tree, notes); });
         case u"DIV"_tag:
-            read_FixedEvent(family.divorce(), line,
-                            [&] { read_Event(family.divorce(), parser, tree, notes); });
-            break;
+            return read_FixedEvent(family.divorce(), line,
+                                   [&] { read_Event(family.divorce(), parser, tree, notes); });
         case u"REFN"_tag:
             family.set_Reference(parser->get_Text());
             break;
@@ -633,8 +668,9 @@ bool read_FamilyLine(CFamily& family, FamilyRefs& refs, const CGedcomLine* line,
         case u"_DOC"_tag:
             family.note().put_Path(value_Of(line));
             break;
-        // A family cites no sources in the model.
+        // A family cites no sources and shows no pictures in the model: such lines are kept as they are.
         case u"SOUR"_tag:
+        case u"OBJE"_tag:
             return false;
         default: {
             if (line->value_ && *line->value_) return false;
@@ -677,7 +713,22 @@ HRESULT citation_Face(ISource* source, LONG kind, ComPtr<Face>& face) {
     return FAILED(hr) ? hr : item.As(&face);
 }
 
-HRESULT read_Publication(ISource* source, CGedcomParser* parser) {
+// A PUBL line with its CONC and CONT lines only, as read: the text of a publication.
+struct PublicationText {
+    bool read = false;
+    std::u16string text;
+    std::vector<std::u16string> lines;
+};
+
+// The line after its level.
+std::u16string line_Text(const CGedcomLine* line) {
+    std::u16string text(text::view(line->tag_));
+    if (line->value_ && *line->value_) (text += u' ') += line->value_;
+    return text;
+}
+
+// The publication of a PUBL line with parts. A line with a text only gives it to plain, which keeps it.
+HRESULT read_Publication(ISource* source, CGedcomParser* parser, PublicationText* plain) {
     ComPtr<IPublication> publication;
     HRESULT hr = citation_Face(source, 2, publication);
     if (FAILED(hr)) {
@@ -696,8 +747,15 @@ HRESULT read_Publication(ISource* source, CGedcomParser* parser) {
     };
     std::vector<std::u16string> pictures;
     // The value is the title until a title line replaces it.
-    bool titled = false;
-    const std::u16string value = join_Value(parser, [&](const CGedcomLine* child) {
+    bool titled = false, parted = false;
+    std::vector<std::u16string> continued;
+    std::u16string value = value_Of(parser->get_Line());
+    for_Children(parser, [&](const CGedcomLine* child) {
+        if (join_Continuation(value, child)) {
+            continued.push_back(line_Text(child));
+            return true;
+        }
+        parted = true;
         if (child->is_Tag(u"DATE")) {
             ComPtr<IDate> date;
             if (SUCCEEDED(publication->get_Date(&date))) date->put_Text(value_Of(child));
@@ -719,6 +777,12 @@ HRESULT read_Publication(ISource* source, CGedcomParser* parser) {
         }
         return true;
     });
+    if (!parted && plain) {
+        plain->read = true;
+        plain->text = std::move(value);
+        plain->lines = std::move(continued);
+        return S_OK;
+    }
     if (!titled && !value.empty()) publication->put_Title(value.c_str());
     if (pictures.empty()) return S_OK;
     ComPtr<IImageManager> list;
@@ -727,15 +791,26 @@ HRESULT read_Publication(ISource* source, CGedcomParser* parser) {
 }
 
 // The publisher item: its NOTE lines make the comment, its REFN names the person.
+// An AUTH line with a text only (an author's name) gives it to plain, which keeps it.
 HRESULT read_Publisher(ISource* source, CGedcomParser* parser, CFamilyTree* tree, CSharedNotes* notes,
-                       std::vector<PublisherRef>* publishers) {
+                       std::vector<PublisherRef>* publishers, PublicationText* plain) {
+    ComPtr<ICitation> existing;
+    const bool made = FAILED(source->get_Citation(3, &existing)) || !existing;
     ComPtr<IPublisher> publisher;
     HRESULT hr = citation_Face(source, 3, publisher);
     if (FAILED(hr)) {
         parser->drop_Line();
         return hr;
     }
+    bool parted = false;
+    std::vector<std::u16string> continued;
+    std::u16string value = value_Of(parser->get_Line());
     for_Children(parser, [&](const CGedcomLine* child) {
+        if (join_Continuation(value, child)) {
+            continued.push_back(line_Text(child));
+            return true;
+        }
+        parted = true;
         if (child->is_Tag(u"REFN")) {
             if (!publishers || !is_Pointer(value_Of(child))) return false;
             publishers->push_back({publisher, value_Of(child)});
@@ -757,12 +832,49 @@ HRESULT read_Publisher(ISource* source, CGedcomParser* parser, CFamilyTree* tree
         if (*read.get_Path()) note->add_File(read.get_Path(), nullptr);
         return true;
     });
+    if (!parted && plain) {
+        plain->read = true;
+        plain->text = std::move(value);
+        plain->lines = std::move(continued);
+        ComPtr<ICitation> item;
+        if (made && SUCCEEDED(publisher.As(&item))) source->remove_Citation(item.Get());
+    }
     return S_OK;
+}
+
+// The title of a source record: its own TITL line, which the source's publication holds and the record writes
+// again; without one the text of a kept PUBL line, the first one, which writes it.
+HRESULT put_RecordTitle(ISource* source, const std::u16string& recordTitle,
+                        const std::u16string& publicationText) {
+    ComPtr<IPublication> publication;
+    const char16_t* title = nullptr;
+    if (recordTitle.empty() && SUCCEEDED(source->get_Publication(&publication)) &&
+        SUCCEEDED(publication->get_Title(&title)) && title && *title)
+        return S_OK;
+    HRESULT hr = citation_Face(source, 2, publication);
+    if (FAILED(hr)) return hr;
+    auto* item = dynamic_cast<CPublicationItem*>(publication.Get());
+    if (recordTitle.empty()) {
+        if (item) item->set_KeptTitle(publicationText);
+        return publication->put_Title(publicationText.c_str());
+    }
+    if (item) item->set_RecordTitle(true);
+    return publication->put_Title(recordTitle.c_str());
+}
+
+// A text line of a source record and its continuation lines, kept as they were read.
+void keep_Plain(ISource* source, const std::u16string& line, const PublicationText& plain) {
+    auto* own = dynamic_cast<CSource*>(source);
+    if (!own) return;
+    own->kept_Lines().add(u"", 0, line);
+    for (const std::u16string& continued : plain.lines)
+        own->kept_Lines().add(u"", 1, continued);
 }
 
 HRESULT read_SourceLines(ISource* source, CGedcomParser* parser, ISourceable* sources, CFamilyTree* tree,
                          CSharedNotes* notes, std::vector<PublisherRef>* publishers) {
     HRESULT failure = S_OK;
+    std::u16string recordTitle, publicationText;
     const std::u16string first = value_Of(parser->get_Line());
     if (!first.empty()) failure = put_Text(source, first.c_str());
     std::vector<std::u16string> pictures;
@@ -784,12 +896,29 @@ HRESULT read_SourceLines(ISource* source, CGedcomParser* parser, ISourceable* so
             else
                 failure = put_Text(item.Get(), parser->get_Text());
         } else if (child->is_Tag(u"OBJE") || child->is_Tag(u"PHOT")) {
+            // A pointer to a media record is kept as it is.
+            if (is_Pointer(value_Of(child))) return false;
             if (!pictureList) failure = citation_Face(source, 1, pictureList);
             collect_PicturePaths(parser, pictures);
+        } else if (child->is_Tag(u"TITL")) {
+            // An empty title line is kept as it is.
+            if (parser->has_Children() || *value_Of(child)) recordTitle = parser->get_Text();
+            if (recordTitle.empty()) return false;
         } else if (child->is_Tag(u"PUBL")) {
-            failure = read_Publication(source, parser);
+            // A publication text of its own ("New York, 1880") has no place among the publication's
+            // parts: its lines are kept as they are.
+            PublicationText plain;
+            const std::u16string line = line_Text(child);
+            failure = read_Publication(source, parser, &plain);
+            if (SUCCEEDED(failure) && plain.read) {
+                if (publicationText.empty()) publicationText = one_Line(plain.text);
+                keep_Plain(source, line, plain);
+            }
         } else if (child->is_Tag(u"AUTH")) {
-            failure = read_Publisher(source, parser, tree, notes, publishers);
+            PublicationText plain;
+            const std::u16string line = line_Text(child);
+            failure = read_Publisher(source, parser, tree, notes, publishers, &plain);
+            if (SUCCEEDED(failure) && plain.read) keep_Plain(source, line, plain);
         } else if (child->is_Tag(u"SOUR") && is_Pointer(value_Of(child))) {
             // The parent source, unless this source is that one or one of its parents (a cycle).
             ComPtr<ISource> parent;
@@ -804,6 +933,8 @@ HRESULT read_SourceLines(ISource* source, CGedcomParser* parser, ISourceable* so
     });
     if (SUCCEEDED(failure) && text != first) failure = put_Text(source, text.c_str());
     if (SUCCEEDED(failure) && pictureList) failure = add_Pictures(pictureList.Get(), pictures);
+    if (SUCCEEDED(failure) && (!recordTitle.empty() || !publicationText.empty()))
+        failure = put_RecordTitle(source, recordTitle, publicationText);
     return failure;
 }
 
@@ -866,6 +997,7 @@ bool read_Individual(CGedcomParser* parser, CPerson** out, CFamilyTree* tree, CS
     std::unique_ptr<CPerson> person(new (std::nothrow)
                                         CPerson(tree, parse_XrefId(parser->get_Line()->xref_)));
     if (!person) return false;
+    const auto keep = CGedcomParser::KeepScope::below_Line<&person_Kept>(parser, person.get());
     for_Children(parser, [&](const CGedcomLine* line) {
         if (parentFamilies && line->is_Tag(u"FAMC") && is_Pointer(value_Of(line)))
             parentFamilies->emplace_back(line->value_);
@@ -881,6 +1013,7 @@ bool read_Family(CFamily** out, FamilyRefs* refs, CGedcomParser* parser, CFamily
     *out = nullptr;
     std::unique_ptr<CFamily> family(new (std::nothrow) CFamily(tree, nullptr, nullptr));
     if (!family) return false;
+    const auto keep = CGedcomParser::KeepScope::below_Line<&family_Kept>(parser, family.get());
     for_Children(parser, [&](const CGedcomLine* line) {
         return read_FamilyLine(*family, *refs, line, parser, tree, notes);
     });
@@ -895,6 +1028,8 @@ HRESULT read_SourceRecord(ISourceable* sources, CGedcomParser* parser, ISource**
     ComPtr<ISource> source;
     HRESULT hr = sources->get_Source(parse_XrefId(parser->get_Line()->xref_), &source);
     if (FAILED(hr)) return hr;
+    auto* kept = dynamic_cast<CSource*>(source.Get());
+    const auto keep = CGedcomParser::KeepScope::below_Line<&source_Kept>(kept ? parser : nullptr, kept);
     hr = read_SourceLines(source.Get(), parser, sources, CFamilyTree::from_Unknown(sources), notes,
                           publishers);
     if (FAILED(hr)) return hr;

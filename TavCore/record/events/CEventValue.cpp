@@ -140,7 +140,8 @@ const char16_t* CEventValue::get_PlaceText() const {
 
 bool CEventValue::is_Empty() const {
     if (has_Date() || *get_PlaceText()) return false;
-    if (extras_ && (extras_->stated != Stated::no || get_DatePhrase())) return false;
+    if (extras_ && (extras_->stated != Stated::no || get_DatePhrase() || !extras_->kept.empty()))
+        return false;
     ComPtr<ISourceable> sources;
     if (has_SourceList() && SUCCEEDED(extras_->sources->QueryInterface(IID_PPV_ARGS(&sources))) &&
         sources->is_Empty() != S_OK)
@@ -175,6 +176,11 @@ void CEventValue::merge_From(const CEventValue& other) {
     else if (extras_)
         extras_->note = CNoteRecord();
     if (other.place_ && other.place_->has_Text() == S_OK) place_ = other.place_;
+    if (const CKeptLines* kept = other.find_KeptLines()) kept_Lines().append(*kept);
+}
+
+CKeptLines& CEventValue::kept_Lines() {
+    return extras().kept;
 }
 
 void CEventValue::clear_DateAndImages() {

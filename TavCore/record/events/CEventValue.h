@@ -12,6 +12,7 @@
 #include "TavCore/record/dates/CJulianDate.h"
 #include "TavCore/record/images/CImageList.h"
 #include "TavCore/record/notes/CNoteRecord.h"
+#include "TavCore/record/values/CKeptLines.h"
 #include "platform/com/ComPtr.h"
 
 struct IEvent;
@@ -98,6 +99,12 @@ public:
     // kind's own.
     void set_OwnTag(std::u16string_view tag);
     const char16_t* get_OwnTag() const;
+    // The lines of a file kept with the event for the save; made on first need.
+    CKeptLines& kept_Lines();
+    // Null while the event keeps no line.
+    const CKeptLines* find_KeptLines() const {
+        return extras_ && !extras_->kept.empty() ? &extras_->kept : nullptr;
+    }
     CJulianDate& date();
     const CJulianDate& date() const { return date_; }
     CNoteRecord& note();
@@ -130,6 +137,7 @@ private:
         std::u16string datePhrase;
         CJulianDate phraseDate;
         std::u16string ownTag;
+        CKeptLines kept;
     };
     Extras& extras();
 

@@ -183,6 +183,16 @@ public:
     HRESULT copy_To(IUnknown* target) override;
     bool can_Copy() const override { return true; }
 
+    // Where a family file gave the title: on the source record's own TITL line, or only as the text of a
+    // PUBL line kept as it was read (the title is then that text while nobody changes it).
+    void set_RecordTitle(bool onRecord) { recordTitle_ = onRecord; }
+    bool is_RecordTitle() const { return recordTitle_; }
+    void set_KeptTitle(std::u16string_view text) { keptTitle_.assign(text); }
+    // The title is the text of a kept line, which writes it.
+    bool is_KeptTitle();
+    // Nothing but the title is filled in: no other text, date, editor or picture.
+    bool has_OnlyTitle() const;
+
 private:
     HRESULT hand_Feature(IFeature* held, LONG kind, IFeature** feature, IUnknown** type);
     HRESULT store(com::ComPtr<IFeature>& slot, LONG kind, const char16_t* text);
@@ -200,6 +210,8 @@ private:
     std::u16string position_;
     CImageList pictures_;
     IUnknown* treeStore_;
+    bool recordTitle_ = false;
+    std::u16string keptTitle_;
 };
 
 class CPersonCitation final : public CCitation<IPublisher, IStringable, IPersonManager> {

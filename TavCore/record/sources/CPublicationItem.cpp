@@ -197,6 +197,20 @@ HRESULT CPublicationItem::put_Page(const char16_t* text) {
     return S_OK;
 }
 
+bool CPublicationItem::has_OnlyTitle() const {
+    if (!page_.empty() || !issue_.empty() || !series_.empty() || !position_.empty()) return false;
+    if (*text_Of(edition_.Get()) || *text_Of(reference_.Get())) return false;
+    if (date_.packed() != 0 || !pictures_.is_Empty()) return false;
+    // The editor is made when first asked for, also by a save.
+    const char16_t* editor = nullptr;
+    return !editor_ || FAILED(editor_->get_Name(&editor)) || !editor || !*editor;
+}
+
+bool CPublicationItem::is_KeptTitle() {
+    const char16_t* title = nullptr;
+    return !keptTitle_.empty() && SUCCEEDED(get_Title(&title)) && title && keptTitle_ == title;
+}
+
 HRESULT CPublicationItem::put_Title(const char16_t* text) {
     return store(title_, kTitleKind, text);
 }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "TavCore/foundation/tearoffs/TearOffFaces.h"
+#include "TavCore/record/values/CKeptLines.h"
 #include "model/ICitation.h"
 #include "model/ICitationList.h"
 #include "model/IFamilyTree.h"
@@ -45,6 +46,9 @@ public:
     HRESULT create_Citation(LONG kind, ICitation** citation);
     // E_FAIL when the candidate is this source or one of its parents.
     HRESULT is_ValidParent(ISource* candidate);
+    // The lines of a file kept with the source record for the save.
+    CKeptLines& kept_Lines() { return kept_; }
+    const CKeptLines& kept_Lines() const { return kept_; }
 
     // The ordered-list table of the IOrderedList tear-off; citations are told apart by pointer.
     HRESULT move_Up(IUnknown* item) override;
@@ -67,6 +71,7 @@ private:
 
     LONG number_;
     Citations citations_;
+    CKeptLines kept_;
     // The parent, without a reference: the weak link expires when the parent goes, so a parent that its
     // owners let go is never reached.
     std::weak_ptr<ISource> parent_;

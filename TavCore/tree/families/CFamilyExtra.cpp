@@ -10,7 +10,9 @@
 namespace core {
 
 CFamilyExtra::CFamilyExtra(const CFamilyExtra& other, CFamily* owner)
-    : owner_(owner), events_(other.events_ ? std::make_unique<CEventList>(*other.events_) : nullptr) {}
+    : owner_(owner),
+      kept_(other.kept_),
+      events_(other.events_ ? std::make_unique<CEventList>(*other.events_) : nullptr) {}
 
 CFamilyExtra::~CFamilyExtra() = default;
 

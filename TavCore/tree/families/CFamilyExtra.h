@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "TavCore/record/events/CEventList.h"
+#include "TavCore/record/values/CKeptLines.h"
 #include "model/ISourceable.h"
 #include "platform/com/ComPtr.h"
 
@@ -27,9 +28,13 @@ public:
     bool has_SourceList() const { return sources_ != nullptr; }
     // The further events; made over the tree's family event types when create is set. Null without them.
     CEventList* get_EventList(bool create);
+    // The lines of a file kept with the family for the save; copied with it.
+    CKeptLines& kept_Lines() { return kept_; }
+    const CKeptLines& kept_Lines() const { return kept_; }
 
 private:
     CFamily* owner_;
+    CKeptLines kept_;
     std::unique_ptr<CEventList> events_;
     ComPtr<ISourceable> sources_;
 };

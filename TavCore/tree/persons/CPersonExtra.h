@@ -7,6 +7,7 @@
 #include "TavCore/record/events/CEventList.h"
 #include "TavCore/record/images/CImageList.h"
 #include "TavCore/record/values/CAddressSlots.h"
+#include "TavCore/record/values/CKeptLines.h"
 #include "platform/com/ComPtr.h"
 
 struct ISourceable;
@@ -40,9 +41,13 @@ public:
     // Made through the tree's IFamilyTree on first request; null and E_INVALIDARG without a tree.
     HRESULT get_Sources(ISourceable** out);
     bool has_SourceList() const { return sources_ != nullptr; }
+    // The lines of a file kept with the person for the save.
+    CKeptLines& kept_Lines() { return kept_; }
+    const CKeptLines& kept_Lines() const { return kept_; }
 
 private:
     CPerson* owner_;
+    CKeptLines kept_;
     std::unique_ptr<CAddressSlots> addresses_;
     std::unique_ptr<CEventList> events_;
     std::unique_ptr<CPictureList> pictures_;

@@ -168,6 +168,7 @@ public:
 
         GedcomRecord record(writer, IID_IEvent, nullptr);
         record.open(nullptr, tag, line_Value(value));
+        record.keep_Lines(value.find_KeptLines());
         if (sources) record.sub(IID_ISourceable, sources.Get());
         write_Date(record, value);
         record.value(u"PLAC", value.get_PlaceText());
@@ -196,6 +197,7 @@ private:
 
         GedcomRecord record(writer, IID_IEvent, event);
         record.open(nullptr, tag, value ? line_Value(*value) : nullptr);
+        if (value) record.keep_Lines(value->find_KeptLines());
         // An event of this library without pictures or sources writes no line for them: its lists are not
         // made just to be walked.
         if (!value || value->has_Images()) record.part(IID_IImageManager, event, &IEvent::get_Images);

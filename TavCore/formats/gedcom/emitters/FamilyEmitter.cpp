@@ -33,6 +33,8 @@ class CFamilyEmitter final : public CEmitterOf<IFamily> {
         com::ComPtr<IPerson> husband, wife;
         family->get_Partners(&husband, &wife);
         core::CFamily* kept = as_Family_(family);
+        if (const core::CFamilyExtra* extra = kept ? kept->find_Extras() : nullptr)
+            record.keep_Lines(&extra->kept_Lines());
         // The persons of a family of a tree whose persons were all added need not be added again.
         CGedcomWriter* own = own_Writer(writer);
         const bool queue = !kept || !own || !own->ahead().has_AllPersonsOf(kept->tree());

@@ -1,6 +1,8 @@
 #include "TavCore/formats/gedcom/emitters/GedcomRecord.h"
 
+#include "TavCore/formats/gedcom/CGedcomWriter.h"
 #include "TavCore/formats/gedcom/DecimalText.h"
+#include "TavCore/formats/gedcom/KnownCast.h"
 #include "model/IExportSelection.h"
 #include "model/IFamily.h"
 #include "model/IFeature.h"
@@ -34,6 +36,15 @@ void GedcomRecord::open(const char16_t* xref, const char16_t* tag, const char16_
     if (!ok() || open_) return;
     keep(writer_->write_Line(iid_, object_, xref, tag, value));
     open_ = ok();
+}
+
+void GedcomRecord::keep_Lines(const CKeptLines* lines) {
+    if (!ok() || !open_ || kept_ || !lines || lines->empty()) return;
+    static thread_local KnownCast<CGedcomWriter> as_Writer;
+    if (CGedcomWriter* writer = as_Writer(writer_)) {
+        writer->begin_Kept(lines);
+        kept_ = true;
+    }
 }
 
 void GedcomRecord::value(const char16_t* tag, const char16_t* text) {
@@ -78,6 +89,11 @@ void GedcomRecord::queue(REFIID iid, IUnknown* object) {
 }
 
 HRESULT GedcomRecord::close() {
+    if (kept_) {
+        kept_ = false;
+        static thread_local KnownCast<CGedcomWriter> as_Writer;
+        if (CGedcomWriter* writer = as_Writer(writer_)) writer->end_Kept();
+    }
     if (open_) {
         open_ = false;
         const HRESULT closed = writer_->end_Line(iid_, object_);

@@ -13,6 +13,7 @@
 #include "platform/com/ComPtr.h"
 #include "platform/win/types.h"
 
+class CKeptLines;
 struct IExportSelection;
 struct IFamily;
 struct IFeature;
@@ -65,6 +66,9 @@ public:
 
     // The structure line; the lines after it are one level deeper until close.
     void open(const char16_t* xref, const char16_t* tag, const char16_t* value = nullptr);
+    // After open: the lines a file kept with the object, written below the lines the object writes again
+    // and after all of them at close. Null or empty: nothing.
+    void keep_Lines(const CKeptLines* lines);
     // A tagged value line, left out for an empty text.
     void value(const char16_t* tag, const char16_t* text);
     // The text of the owner's getter as a tagged value; a failing getter leaves the line out.
@@ -106,6 +110,7 @@ private:
     IUnknown* object_;
     IExportSelection* selection_;
     bool open_ = false;
+    bool kept_ = false;
     HRESULT result_ = S_OK;
 };
 

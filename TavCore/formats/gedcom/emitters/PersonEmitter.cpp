@@ -99,6 +99,8 @@ class CPersonEmitter final : public CEmitterOf<IPerson> {
 
         GedcomRecord record(writer, IID_IPerson, person, selection.Get());
         record.open(format_Xref(u'I', id).c_str(), u"INDI");
+        const core::CPersonExtra* extra = kept ? kept->find_Extra() : nullptr;
+        if (extra) record.keep_Lines(&extra->kept_Lines());
         // A person of this library is written from its own data where the objects made to walk it would
         // write nothing: no event list, no picture list without pictures, no address set without addresses;
         // its name needs no name object.
@@ -108,7 +110,6 @@ class CPersonEmitter final : public CEmitterOf<IPerson> {
             record.part(IID_IName, person, &IPerson::get_Name);
         write_FamilyLinks(record, person);
         // Its extension record is not made for the writing: without one it has none of those lists.
-        const core::CPersonExtra* extra = kept ? kept->find_Extra() : nullptr;
         if (kept)
             write_PersonEvents(record, *kept, selection.Get());
         else

@@ -1,7 +1,10 @@
 // Source pointers of an object, the source record, its citations and the editor of a publication.
+#include "TavCore/formats/gedcom/KnownCast.h"
 #include "TavCore/formats/gedcom/emitters/CEmitterOf.h"
 #include "TavCore/formats/gedcom/emitters/GedcomEmitters.h"
 #include "TavCore/formats/gedcom/emitters/GedcomRecord.h"
+#include "TavCore/record/sources/CCitation.h"
+#include "TavCore/record/sources/CSource.h"
 #include "model/IAddress.h"
 #include "model/IAddressSet.h"
 #include "model/ICitation.h"
@@ -20,6 +23,16 @@
 
 namespace gedcom {
 namespace {
+
+CPublicationItem* as_Publication(IPublication* publication) {
+    static thread_local KnownCast<CPublicationItem> cast;
+    return cast(publication);
+}
+
+bool is_RecordTitle(IPublication* publication) {
+    const CPublicationItem* item = as_Publication(publication);
+    return item && item->is_RecordTitle();
+}
 
 class CSourceableEmitter final : public CEmitterOf<ISourceable> {
     HRESULT emit(ISourceable* sources, IGedcomWriter* writer) override {
@@ -45,6 +58,11 @@ class CSourceRecordEmitter final : public CEmitterOf<ISource> {
         if (FAILED(hr)) return hr;
         GedcomRecord record(writer, IID_ISource, source);
         record.open(format_Xref(u'S', id).c_str(), u"SOUR");
+        if (const CSource* own = as_Source_(source)) record.keep_Lines(&own->kept_Lines());
+        // A title the file gave on the record's own line comes first, as files have it.
+        com::ComPtr<IPublication> publication;
+        if (SUCCEEDED(source->get_Publication(&publication)) && is_RecordTitle(publication.Get()))
+            record.text(u"TITL", publication.Get(), &IPublication::get_Title);
         com::ComPtr<ISource> linked;
         if (SUCCEEDED(source->get_ParentSource(&linked))) record.source_Link(u"SOUR", linked.Get());
         com::ComPtr<ICitationList> citations;
@@ -55,6 +73,8 @@ class CSourceRecordEmitter final : public CEmitterOf<ISource> {
             });
         return record.close();
     }
+
+    KnownCast<const CSource> as_Source_;
 };
 
 // The publication's texts below its "PUBL" line, in this order.
@@ -92,14 +112,20 @@ class CCitationEmitter final : public CEmitterOf<ICitation> {
         return record.close();
     }
 
-    static HRESULT write_Publication(IPublication* publication, const char16_t* text, IGedcomWriter* writer) {
+    HRESULT write_Publication(IPublication* publication, const char16_t* text, IGedcomWriter* writer) {
         GedcomRecord record(writer, IID_IPublication, publication);
-        record.open(nullptr, u"PUBL", text);
+        // A title the file gave on the source record's own line goes there again; one that a kept line
+        // holds is written by it. Without further parts there is no PUBL line.
+        CPublicationItem* item = as_Publication(publication);
+        const bool onRecord = item && item->is_RecordTitle(), kept = item && item->is_KeptTitle();
+        if ((onRecord || kept) && item->has_OnlyTitle()) return S_OK;
+        record.open(nullptr, u"PUBL", onRecord || kept ? nullptr : text);
         record.part(IID_IPublicationEditor, publication, &IPublication::get_Editor);
         record.part(IID_IDate, publication, &IPublication::get_Date);
         record.part(IID_IImageManager, publication, &IPublication::get_Images);
         for (const PublicationField& field : kPublicationFields)
-            record.text(field.tag, publication, field.get);
+            if (!(onRecord || kept) || field.get != &IPublication::get_Title)
+                record.text(field.tag, publication, field.get);
         return record.close();
     }
 

@@ -1,0 +1,40 @@
+// Lines of a family file that no reader takes, kept verbatim with the record, event or structure they
+// belong to and written back after what the writer writes for it. A line lies either right below its owner
+// or below one of the owner's lines that a reader took (its anchor, such as the "PLAC" of an event or the
+// "SOUR @S1@" of a citation); levels count from the owner's (or the anchor's) children, which are 0.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/win/types.h"
+
+class CKeptLines {
+public:
+    struct Line {
+        // The key of the anchor line (the GEDCOM code makes it); empty for a line right below the owner.
+        std::u16string anchor;
+        ULONG level = 0;
+        // The first line kept below one anchor line: the lines up to the next such line are written below
+        // the line the anchor is matched with.
+        bool opens = false;
+        // The line after its level: optional xref, tag and value, as read.
+        std::u16string text;
+    };
+
+    void add(std::u16string_view anchor, ULONG level, std::u16string_view text, bool opens = false);
+    bool empty() const { return lines_.empty(); }
+    std::size_t size() const { return lines_.size(); }
+    const std::vector<Line>& lines() const { return lines_; }
+    // Whether some line lies below an anchor.
+    bool has_Anchored() const { return anchored_; }
+    void clear();
+    // A merge copies the other's lines after these.
+    void append(const CKeptLines& other);
+
+private:
+    std::vector<Line> lines_;
+    bool anchored_ = false;
+};

@@ -1,0 +1,230 @@
+// Lines of a family file that no reader takes are kept with their record, event or citation and written back
+// in their place; records of kinds the tree has no objects for are kept whole; a source's title, publication
+// and author survive a save. The sample files keep every tag of their records through the first save.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "TavCore/formats/gedcom/GedcomReader.h"
+#include "TavCore/formats/gedcom/WriteGedcom.h"
+#include "TavCore/tests/tree_fixtures.h"
+#include "TavCore/tree/persons/CPerson.h"
+#include "model/IPublication.h"
+#include "model/ISource.h"
+#include "platform/testing/TempFolder.h"
+#include "platform/text/text.h"
+#include "streams/streams.h"
+
+namespace {
+
+using core::CFamilyTree;
+using coretest::has_Problem;
+using coretest::Tree;
+
+HRESULT read_Bytes(CFamilyTree& tree, const std::string& bytes) {
+    ComPtr<IStream> stream;
+    EXPECT_EQ(CreateByteInputStream(&stream, bytes.data(), ULONG(bytes.size())), S_OK);
+    return core::read_GedcomStream(tree, stream.Get(), nullptr);
+}
+
+std::string saved(CFamilyTree& tree, tavtest::TempFolder& folder, const char* name) {
+    EXPECT_EQ(core::WriteGEDCOM(tree, folder.wide(name).c_str(), nullptr, u"UTF-8", true), S_OK);
+    return folder.read(name);
+}
+
+// The text after the header, line ends made plain: the header names the time of the save.
+std::string records_Of(const std::string& file) {
+    std::string plain;
+    for (char c : file)
+        if (c != '\r') plain += c;
+    const std::size_t first = plain.find("\n0 @");
+    return first == std::string::npos ? plain : plain.substr(first);
+}
+
+// Reads the text, saves it, reads the save and saves again: the records of the first save, which the second
+// must equal.
+std::string round_Trip(const std::string& input, Tree& tree) {
+    EXPECT_EQ(read_Bytes(*tree, input), S_OK);
+    tavtest::TempFolder folder;
+    const std::string first = records_Of(saved(*tree, folder, "first.ged"));
+    Tree again;
+    EXPECT_EQ(core::read_GedcomFile(*again, folder.wide("first.ged").c_str(), nullptr), S_OK);
+    EXPECT_EQ(records_Of(saved(*again, folder, "second.ged")), first);
+    return first;
+}
+
+// Every line of a record of the file, and the number of lines of each tag, the header left out.
+std::map<std::string, int> tag_Counts(const std::string& file) {
+    std::map<std::string, int> counts;
+    bool header = false;
+    std::size_t at = 0;
+    while (at < file.size()) {
+        std::size_t end = file.find_first_of("\r\n", at);
+        if (end == std::string::npos) end = file.size();
+        std::string line = file.substr(at, end - at);
+        at = end + 1;
+        if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
+        std::size_t p = 0;
+        while (p < line.size() && line[p] == ' ')
+            ++p;
+        if (p >= line.size() || !std::isdigit(static_cast<unsigned char>(line[p]))) continue;
+        const int level = std::atoi(line.c_str() + p);
+        std::size_t tag = line.find(' ', p);
+        if (tag == std::string::npos) continue;
+        ++tag;
+        if (tag < line.size() && line[tag] == '@') {
+            tag = line.find(' ', tag);
+            if (tag == std::string::npos) continue;
+            ++tag;
+        }
+        const std::string name = line.substr(tag, line.find(' ', tag) - tag);
+        if (level == 0) header = name == "HEAD";
+        if (!header) ++counts[name];
+    }
+    return counts;
+}
+
+const char* const kHead = "0 HEAD\n1 SOUR OTHER\n1 CHAR UTF-8\n";
+
+// Lines no reader takes at every depth: custom tags of a person, below its name, an event's place and a
+// citation; a family's; below a source record; whole records of kinds the tree does not read.
+const std::string kUnread =
+    std::string(kHead) +
+    "0 @I1@ INDI\n1 NAME Anna /Berg/\n2 _MARNM Weber\n2 TYPE birth\n"
+    "1 _UID 1234-ABCD\n"
+    "1 BIRT\n2 DATE 1 JAN 1900\n2 PLAC Ulm\n3 MAP\n4 LATI N48.4\n4 LONG E10.0\n"
+    "2 SOUR @S1@\n3 PAGE Volume 5, page 361\n3 QUAY 3\n2 _PRIM Y\n"
+    "1 SOUR @S2@\n2 PAGE 12\n"
+    "1 RIN 77\n"
+    "0 @I2@ INDI\n1 NAME Karl /Berg/\n"
+    "0 @F1@ FAM\n1 HUSB @I2@\n1 WIFE @I1@\n1 _UID F-1\n1 MARR\n2 DATE 1920\n2 _WITN Otto\n"
+    "0 @S1@ SOUR\n1 TITL Kirchenbuch Ulm\n1 ABBR KB Ulm\n1 PUBL Ulm, 1900\n"
+    "1 AUTH Pfarramt\n2 CONT Ulm\n1 REPO @R1@\n2 CALN 17\n"
+    "0 @S2@ SOUR\n1 PUBL Standesamt Berlin\n"
+    "0 @R1@ REPO\n1 NAME Archiv\n2 ADDR Ulm\n"
+    "0 @U1@ SUBM\n1 NAME Someone\n"
+    "0 @O1@ OBJE\n1 FILE photo.jpg\n2 FORM jpeg\n"
+    "0 @X1@ _PLAC\n1 NAME Ulm\n"
+    "0 TRLR\n";
+
+std::u16string title_Of(CFamilyTree& tree, LONG number) {
+    ComPtr<ISource> source;
+    ComPtr<IPublication> publication;
+    const char16_t* title = nullptr;
+    if (FAILED(tree.get_Source(number, &source)) || FAILED(source->get_Publication(&publication)) ||
+        FAILED(publication->get_Title(&title)) || !title)
+        return u"(none)";
+    return title;
+}
+
+}  // namespace
+
+TEST(GedcomUnreadLines, AreWrittenBackInTheirPlaceAndOnce) {
+    Tree tree;
+    const std::string written = round_Trip(kUnread, tree);
+    // Each piece stands below the line it stood below: the record, the name, the place, the citation.
+    for (const char* piece : {
+             "1 NAME Anna /Berg/ \n2 GIVN Anna\n2 SURN Berg\n2 _MARNM Weber\n2 TYPE birth\n",
+             "2 PLAC Ulm\n3 MAP\n4 LATI N48.4\n4 LONG E10.0\n",
+             "2 SOUR @S1@\n3 PAGE Volume 5, page 361\n3 QUAY 3\n",
+             "1 SOUR @S2@\n2 PAGE 12\n",
+             "1 _UID 1234-ABCD\n",
+             "2 _PRIM Y\n",
+             "1 RIN 77\n",
+             "1 _UID F-1\n",
+             "2 _WITN Otto\n",
+             "1 ABBR KB Ulm\n1 PUBL Ulm, 1900\n1 AUTH Pfarramt\n2 CONT Ulm\n1 REPO @R1@\n2 CALN 17\n",
+             "0 @R1@ REPO\n1 NAME Archiv\n2 ADDR Ulm\n",
+             "0 @U1@ SUBM\n1 NAME Someone\n",
+             "0 @O1@ OBJE\n1 FILE photo.jpg\n2 FORM jpeg\n",
+             "0 @X1@ _PLAC\n1 NAME Ulm\n",
+         })
+        EXPECT_NE(written.find(piece), std::string::npos) << piece << "\n" << written;
+    // Every tag of the records at least as often as read; kept lines once, not twice.
+    const std::map<std::string, int> in = tag_Counts(kUnread), out = tag_Counts(written);
+    for (const auto& [tag, count] : in) {
+        const int saved = out.count(tag) ? out.at(tag) : 0;
+        EXPECT_GE(saved, count) << tag << "\n" << written;
+        if (tag != "NAME" && tag != "SOUR" && tag != "DATE" && tag != "PLAC") {
+            EXPECT_EQ(saved, count) << tag;
+        }
+    }
+    // The open lists what it keeps unseen (a person's _UID is an event of its own), and nothing as lost.
+    EXPECT_TRUE(has_Problem("_UID: 1 Zeilen nicht angezeigt"))
+        << testing::PrintToString(coretest::problems());
+    EXPECT_FALSE(has_Problem("nicht übernommen")) << testing::PrintToString(coretest::problems());
+}
+
+TEST(GedcomUnreadLines, FollowTheirOwnerThroughEditsAndDeletion) {
+    Tree tree;
+    ASSERT_EQ(read_Bytes(*tree, kUnread), S_OK);
+    core::CPerson* anna = tree->find_PersonById(1);
+    ASSERT_NE(anna, nullptr);
+    // An edit of the event keeps its kept lines below it, once.
+    anna->details().birth.date().parse(u"2 FEB 1901");
+    tavtest::TempFolder folder;
+    const std::string edited = records_Of(saved(*tree, folder, "edited.ged"));
+    EXPECT_NE(edited.find("1 BIRT\n2 SOUR @S1@\n3 PAGE Volume 5, page 361\n3 QUAY 3\n2 DATE 2 FEB 1901\n"
+                          "2 PLAC Ulm\n3 MAP\n"),
+              std::string::npos)
+        << edited;
+    EXPECT_EQ(tag_Counts(edited).at("_UID"), 2);
+    // A deleted person takes its lines along.
+    ASSERT_TRUE(tree->remove_Person(anna));
+    const std::string removed = records_Of(saved(*tree, folder, "removed.ged"));
+    EXPECT_EQ(removed.find("1234-ABCD"), std::string::npos) << removed;
+    EXPECT_EQ(removed.find("_MARNM"), std::string::npos) << removed;
+    EXPECT_NE(removed.find("0 @U1@ SUBM"), std::string::npos) << removed;
+}
+
+// The picker finds sources by the title on their record's TITL line, else by the text of their PUBL line;
+// both are written as read.
+TEST(GedcomUnreadLines, SourceTitlesAreTheSourcesOwn) {
+    Tree tree;
+    const std::string written = round_Trip(kUnread, tree);
+    EXPECT_EQ(title_Of(*tree, 1), u"Kirchenbuch Ulm");
+    EXPECT_EQ(title_Of(*tree, 2), u"Standesamt Berlin");
+    EXPECT_NE(written.find("0 @S1@ SOUR\n1 TITL Kirchenbuch Ulm\n1 ABBR"), std::string::npos) << written;
+    EXPECT_NE(written.find("0 @S2@ SOUR\n1 PUBL Standesamt Berlin\n0 "), std::string::npos) << written;
+    EXPECT_EQ(tag_Counts(written).at("TITL"), 1);
+    EXPECT_EQ(tag_Counts(written).at("PUBL"), 2);
+    // A publication with parts of its own is read into them as before.
+    Tree parted;
+    const std::string again = round_Trip(std::string(kHead) +
+                                             "0 @S3@ SOUR\n1 PUBL\n2 TITL Chronik\n2 PAGE 4\n"
+                                             "0 @I1@ INDI\n1 NAME A /B/\n1 SOUR @S3@\n0 TRLR\n",
+                                         parted);
+    EXPECT_EQ(title_Of(*parted, 3), u"Chronik");
+    EXPECT_NE(again.find("2 TITL Chronik\n"), std::string::npos) << again;
+}
+
+// Every sample file keeps each tag of its records at least as often in the first save, apart from the
+// shapes the tree writes otherwise (listed with their reason).
+TEST(GedcomUnreadLines, SampleFilesKeepTheirTags) {
+    // NOTE records are written into each place that points to them, several notes of one owner as one;
+    // CONC and CONT follow the writer's cut of a text; a source's NOTE is written as its TEXT; FAMC and FAMS
+    // name the families the tree links.
+    // PEDI below FAMC is not kept: the saved file numbers the families its own way.
+    const std::map<std::string, std::vector<std::string>> reshaped = {
+        {"*", {"NOTE", "CONC", "CONT", "FAMC", "FAMS", "PEDI"}},
+    };
+    for (const char* file : {"555SAMPLE.GED", "allged.ged", "bronte.ged", "kennedy.ged", "royal92.ged",
+                             "shakespeare.ged", "REMARR.GED", "SSMARR.GED", "MINIMAL555.GED"}) {
+        const std::string path = std::string(TAV_TESTDATA "/gedcom/") + file;
+        Tree tree;
+        ASSERT_EQ(core::read_GedcomFile(*tree, text::widen(path).c_str(), nullptr), S_OK) << file;
+        tavtest::TempFolder folder;
+        const std::map<std::string, int> in = tag_Counts(tavtest::TempFolder::read_File(path)),
+                                         out = tag_Counts(saved(*tree, folder, "saved.ged"));
+        for (const auto& [tag, count] : in) {
+            bool skip = false;
+            for (const std::string& other : reshaped.at("*"))
+                skip = skip || other == tag;
+            if (skip) continue;
+            EXPECT_GE(out.count(tag) ? out.at(tag) : 0, count) << file << ": " << tag;
+        }
+    }
+}
