@@ -701,6 +701,8 @@ TEST_F(Views, APersonDroppedOnAChartsPersonBoxBecomesAPartnerAndUndoTakesItBack)
     IFamily* made = nullptr;
     ASSERT_EQ(person->find_Family(partner.Get(), &made), S_OK);
     ASSERT_NE(made, nullptr);
+    // The descendant chart shows the new family.
+    chart.view->execute_Command(16447);
     ui::testing::pump(std::chrono::milliseconds(100));
     ui::testing::screenshot(frame_, "quivet_chart_partner_drop");
 
