@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/combobox.h>
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
+#include <wx/msgdlg.h>
+#include <wx/stattext.h>
 #include <wx/statusbr.h>
+#include <wx/textctrl.h>
 #include <wx/treectrl.h>
 #include <wx/treelist.h>
 
@@ -39,6 +43,7 @@
 #include "model/ISource.h"
 #include "model/ISourceable.h"
 #include "platform/registry/profile.h"
+#include "platform/testing/ScreenshotCheck.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
@@ -80,10 +85,14 @@ constexpr int kParentsLabel = 8556;
 constexpr int kSexList = 8659;
 // The page of the remaining data (found by its reference-number label), its source field and the field's
 // text; in the source picker the list of found sources.
+// The person editor's list of its pages.
+constexpr int kPageList = 8551;
 constexpr int kRefNumberLabel = 8608, kSourceField = 8681, kFieldText = 8352, kFoundSources = 8352;
 // The name page's given-name field (a feature field in a hosted control) and the "Neu" of "Eigenschaft
 // ändern".
 constexpr int kGivenName = 8426, kFeatureField = 8352, kNewFeature = 8523;
+// Extras > Sprache: Deutsch and English.
+constexpr UINT kGermanCommand = 16813, kEnglishCommand = 16814;
 
 std::string read_File(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -267,6 +276,14 @@ protected:
             }
             return inside(*page, dialog);
         });
+    }
+    // The help window: the shown frame beside the main window.
+    wxFrame* help_Window() {
+        for (wxWindow* window : wxTopLevelWindows) {
+            auto* frame = dynamic_cast<wxFrame*>(window);
+            if (frame && frame != frame_ && frame->IsShown() && !window->IsBeingDeleted()) return frame;
+        }
+        return nullptr;
     }
     // The text the person tree shows for the person.
     wxString row_Text(wxTreeCtrl* tree, LONG id) {
@@ -626,6 +643,51 @@ TEST_F(Journey, EditorWithANewParentIsOneStepOrNothing) {
     }
 }
 
+// The shown labels of the window that are narrower than their text ("Referenznumme"); labels written
+// upwards are left out.
+wxArrayString cut_Labels(wxWindow* window) {
+    wxArrayString cut;
+    for (wxWindow* child : window->GetChildren()) {
+        if (!child->IsShown()) continue;
+        auto* label = dynamic_cast<wxControl*>(child);
+        const wxSize size = child->GetSize(), best = child->GetBestSize();
+        if (label && !child->GetLabel().empty() && child->GetChildren().empty() && size.x >= size.y &&
+            (dynamic_cast<wxStaticText*>(child) || child->GetClassInfo()->IsKindOf(wxCLASSINFO(wxControl))) &&
+            !dynamic_cast<wxTextCtrl*>(child) && !dynamic_cast<wxComboBox*>(child) && size.x < best.x)
+            cut.Add(wxString::Format("%d \"%s\" %d < %d", child->GetId(), child->GetLabel(), size.x, best.x));
+        for (const wxString& inner : cut_Labels(child))
+            cut.Add(inner);
+    }
+    return cut;
+}
+
+// The person editor at 1280x1024: every page shows its labels whole.
+TEST_F(Journey, EditorPagesShowTheirLabelsWhole) {
+    const Listed kennedy = open_Listed();
+    ASSERT_NE(kennedy.tree, nullptr);
+    wxTreeItemIdValue cookie;
+    kennedy.tree->SelectItem(kennedy.tree->GetFirstChild(kennedy.tree->GetRootItem(), cookie));
+    long pageCount = 0;
+    edit_Selected([&](ui::Dialog& editor) {
+        wxWindow* window = editor.wx();
+        window->SetSize(700, 600);
+        window->Show();
+        ui::testing::pump(std::chrono::milliseconds(100));
+        auto* pages = dynamic_cast<wxListCtrl*>(ui::testing::find_Control(window, kPageList));
+        pageCount = pages ? pages->GetItemCount() : 0;
+        for (long page = 0; page < pageCount; ++page) {
+            pages->SetItemState(page, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                                wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+            ui::testing::pump(std::chrono::milliseconds(100));
+            const wxString name = pages->GetItemText(page);
+            EXPECT_TRUE(cut_Labels(window).empty()) << name << ":\n" << wxJoin(cut_Labels(window), '\n');
+            ui::testing::screenshot(window, "journey_person_editor_" + name.Lower().ToStdString());
+        }
+        return IDCANCEL;
+    });
+    EXPECT_EQ(pageCount, 5);
+}
+
 // Double-click and Enter on a person in the person list open the person editor for that person.
 TEST_F(Journey, ActivatingAPersonOpensThePersonEditor) {
     const Listed kennedy = open_Listed();
@@ -912,6 +974,63 @@ TEST_F(Journey, FailedSavesSayWhyAndKeepTheDocument) {
     if (wxStatusBar* status = frame_->GetStatusBar()) {
         EXPECT_EQ(status->GetStatusText(0).Find(".saving-"), wxNOT_FOUND) << status->GetStatusText(0);
     }
+}
+
+// F1 in the person editor opens the editor's topic in the help window; after Extras > Sprache > English the
+// same key opens the topic's page of the English help book.
+TEST_F(Journey, HelpKeyInThePersonEditorOpensItsTopicInTheChosenLanguage) {
+    CQuivetDoc* document = open(copy_Of("gedcom/kennedy.ged"));
+    ASSERT_NE(document, nullptr);
+    wxTreeCtrl* tree = person_Tree(person_View(document));
+    ASSERT_NE(tree, nullptr);
+    ASSERT_TRUE(rows_Filled(tree, static_cast<size_t>(listed_Of(document))));
+    wxTreeItemIdValue cookie;
+    tree->SelectItem(tree->GetFirstChild(tree->GetRootItem(), cookie));
+    const auto switch_To = [&](UINT command) {
+        // The switch tells that the layout follows at the next start.
+        ExpectModal<wxMessageDialog> told([](wxMessageDialog&) { return wxID_OK; });
+        EXPECT_TRUE(frame_->run_Command(command));
+    };
+    const struct {
+        UINT command;
+        const char* title;
+        const char* picture;
+    } cases[] = {{kGermanCommand, "Die Seite Name", "journey_help_person_de"},
+                 {kEnglishCommand, "The Name page", "journey_help_person_en"}};
+    wxFrame* help = nullptr;
+    for (const auto& c : cases) {
+        if (c.command != kGermanCommand) switch_To(c.command);
+        edit_Selected([&](ui::Dialog& editor) {
+            // The key as the editor's first field, where the editor opens, gets it.
+            wxWindow* field = ui::testing::find_Control(editor.wx(), kGivenName);
+            if (!field) {
+                ADD_FAILURE() << "the person editor has no given-name field";
+                return IDCANCEL;
+            }
+            wxKeyEvent key(wxEVT_CHAR_HOOK);
+            key.m_keyCode = WXK_F1;
+            key.SetEventObject(field);
+            EXPECT_TRUE(field->GetEventHandler()->ProcessEvent(key));
+            return IDCANCEL;
+        });
+        EXPECT_TRUE(ui::testing::pump_Until([&] {
+            help = help_Window();
+            return help && help->GetTitle() == c.title;
+        })) << c.picture
+            << ": " << (help ? help->GetTitle() : wxString("no help window"));
+        if (help) {
+            // The title comes before the page is drawn: the picture once the page below the toolbar shows.
+            EXPECT_TRUE(ui::testing::pump_Until([&] {
+                const tavtest::Picture picture(ui::testing::screenshot(help, c.picture));
+                return !picture.empty() &&
+                       picture.colours_In({0, picture.height() / 8, picture.width(), picture.height()}) >= 2;
+            })) << c.picture
+                << " shows no page";
+            EXPECT_TRUE(tavtest::check_Screenshot(help, c.picture));
+        }
+    }
+    switch_To(kGermanCommand);
+    if (help) help->Destroy();
 }
 
 }  // namespace
