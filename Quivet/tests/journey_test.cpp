@@ -670,7 +670,6 @@ TEST_F(Journey, EditorPagesShowTheirLabelsWhole) {
     long pageCount = 0;
     edit_Selected([&](ui::Dialog& editor) {
         wxWindow* window = editor.wx();
-        window->SetSize(700, 600);
         window->Show();
         ui::testing::pump(std::chrono::milliseconds(100));
         auto* pages = dynamic_cast<wxListCtrl*>(ui::testing::find_Control(window, kPageList));
