@@ -176,6 +176,10 @@ TEST_F(HelpFileTest, ListsAndGivesBackEveryFile) {
     // The temporary help project is gone.
     for (const char* name : {"key.hhk", "content.hhc", "project.hhp"})
         EXPECT_FALSE(fs::exists(project_Folder() / name)) << name;
+    // The help file reader's fuzzing starts from this export too (platform/com/fuzz/run_chm_fuzz.sh).
+    if (const char* seeds = std::getenv("TAV_CHM_SEEDS"))
+        fs::copy_file(help(), fs::path(seeds) / "html-export-kennedy.chm",
+                      fs::copy_options::overwrite_existing);
 }
 
 TEST_F(HtmlDeliveryTest, CdTarget) {
