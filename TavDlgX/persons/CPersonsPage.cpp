@@ -276,13 +276,20 @@ HRESULT CPersonsPage::set_View(int mode) {
     // The toolkit's virtual lists are report lists only: the icon and list views hold their items.
     static constexpr long kStyles[] = {wxLC_ICON, wxLC_REPORT | wxLC_VIRTUAL, wxLC_SMALL_ICON, wxLC_LIST,
                                        wxLC_REPORT | wxLC_VIRTUAL};
-    if (view->IsVirtual())
-        view->SetItemCount(0);
-    else
+    constexpr long kTypeBits = wxLC_MASK_TYPE | wxLC_VIRTUAL;
+    const bool retyped = (view->GetWindowStyleFlag() & kTypeBits) != kStyles[mode];
+    std::vector<IPerson*> selected;
+    if (retyped) {
+        // Another kind of list: its items go and come back, with the selection.
+        for (long row : selected_Rows())
+            if (IPerson* person = row_Person(row)) selected.push_back(person);
+        if (view->IsVirtual())
+            view->SetItemCount(0);
+        else
+            view->DeleteAllItems();
+        view->SetWindowStyleFlag((view->GetWindowStyleFlag() & ~kTypeBits) | kStyles[mode]);
         view->DeleteAllItems();
-    if (is_Report()) view->DeleteAllColumns();
-    view->SetWindowStyleFlag((view->GetWindowStyleFlag() & ~(wxLC_MASK_TYPE | wxLC_VIRTUAL)) | kStyles[mode]);
-    view->DeleteAllItems();
+    }
     view->SetImageList(largeIcons_.get(), wxIMAGE_LIST_NORMAL);
     view->SetImageList(smallIcons_.get(), wxIMAGE_LIST_SMALL);
     if (is_Report()) {
@@ -293,7 +300,13 @@ HRESULT CPersonsPage::set_View(int mode) {
             view->InsertColumn(2, ui::to_Wx(load_String(kTextDeath)), wxLIST_FORMAT_LEFT);
         }
     }
-    show_Rows();
+    if (retyped) {
+        show_Rows();
+        select_Rows(selected);
+    } else {
+        view->SetItemCount(static_cast<long>(rows_.size()));
+        view->Refresh();
+    }
     return size_Columns();
 }
 

@@ -257,7 +257,11 @@ TEST_F(PersonsPageOnKennedy, IconAndListViewsLayTheRowsOutInTheToolkitsOwnModes)
         EXPECT_EQ(ui::from_Wx(list->GetItemText(0)), page_->row_Text(0, 0));
         EXPECT_EQ(list->GetItemCount(), count);
     }
+    // Another kind of view keeps the selection.
+    const LONG chosen = selected_Id();
+    ASSERT_NE(chosen, 0);
     ASSERT_EQ(page_->set_View(CPersonsPage::kLargeIcons), S_OK);
+    EXPECT_EQ(selected_Id(), chosen);
     frame_->Update();
     EXPECT_TRUE(tavtest::check_Screenshot(frame_, "persons_page_icons", {list}));
     // Back to the report views: the list asks for its rows again.
@@ -266,6 +270,7 @@ TEST_F(PersonsPageOnKennedy, IconAndListViewsLayTheRowsOutInTheToolkitsOwnModes)
     EXPECT_TRUE(list->HasFlag(wxLC_REPORT));
     EXPECT_EQ(list->GetItemCount(), count);
     EXPECT_EQ(list->GetColumnCount(), 1);
+    EXPECT_EQ(selected_Id(), chosen);
 }
 
 TEST_F(PersonsPageOnKennedy, SelectsByIdRowAndPersonAndTellsItsListeners) {
