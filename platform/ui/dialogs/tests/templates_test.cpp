@@ -19,6 +19,7 @@
 #include "platform/resources/dialogs.h"
 #include "platform/resources/menus.h"
 #include "platform/resources/messages.h"
+#include "platform/testing/ScreenshotCheck.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/Messages.h"
@@ -230,6 +231,17 @@ std::vector<std::string> german_Left(dialogs_test::BuiltDialog& built, const ui:
     return left;
 }
 
+// The dialogs a user meets first, pictured in every language: the person, event and source editors, the
+// search, the statistics, the multi-page print, the options wizard's welcome, the about box, the chart
+// settings and the HTML export's target page.
+bool is_Pictured(HMODULE module, int id) {
+    static const std::set<std::pair<std::string, int>> pictured = {
+        {"TavDlgXU.so", 8800}, {"TavDlgXU.so", 8794}, {"TavDlgXU.so", 8802}, {"TavDlgXU.so", 8822},
+        {"TavDlgXU.so", 8901}, {"TavDlgXU.so", 8878}, {"TavOptU.so", 8922},  {"TavDlgXU.so", 8777},
+        {"TavDlgXU.so", 8831}, {"TavOptU.so", 8842}};
+    return pictured.contains({module_Name(module), id});
+}
+
 // Builds every template of every GUI library at the scale in the language and checks its layout and, for a
 // translation, that no German text is left; the ids are checked once.
 void check_Templates(double scale, const Language& language, bool checkIds) {
@@ -263,6 +275,10 @@ void check_Templates(double scale, const Language& language, bool checkIds) {
             }
             built.show();
             EXPECT_TRUE(ui::testing::check_Layout(built.window())) << ui::testing::dump(built.hwnd());
+            if (scale == 1.0 && is_Pictured(module, dialog->id)) {
+                EXPECT_TRUE(tavtest::check_Screenshot(
+                    built.window(), "template_" + std::to_string(dialog->id) + "_" + language.code));
+            }
             ++checked;
         }
     }
