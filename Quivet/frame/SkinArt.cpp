@@ -99,7 +99,8 @@ public:
                           rect.y + (rect.height - bitmap.GetLogicalHeight()) / 2, true);
     }
 
-    // The Mac look's drop part: a gradient to the dark colour, framed in the line colour, the arrow centred.
+    // The Mac look's drop part: a gradient to the dark colour, framed in the line colour, the arrow centred;
+    // the item framed as a combo.
     void DrawDropDownButton(wxDC& dc, wxWindow* window, const wxAuiToolBarItem& item,
                             const wxRect& rect) override {
         const int dropWidth = std::min(m_dropdownSize, rect.width / 2);
@@ -115,6 +116,9 @@ public:
         dc.SetBrush(*wxTRANSPARENT_BRUSH);
         dc.DrawRectangle(drop);
         if (active) dc.DrawLine(drop.GetTopLeft(), drop.GetBottomLeft());
+        // The whole item is framed as a combo: in the text colour while hot or dropped down.
+        dc.SetPen(wxPen(active ? kText : kLine));
+        dc.DrawRectangle(rect);
         const wxBitmapBundle& arrow =
             state & wxAUI_BUTTON_STATE_DISABLED ? m_disabledButtonDropDownBmp : m_buttonDropDownBmp;
         const wxBitmap image = arrow.GetBitmapFor(window);

@@ -1051,7 +1051,7 @@ TEST_F(MainFrame, LooksDrawTheirOwnBarsAndButtons) {
 
 // The Mac look rings the bars' caption buttons (red for closing, blue for the others while hot or pressed,
 // the line colour otherwise) and draws a toolbar button's drop part from white, or from the line colour while
-// hot, to the dark gradient colour.
+// hot, to the dark gradient colour, the item framed as a combo.
 TEST_F(MainFrame, TheMacLookRingsCaptionButtonsAndShadesDropParts) {
     state_.skin = 16778;
     ui::testing::pump();
@@ -1097,6 +1097,10 @@ TEST_F(MainFrame, TheMacLookRingsCaptionButtonsAndShadesDropParts) {
         const int red = image.GetRed(44, 2);
         EXPECT_EQ(red < 200, hot) << red;
         EXPECT_EQ(red > 235, !hot) << red;
+        // The item's frame: the text colour while hot, else the line colour.
+        const int frame = image.GetRed(0, 12);
+        EXPECT_EQ(frame < 60, hot) << frame;
+        EXPECT_EQ(frame > 150 && frame < 200, !hot) << frame;
     }
     state_.skin = 0;
     ui::testing::pump();
