@@ -31,6 +31,7 @@
 #include "model/ITilePrint.h"
 #include "platform/gdi/IDisplayImage.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/icon.h"
 
 namespace TavGraph {
 namespace {
@@ -596,13 +597,14 @@ TEST_F(ChartObjects, SettingsFileAndIconOfTheChartAndItsProxy) {
         EXPECT_EQ(content, "[CGraphObject]\nFontSize=9\n");
         EXPECT_EQ(file->FileOpen(wide.c_str(), nullptr), E_FAIL);
         EXPECT_TRUE(chart_->is_LaidOut());
-        // No icon of its own: callers draw its picture.
+        // The icon shows the chart's picture; there is no icon number.
         ComPtr<IIconSource> icons;
         ASSERT_EQ(object->QueryInterface(IID_PPV_ARGS(&icons)), S_OK);
-        HICON icon = reinterpret_cast<HICON>(1);
+        HICON icon = nullptr;
         LONG id = -1;
-        EXPECT_EQ(icons->get_Icon(&icon), E_NOTIMPL);
-        EXPECT_EQ(icon, nullptr);
+        EXPECT_EQ(icons->get_Icon(&icon), S_OK);
+        EXPECT_NE(icon, nullptr);
+        if (icon) DestroyIcon(icon);
         EXPECT_EQ(icons->get_IconId(&id), E_NOTIMPL);
         EXPECT_EQ(id, 0);
     }
