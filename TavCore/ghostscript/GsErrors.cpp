@@ -10,24 +10,24 @@
 namespace TavGraph {
 
 namespace {
-std::mutex hookLock;
-GsErrorHook& hook() {
+std::mutex gsHookLock;
+GsErrorHook& gs_Hook() {
     static GsErrorHook installed;
     return installed;
 }
 }  // namespace
 
 void set_GsErrorHook(GsErrorHook installed) {
-    std::lock_guard guard(hookLock);
-    hook() = std::move(installed);
+    std::lock_guard guard(gsHookLock);
+    gs_Hook() = std::move(installed);
 }
 
 void show_GsError(std::u16string_view text) {
     log_Error("GS error: " + text::to_Utf8(text));
     GsErrorHook installed;
     {
-        std::lock_guard guard(hookLock);
-        installed = hook();
+        std::lock_guard guard(gsHookLock);
+        installed = gs_Hook();
     }
     if (installed) return installed(text, kGsErrorCaption);
     if (ui::IGuiServices* gui = general::get_Gui()) gui->show_Warning(text, kGsErrorCaption, nullptr);

@@ -75,7 +75,7 @@ bool render_Program(const PsBox& box, std::string_view program, int width, int h
     return SUCCEEDED(gs->render_Image(input.Get(), bounds, width, height, target));
 }
 
-bool read_File(const std::u16string& path, std::string& bytes) {
+bool read_EpsText(const std::u16string& path, std::string& bytes) {
     std::ifstream file(text::to_Utf8(path), std::ios::binary);
     if (!file) return false;
     std::ostringstream all;
@@ -91,7 +91,7 @@ bool render_EpsToTarget(const std::u16string& epsPath, int width, int height, IP
     if (epsPath.empty()) return false;
     PsBox box;
     std::string program;
-    if (!read_EpsBoundingBox(epsPath, box) || !read_File(epsPath, program)) return false;
+    if (!read_EpsBoundingBox(epsPath, box) || !read_EpsText(epsPath, program)) return false;
     return render_Program(box, program, width, height, target, progress);
 }
 
@@ -117,7 +117,7 @@ HDC ask_Printer(HWND owner) {
 bool print_EpsToDC(const std::u16string& epsPath, HDC dc) {
     PsBox box;
     std::string program;
-    if (!dc || !read_EpsBoundingBox(epsPath, box) || !box.has_Area() || !read_File(epsPath, program))
+    if (!dc || !read_EpsBoundingBox(epsPath, box) || !box.has_Area() || !read_EpsText(epsPath, program))
         return false;
     const std::string bytes = moved_ToOrigin(box, program);
     com::ComPtr<IStream> input;
