@@ -7,6 +7,7 @@
 #include <wx/app.h>
 #include <wx/combobox.h>
 #include <wx/frame.h>
+#include <wx/grid.h>
 #include <wx/image.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
@@ -85,6 +86,9 @@ constexpr int kParentsLabel = 8556;
 constexpr int kSexList = 8659;
 // The page of the remaining data (found by its reference-number label), its source field and the field's
 // text; in the source picker the list of found sources.
+// Ansicht > Tabelle over all persons, and the table's grid.
+constexpr UINT kTableOfAll = 16516;
+constexpr int kTableGrid = 8700;
 // The person editor's list of its pages.
 constexpr int kPageList = 8551;
 constexpr int kRefNumberLabel = 8608, kSourceField = 8681, kFieldText = 8352, kFoundSources = 8352;
@@ -685,6 +689,38 @@ TEST_F(Journey, EditorPagesShowTheirLabelsWhole) {
         return IDCANCEL;
     });
     EXPECT_EQ(pageCount, 5);
+}
+
+// The table view over every person of the file: a row for each, and an age that is not known shows no "-1".
+TEST_F(Journey, TableViewShowsNoUnknownAgeAsMinusOne) {
+    const Listed kennedy = open_Listed();
+    ASSERT_NE(kennedy.tree, nullptr);
+    const size_t views = kennedy.document->GetViewsVector().size();
+    frame_->update_Menu();
+    ASSERT_TRUE(enabled(kTableOfAll));
+    EXPECT_TRUE(frame_->run_Command(kTableOfAll));
+    ASSERT_EQ(kennedy.document->GetViewsVector().size(), views + 1) << "no table view opened";
+    auto* view = dynamic_cast<quivet::CTableView*>(kennedy.document->GetViewsVector().back());
+    ASSERT_NE(view, nullptr);
+    wxGrid* grid = nullptr;
+    ASSERT_TRUE(ui::testing::pump_Until([&] {
+        grid = dynamic_cast<wxGrid*>(ui::testing::find_Control(view->page(), kTableGrid));
+        return grid && grid->GetNumberRows() > 1;
+    }));
+    // A row for each person of the file, under the header row.
+    EXPECT_GE(grid->GetNumberRows(), persons_Of(kennedy.document));
+    wxArrayString minus;
+    int filled = 0;
+    for (int row = 1; row < grid->GetNumberRows(); ++row)
+        for (int column = 1; column < grid->GetNumberCols(); ++column) {
+            const wxString cell = grid->GetCellValue(row, column);
+            filled += !cell.empty();
+            if (cell == "-1") minus.Add(grid->GetCellValue(0, column) + ": " + grid->GetCellValue(row, 0));
+        }
+    EXPECT_GT(filled, grid->GetNumberRows()) << "the table's cells are empty";
+    EXPECT_TRUE(minus.empty()) << minus.size() << " cells show -1, first " << minus[0];
+    const std::string shot = ui::testing::screenshot(frame_, "journey_table_view");
+    EXPECT_GT(drawn_Pixels(shot, frame_, grid), 1000) << "the table shows nothing";
 }
 
 // Double-click and Enter on a person in the person list open the person editor for that person.

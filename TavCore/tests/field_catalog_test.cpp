@@ -274,6 +274,12 @@ TEST_F(FieldReading, AgesCompareAsTheirDifference) {
         field(kAge)->compare_Objects(&order, static_cast<IPerson*>(unknown), static_cast<IPerson*>(old)),
         S_OK);
     EXPECT_EQ(order, -31);
+    // A table shows an unknown age as no text, not as -1.
+    const char16_t* text = nullptr;
+    ASSERT_EQ(field(kAge)->get_Text(&text, static_cast<IPerson*>(old)), S_OK);
+    EXPECT_EQ(std::u16string(text), u"30");
+    ASSERT_EQ(field(kAge)->get_Text(&text, static_cast<IPerson*>(unknown)), S_OK);
+    EXPECT_EQ(std::u16string(text ? text : u"?"), u"");
 }
 
 TEST(FieldCompare, NumbersFirstThenTexts) {

@@ -124,6 +124,11 @@ const char16_t* format_Decimal(LONG number) {
     return core::general().format_String(u"%d", static_cast<int>(number));
 }
 
+// Years of age; an age that is not known (below 0) is no text.
+const char16_t* format_Years(LONG years) {
+    return years < 0 ? u"" : format_Decimal(years);
+}
+
 // A text of the parent's value (the person or an address).
 template <class Parent>
 class CTextNode final : public CFieldNode {
@@ -351,7 +356,7 @@ std::shared_ptr<CFieldNode> new_PersonFieldCatalog(IEventTypeMap* eventTypes) {
     person->add_Child(
         std::make_unique<CNumberNode>(kTextReligion, person, &IPerson::get_Religion, &get_ReligionName));
     person->add_Child(
-        std::make_unique<CNumberNode>(core::kTextAge, person, &IPerson::get_Age, &format_Decimal));
+        std::make_unique<CNumberNode>(core::kTextAge, person, &IPerson::get_Age, &format_Years));
     add_EventBranches(person);
     person->add_Child(std::make_unique<CFeatureNode<IPerson>>(kTextPlace, person, &IPerson::get_Place));
     person->add_Child(
