@@ -49,10 +49,12 @@ HRESULT run_FirstRunWizard(HWND parent, IUnknown* frame, IUnknown* owner) {
         // The wizard comes to the front as soon as it runs: a main window maximised just before may else
         // stand over it.
         auto running = std::make_shared<bool>(true);
-        wxTheApp->CallAfter([&sheet, running] {
-            if (!*running) return;
-            if (auto* shown = wxDynamicCast(ui::window_Of(sheet.hwnd()), wxTopLevelWindow)) shown->Raise();
-        });
+        if (wxTheApp)
+            wxTheApp->CallAfter([&sheet, running] {
+                if (!*running) return;
+                if (auto* shown = wxDynamicCast(ui::window_Of(sheet.hwnd()), wxTopLevelWindow))
+                    shown->Raise();
+            });
         ended = sheet.DoModal(window);
         *running = false;
     }
