@@ -48,7 +48,7 @@ constexpr ui::DialogTemplate kIndex{kIndexTemplate, {400, 260}, WS_CHILD | DS_CO
                                     kIndexItems};
 
 constexpr ui::Item kPageItems[] = {
-    {-1, ui::Ctl::Static, u"Seite", {7, 9, 30, 8}},
+    {4374, ui::Ctl::Static, u"Seite", {7, 9, 30, 8}},  // the id names its text
     {8432, ui::Ctl::Edit, u"", {40, 7, 40, 12}, WS_TABSTOP | ES_AUTOHSCROLL},
     {8433, ui::Ctl::Static, u"von", {86, 9, 50, 8}},
     {1, ui::Ctl::DefButton, u"OK", {32, 28, 50, 14}, WS_TABSTOP},

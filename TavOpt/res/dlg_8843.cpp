@@ -8,7 +8,7 @@ using P = opt::CHtmlAuthorPage;
 constexpr DWORD kField = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
 constexpr ui::Item kItems[] = {
     {opt::COptionPage::kPictureControl, ui::Ctl::Static, u"", {7, 7, 80, 120}},
-    {-1, ui::Ctl::Static, u"&Name:", {95, 9, 50, 8}},
+    {8100, ui::Ctl::Static, u"&Name:", {95, 9, 50, 8}},  // the id names its text
     {P::kName, ui::Ctl::Edit, u"", {150, 7, 135, 12}, kField},
     {-1, ui::Ctl::Static, u"&Adresse:", {95, 25, 50, 8}},
     {P::kAddress,

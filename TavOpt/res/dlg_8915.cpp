@@ -17,7 +17,7 @@ constexpr ui::Item kItems[] = {
      ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL | WS_BORDER | WS_TABSTOP},
     {-1, ui::Ctl::Static, u"&E-Mail", {7, 71, 58, 8}},
     {P::kEmail, ui::Ctl::Edit, u"", {68, 69, 175, 12}, kField},
-    {-1, ui::Ctl::Static, u"&Homepage", {7, 88, 58, 8}},
+    {8737, ui::Ctl::Static, u"&Homepage", {7, 88, 58, 8}},  // the id names its text
     {P::kHomepage, ui::Ctl::Edit, u"", {68, 86, 120, 12}, kField},
     {P::kBrowse, ui::Ctl::Button, u"&Browse", {194, 85, 49, 14}, WS_TABSTOP},
     {-1, ui::Ctl::Static, u"&Copyright", {7, 106, 58, 8}},
