@@ -4,6 +4,7 @@
 
 #include <wx/button.h>
 #include <wx/dialog.h>
+#include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -28,8 +29,10 @@
 #include "platform/resources/ui_texts.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/menus/Menus.h"
+#include "platform/ui/testing/harness.h"
 #include "platform/ui/testing/testing.h"
 #include "platform/win/env.h"
 
@@ -175,6 +178,20 @@ TEST_F(BabelTest, TheLayersButtonsFollowTheLanguage) {
         ASSERT_TRUE(babel->set_Language(2));
         EXPECT_EQ(res::ui_Text(res::UiText::WizardNext), u"&Suivant >");
         EXPECT_EQ(res::ui_Text(res::UiText::Cancel), u"Annuler");
+        // The layer's message box labels its buttons so, whatever the toolkit's own language.
+        wxString yes, no, cancel;
+        {
+            ui::testing::ExpectModal<wxMessageDialog> box([&](wxMessageDialog& shown) {
+                yes = shown.GetYesLabel();
+                no = shown.GetNoLabel();
+                cancel = shown.GetCancelLabel();
+                return wxID_NO;
+            });
+            EXPECT_EQ(ui::MessageBoxW(nullptr, u"?", u"", MB_YESNOCANCEL), IDNO);
+        }
+        EXPECT_EQ(yes, "Oui");
+        EXPECT_EQ(no, "Non");
+        EXPECT_EQ(cancel, "Annuler");
     }
     EXPECT_EQ(res::ui_Text(res::UiText::WizardNext), u"&Weiter >");
 }
