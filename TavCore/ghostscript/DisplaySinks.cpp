@@ -1,5 +1,7 @@
 #include "TavCore/ghostscript/DisplaySinks.h"
 
+#include <ghostscript/gdevdsp.h>
+
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -8,6 +10,7 @@
 #include "Pixelon/pixels/IImage.h"
 #include "TavCore/canvas/GraphicsLog.h"
 #include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/ghostscript/GsErrors.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
 #include "platform/gdi/IDisplayImage.h"
@@ -24,15 +27,28 @@ HRESULT CDisplaySinkBase::Write(const void* buffer, ULONG count, ULONG* written)
     return hr;
 }
 
-HRESULT CDisplaySinkBase::presize(int width, int height, int, unsigned) {
+HRESULT CDisplaySinkBase::presize(int width, int height, int, unsigned format) {
     image_ = nullptr;
-    width_ = width, height_ = height, raster_ = 0;
+    width_ = width, height_ = height, raster_ = 0, format_ = format;
     return S_OK;
 }
 
-HRESULT CDisplaySinkBase::size(int width, int height, int raster, unsigned, unsigned char* image) {
-    width_ = width, height_ = height, raster_ = raster, image_ = image;
+HRESULT CDisplaySinkBase::size(int width, int height, int raster, unsigned format, unsigned char* image) {
+    width_ = width, height_ = height, raster_ = raster, format_ = format, image_ = image;
     return S_OK;
+}
+
+bool CDisplaySinkBase::has_Bitmap() const {
+    if (!image_ || width_ < 1 || height_ < 1) {
+        show_GsError(u"Could not retrieve bitmap information");
+        return false;
+    }
+    if ((format_ & DISPLAY_COLORS_MASK) != DISPLAY_COLORS_RGB ||
+        (format_ & DISPLAY_DEPTH_MASK) != DISPLAY_DEPTH_8) {
+        show_GsError(u"Bit depth of the image is different from 24 bits/pixel");
+        return false;
+    }
+    return true;
 }
 
 namespace {
@@ -108,7 +124,7 @@ public:
     }
     // The device's rows come bottom row first with blue, green, red and an unused byte.
     HRESULT page(int, int) override {
-        if (!image_ || width_ < 1 || height_ < 1) return E_FAIL;
+        if (!has_Bitmap()) return E_FAIL;
         if (!target_) return S_OK;
         com::ComPtr<CPagePixels> pixels = com::make_object<CPagePixels>(width_, height_);
         for (int y = 0; y < height_; ++y) {
@@ -150,7 +166,7 @@ public:
     }
     // The page is announced before it is set; a page the device refuses is skipped.
     HRESULT page(int, int) override {
-        if (!image_ || job_ <= 0) return E_FAIL;
+        if (job_ <= 0 || !has_Bitmap()) return E_FAIL;
         ++pages_;
         if (notify_ && FAILED(notify_->page_Printed(job_, pages_, dc_))) return E_FAIL;
         if (StartPage(dc_) <= 0) return S_OK;

@@ -27,7 +27,11 @@ public:
     HRESULT page(int, int) override { return S_OK; }
 
 protected:
+    // A page's bitmap is there in 8-bit red, green and blue; else the user is told and the page fails.
+    bool has_Bitmap() const;
+
     int width_ = 0, height_ = 0, raster_ = 0;
+    unsigned format_ = 0;
     unsigned char* image_ = nullptr;
 
 private:

@@ -1,6 +1,7 @@
 // Ghostscript runs through the installed library: the objects' faces and their one count, a settings file
 // naming a bogus library, EPS rendered into pictures (judged against pdftoppm), documents printed page by
 // page on the PDF file device, PDF conversion, and boxes without area.
+#include <ghostscript/gdevdsp.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -214,6 +215,23 @@ TEST_F(FailingGhostscript, AFailedStartOrEndOfTheInterpreterIsShownAndFailsTheRu
         EXPECT_EQ(SUCCEEDED(hr), c.boxes.empty());
         EXPECT_EQ(boxes_, c.boxes);
     }
+}
+
+// A page without a bitmap, or in another colour depth than 8-bit red, green and blue, is told and fails.
+TEST_F(FailingGhostscript, APageWithoutA24BitBitmapIsShownAndFails) {
+    com::ComPtr<IDisplaySink> sink;
+    ASSERT_EQ(create_ImageSink(nullptr, &sink), S_OK);
+    EXPECT_EQ(sink->page(1, 0), E_FAIL);
+    unsigned char pixels[4 * 4 * 4] = {};
+    const unsigned gray = unsigned{DISPLAY_COLORS_GRAY} | unsigned{DISPLAY_DEPTH_8};
+    ASSERT_EQ(sink->size(4, 4, 16, gray, pixels), S_OK);
+    EXPECT_EQ(sink->page(1, 0), E_FAIL);
+    const unsigned rgb = unsigned{DISPLAY_COLORS_RGB} | unsigned{DISPLAY_UNUSED_LAST} |
+                         unsigned{DISPLAY_DEPTH_8} | unsigned{DISPLAY_BOTTOMFIRST};
+    ASSERT_EQ(sink->size(4, 4, 16, rgb, pixels), S_OK);
+    EXPECT_EQ(sink->page(1, 0), S_OK);
+    EXPECT_EQ(boxes_, (std::vector<std::string>{"Could not retrieve bitmap information",
+                                                "Bit depth of the image is different from 24 bits/pixel"}));
 }
 
 class GhostscriptLibrary : public testing::Test {
