@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,28 @@ TEST(GedcomUnreadLines, FollowTheirOwnerThroughEditsAndDeletion) {
     EXPECT_NE(removed.find("0 @U1@ SUBM"), std::string::npos) << removed;
 }
 
+// Pointers in kept lines name the records as the save spells them: persons and sources by their numbers,
+// notes by their text; a pointer to a family, which the save numbers anew, is left out with its lines.
+TEST(GedcomUnreadLines, PointersNameTheSavedRecords) {
+    Tree tree;
+    const std::string written = round_Trip(
+        std::string(kHead) +
+            "0 @P1@ INDI\n1 NAME Karl /Berg/\n0 @P2@ INDI\n1 NAME Otto /Lind/\n"
+            "0 @FAM1@ FAM\n1 HUSB @P1@\n1 _WITNESS @P2@\n2 NOTE @N1@\n1 _LINK @FAM1@\n2 _WHY x\n"
+            "1 _SRC @SRC@\n1 _REPO @R1@\n"
+            "0 @SRC@ SOUR\n1 TITL Kirchenbuch\n0 @N1@ NOTE Seen\n1 CONT twice\n0 @R1@ REPO\n0 TRLR\n",
+        tree);
+    auto xref = [](char16_t kind, const char16_t* read) {
+        return "@" + std::string(1, char(kind)) + std::to_string(core::parse_XrefId(read)) + "@";
+    };
+    for (const std::string& piece : {"1 _WITNESS " + xref(u'I', u"@P2@") + "\n2 NOTE Seen\n3 CONT twice\n",
+                                     "1 _SRC " + xref(u'S', u"@SRC@") + "\n", std::string("1 _REPO @R1@\n"),
+                                     std::string("0 @R1@ REPO\n")})
+        EXPECT_NE(written.find(piece), std::string::npos) << piece << "\n" << written;
+    for (const char* gone : {"@P2@", "@FAM1@", "@SRC@", "@N1@", "_WHY"})
+        EXPECT_EQ(written.find(gone), std::string::npos) << gone << "\n" << written;
+}
+
 // The picker finds sources by the title on their record's TITL line, else by the text of their PUBL line;
 // both are written as read.
 TEST(GedcomUnreadLines, SourceTitlesAreTheSourcesOwn) {
@@ -207,10 +230,9 @@ TEST(GedcomUnreadLines, SampleFilesKeepTheirTags) {
     // NOTE records are written into each place that points to them, several notes of one owner as one;
     // CONC and CONT follow the writer's cut of a text; a source's NOTE is written as its TEXT; FAMC and FAMS
     // name the families the tree links.
-    // PEDI below FAMC is not kept: the saved file numbers the families its own way.
-    const std::map<std::string, std::vector<std::string>> reshaped = {
-        {"*", {"NOTE", "CONC", "CONT", "FAMC", "FAMS", "PEDI"}},
-    };
+    // Lines below a person's FAMC (PEDI) and an event's FAMC with what lies below it (the ADOP of an
+    // adoption) are not kept: the saved file numbers the families its own way.
+    const std::set<std::string> reshaped = {"NOTE", "CONC", "CONT", "FAMC", "FAMS", "PEDI", "ADOP"};
     for (const char* file : {"555SAMPLE.GED", "allged.ged", "bronte.ged", "kennedy.ged", "royal92.ged",
                              "shakespeare.ged", "REMARR.GED", "SSMARR.GED", "MINIMAL555.GED"}) {
         const std::string path = std::string(TAV_TESTDATA "/gedcom/") + file;
@@ -220,10 +242,7 @@ TEST(GedcomUnreadLines, SampleFilesKeepTheirTags) {
         const std::map<std::string, int> in = tag_Counts(tavtest::TempFolder::read_File(path)),
                                          out = tag_Counts(saved(*tree, folder, "saved.ged"));
         for (const auto& [tag, count] : in) {
-            bool skip = false;
-            for (const std::string& other : reshaped.at("*"))
-                skip = skip || other == tag;
-            if (skip) continue;
+            if (reshaped.count(tag)) continue;
             EXPECT_GE(out.count(tag) ? out.at(tag) : 0, count) << file << ": " << tag;
         }
     }

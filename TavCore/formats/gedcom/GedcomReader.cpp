@@ -18,13 +18,17 @@
 #include "TavCore/formats/gedcom/CGedcomParser.h"
 #include "TavCore/formats/gedcom/CXrefIndex.h"
 #include "TavCore/formats/gedcom/GedcomReader.h"
+#include "TavCore/formats/gedcom/KeptPointers.h"
 #include "TavCore/formats/gedcom/SharedNotes.h"
 #include "TavCore/foundation/module/CoreLog.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/foundation/module/CoreTexts.h"
 #include "TavCore/record/events/CEventTypeList.h"
+#include "TavCore/record/sources/CSource.h"
 #include "TavCore/tree/CFamilyTree.h"
 #include "TavCore/tree/TreeFormats.h"
+#include "TavCore/tree/families/CFamilyExtra.h"
+#include "TavCore/tree/persons/CPersonExtra.h"
 #include "model/IFeatureCatalog.h"
 #include "model/IFeatureList.h"
 #include "model/IFeatureListCollection.h"
@@ -124,6 +128,15 @@ void list_Damage(const GedcomDamageList& damage) {
     if (damage.dropped()) add_Problem(kTextMoreDamage, int(std::min(damage.dropped(), kMostShown)));
 }
 
+// "@I12@", "@S7@": a record's pointer as the writer spells it.
+std::u16string number_Xref(char16_t kind, LONG number) {
+    std::u16string xref = u"@";
+    xref += kind;
+    for (char digit : std::to_string(number))
+        xref += char16_t(digit);
+    return xref += u'@';
+}
+
 // The parser of the reader: the header's SCHEMA record defines event types.
 class CReaderParser final : public CGedcomParser {
 public:
@@ -221,6 +234,10 @@ private:
     LONG free_Number();
     HRESULT link_Families();
     void report_AncestorLoops();
+    // Kept lines point to records by the file's xrefs: persons and sources are written by their numbers,
+    // notes into the places that point to them; a family's pointer is left out, as the save numbers the
+    // families anew.
+    void respell_KeptPointers();
     // The person of the xref; a pointer to a missing record makes the person, once per xref.
     CPerson* resolve(std::u16string_view xref, LONG sex);
     // A placeholder partner of the number, named by it.
@@ -238,6 +255,9 @@ private:
     std::vector<std::u16string_view> parentFamilies_;
     std::vector<PublisherRef> publishers_;
     CSharedNotes notes_;
+    // The xrefs of the source records and the sources read from them, each once.
+    std::unordered_set<std::u16string_view> sourceXrefs_;
+    std::unordered_set<CSource*> sources_;
     // NOTE records nothing points to or can point to, which the tree has no place for.
     ULONG lostNotes_ = 0;
     // The record numbers after renumbering, sorted, and the numbers handed out since.
@@ -287,7 +307,11 @@ void CGedcomRead::read_Source(CGedcomParser& parser) {
     ComPtr<ISource> source;
     HRESULT hr =
         read_SourceRecord(static_cast<ISourceable*>(&tree_), &parser, &source, &publishers_, &notes_);
-    if (SUCCEEDED(hr)) return;
+    if (SUCCEEDED(hr)) {
+        if (!xref.empty()) sourceXrefs_.insert(xref);
+        if (auto* own = dynamic_cast<CSource*>(source.Get())) sources_.insert(own);
+        return;
+    }
     log_Failure(kReaderLog, hr);
     add_Problem(kTextFailedRecord, u"SOUR", xref.data());
 }
@@ -410,6 +434,54 @@ CPerson* CGedcomRead::placeholder(LONG sex, LONG number) {
     person->set_Names(text::format(u"%s%d", load_String(kTextPlaceholder), int(number)).c_str(), u"");
     person->set_Placeholder(true);
     return person;
+}
+
+void CGedcomRead::respell_KeptPointers() {
+    std::unordered_set<std::u16string_view> families;
+    for (const PendingFamily& family : families_)
+        if (!family.xref.empty()) families.insert(family.xref);
+    const Respell respell = [&](std::u16string_view xref) {
+        using Kind = PointerSpelling::Kind;
+        if (const CPerson* person = persons_.find(xref))
+            return PointerSpelling{Kind::pointer, number_Xref(u'I', person->id())};
+        if (sourceXrefs_.count(xref))
+            return PointerSpelling{Kind::pointer,
+                                   number_Xref(u'S', parse_XrefId(std::u16string(xref).c_str()))};
+        if (families.count(xref)) return PointerSpelling{Kind::dropped, {}};
+        if (const std::u16string* text = notes_.find(xref)) return PointerSpelling{Kind::text, *text};
+        return PointerSpelling{};
+    };
+    auto respell_Event = [&](CEventValue& event) {
+        if (event.find_KeptLines()) respell_Pointers(event.kept_Lines(), respell);
+    };
+    auto respell_Events = [&](const CEventList* events) {
+        for (std::size_t index = 0; events && index < events->count(); ++index)
+            if (CEventValue* value = events->at(index)->event_Value()) respell_Event(*value);
+    };
+    for (CPerson* person : tree_.persons()) {
+        PersonDetails& details = person->details();
+        for (CEventValue* event :
+             {static_cast<CEventValue*>(&details.birth), static_cast<CEventValue*>(&details.christening),
+              static_cast<CEventValue*>(&details.death), static_cast<CEventValue*>(&details.burial)})
+            respell_Event(*event);
+        CPersonExtra* extra = const_cast<CPersonExtra*>(person->find_Extra());
+        if (!extra) continue;
+        if (!extra->kept_Lines().empty()) respell_Pointers(extra->kept_Lines(), respell);
+        respell_Events(extra->events());
+    }
+    for (CFamily* family : tree_.families()) {
+        for (CEventValue* event : {static_cast<CEventValue*>(&family->marriage()),
+                                   static_cast<CEventValue*>(&family->engagement()),
+                                   static_cast<CEventValue*>(&family->divorce())})
+            respell_Event(*event);
+        CFamilyExtra* extra = const_cast<CFamilyExtra*>(family->find_Extras());
+        if (!extra) continue;
+        if (!extra->kept_Lines().empty()) respell_Pointers(extra->kept_Lines(), respell);
+        respell_Events(extra->get_EventList(false));
+    }
+    for (CSource* source : sources_)
+        if (!source->kept_Lines().empty()) respell_Pointers(source->kept_Lines(), respell);
+    respell_Pointers(tree_.data().keptRecords_, respell);
 }
 
 CPerson* CGedcomRead::resolve(std::u16string_view xref, LONG sex) {
@@ -626,7 +698,11 @@ HRESULT CGedcomRead::read(CGedcomParser& parser) {
     renumber_Persons();
     unite_ChildLinks();
     HRESULT hr = link_Families();
-    if (FAILED(hr)) tree_.clear();
+    if (FAILED(hr)) {
+        tree_.clear();
+        return hr;
+    }
+    respell_KeptPointers();
     return hr;
 }
 

@@ -38,4 +38,9 @@ std::size_t CSharedNotes::resolve(const std::function<void(std::u16string_view x
     return unlinked;
 }
 
+const std::u16string* CSharedNotes::find(std::u16string_view xref) const {
+    const auto found = records_.find(std::u16string(xref));
+    return found == records_.end() ? nullptr : &found->second.text;
+}
+
 }  // namespace core

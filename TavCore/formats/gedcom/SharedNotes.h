@@ -19,6 +19,8 @@ public:
 
     // Keeps the text of a NOTE record; false, keeping the first, for an xref already defined.
     bool define(std::u16string_view xref, std::u16string text);
+    // The text of the record, or null when there is none.
+    const std::u16string* find(std::u16string_view xref) const;
     // Attaches the record's text now when it was read, else once resolve runs.
     void link(std::u16string_view xref, Attach attach);
     // Where the pointers of a record start: a record that is not kept forgets its pointers.

@@ -7,6 +7,8 @@
 
 #include "platform/com/unknown.h"
 
+class CEventValue;
+
 struct IEvent;
 class EventHolder;
 
@@ -25,6 +27,8 @@ public:
     // The maker of an empty event of this event's own kind (birth, death, ...); null for an event whose kind
     // comes from its type alone.
     virtual EventKindMaker kind_Maker() const { return nullptr; }
+    // The value held; null for a holder that holds none of its own.
+    virtual CEventValue* event_Value() { return nullptr; }
 };
 
 template <class Value>
@@ -48,6 +52,7 @@ public:
         return value_.new_EventObject(owner, event);
     }
     const char16_t* get_Tag() override { return value_.get_Tag(); }
+    CEventValue* event_Value() override { return &value_; }
     bool is_Empty() override { return value_.is_Empty(); }
     std::unique_ptr<EventHolder> clone() const override { return std::make_unique<CValueHolder>(*this); }
     EventKindMaker kind_Maker() const override {

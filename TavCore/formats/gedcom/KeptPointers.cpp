@@ -1,0 +1,84 @@
+#include "TavCore/formats/gedcom/KeptPointers.h"
+
+namespace core {
+
+namespace {
+
+// Where the value of a kept line's text starts, after its optional xref and its tag; npos without one.
+std::size_t value_Start(std::u16string_view text) {
+    std::size_t at = 0;
+    if (!text.empty() && text.front() == u'@') {
+        at = text.find(u' ');
+        if (at == std::u16string_view::npos) return at;
+        ++at;
+    }
+    at = text.find(u' ', at);
+    return at == std::u16string_view::npos ? at : at + 1;
+}
+
+bool is_Pointer(std::u16string_view value) {
+    return value.size() >= 3 && value.front() == u'@' && value.back() == u'@' &&
+           value.find(u' ') == std::u16string_view::npos;
+}
+
+}  // namespace
+
+std::size_t respell_Pointers(CKeptLines& lines, const Respell& respell) {
+    CKeptLines respelled;
+    std::size_t dropped = 0;
+    // While a dropped line's sub-lines pass: its level below its anchor.
+    bool dropping = false, reopen = false;
+    ULONG droppedLevel = 0;
+    std::u16string droppedAnchor;
+    for (const CKeptLines::Line& line : lines.lines()) {
+        if (dropping && line.anchor == droppedAnchor && !line.opens && line.level > droppedLevel) continue;
+        dropping = false;
+        // The line after a dropped first line of an anchor's lines is the first now.
+        const bool opens = line.opens || (reopen && line.anchor == droppedAnchor);
+        reopen = false;
+        const std::size_t start = value_Start(line.text);
+        const std::u16string_view value = start == std::u16string_view::npos
+                                              ? std::u16string_view()
+                                              : std::u16string_view(line.text).substr(start);
+        const PointerSpelling spelling = is_Pointer(value) ? respell(value) : PointerSpelling();
+        switch (spelling.kind) {
+            case PointerSpelling::Kind::kept:
+                respelled.add(line.anchor, line.level, line.text, opens);
+                break;
+            case PointerSpelling::Kind::pointer:
+                respelled.add(line.anchor, line.level, line.text.substr(0, start) + spelling.text, opens);
+                break;
+            case PointerSpelling::Kind::text: {
+                // The first line of the text on the line itself, each further one on a CONT line.
+                std::size_t from = 0;
+                bool first = true;
+                do {
+                    std::size_t end = spelling.text.find(u"\r\n", from);
+                    const std::u16string part = spelling.text.substr(
+                        from, end == std::u16string::npos ? std::u16string::npos : end - from);
+                    if (first)
+                        respelled.add(
+                            line.anchor, line.level,
+                            part.empty() ? line.text.substr(0, start - 1) : line.text.substr(0, start) + part,
+                            opens);
+                    else
+                        respelled.add(line.anchor, line.level + 1, part.empty() ? u"CONT" : u"CONT " + part);
+                    first = false;
+                    from = end == std::u16string::npos ? end : end + 2;
+                } while (from != std::u16string::npos);
+                break;
+            }
+            case PointerSpelling::Kind::dropped:
+                ++dropped;
+                dropping = true;
+                reopen = opens;
+                droppedLevel = line.level;
+                droppedAnchor = line.anchor;
+                break;
+        }
+    }
+    lines = std::move(respelled);
+    return dropped;
+}
+
+}  // namespace core
