@@ -283,6 +283,7 @@ BENCHMARK_CAPTURE(BM_WholeProject, help, true)
 BENCHMARK_CAPTURE(BM_WholeProject, no_help_compile, false)
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
+    ->Arg(1)
     ->Arg(5)
     ->Arg(20)
     ->Arg(70);

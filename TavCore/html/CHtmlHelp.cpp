@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
 
 #include "TavCore/html/CHtmlIndexPages.h"
 #include "TavCore/html/CHtmlPerson.h"
@@ -11,6 +12,7 @@
 #include "TavCore/search/index/PersonLineCache.h"
 #include "TavCore/tree/persons/CPerson.h"
 #include "platform/com/stream.h"
+#include "platform/text/text.h"
 #include "platform/win/file.h"
 
 namespace core {
@@ -22,6 +24,8 @@ constexpr char16_t kSitemapHead[] =
     u"content=\"Microsoft&reg; HTML Help Workshop 4.1\">\n<!-- Sitemap 1.0 -->\n</HEAD><BODY>\n";
 
 constexpr std::size_t kFlushSize = std::size_t{1} << 20;
+// The most pages one keyword of the index file names.
+constexpr std::size_t kKeywordPages = 100;
 
 // A file written in Windows-1252 with CR LF line ends (characters the code page lacks as references). Text is
 // handed over in pieces of whole items and encoded at once, so a long contents file is never held whole.
@@ -300,21 +304,29 @@ bool CHtmlHelp::write_IndexFile(const std::u16string& folder, const std::u16stri
     CKeywordMerge keywords(spill_, keywords_);
     SpilledEntry entry;
     while (keywords.next(entry)) {
-        std::u16string& text = file.text();
-        text += u"<LI> <OBJECT type=\"text/sitemap\">\n<param name=\"Name\" value=\"";
-        html::append_Text(text, entry.text);
-        text += u"\">\n";
-        for (CPerson* person : entry.persons)
-            file.put_Encoded(persons.line(person, [&](std::string& out) {
-                std::u16string line = u"<param name=\"Name\" value=\"";
-                html::append_Text(line, person->display_Text());
-                line += u"\">\n<param name=\"Local\" value=\"";
-                html::append_Text(line, person_PagePath(person->id()));
-                line += u"\">\n";
-                CAnsiFile::encode(out, line);
-            }));
-        file.text() += u"</OBJECT>\n";
-        file.put();
+        // The help compiler fails on a keyword of some hundred pages ("unbekannt" of a large tree has
+        // thousands): the pages beyond each hundred go to a keyword of their own, numbered after the first.
+        for (std::size_t first = 0, part = 1; first == 0 || first < entry.persons.size();
+             first += kKeywordPages, ++part) {
+            std::u16string& text = file.text();
+            text += u"<LI> <OBJECT type=\"text/sitemap\">\n<param name=\"Name\" value=\"";
+            html::append_Text(text, entry.text);
+            if (part > 1) text += u" (" + text::from_Utf8(std::to_string(part)) + u")";
+            text += u"\">\n";
+            const std::size_t end = std::min(entry.persons.size(), first + kKeywordPages);
+            for (std::size_t i = first; i < end; ++i)
+                file.put_Encoded(persons.line(entry.persons[i], [&](std::string& out) {
+                    CPerson* person = entry.persons[i];
+                    std::u16string line = u"<param name=\"Name\" value=\"";
+                    html::append_Text(line, person->display_Text());
+                    line += u"\">\n<param name=\"Local\" value=\"";
+                    html::append_Text(line, person_PagePath(person->id()));
+                    line += u"\">\n";
+                    CAnsiFile::encode(out, line);
+                }));
+            file.text() += u"</OBJECT>\n";
+            file.put();
+        }
     }
     file.text() += u"</UL></BODY></HTML>\n";
     return file.close() && !keywords.failed() && !spill_.failed();

@@ -89,18 +89,31 @@ TEST(HtmlHelpTest, KeywordFileMatchesTheIndicesMergedInMemory) {
     ASSERT_TRUE(help.write_IndexFile(folder.wide("") + u"/", u"k.hhk"));
     const std::string file = read_Whole(folder.path() + "/k.hhk");
     const auto keywords = keyword_Pages(file);
-    ASSERT_EQ(keywords.size(), static_cast<std::size_t>(merged.count()));
-    std::size_t shared = 0;
+    // A keyword of more than a hundred pages goes on in keywords of its own, each of a hundred at most.
+    constexpr std::size_t kPages = 100;
+    std::size_t shared = 0, object = 0, split = 0;
     for (int i = 0; i < merged.count(); ++i) {
         std::vector<std::string> expected;
         for (core::CPerson* person : merged.entry(i).persons)
             expected.push_back(text::to_Utf8(core::person_PagePath(person->id())));
-        const auto& pages = keywords[static_cast<std::size_t>(i)];
+        std::vector<std::string_view> pages;
+        const std::size_t parts = std::max<std::size_t>(1, (expected.size() + kPages - 1) / kPages);
+        for (std::size_t part = 0; part < parts; ++part, ++object) {
+            ASSERT_LT(object, keywords.size());
+            ASSERT_LE(keywords[object].size(), kPages);
+            pages.insert(pages.end(), keywords[object].begin(), keywords[object].end());
+        }
         ASSERT_TRUE(std::equal(pages.begin(), pages.end(), expected.begin(), expected.end()))
             << text::to_Utf8(merged.entry(i).text);
         shared += expected.size() > 1;
+        if (parts > 1 && !split++) {
+            EXPECT_NE(file.find("value=\"" + text::to_Utf8(merged.entry(i).text) + " (2)\">"),
+                      std::string::npos);
+        }
     }
+    EXPECT_EQ(object, keywords.size());
     EXPECT_GT(shared, 100u);
+    EXPECT_GT(split, 0u) << "royal92 has keywords of more than a hundred pages";
     ASSERT_TRUE(help.write_ContentsFile(folder.wide("") + u"/", u"c.hhc"));
     EXPECT_GT(std::filesystem::file_size(folder.path() + "/c.hhc"), file.size());
 }
