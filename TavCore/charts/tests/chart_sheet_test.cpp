@@ -696,11 +696,13 @@ TEST_F(BoxSheet, SvgHoldsEveryNameAndTheSymbols) {
             EXPECT_TRUE(lines.count(name)) << name;
         }
     }
+    // The symbol font's letters as the star and cross they stand for, which a viewer has in its own fonts.
     const std::string symbols =
         run("xmllint --xpath \"count(//*[local-name()='text' and "
-            "@font-family='TarvolinSymbols'])\" " +
+            "(contains(., '\u2605') or contains(., '\u2020'))])\" " +
             svg);
     EXPECT_GT(std::atoi(symbols.c_str()), 100);
+    EXPECT_EQ(run("grep -c TarvolinSymbols " + svg), "0\n");
 }
 
 TEST_F(BoxSheet, EmfRendersLikeTheBitmap) {

@@ -80,7 +80,7 @@ TEST_P(ChartDocuments, EpsPostScriptAndPdfAreClean) {
     const int rows = count_Of(fonts, "\n") - 2;
     EXPECT_GT(rows, 0) << fonts;
     EXPECT_EQ(count_Of(fonts, "Type 3"), rows) << fonts;
-    EXPECT_EQ(count_Of(fonts, " yes "), rows * 1) << fonts;  // embedded
+    EXPECT_EQ(count_Of(fonts, " yes no "), rows) << fonts;  // embedded, not subset
     const std::string words = run("pdftotext '" + pdf + "' -");
     EXPECT_NE(words.find(GetParam().name), std::string::npos) << words.substr(0, 400);
     if (tavtest::judge_Present("qpdf")) {
@@ -111,11 +111,16 @@ TEST(ChartDocumentRender, ThePdfLooksLikeOurBitmap) {
     ASSERT_EQ(chart.chart->create_Chart(chart.loaded.person(105), kDescendantChart), S_OK);
     SIZE drawn{};
     ASSERT_EQ(chart.chart->get_ScaledSize(&drawn), S_OK);
-    const CanvasRect extent{0, 0, drawn.cx, drawn.cy};
+    // With the margin that the bitmap export leaves round the chart.
+    const LONG margin = scaled_ExportMargin(*chart.chart);
+    const CanvasRect extent{0, 0, drawn.cx + 2 * margin, drawn.cy + 2 * margin};
     tavtest::TempFolder folder;
     const std::string pdf = folder.path("chart.pdf"), ours = folder.path("ours.png");
     ASSERT_EQ(export_DrawingPdf(text::from_Utf8(pdf).c_str(), extent, nullptr,
-                                [&](ICanvas& canvas) { return chart.chart->draw(&canvas, extent); }),
+                                [&](ICanvas& canvas) {
+                                    const CMarginShift shifted(*chart.chart, margin);
+                                    return chart.chart->draw(&canvas, extent);
+                                }),
               S_OK);
     const int width = 1200;
     ASSERT_TRUE(export_Bitmap(*chart.chart, text::from_Utf8(ours).c_str(), width, 0, true, false, nullptr));
