@@ -86,10 +86,14 @@ bool WriteFamilyTreeMap(CHtmlWriter& writer, CHtmlProject& project, CPerson& per
     project.add_File(full);
     status.SetAction(kTextWritten);
     write_SmallMap(project, full, map_PicturePath(person.id(), u's', type));
-    // Areas in picture pixels: the chart's origin at the picture's corner, scaled as the picture was.
+    // Areas in picture pixels: the chart's origin a margin in from the picture's corner, scaled as the
+    // picture was.
     CanvasRect bounds{};
     chart->get_Extent(&bounds);
-    const auto pixels = [&](LONG value) { return gdi::scale_Long(value, height, size.cy); };
+    const LONG margin = TavGraph::export_Margin(*chart);
+    const auto pixels = [&](LONG value) {
+        return gdi::scale_Long(value + margin, height, size.cy + 2 * margin);
+    };
     writer.Raw(u"<map name=\"FamilyTree\">\n");
     for (TavGraph::CGraphNode* node : chart->all_Nodes()) {
         if (node->kind == TavGraph::CNodeKind::family || !project.check_Person(node->person)) continue;

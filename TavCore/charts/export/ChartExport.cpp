@@ -1,6 +1,7 @@
 #include "TavCore/charts/export/ChartExport.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -141,9 +142,22 @@ bool draw_AtFullScale(CGraphTree& chart, SIZE limit, const Open& open) {
         chart.set_Scale(1, 1);
         SIZE size{};
         if (FAILED(chart.get_ScaledSize(&size))) return false;
-        if (size.cx > limit.cx || size.cy > limit.cy) chart.fit_Into(limit.cx, limit.cy);
+        // The chart and its margins within the limit.
+        const LONG full = 2 * export_Margin(chart);
+        const SIZE framed{size.cx + full, size.cy + full};
+        if (framed.cx > limit.cx || framed.cy > limit.cy) {
+            if (static_cast<std::int64_t>(limit.cx) * framed.cy <
+                static_cast<std::int64_t>(limit.cy) * framed.cx)
+                chart.set_Scale(limit.cx, framed.cx);
+            else
+                chart.set_Scale(limit.cy, framed.cy);
+        }
+        const LONG margin = scaled_ExportMargin(chart);
+        const CMarginShift shifted(chart, margin);
         CanvasRect bounds{};
         if (FAILED(chart.get_ScaledExtent(&bounds))) return false;
+        bounds = CanvasRect{bounds.x - margin, bounds.y - margin, bounds.width + 2 * margin,
+                            bounds.height + 2 * margin};
         surface = open(bounds);
         if (!surface) return false;
         drawn = chart.draw(surface.get(), bounds);
@@ -157,16 +171,20 @@ IProgressSrc* progress_Of(CGraphTree& chart, com::ComPtr<IProgressSrc>& holder) 
     return holder.Get();
 }
 
-// The chart's drawing at its present zoom, for the PostScript outputs (EPS and PDF set theirs first).
-bool present_Extent(CGraphTree& chart, CanvasRect& extent) {
+// The chart's drawing at its present zoom, for the PostScript outputs (EPS and PDF set theirs first), with
+// a margin round it (none on the pages of PostScript, which have margins of their own).
+bool present_Extent(CGraphTree& chart, CanvasRect& extent, LONG margin = 0) {
     SIZE size{};
     if (!chart.is_LaidOut() || FAILED(chart.get_ScaledSize(&size))) return false;
-    extent = CanvasRect{0, 0, size.cx, size.cy};
+    extent = CanvasRect{0, 0, size.cx + 2 * margin, size.cy + 2 * margin};
     return true;
 }
 
-DrawInto drawing_Of(CGraphTree& chart, const CanvasRect& extent) {
-    return [&chart, extent](ICanvas& canvas) { return chart.draw(&canvas, extent); };
+DrawInto drawing_Of(CGraphTree& chart, const CanvasRect& extent, LONG margin = 0) {
+    return [&chart, extent, margin](ICanvas& canvas) {
+        const CMarginShift shifted(chart, margin);
+        return chart.draw(&canvas, extent);
+    };
 }
 
 // The defaults are set afresh for every export: 1024 pixels square, the height given, smoothed.
@@ -228,7 +246,9 @@ bool export_Metafile(CGraphTree& chart, const char16_t* path, bool enhanced, IPr
     const int kind = enhanced ? kEnhancedMetafile : kWindowsMetafile;
     return draw_AtFullScale(chart, limit, [&](const CanvasRect& bounds) {
         auto surface = std::make_unique<CMetaCanvas>(bounds, kind, path);
-        if (!surface->GetDC()) surface.reset();
+        if (!surface->GetDC()) return decltype(surface){};
+        // Readers crop a metafile to what it draws: a white ground keeps the margin.
+        surface->FillRectColor(0xFFFFFF, &bounds);
         return surface;
     });
 }
@@ -261,20 +281,22 @@ bool export_EPS(CGraphTree& chart, const char16_t* path, IProgressSrc* progress)
     if (!chart.is_LaidOut()) return false;
     const CZoomKeeper keeper(chart);
     chart.set_Scale(1, 1);
+    const LONG margin = scaled_ExportMargin(chart);
     CanvasRect extent{};
-    return present_Extent(chart, extent) &&
-           write_DrawingEps(path, extent, 0, progress, drawing_Of(chart, extent));
+    return present_Extent(chart, extent, margin) &&
+           write_DrawingEps(path, extent, 0, progress, drawing_Of(chart, extent, margin));
 }
 
-// PDF is drawn with the chart's longer side at 32767 units, the finest grid of the EPS it goes through.
+// PDF is drawn with the longer side at 32767 units, the finest grid of the EPS it goes through.
 bool export_PDF(CGraphTree& chart, const char16_t* path, IProgressSrc* progress) {
     SIZE size{};
     if (!chart.is_LaidOut() || FAILED(chart.get_Size(&size)) || size.cx <= 0 || size.cy <= 0) return false;
     const CZoomKeeper keeper(chart);
-    chart.set_Scale(32767, std::max(size.cx, size.cy));
+    chart.set_Scale(32767, std::max(size.cx, size.cy) + 2 * export_Margin(chart));
+    const LONG margin = scaled_ExportMargin(chart);
     CanvasRect extent{};
-    return present_Extent(chart, extent) &&
-           export_DrawingPdf(path, extent, progress, drawing_Of(chart, extent)) == S_OK;
+    return present_Extent(chart, extent, margin) &&
+           export_DrawingPdf(path, extent, progress, drawing_Of(chart, extent, margin)) == S_OK;
 }
 
 HRESULT export_PS(const char16_t* path, const PsPageRecord& page, void* context, IProgressSrc* progress) {

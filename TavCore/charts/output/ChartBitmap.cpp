@@ -173,9 +173,30 @@ void CBandPixels::unmap() {
     view_ = nullptr;
 }
 
-bool complete_Size(const CGraphTree& chart, int& width, int& height) {
+LONG export_Margin(CGraphTree& chart) {
+    // Two text heights: a shadow takes half of one, and at small sizes a box's text runs a little wider.
+    return std::max(1, 2 * chart.config().fontSize);
+}
+
+LONG scaled_ExportMargin(CGraphTree& chart) {
+    int numerator = 1, denominator = 1;
+    chart.get_Scale(&numerator, &denominator);
+    return std::max<LONG>(
+        1, static_cast<LONG>(std::int64_t{export_Margin(chart)} * numerator / std::max(1, denominator)));
+}
+
+CMarginShift::CMarginShift(CGraphTree& chart, LONG margin) : chart_(chart), margin_(margin) {
+    chart_.shift(margin_, margin_);
+}
+
+CMarginShift::~CMarginShift() {
+    chart_.shift(-margin_, -margin_);
+}
+
+bool complete_Size(CGraphTree& chart, int& width, int& height, bool margin) {
     SIZE extent{};
     if (FAILED(chart.get_Size(&extent)) || extent.cx < 1 || extent.cy < 1) return false;
+    if (margin) extent = SIZE{extent.cx + 2 * export_Margin(chart), extent.cy + 2 * export_Margin(chart)};
     if (width <= 0 && height <= 0) return false;
     if (width <= 0) width = static_cast<int>(std::int64_t{extent.cx} * height / extent.cy);
     if (height <= 0) height = static_cast<int>(std::int64_t{extent.cy} * width / extent.cx);
@@ -194,15 +215,19 @@ bool render_Bands(CGraphTree& chart, int width, int height, const BandOptions& o
     ScreenDC screen;
     const int bits = screen.dc ? GetDeviceCaps(screen.dc, BITSPIXEL) : 0;
     if (bits < 8) return false;
-    if (!complete_Size(chart, width, height)) return false;
+    if (!complete_Size(chart, width, height, options.margin)) return false;
     SIZE extent{};
     chart.get_Size(&extent);
+    const LONG margin = options.margin ? export_Margin(chart) : 0;
+    extent = SIZE{extent.cx + 2 * margin, extent.cy + 2 * margin};
     const bool aa = options.antiAlias;
     const int ow = oversampled(width, aa), oh = oversampled(height, aa);
     const std::uint64_t rowBytes =
         (static_cast<std::uint64_t>(ow) * static_cast<std::uint64_t>(bits) + 31) / 32 * 4;
     const int perBand = band_Rows(memory_Budget(), rowBytes, aa);
     progress.Format(kTextRendering, ow, oh);
+    // The margin in oversampled pixels: the chart starts that far right and down.
+    const LONG border = static_cast<LONG>(std::int64_t{margin} * oh / std::max<LONG>(1, extent.cy));
     if (!pixels.allocate(width, height)) return false;
 
     for (int first = 0; first < height; first += perBand) {
@@ -219,7 +244,8 @@ bool render_Bands(CGraphTree& chart, int width, int height, const BandOptions& o
             if (options.printer) canvas.SetDraft(false);
             canvas.set_PrinterFlag(options.printer ? 1 : 0);
             const LONG shift = oversampled(first, aa);
-            BandScale scale(chart, oh, extent, band_Shift(first, aa));
+            const POINT bandShift = band_Shift(first, aa);
+            BandScale scale(chart, oh, extent, POINT{bandShift.x + border, bandShift.y + border});
             const CanvasRect clip{0, 0, ow, oversampled(first + n, aa) - shift + bandHeight / 5};
             if (!chart.draw(&canvas, clip)) return false;
         }
@@ -257,9 +283,9 @@ bool export_Bitmap(CGraphTree& chart, const char16_t* path, int width, int heigh
         progress.Format(kTextExporting, path);
     };
     announce();
-    if (!complete_Size(chart, width, height)) return false;
+    if (!complete_Size(chart, width, height, true)) return false;
     CBandPixels pixels;
-    const BandOptions options{true, true, antiAlias};
+    const BandOptions options{true, true, antiAlias, true};
     if (render_Bands(chart, width, height, options, source, pixels)) {
         progress.SetMessage(kTextRendered);
         std::unique_ptr<pixelon::CCodec, void (*)(pixelon::CCodec*)> writer(FromFilename(path, false),
@@ -290,10 +316,12 @@ bool export_Bitmap(CGraphTree& chart, const char16_t* path, int width, int heigh
     const std::u16string eps = temp;
     SIZE extent{};
     chart.get_ScaledSize(&extent);
-    const bool drawn = write_DrawingEps(
-        eps.c_str(), CanvasRect{0, 0, extent.cx, extent.cy}, 0, source, [&](ICanvas& canvas) {
-            return chart.draw(&canvas, CanvasRect{0, 0, extent.cx, extent.cy});
-        });
+    const LONG margin = scaled_ExportMargin(chart);
+    const CanvasRect bounds{0, 0, extent.cx + 2 * margin, extent.cy + 2 * margin};
+    const bool drawn = write_DrawingEps(eps.c_str(), bounds, 0, source, [&](ICanvas& canvas) {
+        const CMarginShift shifted(chart, margin);
+        return chart.draw(&canvas, bounds);
+    });
     announce();
     const bool converted = drawn && render_EpsToFile(path, eps, width, height, source);
     core::general().delete_File(eps.c_str());

@@ -42,10 +42,32 @@ struct BandOptions {
     bool topDown = true;     // rows stored top row first, else bottom row first
     bool printer = true;     // the surfaces report a printer and draw in print quality
     bool antiAlias = false;  // drawn at about twice the size and smoothed
+    bool margin = false;     // a blank border round the chart, as the exported files have
 };
 
-// A missing side (0) follows the chart's aspect; false when the chart has no extent or a side stays below 1.
-bool complete_Size(const CGraphTree& chart, int& width, int& height);
+// The blank border of an exported chart on every side, in the chart's units at 1:1: room for the outer
+// boxes' frames and shadows, which reach past the chart's size.
+LONG export_Margin(CGraphTree& chart);
+// The same at the chart's present zoom.
+LONG scaled_ExportMargin(CGraphTree& chart);
+
+// Moves the chart right and down by a margin while an exported file is drawn, and back when it goes; the
+// file's extent grows by twice the margin.
+class CMarginShift {
+public:
+    CMarginShift(CGraphTree& chart, LONG margin);
+    ~CMarginShift();
+    CMarginShift(const CMarginShift&) = delete;
+    CMarginShift& operator=(const CMarginShift&) = delete;
+
+private:
+    CGraphTree& chart_;
+    LONG margin_;
+};
+
+// A missing side (0) follows the chart's aspect (the margin's included when asked); false when the chart has
+// no extent or a side stays below 1.
+bool complete_Size(CGraphTree& chart, int& width, int& height, bool margin = false);
 // Output rows per band for a memory budget, an oversampled row's bytes and anti-aliasing; at least 1.
 int band_Rows(std::uint64_t budget, std::uint64_t rowBytes, bool antiAlias);
 // The oversampled length of an output length.

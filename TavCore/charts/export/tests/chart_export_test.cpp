@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "TavCore/charts/export/ChartExport.h"
+#include "TavCore/charts/output/ChartBitmap.h"
 #include "TavCore/charts/output/tests/ChartOutputFixture.h"
 #include "TavCore/foundation/settings/ProductSettings.h"
 #include "TavCore/postscript/tests/ps_fixture.h"
@@ -70,9 +71,10 @@ protected:
     HRESULT export_To(const std::string& path, HWND owner = nullptr) {
         return static_cast<IExport*>(chart_.chart.get())->Export(text::from_Utf8(path).c_str(), 0, owner);
     }
-    // The raster's size for the chart, 1024 pixels high.
+    // The raster's size for the chart and its margins, 1024 pixels high.
     std::string raster_Size() const {
-        return std::to_string(static_cast<int>(1024LL * size_.cx / size_.cy)) + " 1024";
+        const LONG margin = 2 * export_Margin(*chart_.chart);
+        return std::to_string(static_cast<int>(1024LL * (size_.cx + margin) / (size_.cy + margin))) + " 1024";
     }
     void export_Cases(std::initializer_list<ExportCase> cases);
 
@@ -269,6 +271,41 @@ TEST_F(ChartExport, SymbolsAreTheirCharactersInPdfMetafileAndSvg) {
     }
 }
 
+// Each file leaves a blank border round the chart, so that the outer boxes' frames and shadows are whole:
+// the two outermost pixel rows and columns of the picture (rendered by its tool) are white.
+TEST_F(ChartExport, EveryFormatLeavesABlankBorderRoundTheChart) {
+    TAV_NEED_TOOLS("convert", "pdftoppm", "rsvg-convert", "inkscape");
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"chart.png", ""},
+        {"chart.pdf", "pdftoppm -r 50 -png -singlefile '%s' '%s'"},
+        {"chart.svg", "rsvg-convert -w 2000 -a -o '%s.png' '%s'"},
+        {"chart.emf", "inkscape '%s' --export-type=png --export-width=2000 --export-filename='%s.png'"},
+    };
+    for (const auto& [name, render] : cases) {
+        SCOPED_TRACE(name);
+        const std::string path = folder_.path(name);
+        ASSERT_EQ(export_To(path), S_OK);
+        std::string png = path;
+        if (!render.empty()) {
+            std::string command = render;
+            command.replace(command.find("%s"), 2, path);
+            command.replace(command.find("%s"), 2, path);
+            ASSERT_EQ(tool(command), "");
+            png = path + ".png";
+        }
+        const std::string size = run("identify -format '%w %h' '" + png + "'");
+        const int w = std::atoi(size.c_str()), h = std::atoi(size.c_str() + size.find(' ') + 1);
+        ASSERT_GT(w * h, 16) << size;
+        const std::string W = std::to_string(w), H = std::to_string(h);
+        std::string darkest;
+        for (const std::string& edge : {W + "x2+0+0", W + "x2+0+" + std::to_string(h - 2), "2x" + H + "+0+0",
+                                        "2x" + H + "+" + std::to_string(w - 2) + "+0"})
+            darkest += run("convert '" + png + "' -background white -alpha remove -crop " + edge +
+                           " +repage -colorspace gray -format '%[fx:minima] ' info:");
+        EXPECT_EQ(darkest.find_first_not_of("1 "), std::string::npos) << darkest;
+    }
+}
+
 // EPS and PDF are drawn at scales of their own: the window's zoom changes neither file.
 TEST_F(ChartExport, EpsAndPdfDoNotDependOnTheZoom) {
     TAV_NEED_TOOLS("gs");
@@ -280,9 +317,10 @@ TEST_F(ChartExport, EpsAndPdfDoNotDependOnTheZoom) {
         const std::string pdf = folder_.path("zoom" + std::to_string(denominator) + ".pdf");
         ASSERT_EQ(export_To(eps), S_OK);
         ASSERT_EQ(export_To(pdf), S_OK);
-        // EPS at 1:1: the whole chart's width maps onto the 512 points.
+        // EPS at 1:1: the whole chart's width and its margins map onto the 512 points.
         const std::string scale = run("grep -a -m1 ' div scale$' '" + eps + "'");
-        EXPECT_EQ(scale.rfind("512 " + std::to_string(size_.cx) + " div ", 0), 0u) << scale;
+        const LONG width = size_.cx + 2 * export_Margin(*chart_.chart);
+        EXPECT_EQ(scale.rfind("512 " + std::to_string(width) + " div ", 0), 0u) << scale;
         const std::string pixels =
             run("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=ppmraw -r12 -sOutputFile=- '" + pdf + "' | md5sum");
         if (!epsScale.empty()) {

@@ -59,7 +59,9 @@ TEST_F(ChartBitmaps, AMissingSideFollowsTheChartsAspect) {
 
 TEST_F(ChartBitmaps, EveryRasterFormatHasTheAskedSize) {
     TAV_NEED_TOOLS("identify");
-    const int height = static_cast<int>(1000LL * extent_.cy / extent_.cx);
+    // The other side follows the aspect of the chart with its margins.
+    const LONG margin = 2 * export_Margin(*chart_.chart);
+    const int height = static_cast<int>(1000LL * (extent_.cy + margin) / (extent_.cx + margin));
     for (const char* extension : {"png", "jpg", "tif", "gif", "bmp", "pcx"}) {
         for (const bool antiAlias : {false, true}) {
             const std::string path =
