@@ -89,12 +89,6 @@ CGedcomParser::KeepScope::~KeepScope() {
 
 namespace {
 
-// The key of an anchor line: its tag, and for a pointer the number it names (the writer spells record
-// numbers its own way), else its value.
-void append_Text(std::u16string& text, const char16_t* part) {
-    if (part) text += part;
-}
-
 // A line below which dropped lines can be kept. The writer numbers families its own way, so a line below a
 // family link could not be told which family it belonged to.
 bool is_Anchor(const CGedcomLine& line) {
@@ -124,10 +118,13 @@ void CGedcomParser::count(const CGedcomLine& line, bool keep) {
         ++(keeping_ ? kept_ : dropped_)[std::u16string(tag.substr(0, kCountedTagUnits))];
     }
     if (!keeping_) return;
+    // The parts the line has, a blank between two.
     std::u16string text;
-    if (line.xref_ && *line.xref_) (text += line.xref_) += u' ';
-    append_Text(text, line.tag_);
-    if (line.value_ && *line.value_) (text += u' ') += line.value_;
+    for (const char16_t* part : {line.xref_, line.tag_, line.value_}) {
+        if (!part || !*part) continue;
+        if (!text.empty()) text += u' ';
+        text += part;
+    }
     keeping_->add(keptAnchor_, line.level_ - keptBase_, text, opens);
 }
 
