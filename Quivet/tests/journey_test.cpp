@@ -1011,8 +1011,9 @@ TEST_F(Journey, FailedSavesSayWhyAndKeepTheDocument) {
     }
 }
 
-// F1 in the person editor opens the editor's topic in the help window; after Extras > Sprache > English the
-// same key opens the topic's page of the English help book.
+// F1 in the person editor opens the topic of the page or window it is pressed in (a field of the name page,
+// the editor's own window) in the help window; after Extras > Sprache > English the same key opens the
+// topic's page of the English help book.
 TEST_F(Journey, HelpKeyInThePersonEditorOpensItsTopicInTheChosenLanguage) {
     CQuivetDoc* document = open(copy_Of("gedcom/kennedy.ged"));
     ASSERT_NE(document, nullptr);
@@ -1028,18 +1029,21 @@ TEST_F(Journey, HelpKeyInThePersonEditorOpensItsTopicInTheChosenLanguage) {
     };
     const struct {
         UINT command;
+        int control;  // 0: the editor's own window
         const char* title;
         const char* picture;
-    } cases[] = {{kGermanCommand, "Die Seite Name", "journey_help_person_de"},
-                 {kEnglishCommand, "The Name page", "journey_help_person_en"}};
+    } cases[] = {{kGermanCommand, 0, "Personendaten bearbeiten", "journey_help_editor_de"},
+                 {kGermanCommand, kGivenName, "Die Seite Name", "journey_help_person_de"},
+                 {kEnglishCommand, kGivenName, "The Name page", "journey_help_person_en"}};
     wxFrame* help = nullptr;
+    UINT language = kGermanCommand;
     for (const auto& c : cases) {
-        if (c.command != kGermanCommand) switch_To(c.command);
+        if (c.command != language) switch_To(language = c.command);
         edit_Selected([&](ui::Dialog& editor) {
-            // The key as the editor's first field, where the editor opens, gets it.
-            wxWindow* field = ui::testing::find_Control(editor.wx(), kGivenName);
+            // The key as the editor's first field, where the editor opens, or the editor itself gets it.
+            wxWindow* field = c.control ? ui::testing::find_Control(editor.wx(), c.control) : editor.wx();
             if (!field) {
-                ADD_FAILURE() << "the person editor has no given-name field";
+                ADD_FAILURE() << "the person editor has no control " << c.control;
                 return IDCANCEL;
             }
             wxKeyEvent key(wxEVT_CHAR_HOOK);
