@@ -614,6 +614,7 @@ void CMainFrame::apply_Skin(int id) {
     for (auto& shown : bars_)
         if (shown) shown->set_Face(look.face);
     if (caption_) caption_->SetBackgroundColour(look.face);
+    if (captionText_) captionText_->SetForegroundColour(look.text);
     Refresh();
 }
 

@@ -1055,6 +1055,11 @@ TEST_F(MainFrame, LooksDrawTheirOwnBarsAndButtons) {
 TEST_F(MainFrame, TheMacLookRingsCaptionButtonsAndShadesDropParts) {
     state_.skin = 16778;
     ui::testing::pump();
+    // The caption bar's text in the look's text colour.
+    const auto* captionText =
+        dynamic_cast<wxStaticText*>(frame_->caption_Bar()->GetChildren().GetFirst()->GetData());
+    ASSERT_NE(captionText, nullptr);
+    EXPECT_EQ(captionText->GetForegroundColour(), wxColour(20, 20, 20));
     const auto drawn = [](const std::function<void(wxDC&)>& draw, wxSize size) {
         wxBitmap bitmap(size);
         {
