@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <numbers>
 #include <optional>
 #include <string_view>
@@ -87,7 +89,34 @@ struct ChartCtrl::Layout {
     };
     std::vector<Point> points;
     double low = 0, high = 1;
+    // The values written beside the value axis, at their heights.
+    struct Tick {
+        int y;
+        std::u16string text;
+    };
+    std::vector<Tick> ticks;
 };
+
+namespace {
+
+// A step of 1, 2 or 5 times a power of ten that divides the range into about five parts.
+double tick_Step(double range) {
+    const double raw = range / 5;
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    for (double factor : {1.0, 2.0, 5.0})
+        if (raw <= factor * power) return factor * power;
+    return 10 * power;
+}
+
+// The value with as many decimals as the step needs.
+std::u16string tick_Text(double value, double step) {
+    const int decimals = step >= 1 ? 0 : static_cast<int>(std::ceil(-std::log10(step)));
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, std::abs(value) < step / 2 ? 0.0 : value);
+    return std::u16string(buffer, buffer + std::strlen(buffer));
+}
+
+}  // namespace
 
 // Templates name the chart by its window class.
 const ControlClassRegistration kChartClass(u"ChartCtrl", [](wxWindow* parent, int id, const Item&) {
@@ -306,14 +335,24 @@ ChartCtrl::Layout ChartCtrl::layout(HDC dc, const RECT& bounds) const {
         }
         return out;
     }
-    // Axes: the value's room is the plot less the labels below it.
+    // Axes: the value's room is the plot less the labels below it and the values beside it.
+    const double step = tick_Step(out.high - out.low);
+    std::vector<double> marks;
+    for (double v = std::ceil(out.low / step) * step; v <= out.high + step * 1e-9; v += step)
+        marks.push_back(v);
+    int valueWidth = 0;
+    for (double v : marks)
+        valueWidth = std::max<int>(valueWidth, text_Size(dc, tick_Text(v, step)).cx);
     const int labelHeight = line + kGap;
-    const RECT area{free.left + kGap, free.top, free.right - kDepth, free.bottom - labelHeight};
+    const RECT area{free.left + kGap + valueWidth + kGap, free.top, free.right - kDepth,
+                    free.bottom - labelHeight};
     out.plot = area;
     const auto y_Of = [&](double v) {
         return area.bottom -
                static_cast<int>(std::lround((v - out.low) / (out.high - out.low) * (area.bottom - area.top)));
     };
+    for (double v : marks)
+        out.ticks.push_back({y_Of(v), tick_Text(v, step)});
     const double slot = static_cast<double>(area.right - area.left) / points;
     const bool isBars = type_ == bars || type_ == bars3d;
     for (int p = 0; p < points; ++p) {
@@ -396,6 +435,14 @@ void ChartCtrl::draw(HDC dc, const RECT& bounds) const {
     MoveToEx(dc, plot.left, plot.top, nullptr);
     LineTo(dc, plot.left, plot.bottom);
     LineTo(dc, plot.right + kDepth, plot.bottom);
+    const int line = text_Size(dc, u"Xg").cy;
+    for (const Layout::Tick& tick : shape.ticks) {
+        MoveToEx(dc, plot.left - kGap / 2, tick.y, nullptr);
+        LineTo(dc, plot.left, tick.y);
+        draw_Text(dc, tick.text,
+                  RECT{bounds.left, tick.y - line / 2, plot.left - kGap, tick.y + line - line / 2},
+                  DT_RIGHT | DT_SINGLELINE);
+    }
     const int points = point_Count();
     const double slot = static_cast<double>(plot.right - plot.left) / points;
     for (int p = 0; p < points; ++p) {

@@ -97,6 +97,35 @@ TEST(ChartCtrl, DrawsBarsInTheirSeriesColourIntoAMemoryContext) {
     EXPECT_GE(colours.size(), 2u);
 }
 
+// Bars and lines write their values beside the value axis, left of the plot.
+TEST(ChartCtrl, ValuesStandBesideTheValueAxis) {
+    for (int type : {ChartCtrl::bars, ChartCtrl::lines}) {
+        ChartCtrl chart;
+        fill(chart);
+        chart.set_ChartType(type);
+        const RECT bounds{0, 0, 400, 300};
+        CMemoryDC dc(CreateCompatibleDC(nullptr));
+        CGdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(dc.get(), 400, 300));
+        CSelectObject selected(dc.get(), bitmap.get());
+        chart.draw(dc.get(), bounds);
+        // The plot's left edge and height, where a hit test finds the plot.
+        int left = bounds.right, top = bounds.bottom, bottom = bounds.top;
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 400; ++x)
+                if (chart.hit_Test(bounds, POINT{x, y}).type == ChartCtrl::plot) {
+                    left = std::min(left, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        ASSERT_LT(left, bounds.right) << type;
+        int written = 0;
+        for (int y = top; y <= bottom; ++y)
+            for (int x = 0; x + 2 < left; ++x)
+                written += GetPixel(dc.get(), x, y) != RGB(0xFF, 0xFF, 0xFF);
+        EXPECT_GT(written, 20) << type << ": no values beside the axis";
+    }
+}
+
 TEST(ChartCtrl, ClickSelectsThePartUnderTheMouse) {
     auto* frame = new wxFrame(nullptr, wxID_ANY, "Chart", wxPoint(20, 20), wxSize(480, 360));
     ChartCtrl chart;
