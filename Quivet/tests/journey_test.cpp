@@ -86,6 +86,8 @@ constexpr int kParentsLabel = 8556;
 constexpr int kSexList = 8659;
 // The page of the remaining data (found by its reference-number label), its source field and the field's
 // text; in the source picker the list of found sources.
+// Extras > SoundEx Code.
+constexpr UINT kSoundEx = 16782;
 // Ansicht > Tabelle over all persons, and the table's grid.
 constexpr UINT kTableOfAll = 16516;
 constexpr int kTableGrid = 8700;
@@ -721,6 +723,29 @@ TEST_F(Journey, TableViewShowsNoUnknownAgeAsMinusOne) {
     EXPECT_TRUE(minus.empty()) << minus.size() << " cells show -1, first " << minus[0];
     const std::string shot = ui::testing::screenshot(frame_, "journey_table_view");
     EXPECT_GT(drawn_Pixels(shot, frame_, grid), 1000) << "the table shows nothing";
+}
+
+// Extras > SoundEx Code opens in a window of its own size, not over the whole screen.
+TEST_F(Journey, SoundExOpensBesideTheMainWindow) {
+    const Listed kennedy = open_Listed();
+    ASSERT_NE(kennedy.tree, nullptr);
+    frame_->update_Menu();
+    ASSERT_TRUE(enabled(kSoundEx));
+    wxSize size;
+    {
+        ExpectModal<ui::Dialog> soundex([&](ui::Dialog& dialog) {
+            dialog.wx()->Show();
+            ui::testing::pump(std::chrono::milliseconds(100));
+            size = dialog.wx()->GetSize();
+            ui::testing::screenshot(dialog.wx(), "journey_soundex");
+            return IDCANCEL;
+        });
+        EXPECT_TRUE(frame_->run_Command(kSoundEx));
+        EXPECT_EQ(soundex.get_Count(), 1);
+    }
+    const wxSize screen = frame_->GetSize();
+    EXPECT_LT(size.x, screen.x * 9 / 10) << size.x << "x" << size.y;
+    EXPECT_LT(size.y, screen.y * 9 / 10) << size.x << "x" << size.y;
 }
 
 // Double-click and Enter on a person in the person list open the person editor for that person.
