@@ -384,10 +384,32 @@ TEST_F(UndoTest, EditorSessionTakesEveryChangeOrNone) {
         EXPECT_EQ(undo_Count(shared.Get()), units) << c.change;
         EXPECT_EQ(redo_Count(shared.Get()), 0) << c.change << ": redo brings back a cancelled edit";
     }
-    // An editor that changed nothing records nothing.
+    // An editor that changed nothing records nothing; what it undid itself (a new parent it did not link)
+    // is not left to redo, while what was to redo before it opened stays.
     const LONG units = undo_Count(shared.Get());
-    EXPECT_EQ(CPersonEditSession(treeFace_.Get(), *person).commit(), S_FALSE);
+    ASSERT_EQ(redo_Count(shared.Get()), 0);
+    create_Person(0);
+    ASSERT_EQ(shared->undo_To(nullptr), S_OK);
+    {
+        CPersonEditSession session(treeFace_.Get(), *person);
+        create_Person(0);
+        ASSERT_EQ(shared->undo_To(nullptr), S_OK);
+        EXPECT_EQ(session.commit(), S_FALSE);
+    }
     EXPECT_EQ(undo_Count(shared.Get()), units);
+    EXPECT_EQ(redo_Count(shared.Get()), 0) << "redo brings back the person the editor did not keep";
+    {
+        CPersonEditSession session(treeFace_.Get(), *person);
+        EXPECT_EQ(session.commit(), S_FALSE);
+    }
+    EXPECT_EQ(redo_Count(shared.Get()), 0);
+    create_Person(0);
+    ASSERT_EQ(shared->undo_To(nullptr), S_OK);
+    {
+        CPersonEditSession session(treeFace_.Get(), *person);
+        EXPECT_EQ(session.commit(), S_FALSE);
+    }
+    EXPECT_EQ(redo_Count(shared.Get()), 1) << "an editor that changed nothing drops what was to redo";
 }
 
 TEST_F(UndoTest, UndoingAPersonsDeletionPutsBackItsFamilies) {

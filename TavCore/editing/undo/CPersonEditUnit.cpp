@@ -232,10 +232,13 @@ HRESULT record_PersonEdit(IFamilyTree* tree, core::CPerson& person, const core::
 
 CPersonEditSession::CPersonEditSession(IFamilyTree* tree, core::CPerson& person)
     : person_(person), before_(person) {
-    if (tree && SUCCEEDED(share_UndoManager(tree, &manager_)))
-        kept_ = tav::down_cast<CUndoManager*>(manager_.Get())->undo_Size();
-    else
+    if (tree && SUCCEEDED(share_UndoManager(tree, &manager_))) {
+        auto* manager = tav::down_cast<CUndoManager*>(manager_.Get());
+        kept_ = manager->undo_Size();
+        redoFront_ = manager->redo_Front();
+    } else {
         manager_ = nullptr;
+    }
 }
 
 CPersonEditSession::~CPersonEditSession() = default;
@@ -244,6 +247,8 @@ HRESULT CPersonEditSession::commit() {
     if (!manager_) return E_FAIL;
     auto* manager = tav::down_cast<CUndoManager*>(manager_.Get());
     std::vector<com::ComPtr<IUndoAction>> inner = manager->take_Newer(kept_);
+    // What the editor undid itself (a new parent it did not link) is not to be redone.
+    manager->drop_RedoAbove(redoFront_.Get());
     if (inner.empty() && core::PersonRecords(person_).fingerprint() == before_.fingerprint()) return S_FALSE;
     auto unit = com::make_object<CPersonEditUnit>(static_cast<IPerson*>(&person_), before_, manager,
                                                   std::move(inner));
@@ -255,5 +260,8 @@ HRESULT CPersonEditSession::commit() {
 void CPersonEditSession::cancel() {
     if (core::PersonRecords(person_).fingerprint() != before_.fingerprint())
         core::restore_Records(person_, before_);
-    if (manager_) tav::down_cast<CUndoManager*>(manager_.Get())->drop_Newer(kept_);
+    if (!manager_) return;
+    auto* manager = tav::down_cast<CUndoManager*>(manager_.Get());
+    manager->drop_Newer(kept_);
+    manager->drop_RedoAbove(redoFront_.Get());
 }

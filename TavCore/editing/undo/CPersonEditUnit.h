@@ -72,6 +72,8 @@ private:
     const core::PersonRecords before_;
     com::ComPtr<IUndoManager> manager_;
     size_t kept_ = 0;
+    // what a redo would have redone when the editor opened
+    com::ComPtr<IUndoAction> redoFront_;
 };
 
 // Records on the tree's shared undo manager that the person's records changed from `before`; S_FALSE and

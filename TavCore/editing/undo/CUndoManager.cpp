@@ -267,6 +267,12 @@ HRESULT CUndoManager::drop_Newer(size_t kept) {
     return run_Move(&dropped, &undo_, UndoStep::Undo, undo_.at(undo_.size() - kept - 1));
 }
 
+void CUndoManager::drop_RedoAbove(IUndoAction* front) {
+    const bool kept = front && holds(redo_, front);
+    while (!redo_.empty() && !(kept && com::is_SameObject(redo_.front(), front)))
+        redo_.pop_Front();
+}
+
 // ---- counts, lists and descriptions
 
 HRESULT CUndoManager::get_UndoCount(LONG* count) {

@@ -111,6 +111,11 @@ public:
     std::vector<com::ComPtr<IUndoAction>> take_Newer(size_t kept);
     // Undoes them and drops them, so that no redo brings back what a cancelled dialog changed.
     HRESULT drop_Newer(size_t kept);
+    // The unit a redo would redo first; null for none.
+    IUndoAction* redo_Front() const { return redo_.front(); }
+    // Drops the redo units above `front` (all of them when `front` is no longer there): what a dialog undid
+    // itself, such as a new person it did not keep.
+    void drop_RedoAbove(IUndoAction* front);
 
 protected:
     IUnknown* get_Inner() const override { return container_.Get(); }
