@@ -86,6 +86,8 @@ constexpr int kParentsLabel = 8556;
 constexpr int kSexList = 8659;
 // The page of the remaining data (found by its reference-number label), its source field and the field's
 // text; in the source picker the list of found sources.
+// Bearbeiten > Filter anwenden.
+constexpr UINT kApplyFilter = 16731;
 // Extras > SoundEx Code.
 constexpr UINT kSoundEx = 16782;
 // Ansicht > Tabelle over all persons, and the table's grid.
@@ -746,6 +748,28 @@ TEST_F(Journey, SoundExOpensBesideTheMainWindow) {
     const wxSize screen = frame_->GetSize();
     EXPECT_LT(size.x, screen.x * 9 / 10) << size.x << "x" << size.y;
     EXPECT_LT(size.y, screen.y * 9 / 10) << size.x << "x" << size.y;
+}
+
+// Bearbeiten > Filter anwenden lets the user choose a filter plug-in, as the program's filters are plug-ins;
+// cancelling the choice changes nothing.
+TEST_F(Journey, ApplyFilterOffersThePlugins) {
+    const Listed kennedy = open_Listed();
+    ASSERT_NE(kennedy.tree, nullptr);
+    const LONG persons = persons_Of(kennedy.document);
+    frame_->update_Menu();
+    ASSERT_TRUE(enabled(kApplyFilter));
+    wxString title;
+    {
+        ExpectModal<wxDialog> choice([&](wxDialog& dialog) {
+            title = dialog.GetTitle();
+            return wxID_CANCEL;
+        });
+        EXPECT_TRUE(frame_->run_Command(kApplyFilter));
+        EXPECT_EQ(choice.get_Count(), 1) << "no choice of plug-ins";
+    }
+    EXPECT_EQ(title, wxString::FromUTF8("Genealogische Plug-Ins"));
+    EXPECT_FALSE(kennedy.document->IsModified());
+    EXPECT_EQ(persons_Of(kennedy.document), persons);
 }
 
 // Double-click and Enter on a person in the person list open the person editor for that person.
