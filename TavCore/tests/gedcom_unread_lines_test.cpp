@@ -3,6 +3,7 @@
 // and author survive a save. The sample files keep every tag of their records through the first save.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <set>
@@ -201,6 +202,28 @@ TEST(GedcomUnreadLines, PointersNameTheSavedRecords) {
         EXPECT_NE(written.find(piece), std::string::npos) << piece << "\n" << written;
     for (const char* gone : {"@P2@", "@FAM1@", "@SRC@", "@N1@", "_WHY"})
         EXPECT_EQ(written.find(gone), std::string::npos) << gone << "\n" << written;
+}
+
+// The header is the save's own; the lines of the program that wrote the file that the save has none of (its
+// submitter, language, a GEDCOM 7 schema of extension tags) stay in it, as read.
+TEST(GedcomUnreadLines, TheHeaderKeepsTheWritingProgramsOwnLines) {
+    Tree tree;
+    ASSERT_EQ(read_Bytes(*tree,
+                         "0 HEAD\n1 SOUR OTHER\n2 VERS 1\n1 SUBM @U1@\n1 LANG German\n1 GEDC\n2 VERS 7.0\n"
+                         "1 SCHMA\n2 TAG _X https://x.example/\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME A /B/\n"
+                         "0 @U1@ SUBM\n1 NAME Anna\n0 TRLR\n"),
+              S_OK);
+    tavtest::TempFolder folder;
+    std::string written = saved(*tree, folder, "first.ged");
+    written.erase(std::remove(written.begin(), written.end(), '\r'), written.end());
+    const std::string header = written.substr(0, written.find("\n0 @"));
+    EXPECT_NE(header.find("\n1 SUBM @U1@\n1 LANG German\n1 SCHMA\n2 TAG _X https://x.example/\n"),
+              std::string::npos)
+        << header;
+    for (const char* gone : {"OTHER", "VERS", "GEDC"})
+        EXPECT_EQ(header.find(gone), std::string::npos) << gone << "\n" << header;
+    EXPECT_EQ(header.find("1 CHAR"), header.rfind("1 CHAR")) << header;
+    EXPECT_NE(written.find("0 @U1@ SUBM\n1 NAME Anna\n"), std::string::npos) << written;
 }
 
 // The picker finds sources by the title on their record's TITL line, else by the text of their PUBL line;

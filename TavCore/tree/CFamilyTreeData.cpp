@@ -41,7 +41,8 @@ CFamilyTreeData::CFamilyTreeData(const CFamilyTreeData& other, CFamilyTree* owne
       storage_(other.storage_),
       reserved_(other.reserved_),
       uri_(other.uri_),
-      keptRecords_(other.keptRecords_) {
+      keptRecords_(other.keptRecords_),
+      keptHeader_(other.keptHeader_) {
     take_Persons(other);
     // The copy's catalog belongs to its own tree; its lists hold the features the copied persons share.
     reset_Features();
@@ -137,6 +138,7 @@ void CFamilyTreeData::clear() {
     persons_.array_RemoveAll();
     storage_ = nullptr;
     keptRecords_.clear();
+    keptHeader_.clear();
 }
 
 }  // namespace core

@@ -77,6 +77,8 @@ public:
     // Whole records of a family file that no reader takes (submitters, repositories, media, custom
     // records), kept for the save.
     CKeptLines keptRecords_;
+    // The header lines of the program that wrote the file, kept for the header of a save.
+    CKeptLines keptHeader_;
 
 private:
     void take_Persons(const CFamilyTreeData& other);

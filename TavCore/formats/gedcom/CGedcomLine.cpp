@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "TavCore/formats/gedcom/GedcomReader.h"
 #include "TavCore/formats/text/CTextBuffer.h"
 #include "platform/text/text.h"
 
@@ -154,22 +153,4 @@ void CGedcomLine::split_Name(const char16_t** given, const char16_t** nickname, 
     if (given) *given = name;
     if (nickname) *nickname = nick;
     if (surname) *surname = last;
-}
-
-std::u16string gedcom_AnchorKey(std::u16string_view tag, std::u16string_view value) {
-    // Trailing blanks are the writer's.
-    while (!value.empty() && value.back() == u' ')
-        value.remove_suffix(1);
-    std::u16string key(tag);
-    key += u'\t';
-    if (value.size() >= 3 && value.front() == u'@' && value.back() == u'@') {
-        // The number the reader gives the record, which the writer spells as "@S12@".
-        key += u'@';
-        const std::u16string xref(value);
-        for (char16_t digit : std::to_string(core::parse_XrefId(xref.c_str())))
-            key += digit;
-    } else {
-        key += value;
-    }
-    return key;
 }

@@ -2,17 +2,12 @@
 // each part in place.
 #pragma once
 
-#include <string>
 #include <string_view>
 
 #include "TavCore/formats/gedcom/GedcomDamage.h"
 #include "platform/win/types.h"
 
 class CTextBuffer;
-
-// The key a kept line's anchor is found by: the tag, and for a pointer the number it names (the writer spells
-// record numbers its own way), else the value.
-std::u16string gedcom_AnchorKey(std::u16string_view tag, std::u16string_view value);
 
 // The parts of one line of 16-bit or 8-bit text.
 template <class Unit>

@@ -41,6 +41,26 @@ private:
     std::size_t seen_ = 0;
 };
 
+// The parts a line has, a blank between two.
+std::u16string kept_Text(const CGedcomLine& line) {
+    std::u16string text;
+    for (const char16_t* part : {line.xref_, line.tag_, line.value_}) {
+        if (!part || !*part) continue;
+        if (!text.empty()) text += u' ';
+        text += part;
+    }
+    return text;
+}
+
+// The header lines a save writes of its own, or from the tree (the file's name, the date of the save); the
+// file's version of GEDCOM is not the save's.
+bool is_OwnHeaderLine(const CGedcomLine& line) {
+    for (std::u16string_view tag : {u"SOUR", u"CHAR", u"PUBR", u"CNTC", u"CTRY", u"COMM", u"SCHEMA", u"FILE",
+                                    u"DATE", u"GEDC", u"DEST"})
+        if (line.is_Tag(tag)) return true;
+    return false;
+}
+
 }  // namespace
 
 CGedcomParser::CGedcomParser() {
@@ -108,8 +128,8 @@ void CGedcomParser::count(const CGedcomLine& line, bool keep) {
         if (keep && sink_.get && line.level_ >= sink_.childLevel &&
             (!anchored || (sink_.anchors && hasAnchor_ && is_Anchor(anchor_)))) {
             keeping_ = sink_.get(sink_.owner);
-            keptAnchor_ = anchored ? gedcom_AnchorKey(text::view(anchor_.tag_), text::view(anchor_.value_))
-                                   : std::u16string();
+            keptAnchor_.clear();
+            if (anchored) ((keptAnchor_ = text::view(anchor_.tag_)) += u'\t') += text::view(anchor_.value_);
             keptBase_ = sink_.childLevel + (anchored ? 1 : 0);
             opens = anchored && keptSerial_ != anchorSerial_;
             keptSerial_ = anchorSerial_;
@@ -118,14 +138,7 @@ void CGedcomParser::count(const CGedcomLine& line, bool keep) {
         ++(keeping_ ? kept_ : dropped_)[std::u16string(tag.substr(0, kCountedTagUnits))];
     }
     if (!keeping_) return;
-    // The parts the line has, a blank between two.
-    std::u16string text;
-    for (const char16_t* part : {line.xref_, line.tag_, line.value_}) {
-        if (!part || !*part) continue;
-        if (!text.empty()) text += u' ';
-        text += part;
-    }
-    keeping_->add(keptAnchor_, line.level_ - keptBase_, text, opens);
+    keeping_->add(keptAnchor_, line.level_ - keptBase_, kept_Text(line), opens);
 }
 
 void CGedcomParser::count_Dropped() {
@@ -161,10 +174,20 @@ bool CGedcomParser::read_Header() {
             set_FileName(current_.value_);
         else if (current_.is_Tag(u"DATE"))
             headerDate_.parse(current_.value_ ? current_.value_ : u"");
+        else if (!is_OwnHeaderLine(current_))
+            keep_HeaderLines(childLevel);
         skip_To(childLevel);
     }
     skip_To(0);
     return true;
+}
+
+void CGedcomParser::keep_HeaderLines(ULONG childLevel) {
+    keptHeader_.add(u"", 0, kept_Text(current_));
+    while (!atEnd_ && next_.level_ > childLevel) {
+        advance();
+        keptHeader_.add(u"", current_.level_ - childLevel, kept_Text(current_));
+    }
 }
 
 void CGedcomParser::reset() {
@@ -172,6 +195,7 @@ void CGedcomParser::reset() {
     damage_.clear();
     dropped_.clear();
     kept_.clear();
+    keptHeader_.clear();
     keeping_ = nullptr;
     counting_ = false;
     droppedLevel_ = kNoDrop;

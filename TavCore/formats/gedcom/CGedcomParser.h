@@ -114,6 +114,9 @@ public:
     // The lines of the records that no reader kept, by tag (cut to a few characters), counting only the
     // outermost line of what was dropped. The header is not counted.
     const std::map<std::u16string, ULONG>& get_Dropped() const { return dropped_; }
+    // The header's lines of the program that wrote the file (its submitter, language, a GEDCOM 7 schema),
+    // for the header of a save.
+    const CKeptLines& get_KeptHeader() const { return keptHeader_; }
     // The lines of the records kept unread for the save, by tag, counted as the dropped ones are.
     const std::map<std::u16string, ULONG>& get_Kept() const { return kept_; }
 
@@ -139,6 +142,7 @@ private:
     ULONG droppedLevel_ = kNoDrop;
     std::map<std::u16string, ULONG> dropped_;
     std::map<std::u16string, ULONG> kept_;
+    CKeptLines keptHeader_;
     static constexpr ULONG kNoDrop = ~ULONG(0);
     KeptSink sink_;
     // The owner's last child line, below which deeper dropped lines are kept; a copy of the current line,
@@ -154,12 +158,10 @@ private:
 
     // keep: the line may be kept (a reader that keeps part of a line counts it without).
     void count(const CGedcomLine& line, bool keep = true);
+    // Keeps the current header line and its sub-lines.
+    void keep_HeaderLines(ULONG childLevel);
     // Forgets the text and everything read from it.
     void reset();
     // Takes the text and reads its first line and the header; false, and empty, without a line.
     bool start(std::unique_ptr<CTextBuffer> text);
 };
-
-// The key a kept line's anchor is found by: the tag, and for a pointer the number it names (the writer spells
-// record numbers its own way), else the value.
-std::u16string gedcom_AnchorKey(std::u16string_view tag, std::u16string_view value);

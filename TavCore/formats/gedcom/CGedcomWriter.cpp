@@ -6,10 +6,10 @@
 
 #include "TavCommon/connections/CProgressRange.h"
 #include "TavCore/formats/gedcom/CGedcomEmitterMap.h"
-#include "TavCore/formats/gedcom/CGedcomLine.h"
 #include "TavCore/formats/gedcom/CGedcomTextStream.h"
 #include "TavCore/formats/gedcom/DecimalText.h"
 #include "TavCore/formats/gedcom/GedcomCharsets.h"
+#include "TavCore/formats/gedcom/KeptPointers.h"
 #include "TavCore/foundation/base/CoreGuard.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/foundation/module/ProductTexts.h"
@@ -226,7 +226,14 @@ HRESULT CGedcomWriter::end_Line(REFIID, IUnknown*) {
 
 void CGedcomWriter::begin_Kept(const CKeptLines* lines) {
     if (finished_ || !lines || lines->empty()) return;
-    keptOwners_.push_back({lines, depth_, std::vector<bool>(lines->size()), {}, {}});
+    KeptOwner owner{lines, depth_, std::vector<bool>(lines->size()), {}, {}, {}};
+    if (lines->has_Anchored()) {
+        owner.keys.reserve(lines->size());
+        for (const CKeptLines::Line& line : lines->lines())
+            owner.keys.push_back(line.anchor.empty() ? std::u16string()
+                                                     : core::gedcom_AnchorKey(line.anchor));
+    }
+    keptOwners_.push_back(std::move(owner));
 }
 
 void CGedcomWriter::end_Kept() {
@@ -248,7 +255,7 @@ void CGedcomWriter::write_KeptLine(LONG level, const std::u16string& text) {
 void CGedcomWriter::match_Kept(const char16_t* tag, const char16_t* value, bool opened) {
     KeptOwner& owner = keptOwners_.back();
     if (depth_ != owner.depth || !owner.lines->has_Anchored() || !tag) return;
-    const std::u16string key = gedcom_AnchorKey(text::view(tag), text::view(value));
+    const std::u16string key = core::gedcom_AnchorKey(text::view(tag), text::view(value));
     const std::vector<CKeptLines::Line>& lines = owner.lines->lines();
     // The same tag and value; else, for a text the writer may spell otherwise (a name, a date), the first
     // line of the tag with a text. Pointers must name the same record.
@@ -256,7 +263,7 @@ void CGedcomWriter::match_Kept(const char16_t* tag, const char16_t* value, bool 
     const bool pointer = key.compare(tagEnd, 1, u"@") == 0;
     auto found = [&](bool exact) {
         for (std::size_t index = 0; index < lines.size(); ++index) {
-            const std::u16string& anchor = lines[index].anchor;
+            const std::u16string& anchor = owner.keys[index];
             if (!lines[index].opens || owner.written[index]) continue;
             if (exact
                     ? anchor == key
@@ -416,6 +423,9 @@ HRESULT CGedcomWriter::do_Nothing(IUnknown*) {
 HRESULT CGedcomWriter::write_Header() {
     write_Line(IID_NULL, nullptr, nullptr, u"HEAD", u"");
     write_HeaderContent();
+    if (keptHeader_)
+        for (const CKeptLines::Line& line : keptHeader_->lines())
+            write_KeptLine(depth_ + LONG(line.level), line.text);
     write_Schema();
     --depth_;
     return S_OK;

@@ -71,8 +71,12 @@ public:
     // tag and value, the others by end_Kept, after what the object writes.
     void begin_Kept(const CKeptLines* lines);
     void end_Kept();
-    // Whole records written before the trailer; they must outlive finish().
-    void set_KeptRecords(const CKeptLines* records) { keptRecords_ = records; }
+    // Whole records written before the trailer, and the header lines of the program that wrote the file
+    // read; they must outlive finish().
+    void set_KeptRecords(const CKeptLines* records, const CKeptLines* header) {
+        keptRecords_ = records;
+        keptHeader_ = header;
+    }
 
     // ---- IGedcomWriter
     HRESULT get_Number(IUnknown* object, LONG* number) override;
@@ -175,12 +179,15 @@ private:
         // The depth of the owner's children.
         LONG depth;
         std::vector<bool> written;
+        // The key of each line's anchor (gedcom_AnchorKey); empty for a line right below the owner.
+        std::vector<std::u16string> keys;
         // Opened anchor lines of the owner with kept lines to write when they end: the line's index.
         std::vector<std::size_t> pending;
         std::vector<LONG> pendingDepth;
     };
     std::vector<KeptOwner> keptOwners_;
     const CKeptLines* keptRecords_ = nullptr;
+    const CKeptLines* keptHeader_ = nullptr;
 };
 
 // A new writer for the output stream, which must outlive finish(); encoding may be null (no CHAR line).

@@ -692,6 +692,7 @@ HRESULT CGedcomRead::read(CGedcomParser& parser) {
     list_Damage(parser.get_Damage());
     std::map<std::u16string, ULONG> dropped = parser.get_Dropped();
     if (lostNotes_) dropped[u"NOTE"] += lostNotes_;
+    tree_.data().keptHeader_ = parser.get_KeptHeader();
     list_Tags(kTextDroppedTag, dropped);
     list_Tags(kTextKeptTag, parser.get_Kept());
     take_Title(parser.get_FileName());

@@ -1,5 +1,7 @@
 #include "TavCore/formats/gedcom/KeptPointers.h"
 
+#include "TavCore/formats/gedcom/GedcomReader.h"
+
 namespace core {
 
 namespace {
@@ -79,6 +81,30 @@ std::size_t respell_Pointers(CKeptLines& lines, const Respell& respell) {
     }
     lines = std::move(respelled);
     return dropped;
+}
+
+std::u16string gedcom_AnchorKey(std::u16string_view tag, std::u16string_view value) {
+    // Trailing blanks are the writer's.
+    while (!value.empty() && value.back() == u' ')
+        value.remove_suffix(1);
+    std::u16string key(tag);
+    key += u'\t';
+    if (value.size() >= 3 && value.front() == u'@' && value.back() == u'@') {
+        // The number the reader gives the record, which the writer spells as "@S12@".
+        key += u'@';
+        const std::u16string xref(value);
+        for (char16_t digit : std::to_string(core::parse_XrefId(xref.c_str())))
+            key += digit;
+    } else {
+        key += value;
+    }
+    return key;
+}
+
+std::u16string gedcom_AnchorKey(std::u16string_view anchor) {
+    const std::size_t tab = anchor.find(u'\t');
+    return tab == std::u16string_view::npos ? std::u16string(anchor)
+                                            : gedcom_AnchorKey(anchor.substr(0, tab), anchor.substr(tab + 1));
 }
 
 }  // namespace core

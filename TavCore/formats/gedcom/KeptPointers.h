@@ -28,6 +28,12 @@ struct PointerSpelling {
 
 using Respell = std::function<PointerSpelling(std::u16string_view xref)>;
 
+// The key a kept line's anchor is found by: the tag, and for a pointer the number it names (the writer spells
+// record numbers its own way), else the value without trailing blanks.
+std::u16string gedcom_AnchorKey(std::u16string_view tag, std::u16string_view value);
+// The key of an anchor as the parser keeps it, the tag and the value with a tab between them.
+std::u16string gedcom_AnchorKey(std::u16string_view anchor);
+
 // The lines with each pointer value respelled; the number of lines left out.
 std::size_t respell_Pointers(CKeptLines& lines, const Respell& respell);
 

@@ -14,7 +14,7 @@
 class CKeptLines {
 public:
     struct Line {
-        // The key of the anchor line (the GEDCOM code makes it); empty for a line right below the owner.
+        // The anchor line's tag and value, a tab between them; empty for a line right below the owner.
         std::u16string anchor;
         ULONG level = 0;
         // The first line kept below one anchor line: the lines up to the next such line are written below
@@ -24,15 +24,25 @@ public:
         std::u16string text;
     };
 
-    void add(std::u16string_view anchor, ULONG level, std::u16string_view text, bool opens = false);
+    void add(std::u16string_view anchor, ULONG level, std::u16string_view text, bool opens = false) {
+        lines_.push_back({std::u16string(anchor), level, opens, std::u16string(text)});
+        anchored_ = anchored_ || !anchor.empty();
+    }
     bool empty() const { return lines_.empty(); }
     std::size_t size() const { return lines_.size(); }
     const std::vector<Line>& lines() const { return lines_; }
     // Whether some line lies below an anchor.
     bool has_Anchored() const { return anchored_; }
-    void clear();
+    void clear() {
+        lines_.clear();
+        anchored_ = false;
+    }
     // A merge copies the other's lines after these.
-    void append(const CKeptLines& other);
+    void append(const CKeptLines& other) {
+        if (&other == this) return;
+        lines_.insert(lines_.end(), other.lines_.begin(), other.lines_.end());
+        anchored_ = anchored_ || other.anchored_;
+    }
 
 private:
     std::vector<Line> lines_;

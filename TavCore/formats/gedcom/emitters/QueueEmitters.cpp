@@ -36,10 +36,11 @@ class CTreeEmitter final : public CEmitterOf<IFamilyTree> {
     HRESULT emit(IFamilyTree* tree, IGedcomWriter* writer) override {
         com::ComPtr<IPersonManager> persons;
         if (FAILED(tree->QueryInterface(IID_PPV_ARGS(&persons))) || !persons) return E_FAIL;
-        // The records of the file that no reader took go before the trailer.
+        // The records of the file that no reader took go before the trailer, the header lines of the program
+        // that wrote it into the header.
         core::CFamilyTree* own = as_Tree_(tree);
         CGedcomWriter* ownWriter = own_Writer(writer);
-        if (own && ownWriter) ownWriter->set_KeptRecords(&own->data().keptRecords_);
+        if (own && ownWriter) ownWriter->set_KeptRecords(&own->data().keptRecords_, &own->data().keptHeader_);
         number_Families(tree, writer);
         return writer->add_Object(IID_IPersonManager, persons.Get());
     }
