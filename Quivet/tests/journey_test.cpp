@@ -478,7 +478,7 @@ TEST_F(Journey, SourcePickerFindsASourceByItsTitle) {
         return SUCCEEDED(person->get_Sources(&sources)) && SUCCEEDED(sources->get_Source(number, &cited));
     };
     ASSERT_FALSE(cites());
-    size_t found = 0;
+    size_t found = 0, fileTitle = 0;
     std::string shot;
     edit_Selected([&](ui::Dialog& editor) {
         wxWindow* field = ui::testing::find_Control(editor.wx(), kSourceField);
@@ -490,12 +490,17 @@ TEST_F(Journey, SourcePickerFindsASourceByItsTitle) {
         }
         ExpectModal<ui::Dialog> picker([&](ui::Dialog& picked) {
             wxWindow* window = picked.wx();
-            ui::testing::type(window, kSearchMask, "zwiefalten");
-            ui::testing::click(window, kSearchButton);
-            ui::testing::pump(std::chrono::milliseconds(50));
             auto* list = dynamic_cast<wxTreeCtrl*>(ui::testing::find_Control(window, kFoundSources));
-            found =
-                list && list->GetRootItem().IsOk() ? list->GetChildrenCount(list->GetRootItem(), false) : 0;
+            const auto search = [&](const char* mask) -> size_t {
+                ui::testing::type(window, kSearchMask, mask);
+                ui::testing::click(window, kSearchButton);
+                ui::testing::pump(std::chrono::milliseconds(50));
+                return list && list->GetRootItem().IsOk() ? list->GetChildrenCount(list->GetRootItem(), false)
+                                                          : 0;
+            };
+            // A source of the file by the title its record gives.
+            fileTitle = search("arlington");
+            found = search("zwiefalten");
             if (found == 0) return IDCANCEL;
             wxTreeItemIdValue first;
             list->SelectItem(list->GetFirstChild(list->GetRootItem(), first));
@@ -510,6 +515,7 @@ TEST_F(Journey, SourcePickerFindsASourceByItsTitle) {
         return IDOK;
     });
     EXPECT_EQ(found, 1u) << "the source picker does not find the source by its title";
+    EXPECT_GE(fileTitle, 1u) << "the source picker does not find a source of the file by its title";
     EXPECT_FALSE(shot.empty());
     EXPECT_TRUE(cites()) << "the chosen source is not cited";
     frame_->update_Menu();
