@@ -13,7 +13,7 @@ if(TAV_UNITY)
   # Dialog templates (res/*.cpp, *Template.cpp) each name their items and dialog class alike (kItems, D): they
   # compile one by one. Run once every folder has declared its targets.
   # Libraries whose sources still share file-local names (constants, helpers, loggers): they compile file by file.
-  set(TAV_UNITY_PENDING TavDlgX_ui Quivet_ui)
+  set(TAV_UNITY_PENDING TavDlgX_ui)
   function(_tav_unity_exclusions dir)
     get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
     foreach(target IN LISTS targets)

@@ -32,7 +32,6 @@ namespace quivet {
 
 namespace {
 
-constexpr UINT kProductName = 4096;
 constexpr UINT kVersion = 4097;
 constexpr UINT kProfileSection = 4191;
 constexpr int kDefaultSkin = 1;
@@ -94,7 +93,7 @@ bool CQuivetApp::OnInit() {
     ComPtr<IBabel> language;
     context_->get_Babel(&language);  // the toolkit translates its own texts: no kit library to load
 
-    const std::u16string product = load_String(kProductName);
+    const std::u16string product = load_String(kTextProductName);
     SetAppName(wxString::FromUTF8(text::to_Utf8(product)));
 
     // The background transfers are the layer's download service, which every build has.

@@ -39,6 +39,18 @@ const tavlog::LoggerPtr& doc_Logger() {
     return logger;
 }
 
+CLogContext log_Context(const char* method, const tavlog::SourceLocation& where) {
+    return CLogContext(method, where.file_name(), static_cast<int>(where.line()));
+}
+
+HRESULT log_Failure(const char* method, HRESULT hr, const tavlog::SourceLocation& where) {
+    return tavlog::log_Failure(doc_Logger(), log_Context(method, where), hr);
+}
+
+void log_Failed(const char* method, const tavlog::SourceLocation& where) {
+    tavlog::log_Failed(doc_Logger(), log_Context(method, where));
+}
+
 }  // namespace quivet
 
 // The edit base the program links (its reader of dropped data) asks its module for the context, as it does

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/log/log.h"
+#include "platform/log/source_location.h"
 #include "platform/win/types.h"
 
 class CAppContext;
@@ -19,5 +20,16 @@ LPCWSTR load_String(UINT id);
 LPCWSTR format_String(UINT id, ...);
 // "com.morav.qx.doc", the program's logger.
 const tavlog::LoggerPtr& doc_Logger();
+// The text of the product's name.
+inline constexpr UINT kTextProductName = 4096;
+
+// A log line's context: `method` at the caller's file and line.
+CLogContext log_Context(const char* method,
+                        const tavlog::SourceLocation& where = tavlog::SourceLocation::current());
+// Logs the failure of `method` with the reason under the program's logger and answers hr.
+HRESULT log_Failure(const char* method, HRESULT hr,
+                    const tavlog::SourceLocation& where = tavlog::SourceLocation::current());
+// Logs that `method` failed, without a reason.
+void log_Failed(const char* method, const tavlog::SourceLocation& where = tavlog::SourceLocation::current());
 
 }  // namespace quivet

@@ -57,14 +57,6 @@ constexpr int kPageBar = 8;
 
 CQuivetDoc* g_barsDocument = nullptr;
 
-CLogContext context_Of(const char* method) {
-    return CLogContext(method, __FILE__, __LINE__);
-}
-
-HRESULT log_Failure(const char* method, HRESULT hr) {
-    return tavlog::log_Failure(doc_Logger(), context_Of(method), hr);
-}
-
 std::u16string to_U16(const wxString& text) {
     return text::from_Utf8(text.utf8_string());
 }
@@ -276,7 +268,7 @@ HRESULT CQuivetDoc::get_DlgBar(int index, IUnknown** out) {
     *out = nullptr;
     MainFrameLink* frame = nullptr;
     if (FAILED(get_MainFrame(&frame))) {
-        tavlog::log_Failed(doc_Logger(), context_Of("CQuivetDoc::get_DlgBar"));
+        tavlog::log_Failed(doc_Logger(), log_Context("CQuivetDoc::get_DlgBar"));
         return E_FAIL;
     }
     return frame->get_DlgBar(index, out);

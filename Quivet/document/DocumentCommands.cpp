@@ -37,10 +37,6 @@ constexpr DWORD kArchiveBox = 0x20000040;
 // The settings object of the Ghostscript output.
 constexpr IID kGhostscriptSettings = com::make_guid("5435F7A8-56E7-4C0D-BB5F-801D28562C41");
 
-HRESULT log_Failure(const char* method, HRESULT hr) {
-    return tavlog::log_Failure(doc_Logger(), CLogContext(method, __FILE__, __LINE__), hr);
-}
-
 // The factory's object of the interface `iid`, asked for T.
 template <class T>
 HRESULT create_From(IUnknown* tree, REFIID iid, ComPtr<T>& out) {

@@ -6,14 +6,6 @@
 
 namespace quivet {
 
-namespace {
-
-CLogContext context_Of(const char* method) {
-    return CLogContext(method, __FILE__, __LINE__);
-}
-
-}  // namespace
-
 HRESULT CAgentManager::say(const char16_t* text) {
     CMainFrame* frame = main_Frame();
     return frame ? frame->say_Text(text) : E_FAIL;
@@ -35,7 +27,7 @@ HRESULT CAgentManager::validate() {
     CMainFrame* frame = main_Frame();
     HRESULT hr = frame ? frame->load_Agent() : E_FAIL;
     if (SUCCEEDED(hr)) return E_FAIL;
-    tavlog::log_Failure(doc_Logger(), context_Of("CAgentManager::is_Unknown"), hr);
+    tavlog::log_Failure(doc_Logger(), log_Context("CAgentManager::is_Unknown"), hr);
     return S_OK;
 }
 
@@ -54,7 +46,7 @@ bool CAgentManager::Configure(HWND, IUnknown*, LONG_PTR) {
     CMainFrame* frame = main_Frame();
     HRESULT hr = frame ? frame->load_Agent() : E_FAIL;
     // There is no assistant whose settings could be shown.
-    tavlog::log_Failure(doc_Logger(), context_Of("CAgentManager::Configure"), FAILED(hr) ? hr : E_FAIL);
+    tavlog::log_Failure(doc_Logger(), log_Context("CAgentManager::Configure"), FAILED(hr) ? hr : E_FAIL);
     return false;
 }
 

@@ -58,7 +58,6 @@ namespace {
 
 CMainFrame* g_frame = nullptr;
 
-constexpr UINT kProductName = 4096;
 // The main window's fade when the program closes.
 constexpr int kFadeMs = 500;
 constexpr int kFadeStartAlpha = 255;
@@ -71,10 +70,6 @@ const wxSize kLeastBar(120, 80);
 constexpr GUID kAgentServer = com::make_guid("D45FD2FC-5C6E-11D1-9EC1-00C04FD7081F");
 constexpr IID kAgentFace = com::make_guid("48D12BA0-5B77-11D1-9EC1-00C04FD7081F");
 constexpr IID kAgentCharacterFace = com::make_guid("98BBE491-2EED-11D1-ACAC-00C04FD97575");
-
-CLogContext context_Of(const char* method) {
-    return CLogContext(method, __FILE__, __LINE__);
-}
 
 wxString to_Wx(const char16_t* text) {
     return text ? wxString::FromUTF8(text::to_Utf8(text)) : wxString();
@@ -379,7 +374,7 @@ void CMainFrame::dock_Pane(wxWindow* window, int index) {
 
 void CMainFrame::create_CaptionBar() {
     auto* panel = new wxPanel(this, ui::WxIds::to_Wx(16661));
-    captionText_ = new wxStaticText(panel, wxID_ANY, translated(kProductName));
+    captionText_ = new wxStaticText(panel, wxID_ANY, translated(kTextProductName));
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
     sizer->Add(captionText_, 1, wxALIGN_CENTER_VERTICAL | wxALL, 4);
     panel->SetSizer(sizer);
@@ -672,7 +667,7 @@ HRESULT CMainFrame::show_ToolBars(DWORD mask) {
 
 HRESULT CMainFrame::clear_Person() {
     done_DlgBars();
-    if (captionText_) captionText_->SetLabel(translated(kProductName));
+    if (captionText_) captionText_->SetLabel(translated(kTextProductName));
     return set_StatusText(nullptr);
 }
 
@@ -708,7 +703,7 @@ HRESULT CMainFrame::get_DlgBar(int index, IUnknown** out) {
     else if (index == 8)
         hosted = page_Dialog();
     if (!hosted) {
-        tavlog::log_Failed(doc_Logger(), context_Of("CMainFrame::get_DlgBar"));
+        tavlog::log_Failed(doc_Logger(), log_Context("CMainFrame::get_DlgBar"));
         return E_POINTER;
     }
     hosted->AddRef();
@@ -754,7 +749,7 @@ HRESULT CMainFrame::show_Person(IUnknown* object) {
         if (!kDlgBars[static_cast<size_t>(index)].visible || !is_BarShown(index)) continue;
         ComPtr<IUnknown> hosted;
         if (HRESULT hr = get_DlgBar(index, &hosted); FAILED(hr)) {
-            tavlog::log_Failure(doc_Logger(), context_Of("CMainFrame::show_Person"), hr);
+            tavlog::log_Failure(doc_Logger(), log_Context("CMainFrame::show_Person"), hr);
             continue;
         }
         ComPtr<IEditDialog> edit;
@@ -809,17 +804,17 @@ HRESULT CMainFrame::release_Agent() {
 
 HRESULT CMainFrame::Speak(const char16_t*) {
     HRESULT hr = load_Agent();
-    return FAILED(hr) ? tavlog::log_Failure(doc_Logger(), context_Of("CMainFrame::Speak"), hr) : hr;
+    return FAILED(hr) ? tavlog::log_Failure(doc_Logger(), log_Context("CMainFrame::Speak"), hr) : hr;
 }
 
 HRESULT CMainFrame::Think(const char16_t*) {
     HRESULT hr = load_Agent();
-    return FAILED(hr) ? tavlog::log_Failure(doc_Logger(), context_Of("CMainFrame::Think"), hr) : hr;
+    return FAILED(hr) ? tavlog::log_Failure(doc_Logger(), log_Context("CMainFrame::Think"), hr) : hr;
 }
 
 HRESULT CMainFrame::Play(const char16_t*, bool) {
     HRESULT hr = load_Agent();
-    return FAILED(hr) ? tavlog::log_Failure(doc_Logger(), context_Of("CMainFrame::Play"), hr) : hr;
+    return FAILED(hr) ? tavlog::log_Failure(doc_Logger(), log_Context("CMainFrame::Play"), hr) : hr;
 }
 
 HRESULT CMainFrame::enable_Agent(BYTE on) {
@@ -889,7 +884,7 @@ HRESULT CMainFrame::check_Display() {
     show_DlgBar(kBusyBar, false);
     if (!message.empty()) {
         const char16_t* shown = format_String(4195, message.c_str());
-        ui::MessageBoxW(hwnd(), shown ? shown : message.c_str(), load_String(kProductName), 0x30);
+        ui::MessageBoxW(hwnd(), shown ? shown : message.c_str(), load_String(kTextProductName), 0x30);
     }
     return S_OK;
 }
@@ -899,7 +894,7 @@ HRESULT CMainFrame::get_Tree(IFamilyTree** out) {
     *out = nullptr;
     auto* document = dynamic_cast<CQuivetDoc*>(m_docManager->GetCurrentDocument());
     if (!document) {
-        tavlog::log_Failed(doc_Logger(), context_Of("CMainFrame::get_Tree"));
+        tavlog::log_Failed(doc_Logger(), log_Context("CMainFrame::get_Tree"));
         return E_NOINTERFACE;
     }
     return document->get_Tree(out);
@@ -917,10 +912,10 @@ HRESULT CMainFrame::translate_Menu(HMENU menu) {
 HRESULT CMainFrame::FireOnMenu(IUnknown* menu) {
     ComPtr<IUnknown> tasks;
     HRESULT hr = get_DlgBar(6, &tasks);
-    if (FAILED(hr)) return tavlog::log_Failure(doc_Logger(), context_Of("CMainFrame::FireOnMenu"), hr);
+    if (FAILED(hr)) return tavlog::log_Failure(doc_Logger(), log_Context("CMainFrame::FireOnMenu"), hr);
     ComPtr<IMenuSink> sink;
     if (FAILED(tasks.As(&sink))) {
-        tavlog::log_Failed(doc_Logger(), context_Of("CMainFrame::FireOnMenu"));
+        tavlog::log_Failed(doc_Logger(), log_Context("CMainFrame::FireOnMenu"));
         return E_NOINTERFACE;
     }
     return sink->on_Menu(menu);

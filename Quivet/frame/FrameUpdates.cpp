@@ -24,7 +24,6 @@ namespace quivet {
 
 namespace {
 
-constexpr UINT kProductName = 4096;
 constexpr UINT kUpdateNotice = 16810;
 constexpr UINT kUpdateCheck = 16811;
 constexpr UINT kNoUpdatesText = 4582;
@@ -45,7 +44,7 @@ std::u16string status_Prompt(UINT id) {
 
 void show_Message(HWND owner, UINT textId, UINT style) {
     const char16_t* text = load_String(textId);
-    ui::MessageBoxW(owner, text ? text : u"", load_String(kProductName), style);
+    ui::MessageBoxW(owner, text ? text : u"", load_String(kTextProductName), style);
 }
 
 void log_CheckFailure(HRESULT hr) {
@@ -130,7 +129,7 @@ void CMainFrame::show_UpdateNotice(bool on) {
         updateButton_->Destroy();
         updateButton_ = nullptr;
     }
-    set_CaptionIcon(on ? kUpdateNotice : kProductName);
+    set_CaptionIcon(on ? kUpdateNotice : kTextProductName);
     if (updateButton_) updateButton_->Enable(on);
     caption_->Layout();
     Refresh();

@@ -9,7 +9,6 @@ namespace quivet {
 
 namespace {
 
-constexpr UINT kProductName = 4096;
 constexpr UINT kFrameMenu = 8942;
 
 }  // namespace
@@ -31,7 +30,7 @@ HRESULT CMainFrame::FireOnMenu(HMENU menu) {
     if (!ui::IsMenu(menu)) return failed(E_INVALIDARG);
     ComPtr<IUnknown> wrapped;
     // The menu object takes the menu.
-    const HRESULT hr = NewMenuObjectW(&wrapped, load_String(kProductName), menu, hwnd());
+    const HRESULT hr = NewMenuObjectW(&wrapped, load_String(kTextProductName), menu, hwnd());
     if (FAILED(hr)) {
         ui::DestroyMenu(menu);
         return failed(hr);

@@ -32,17 +32,13 @@ namespace {
 constexpr GUID kInnerClassId = com::make_guid("0ECCD4EF-D2F9-449D-862A-D587B96252AA");
 constexpr CLIPFORMAT kDropFormats[] = {CF_HDROP, 0};
 
-CLogContext context_Of(const char* method) {
-    return CLogContext(method, __FILE__, __LINE__);
-}
-
 // The language object with a reference; null (logged under the method) when there is none.
 ComPtr<IBabel> language(const char* method) {
     ComPtr<IBabel> babel;
     CAppContext* context = get_AppContext();
     HRESULT hr = context ? context->get_Babel(&babel) : E_FAIL;
     if (SUCCEEDED(hr) && !babel) hr = E_FAIL;
-    if (FAILED(hr)) tavlog::log_Failure(doc_Logger(), context_Of(method), hr);
+    if (FAILED(hr)) tavlog::log_Failure(doc_Logger(), log_Context(method), hr);
     return babel;
 }
 
@@ -360,7 +356,7 @@ HRESULT XInnerFrame::create_Object(REFIID iid, IUnknown** out) {
         ComPtr<CAgentManager> agent = com::make_object<CAgentManager>();
         return agent->QueryInterface(IID_PPV_ARGS(out));
     }
-    CLogContext where = context_Of("CMainFrame::XInnerFrame::create_Object");
+    CLogContext where = log_Context("CMainFrame::XInnerFrame::create_Object");
     CAppContext* context = get_AppContext();
     ComPtr<IFamilyTree> tree;
     HRESULT hr = context ? context->create_FamilyTree(&tree) : E_FAIL;

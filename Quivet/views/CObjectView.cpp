@@ -47,18 +47,6 @@ constexpr ui::DialogTemplate kForm{kObjectViewTemplate, {187, 95}, WS_CHILD,  0,
                                    u"MS Sans Serif",    8,         kFormItems};
 RES_DIALOG(kForm);
 
-CLogContext context_Of(const char* method) {
-    return CLogContext(method, __FILE__, __LINE__);
-}
-
-HRESULT log_Failure(const char* method, HRESULT hr) {
-    return tavlog::log_Failure(doc_Logger(), context_Of(method), hr);
-}
-
-void log_Failed(const char* method) {
-    tavlog::log_Failed(doc_Logger(), context_Of(method));
-}
-
 IUnknown* service_Object() {
     return static_cast<IHostServices*>(&get_Services());
 }

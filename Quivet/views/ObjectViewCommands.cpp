@@ -34,10 +34,6 @@ constexpr ViewMenu kViewMenus[] = {{16554, 1}, {16522, 2}, {16512, 3}, {16533, 4
 constexpr UINT kFirstChart = 16453, kLastChart = 16457;
 constexpr int kPersonModes = 7;
 
-HRESULT log_Failure(const char* method, HRESULT hr) {
-    return tavlog::log_Failure(doc_Logger(), CLogContext(method, __FILE__, __LINE__), hr);
-}
-
 }  // namespace
 
 bool CObjectView::person_Selected() {

@@ -20,10 +20,6 @@ struct IPrintView : IPrintable {
 
 constexpr UINT kPrintCaption = 4096;
 
-HRESULT log_Failure(const char* method, HRESULT hr) {
-    return tavlog::log_Failure(doc_Logger(), CLogContext(method, __FILE__, __LINE__), hr);
-}
-
 }  // namespace
 
 bool CObjectView::OnPreparePrinting(ui::PrintInfo& info) {

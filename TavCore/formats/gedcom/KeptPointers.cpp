@@ -18,7 +18,8 @@ std::size_t value_Start(std::u16string_view text) {
     return at == std::u16string_view::npos ? at : at + 1;
 }
 
-bool is_Pointer(std::u16string_view value) {
+// A value that is one pointer and nothing else.
+bool is_LonePointer(std::u16string_view value) {
     return value.size() >= 3 && value.front() == u'@' && value.back() == u'@' &&
            value.find(u' ') == std::u16string_view::npos;
 }
@@ -42,7 +43,7 @@ std::size_t respell_Pointers(CKeptLines& lines, const Respell& respell) {
         const std::u16string_view value = start == std::u16string_view::npos
                                               ? std::u16string_view()
                                               : std::u16string_view(line.text).substr(start);
-        const PointerSpelling spelling = is_Pointer(value) ? respell(value) : PointerSpelling();
+        const PointerSpelling spelling = is_LonePointer(value) ? respell(value) : PointerSpelling();
         switch (spelling.kind) {
             case PointerSpelling::Kind::kept:
                 respelled.add(line.anchor, line.level, line.text, opens);
