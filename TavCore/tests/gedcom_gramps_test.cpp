@@ -1,7 +1,7 @@
 // The sample files read and saved, judged by Gramps: Gramps imports the original and our save, and its own
-// exports of both must hold the same persons, families, child links and the events the tree keeps one of
-// (birth, death, burial, marriage, divorce, engagement). Notes, sources, citations and events the tree holds
-// one of for several tags (christening, baptism, EVEN) are not compared: the tree does not keep them all.
+// exports of both must hold the same persons, families, child links, sources, citations and the events the
+// tree keeps one of (birth, death, burial, marriage, divorce, engagement). Notes are not compared: the tree
+// joins the notes of one owner into one, and writes shared notes into each place that points to them.
 // Gramps takes seconds for each file, so the suite runs in the release build only.
 #include <gtest/gtest.h>
 
@@ -99,8 +99,8 @@ TEST_P(GrampsRoundTrip, OurSaveHoldsWhatTheOriginalHolds) {
     ASSERT_EQ(core::WriteGEDCOM(*tree, folder.wide("ours.ged").c_str(), nullptr, u"UTF-8", true), S_OK);
 
     const auto [theirs, ours] = run_Gramps(folder, original, folder.path("ours.ged"));
-    for (const char* kind : {"INDI", "FAM", "CHIL", "event BIRT", "event DEAT", "event BURI", "event MARR",
-                             "event DIV", "event ENGA"}) {
+    for (const char* kind : {"INDI", "FAM", "CHIL", "SOUR", "citation", "event BIRT", "event DEAT",
+                             "event BURI", "event MARR", "event DIV", "event ENGA"}) {
         const int before = theirs.count(kind) ? theirs.at(kind) : 0;
         const int after = ours.count(kind) ? ours.at(kind) : 0;
         EXPECT_EQ(after, before) << GetParam() << ": " << kind;
