@@ -12,8 +12,6 @@ if(TAV_UNITY)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
   # Dialog templates (res/*.cpp, *Template.cpp) each name their items and dialog class alike (kItems, D): they
   # compile one by one. Run once every folder has declared its targets.
-  # Libraries whose sources still share file-local names (constants, helpers, loggers): they compile file by file.
-  set(TAV_UNITY_PENDING TavDlgX_ui)
   function(_tav_unity_exclusions dir)
     get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
     foreach(target IN LISTS targets)
@@ -21,7 +19,7 @@ if(TAV_UNITY)
       get_target_property(type ${target} TYPE)
       # A program takes from a static library only the objects it needs, and some of those objects call
       # functions that only the programs using them provide: a batch would bring them all in.
-      if(target IN_LIST TAV_UNITY_PENDING OR type STREQUAL "STATIC_LIBRARY")
+      if(type STREQUAL "STATIC_LIBRARY")
         set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
         continue()
       endif()

@@ -23,3 +23,6 @@ struct IPrintable : IUnknown {
 };
 
 inline constexpr const IID& IID_IPrintable = IPrintable::tav_iid;
+
+// The printable face under the name the views print through.
+inline constexpr GUID IID_IPrintView = com::make_guid("C4C06006-FF11-498D-9CE3-EBEBF4F14B3D");

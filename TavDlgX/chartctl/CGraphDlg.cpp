@@ -45,8 +45,7 @@
 namespace {
 
 constexpr GUID kGraphDlgClsid = com::make_guid("AD38E809-2601-4D76-A848-049C53506C23");
-constexpr GUID kPrintViewIid = com::make_guid("C4C06006-FF11-498D-9CE3-EBEBF4F14B3D");
-constexpr int kMenuIcon = 8969, kMenuIconAway = 8970;
+constexpr int kGraphIcon = 8969, kGraphIconAway = 8970;
 constexpr int kOverviewKind = 51;
 
 template <class Control>
@@ -169,7 +168,7 @@ HRESULT CGraphDlg::QueryInterface(REFIID iid, void** out) {
     }
     // The chart's faces come from the chart window.
     if (iid == com::iid_of<ISelectionTarget> || iid == com::iid_of<IPersonManager> ||
-        iid == com::iid_of<IPrintable> || iid == kPrintViewIid || iid == com::iid_of<ISelection> ||
+        iid == com::iid_of<IPrintable> || iid == IID_IPrintView || iid == com::iid_of<ISelection> ||
         iid == com::iid_of<IExport> || iid == com::iid_of<IDocumentFile>)
         return chart_.QueryInterface(iid, out);
     return CEditDlg::QueryInterface(iid, out);
@@ -201,7 +200,7 @@ bool CGraphDlg::OnInitDialog() {
     CEditDlg::OnInitDialog();
     host_Dialog(*this, kOverview, kOverviewKind, app_Context());
     if (auto* button = control_Of<CHoverButton>(GetDlgItem(kMenuButton))) {
-        button->set_IconResource(win::this_Module(), kMenuIcon, kMenuIconAway);
+        button->set_IconResource(win::this_Module(), kGraphIcon, kGraphIconAway);
         button->set_Menu(win::this_Module(), kGraphMenu, hwnd());
     }
     ComPtr<IOverview> overview;

@@ -32,7 +32,6 @@
 namespace {
 
 // The views' page-by-page printing: the printing face's table under its own IID.
-constexpr GUID kPrintViewIid = com::make_guid("C4C06006-FF11-498D-9CE3-EBEBF4F14B3D");
 // Configuration values.
 constexpr int kMaxGenerations = 17, kComposer = 18, kFanAngle = 27, kFanMaximum = 28, kFanMinimum = 29;
 
@@ -161,7 +160,7 @@ public:
         explicit Printing(CGraphCtrl* o) : MemberFace(identity(o)), owner(o) {}
         ComPtr<IPrintable> chart() {
             ComPtr<IPrintable> face;
-            if (owner->chart_) owner->chart_->QueryInterface(kPrintViewIid, com::void_pp(&face));
+            if (owner->chart_) owner->chart_->QueryInterface(IID_IPrintView, com::void_pp(&face));
             return face;
         }
         HRESULT stop_OnFailure(HRESULT hr) {
@@ -285,7 +284,7 @@ HRESULT CGraphCtrl::QueryInterface(REFIID iid, void** out) {
         face = static_cast<IExport*>(&faces_->exporter);
     else if (iid == com::iid_of<IDocumentFile>)
         face = static_cast<IDocumentFile*>(&faces_->document);
-    else if (iid == com::iid_of<IPrintable> || iid == kPrintViewIid)
+    else if (iid == com::iid_of<IPrintable> || iid == IID_IPrintView)
         face = static_cast<IPrintable*>(&faces_->printing);
     else if (iid == com::iid_of<IPersonListEvents>)
         face = static_cast<IPersonListEvents*>(&faces_->changes);

@@ -18,6 +18,7 @@
 #include "TavDlgX/dialogs/DialogHelpers.h"
 #include "TavDlgX/dialogs/ObjectHelpers.h"
 #include "TavDlgX/edit/EditDlgLog.h"
+#include "TavDlgX/embedded/DialogKinds.h"
 #include "TavDlgX/embedded/HostedDialogs.h"
 #include "TavDlgX/entry/ObjectEntryPoints.h"
 #include "TavDlgX/windows/WorkArea.h"
@@ -35,8 +36,8 @@
 
 namespace {
 
-constexpr int kChartKind = 26, kFontKind = 29;
-constexpr int kMenuIcon = 8999, kMenuIconAway = 9000;
+constexpr int kFontKind = 29;
+constexpr int kGraphOptIcon = 8999, kGraphOptIconAway = 9000;
 // Value ids of the configuration.
 constexpr int kLineStyle = 1, kLineCount = 2, kFrameStyle = 3, kFrameCount = 4, kBorderColour = 5,
               kBorderCount = 6, kBackColour = 7, kBackCount = 8, kDistance = 30;
@@ -471,10 +472,10 @@ void CGraphOptDlg::prepare(ui::DialogBuilder& builder) {
 bool CGraphOptDlg::OnInitDialog() {
     CEditDlg::OnInitDialog();
     if (auto* button = control<CHoverButton>(*this, kMenuButton)) {
-        button->set_IconResource(win::this_Module(), kMenuIcon, kMenuIconAway);
+        button->set_IconResource(win::this_Module(), kGraphOptIcon, kGraphOptIconAway);
         button->set_Menu(win::this_Module(), kGraphOptMenu, hwnd());
     }
-    host_Dialog(*this, kPreview, kChartKind, context_.Get());
+    host_Dialog(*this, kPreview, tavdlgx::kChartKind, context_.Get());
     host_Dialog(*this, kFontPage, kFontKind, context_.Get());
     OnInit_Ids({kPreview, kFontPage, 0});
     translate_Dialog(static_cast<int>(kGraphOptTemplate));

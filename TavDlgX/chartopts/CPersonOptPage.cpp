@@ -12,6 +12,7 @@
 #include "TavDlgX/dialogs/DialogHelpers.h"
 #include "TavDlgX/dialogs/ObjectHelpers.h"
 #include "TavDlgX/edit/EditDlgLog.h"
+#include "TavDlgX/embedded/DialogKinds.h"
 #include "TavDlgX/embedded/HostedDialogs.h"
 #include "TavDlgX/treedrag/CTreeCtrlDragDrop.h"
 #include "model/IFamily.h"
@@ -29,7 +30,6 @@
 
 namespace {
 
-constexpr int kChartKind = 26;
 constexpr int kImagesBitmap = 8214, kFeatureImage = 3;
 constexpr COLORREF kImageMask = 0xFF00FF;
 // Ids of the box view.
@@ -338,7 +338,7 @@ bool CPersonOptPage::OnInitDialog() {
     CEditDlg::OnInitDialog();
     ComPtr<IUnknown> context;
     get_Context(&context);
-    host_Dialog(*this, kExample, kChartKind, context.Get());
+    host_Dialog(*this, kExample, tavdlgx::kChartKind, context.Get());
     OnInit_Ids({kExample, 0});
     translate_Dialog(static_cast<int>(kPersonOptTemplate));
     for (const wxBitmap& image : ui::load_ImageStrip(template_Module(), kImagesBitmap, 16, kImageMask))

@@ -34,7 +34,7 @@
 namespace {
 
 constexpr int kFontKind = 29, kSymbolFontMode = 1;
-constexpr int kMenuIcon = 8969, kMenuIconAway = 8970;
+constexpr int kSymbolsIcon = 8969, kSymbolsIconAway = 8970;
 // The configuration's value of the symbol preset.
 constexpr int kSymbolPresetValue = 26;
 // "Code" before the code line.
@@ -328,7 +328,7 @@ void CSymbolsDlg::prepare(ui::DialogBuilder& builder) {
 bool CSymbolsDlg::OnInitDialog() {
     CEditDlg::OnInitDialog();
     if (auto* button = control<CHoverButton>(*this, kMenuButton)) {
-        button->set_IconResource(win::this_Module(), kMenuIcon, kMenuIconAway);
+        button->set_IconResource(win::this_Module(), kSymbolsIcon, kSymbolsIconAway);
         button->set_Menu(win::this_Module(), kSymbolsMenu, hwnd());
     }
     ComPtr<IUnknown> context;

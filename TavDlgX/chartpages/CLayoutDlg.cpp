@@ -9,6 +9,7 @@
 #include "TavDlgX/dialogs/ChoiceData.h"
 #include "TavDlgX/dialogs/DialogHelpers.h"
 #include "TavDlgX/dialogs/ObjectHelpers.h"
+#include "TavDlgX/embedded/DialogKinds.h"
 #include "TavDlgX/embedded/HostedDialogs.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr int kChartKind = 26;
 // Value ids of the configuration, and the text id of the layouters' names.
 constexpr int kLayouterValue = 20, kLayouterCount = 21, kRatioWidthValue = 22, kRatioHeightValue = 23,
               kPictureRightValue = 24, kPerSexValue = 25, kLayouterNames = 10;
@@ -234,7 +234,7 @@ bool CLayoutDlg::OnInitDialog() {
         slider->SetRange(-pictureratio::kRange, pictureratio::kRange);
         slider->SetValue(0);
     }
-    host_Dialog(*this, kPreview, kChartKind, context_.Get());
+    host_Dialog(*this, kPreview, tavdlgx::kChartKind, context_.Get());
     OnInit_Ids({kPreview, 0});
     emphasize_Labels(hwnd(), {kPreviewHeading, kTypeHeading, kSizeHeading});
     ui::apply_Panes(

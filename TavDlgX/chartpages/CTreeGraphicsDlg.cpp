@@ -2,6 +2,7 @@
 
 #include "TavDlgX/controls/CHoverButton.h"
 #include "TavDlgX/dialogs/ObjectHelpers.h"
+#include "TavDlgX/embedded/DialogKinds.h"
 #include "TavDlgX/embedded/HostedDialogs.h"
 #include "model/ICommandTarget.h"
 #include "model/IDialogMode.h"
@@ -17,8 +18,7 @@
 
 namespace {
 
-constexpr int kChartKind = 26;
-constexpr int kMenuIcon = 8999, kMenuIconAway = 9000;
+constexpr int kTreeGraphicsIcon = 8999, kTreeGraphicsIconAway = 9000;
 // The chart dialog counts as read-only with either bit.
 constexpr int kReadOnlyBits = 0x300;
 
@@ -102,10 +102,10 @@ void CTreeGraphicsDlg::prepare(ui::DialogBuilder& builder) {
 bool CTreeGraphicsDlg::OnInitDialog() {
     CEditDlg::OnInitDialog();
     if (auto* button = dynamic_cast<CHoverButton*>(ui::window_Of(GetDlgItem(kMenuButton)))) {
-        button->set_IconResource(win::this_Module(), kMenuIcon, kMenuIconAway);
+        button->set_IconResource(win::this_Module(), kTreeGraphicsIcon, kTreeGraphicsIconAway);
         button->set_Menu(win::this_Module(), kTreeGraphicsMenu, hwnd());
     }
-    host_Dialog(*this, kChart, kChartKind, context_.Get());
+    host_Dialog(*this, kChart, tavdlgx::kChartKind, context_.Get());
     OnInit_Ids({kChart, 0});
     ui::apply_Panes(wx(), ui::vpane(4)
                               << (ui::hpane(4) << ui::item(kCaption, ui::grow_h) << ui::item(kMenuButton))

@@ -1,15 +1,10 @@
 #include "TavDlgX/chartpages/CZoomDlg.h"
 
+#include "TavDlgX/chartpages/CZoomNavigator.h"
 #include "platform/com/MemberFace.h"
 #include "platform/ui/dialogs/DialogBuilder.h"
 #include "platform/ui/dialogs/Layout.h"
 #include "platform/ui/messages.h"
-
-namespace {
-
-constexpr UINT kClickNotify = static_cast<UINT>(-2);  // NM_CLICK
-
-}  // namespace
 
 class CZoomDlg::COverviewFace final : public com::MemberFace<IOverview> {
 public:
@@ -86,7 +81,8 @@ void CZoomDlg::OnDestroy() {
 bool CZoomDlg::WindowProc(UINT message, WPARAM w, LPARAM l, LRESULT& result) {
     if (message == WM_NOTIFY) {
         const auto* header = reinterpret_cast<const NMHDR*>(l);
-        if (header && header->idFrom == static_cast<UINT_PTR>(kNavigator) && header->code == kClickNotify) {
+        if (header && header->idFrom == static_cast<UINT_PTR>(kNavigator) &&
+            header->code == kNavigatorClick) {
             busy_Notify()->set_Progress(static_cast<IOverview*>(overview_.get()), 0);
             result = 0;
             return true;

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr UINT kClickNotify = static_cast<UINT>(-2);  // NM_CLICK
-
 class NavigatorWindow final : public wxWindow {
 public:
     NavigatorWindow(wxWindow* parent, int id)
@@ -105,7 +103,7 @@ void CZoomNavigator::move_View(POINT point) {
     visible_ = overview::view_At(fit, point, visible_);
     if (IsWindow() && wx()) {
         wx()->Refresh();
-        ui::send_Notify(hwnd(), kClickNotify);
+        ui::send_Notify(hwnd(), kNavigatorClick);
     }
 }
 

@@ -8,6 +8,9 @@
 #include "platform/gdi/scopes.h"
 #include "platform/ui/Window.h"
 
+// The notification a click on the navigator sends its parent (NM_CLICK).
+inline constexpr UINT kNavigatorClick = static_cast<UINT>(-2);
+
 class CZoomNavigator : public ui::Window {
 public:
     CZoomNavigator();

@@ -5,6 +5,7 @@
 
 #include "TavDlgX/dragdrop/PackedDib.h"
 #include "TavDlgX/edit/CEditDlgBase.h"
+#include "TavDlgX/services/TextHelpers.h"
 #include "model/IAttachment.h"
 #include "model/IAttachmentList.h"
 #include "model/IObjectCollection.h"
@@ -23,15 +24,6 @@
 namespace {
 
 constexpr UINT kAnsiCodePage = 1252;
-
-std::u16string text_Of(IUnknown* object) {
-    ComPtr<IStringable> text;
-    const char16_t* value = nullptr;
-    if (!object || FAILED(object->QueryInterface(IID_PPV_ARGS(&text))) || !text ||
-        FAILED(text->get_String(&value)) || !value)
-        return {};
-    return value;
-}
 
 bool has_Text(IUnknown* object) {
     ComPtr<IStringable> text;
@@ -278,8 +270,8 @@ HRESULT CObjectDataSource::SetData(FORMATETC* format, STGMEDIUM* medium, BOOL re
 // ---- renderings
 
 std::u16string CObjectDataSource::render_Text() const {
-    if (has_Text(person_.Get())) return text_Of(person_.Get());
-    if (has_Text(family_.Get())) return text_Of(family_.Get());
+    if (has_Text(person_.Get())) return tavdlgx::string_Of(person_.Get());
+    if (has_Text(family_.Get())) return tavdlgx::string_Of(family_.Get());
     std::u16string lines;
     ComPtr<IObjectCollection> items;
     if (!list_ || FAILED(list_->get_Persons(&items)) || !items) return lines;
@@ -288,7 +280,7 @@ std::u16string CObjectDataSource::render_Text() const {
     for (LONG i = 1; i <= count; ++i) {
         ComPtr<IUnknown> item;
         if (FAILED(items->get_Item(i, &item)) || !has_Text(item.Get())) continue;
-        lines += text_Of(item.Get()) + u"\r\n";
+        lines += tavdlgx::string_Of(item.Get()) + u"\r\n";
     }
     return lines;
 }

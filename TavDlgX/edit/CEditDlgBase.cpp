@@ -12,6 +12,7 @@
 #include "TavCommon/settings/CRegistrySettings.h"
 #include "TavDlgX/edit/EditDlgLog.h"
 #include "TavDlgX/edit/MessageStyles.h"
+#include "TavDlgX/services/TextHelpers.h"
 #include "TavDlgX/services21/UiLogger.h"
 #include "model/IDataChecker.h"
 #include "model/IDropDescription.h"
@@ -31,13 +32,6 @@ namespace {
 
 constexpr int kCancelId = 2;
 constexpr int kCommonAccelerators = 9043;
-
-bool same_Object(IUnknown* a, IUnknown* b) {
-    if (!a || !b) return false;
-    ComPtr<IUnknown> left, right;
-    return SUCCEEDED(a->QueryInterface(IID_PPV_ARGS(&left))) &&
-           SUCCEEDED(b->QueryInterface(IID_PPV_ARGS(&right))) && left == right;
-}
 
 // The key of a reporter in the state maps: its IDialogId face, null when it has none. Not counted: the key
 // only names the reporter.
@@ -334,7 +328,7 @@ IUnknown* CEditDlgBase::own_Id() {
 HRESULT CEditDlgBase::set_Objects(IUnknown* object, IUnknown* other) {
     if (disposed_) return E_UNEXPECTED;
     IUnknown* self = static_cast<IEditDialog*>(this);
-    if (same_Object(object, self) || same_Object(other, self)) return E_FAIL;
+    if (tavdlgx::same_Object(object, self) || tavdlgx::same_Object(other, self)) return E_FAIL;
     object_ = object;
     other_ = other;
     modified_ = false;

@@ -11,6 +11,11 @@
 
 namespace tavdlgx {
 
+// Kinds that dialogs host inside themselves.
+inline constexpr int kEventPaneKind = 6;
+inline constexpr int kPersonsKind = 11;
+inline constexpr int kChartKind = 26;
+
 // The template of a kind; 0 for kind 59 and kinds outside 0..69.
 int template_OfKind(int kind);
 // A new dialog of the kind in its wrapper, one reference: E_INVALIDARG for a null out, E_FAIL for a kind

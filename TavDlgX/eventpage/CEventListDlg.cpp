@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr int kMenuIcon = 8961, kMenuIconAway = 8962;
+constexpr int kEventListIcon = 8961, kEventListIconAway = 8962;
 constexpr int kValidText = 4594;
 
 ComPtr<IEventType> type_Of(IEvent* event) {
@@ -82,7 +82,7 @@ wxBitmapComboBox* CEventListDlg::events_Box() {
 bool CEventListDlg::OnInitDialog() {
     CEditDlg::OnInitDialog();
     if (auto* button = dynamic_cast<CHoverButton*>(ui::window_Of(GetDlgItem(kMenuButton)))) {
-        button->set_IconResource(win::this_Module(), kMenuIcon, kMenuIconAway);
+        button->set_IconResource(win::this_Module(), kEventListIcon, kEventListIconAway);
         button->set_Menu(win::this_Module(), kMenu, hwnd());
     }
     ComPtr<IUnknown> context;

@@ -5,6 +5,7 @@
 #include <wx/window.h>
 
 #include "TavDlgX/edit/EditDlgLog.h"
+#include "TavDlgX/embedded/DialogKinds.h"
 #include "TavDlgX/embedded/HostedDialogs.h"
 #include "TavDlgX/entry/ObjectEntryPoints.h"
 #include "model/IAttachments.h"
@@ -20,8 +21,6 @@
 #include "platform/ui/dialogs/Layout.h"
 
 namespace {
-
-constexpr int kEventPaneKind = 6;
 
 // The display text of a type: the long output text, else the description, the short text, the tag.
 std::u16string type_Label(IEventType* type) {
@@ -64,7 +63,7 @@ bool CEventPage::OnInitDialog() {
     CEditDlg::OnInitDialog();
     ComPtr<IUnknown> context;
     get_Context(&context);
-    host_Dialog(*this, kPane, kEventPaneKind, context.Get());
+    host_Dialog(*this, kPane, tavdlgx::kEventPaneKind, context.Get());
     OnInit_Ids({kPane, 0});
     // The empty line at the top is no part of the layout: the pane fills the page.
     if (wxWindow* top = ui::window_Of(GetDlgItem(kTop))) top->Hide();

@@ -1,15 +1,10 @@
 #include "TavDlgX/events/CEditEventDlg.h"
 
+#include "TavDlgX/embedded/DialogKinds.h"
 #include "platform/ui/MessageBox.h"
 
-namespace {
-
-constexpr int kEventPaneKind = 6;
-
-}  // namespace
-
 CEditEventDlg::CEditEventDlg(IUnknown* object, IUnknown* other, IUnknown* context, HWND parent)
-    : CPaneFrameDlg(kEditEventTemplate, kPane, kEventPaneKind, object, other, context, parent) {}
+    : CPaneFrameDlg(kEditEventTemplate, kPane, tavdlgx::kEventPaneKind, object, other, context, parent) {}
 
 CEditEventDlg::~CEditEventDlg() = default;
 

@@ -7,11 +7,13 @@
 
 #include "TavDlgX/controls/CHoverButton.h"
 #include "TavDlgX/edit/EditDlgLog.h"
+#include "TavDlgX/embedded/DialogKinds.h"
 #include "TavDlgX/embedded/HostedDialogs.h"
 #include "TavDlgX/entry/ObjectEntryPoints.h"
 #include "TavDlgX/events/CEditEventTypeListDlg.h"
 #include "TavDlgX/events/EventChanges.h"
 #include "TavDlgX/events/EventTypeData.h"
+#include "TavDlgX/services/TextHelpers.h"
 #include "model/IDataChecker.h"
 #include "model/IEventTypeMap.h"
 #include "model/IValidationResults.h"
@@ -29,22 +31,14 @@
 
 namespace {
 
-constexpr int kTypeTreeKind = 9, kEventPaneKind = 6;
-constexpr int kMenuIcon = 8952, kMenuIconAway = 8953;
+constexpr int kTypeTreeKind = 9;
+constexpr int kEditEventListIcon = 8952, kEditEventListIconAway = 8953;
 constexpr int kValidText = 4594;
 
 std::u16string display_Name(IEvent* event) {
     ComPtr<IEventType> type;
     const char16_t* text = nullptr;
     if (event && SUCCEEDED(event->get_Type(&type)) && type) type->get_DisplayText(&text);
-    return std::u16string(text::view(text));
-}
-
-std::u16string text_Of(IUnknown* object) {
-    ComPtr<IStringable> stringable;
-    const char16_t* text = nullptr;
-    if (object && SUCCEEDED(object->QueryInterface(IID_PPV_ARGS(&stringable))) && stringable)
-        stringable->get_String(&text);
     return std::u16string(text::view(text));
 }
 
@@ -86,19 +80,19 @@ wxChoice* CEditEventListDlg::events_Box() {
 bool CEditEventListDlg::OnInitDialog() {
     CEditDlg::OnInitDialog();
     if (auto* button = dynamic_cast<CHoverButton*>(ui::window_Of(GetDlgItem(kMenuButton)))) {
-        button->set_IconResource(win::this_Module(), kMenuIcon, kMenuIconAway);
+        button->set_IconResource(win::this_Module(), kEditEventListIcon, kEditEventListIconAway);
         button->set_Menu(win::this_Module(), kMenu, hwnd());
     }
     ComPtr<IUnknown> context;
     get_Context(&context);
     host_Dialog(*this, kTypeTree, kTypeTreeKind, context.Get());
-    host_Dialog(*this, kEventPane, kEventPaneKind, context.Get());
+    host_Dialog(*this, kEventPane, tavdlgx::kEventPaneKind, context.Get());
     OnInit_Ids({kTypeTree, kEventPane, 0});
     translate_Dialog(static_cast<int>(kEditEventListTemplate));
     ComPtr<IEventTypeMap> map;
     list_->get_TypeMap(&map);
-    std::u16string caption = text_Of(map.Get());
-    if (caption.empty()) caption = text_Of(list_.Get());
+    std::u16string caption = tavdlgx::string_Of(map.Get());
+    if (caption.empty()) caption = tavdlgx::string_Of(list_.Get());
     if (!caption.empty()) wx()->SetLabel(ui::to_Wx(caption));
     // The type tree takes 30 percent of the width at the top right; the event pane fills the rest.
     wx()->SetSizer(nullptr);

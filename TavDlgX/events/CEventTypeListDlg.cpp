@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr int kMenuIcon = 8952, kMenuIconAway = 8953;
+constexpr int kEventTypeListIcon = 8952, kEventTypeListIconAway = 8953;
 constexpr UINT kCountText = 4354, kTypesFilterText = 4596;
 
 // The type an item stands for, with its reference.
@@ -104,7 +104,7 @@ bool CEventTypeListDlg::OnInitDialog() {
         });
     }
     if (auto* button = dynamic_cast<CHoverButton*>(ui::window_Of(GetDlgItem(kMenuButton)))) {
-        button->set_IconResource(win::this_Module(), kMenuIcon, kMenuIconAway);
+        button->set_IconResource(win::this_Module(), kEventTypeListIcon, kEventTypeListIconAway);
         button->set_Menu(win::this_Module(), kMenu, hwnd());
     }
     ui::apply_Panes(wx(),

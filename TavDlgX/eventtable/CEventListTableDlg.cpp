@@ -36,7 +36,7 @@
 
 namespace {
 
-constexpr int kMenuIcon = 8961, kMenuIconAway = 8962;
+constexpr int kEventListTableIcon = 8961, kEventListTableIconAway = 8962;
 constexpr UINT kValidatedText = 4594;
 const GUID kDataCheckerClass = com::make_guid("BF41D236-8122-48DB-B0F2-EE7BAF473825");
 
@@ -448,7 +448,7 @@ void CEventListTableDlg::prepare(ui::DialogBuilder& builder) {
 bool CEventListTableDlg::OnInitDialog() {
     CEditDlg::OnInitDialog();
     if (auto* button = dynamic_cast<CHoverButton*>(ui::window_Of(GetDlgItem(kMenuButton)))) {
-        button->set_IconResource(win::this_Module(), kMenuIcon, kMenuIconAway);
+        button->set_IconResource(win::this_Module(), kEventListTableIcon, kEventListTableIconAway);
         button->set_Menu(win::this_Module(), kMenu, hwnd());
     }
     chooserImages_ = std::make_unique<CTavImageList>(CTavImageList::create_Small(wx()));

@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr int kMenuIcon = 8949, kMenuIconAway = 8950;
+constexpr int kAddressIcon = 8949, kAddressIconAway = 8950;
 constexpr UINT kTextValid = 4581;
 
 // The text fields with the address's getter and setter of each.
@@ -324,7 +324,7 @@ bool CAddressDlg::OnInitDialog() {
         if (wxWindow* host = ui::window_Of(GetDlgItem(id)); host && !host->GetChildren().empty())
             host->SetSize(wxSize(host->GetSize().x, host->GetChildren().front()->GetBestSize().y));
     if (auto* button = dynamic_cast<CHoverButton*>(ui::window_Of(GetDlgItem(kMenuButton)))) {
-        button->set_IconResource(win::this_Module(), kMenuIcon, kMenuIconAway);
+        button->set_IconResource(win::this_Module(), kAddressIcon, kAddressIconAway);
         button->set_Menu(win::this_Module(), kMenu, hwnd());
     }
     for (auto [id, image] : kIcons)

@@ -27,7 +27,7 @@
 namespace {
 
 // The menu button's images; the text of a failed commit.
-constexpr int kMenuIcon = 8952, kMenuIconAway = 8953;
+constexpr int kAutoComplIcon = 8952, kAutoComplIconAway = 8953;
 constexpr UINT kTextCommitFailed = 4583;
 constexpr UINT kTextMenuHint = 4584;
 
@@ -382,7 +382,7 @@ void CAutoComplDlg::prepare(ui::DialogBuilder& builder) {
 bool CAutoComplDlg::OnInitDialog() {
     CEditDlg::OnInitDialog();
     if (auto* button = dynamic_cast<CHoverButton*>(ui::window_Of(GetDlgItem(kMenuButton)))) {
-        button->set_IconResource(win::this_Module(), kMenuIcon, kMenuIconAway);
+        button->set_IconResource(win::this_Module(), kAutoComplIcon, kAutoComplIconAway);
         button->set_Menu(win::this_Module(), kMenu, hwnd());
     }
     ui::apply_Panes(wx(), ui::hpane(2) << ui::item(kCombo, ui::grow_h) << ui::item(kMenuButton), 0);

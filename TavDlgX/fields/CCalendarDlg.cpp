@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kButtonIcon = 8955, kButtonIconAway = 8956;
+constexpr int kCalendarButtonIcon = 8955, kCalendarButtonIconAway = 8956;
 
 CCalendarCtrl* calendar_In(const ui::Dialog& dialog) {
     return dialog.IsWindow() ? dynamic_cast<CCalendarCtrl*>(ui::window_Of(dialog.GetDlgItem(kCalendarStatic)))
@@ -102,7 +102,7 @@ void CCalendarPanel::prepare(ui::DialogBuilder& builder) {
 bool CCalendarPanel::OnInitDialog() {
     CEditDlg::OnInitDialog();
     if (auto* button = dynamic_cast<CHoverButton*>(ui::window_Of(GetDlgItem(kMenuButton))))
-        button->set_IconResource(win::this_Module(), kButtonIcon, kButtonIconAway);
+        button->set_IconResource(win::this_Module(), kCalendarButtonIcon, kCalendarButtonIconAway);
     // The button has no command of its own.
     ui::apply_Panes(wx(), ui::hpane(2) << ui::item(kCalendarStatic, ui::grow) << ui::item(kMenuButton), 0);
     OnInit({});

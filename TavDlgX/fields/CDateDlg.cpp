@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kMenuIcon = 8955, kMenuIconAway = 8956;
+constexpr int kDateIcon = 8955, kDateIconAway = 8956;
 constexpr UINT kTextNoDate = 4200, kTextDateValid = 4328, kTextHint = 4593;
 
 }  // namespace
@@ -233,7 +233,7 @@ void CDateDlg::prepare(ui::DialogBuilder& builder) {
 bool CDateDlg::OnInitDialog() {
     CEditDlg::OnInitDialog();
     if (auto* button = dynamic_cast<CHoverButton*>(ui::window_Of(GetDlgItem(kMenuButton)))) {
-        button->set_IconResource(win::this_Module(), kMenuIcon, kMenuIconAway);
+        button->set_IconResource(win::this_Module(), kDateIcon, kDateIconAway);
         button->set_Menu(win::this_Module(), kMenu, hwnd());
     }
     OnInit({});

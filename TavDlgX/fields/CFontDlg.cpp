@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kButtonIcon = 8967, kButtonIconAway = 8968;
+constexpr int kFontButtonIcon = 8967, kFontButtonIconAway = 8968;
 
 std::u16string face_Of(const LOGFONTW& font) {
     return std::u16string(font.lfFaceName, std::find(font.lfFaceName, font.lfFaceName + LF_FACESIZE, u'\0'));
@@ -180,7 +180,7 @@ void CFontDlg::prepare(ui::DialogBuilder& builder) {
 bool CFontDlg::OnInitDialog() {
     CEditDlg::OnInitDialog();
     if (auto* button = dynamic_cast<CHoverButton*>(ui::window_Of(GetDlgItem(kMenuButton))))
-        button->set_IconResource(win::this_Module(), kButtonIcon, kButtonIconAway);
+        button->set_IconResource(win::this_Module(), kFontButtonIcon, kFontButtonIconAway);
     if (auto* label = ui::control_Of<wxStaticText>(GetDlgItem(kLabel)))
         label->SetWindowStyleFlag(label->GetWindowStyleFlag() | wxST_NO_AUTORESIZE);
     ui::apply_Panes(wx(),

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kMenuIcon = 9007, kMenuIconAway = 9008;
+constexpr int kTextIcon = 9007, kTextIconAway = 9008;
 
 std::u16string text_Of(IText* text) {
     const char16_t* value = nullptr;
@@ -120,7 +120,7 @@ void CTextDlg::prepare(ui::DialogBuilder& builder) {
 bool CTextDlg::OnInitDialog() {
     CEditDlg::OnInitDialog();
     if (auto* button = dynamic_cast<CHoverButton*>(ui::window_Of(GetDlgItem(kMenuButton)))) {
-        button->set_IconResource(win::this_Module(), kMenuIcon, kMenuIconAway);
+        button->set_IconResource(win::this_Module(), kTextIcon, kTextIconAway);
         button->set_Menu(win::this_Module(), kMenu, hwnd());
     }
     OnInit({});

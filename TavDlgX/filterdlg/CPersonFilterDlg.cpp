@@ -22,7 +22,7 @@
 namespace {
 
 // The menu button's images.
-constexpr int kMenuIcon = 8985, kMenuIconAway = 8986;
+constexpr int kPersonFilterIcon = 8985, kPersonFilterIconAway = 8986;
 
 // A node's object, not counted: the dialog's node list holds it.
 class CNodeItem final : public wxTreeItemData {
@@ -54,7 +54,7 @@ void CPersonFilterDlg::prepare(ui::DialogBuilder& builder) {
 bool CPersonFilterDlg::OnInitDialog() {
     CEditDlg::OnInitDialog();
     if (auto* button = dynamic_cast<CHoverButton*>(ui::window_Of(GetDlgItem(kMenuButton))))
-        button->set_IconResource(win::this_Module(), kMenuIcon, kMenuIconAway);
+        button->set_IconResource(win::this_Module(), kPersonFilterIcon, kPersonFilterIconAway);
     if (wxTreeCtrl* view = tree()) view->AddRoot(wxString());
     ui::apply_Panes(wx(), ui::vpane(4) << ui::item(kMenuButton, ui::right) << ui::item(kTree, ui::grow), 0);
     OnInit({});

@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int kMenuIcon = 8952, kMenuIconAway = 8953;
+constexpr int kAttachmentIcon = 8952, kAttachmentIconAway = 8953;
 
 std::u16string full_Path(IAttachment* attachment) {
     const char16_t* path = nullptr;
@@ -302,7 +302,7 @@ void CAttachmentDlg::init_List() {
 bool CAttachmentDlg::OnInitDialog() {
     CEditDlg::OnInitDialog();
     if (auto* button = dynamic_cast<CHoverButton*>(ui::window_Of(GetDlgItem(kMenuButton)))) {
-        button->set_IconResource(win::this_Module(), kMenuIcon, kMenuIconAway);
+        button->set_IconResource(win::this_Module(), kAttachmentIcon, kAttachmentIconAway);
         button->set_Menu(win::this_Module(), kAttachmentsMenu, hwnd());
     }
     add_Commands();

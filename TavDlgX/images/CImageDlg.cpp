@@ -44,7 +44,7 @@
 namespace {
 
 constexpr GUID kImageDlgClass = com::make_guid("1A29FA11-4882-4140-87E4-86102CEC4254");
-constexpr int kMenuIcon = 8974, kMenuIconAway = 8976, kSecondIcon = 9001, kSecondIconAway = 9002;
+constexpr int kImageIcon = 8974, kImageIconAway = 8976, kSecondIcon = 9001, kSecondIconAway = 9002;
 // Message box styles: an error, and a question with Yes, No and Cancel.
 constexpr DWORD kErrorBox = 0x12000010, kQuestionBox = 0x1000023, kInformationBox = 0x10000040;
 
@@ -660,7 +660,7 @@ void CImageDlg::prepare(ui::DialogBuilder& builder) {
 bool CImageDlg::OnInitDialog() {
     CEditDlg::OnInitDialog();
     if (auto* button = dynamic_cast<CHoverButton*>(ui::window_Of(GetDlgItem(kMenuButton)))) {
-        button->set_IconResource(win::this_Module(), kMenuIcon, kMenuIconAway);
+        button->set_IconResource(win::this_Module(), kImageIcon, kImageIconAway);
         button->set_Menu(win::this_Module(), kImageMenu, hwnd());
     }
     if (auto* button = dynamic_cast<CHoverButton*>(ui::window_Of(GetDlgItem(kSecondButton)))) {

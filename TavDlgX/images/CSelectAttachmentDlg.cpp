@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int kMenuIcon = 8952, kMenuIconAway = 8953;
+constexpr int kSelectAttachmentIcon = 8952, kSelectAttachmentIconAway = 8953;
 
 }  // namespace
 
@@ -247,7 +247,7 @@ void CSelectAttachmentDlg::prepare(ui::DialogBuilder& builder) {
 bool CSelectAttachmentDlg::OnInitDialog() {
     CEditDlg::OnInitDialog();
     if (auto* button = dynamic_cast<CHoverButton*>(ui::window_Of(GetDlgItem(kMenuButton)))) {
-        button->set_IconResource(win::this_Module(), kMenuIcon, kMenuIconAway);
+        button->set_IconResource(win::this_Module(), kSelectAttachmentIcon, kSelectAttachmentIconAway);
         button->set_Menu(win::this_Module(), kAttachmentMenu, hwnd());
     }
     for (int id : {kFullPath, kStoredPath})

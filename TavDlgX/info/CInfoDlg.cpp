@@ -12,6 +12,7 @@
 #include "TavDlgX/edit/EditDlgLog.h"
 #include "TavDlgX/embedded/HostedDialogs.h"
 #include "TavDlgX/personpages/BirthOrder.h"
+#include "TavDlgX/services/TextHelpers.h"
 #include "model/IDate.h"
 #include "model/IEnumItems.h"
 #include "model/IEnumObjectInfo.h"
@@ -38,20 +39,12 @@
 namespace {
 
 constexpr GUID kInfoDlgClass = com::make_guid("C3C85103-C166-44BC-88F2-8F64F4A5B86F");
-constexpr int kMenuIcon = 8993, kMenuIconAway = 8994;
+constexpr int kInfoIcon = 8993, kInfoIconAway = 8994;
 // Headings of the relation trees.
 constexpr UINT kFirstParentText = 4183, kSecondParentText = 4184, kPartnersText = 4175, kChildrenText = 4186;
 constexpr int kRelationControls[] = {CInfoDlg::kParentsHeading,  CInfoDlg::kParentsTree,
                                      CInfoDlg::kPartnersHeading, CInfoDlg::kPartnersTree,
                                      CInfoDlg::kChildrenHeading, CInfoDlg::kChildrenTree};
-
-bool same_Object(IUnknown* a, IUnknown* b) {
-    if (!a || !b) return false;
-    ComPtr<IUnknown> first, second;
-    a->QueryInterface(IID_PPV_ARGS(&first));
-    b->QueryInterface(IID_PPV_ARGS(&second));
-    return first && first == second;
-}
 
 wxString text_Of(const char16_t* text) {
     return ui::to_Wx(text::view(text));
@@ -200,7 +193,7 @@ void CInfoDlg::show_Status(const char16_t* text) {
 // ---- displaying
 
 HRESULT CInfoDlg::Display(IPerson* person) {
-    if (person && same_Object(person, person_.Get())) return S_OK;
+    if (person && tavdlgx::same_Object(person, person_.Get())) return S_OK;
     const HRESULT hr = show_Person(person);
     if (FAILED(hr)) return log_Info("CInfoDlg::Display", hr);
     if (person_ && ready_) return Advise();
@@ -235,7 +228,7 @@ void CInfoDlg::clear_Trees() {
 }
 
 HRESULT CInfoDlg::show_Person(IPerson* person) {
-    if (person && same_Object(person, person_.Get())) return S_OK;
+    if (person && tavdlgx::same_Object(person, person_.Get())) return S_OK;
     if (!ready_) {
         // Kept until the window exists, which shows it then.
         person_ = person;
@@ -418,7 +411,7 @@ HRESULT CInfoDlg::DisplayPartners(ui::PropTree* tree, IPerson* person) {
 }
 
 HRESULT CInfoDlg::DisplayChildren(ui::PropTree* tree, IFamily* family) {
-    if (family && same_Object(family, family_.Get())) return S_OK;
+    if (family && tavdlgx::same_Object(family, family_.Get())) return S_OK;
     if (is_Compact()) return E_FAIL;
     family_ = family;
     if (!tree) return S_OK;
@@ -583,7 +576,7 @@ bool CInfoDlg::OnInitDialog() {
             if (wxWindow* heading = ui::window_Of(GetDlgItem(id))) heading->SetFont(headingFont_);
     // The menu button opens the pane's menu below itself.
     if (auto* button = dynamic_cast<CHoverButton*>(ui::window_Of(GetDlgItem(kMenuButton)))) {
-        button->set_IconResource(win::this_Module(), kMenuIcon, kMenuIconAway);
+        button->set_IconResource(win::this_Module(), kInfoIcon, kInfoIconAway);
         button->set_Menu(win::this_Module(), kMenu, hwnd());
     }
     // Expanding and collapsing from the menu reach the pane and change nothing.

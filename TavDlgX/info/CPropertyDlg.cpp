@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int kMenuIcon = 8958, kMenuIconAway = 8959;
+constexpr int kPropertyIcon = 8958, kPropertyIconAway = 8959;
 
 UINT selection_Changed() {
     static const UINT message = RegisterWindowMessageW(u"BCGM_SELECTION_CHANGED");
@@ -333,7 +333,7 @@ void CPropertyDlg::prepare(ui::DialogBuilder& builder) {
 bool CPropertyDlg::OnInitDialog() {
     CEditDlg::OnInitDialog();
     if (auto* button = dynamic_cast<CHoverButton*>(ui::window_Of(GetDlgItem(kMenuButton))))
-        button->set_IconResource(win::this_Module(), kMenuIcon, kMenuIconAway);
+        button->set_IconResource(win::this_Module(), kPropertyIcon, kPropertyIconAway);
     ui::apply_Panes(wx(),
                     ui::hpane(5) << ui::item(kGrid, ui::grow)
                                  << (ui::vpane(5) << ui::item(kMenuButton) << ui::item(kStatus, ui::grow_v)),

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kMenuIcon = 8961, kMenuIconAway = 8962;
+constexpr int kPersonMiscIcon = 8961, kPersonMiscIconAway = 8962;
 // Shown by the validation command when nothing was found.
 constexpr int kValidText = 4601;
 
@@ -71,7 +71,7 @@ bool CPersonMiscPage::OnInitDialog() {
     host_Dialog(*this, kSources, kSourcesKind, context);
     host_Dialog(*this, kNote, kNoteKind, context);
     if (auto* button = dynamic_cast<CHoverButton*>(ui::window_Of(GetDlgItem(kMenuButton)))) {
-        button->set_IconResource(win::this_Module(), kMenuIcon, kMenuIconAway);
+        button->set_IconResource(win::this_Module(), kPersonMiscIcon, kPersonMiscIconAway);
         button->Bind(wxEVT_BUTTON, [this, button](wxCommandEvent&) {
             const wxPoint corner = button->ClientToScreen(wxPoint(0, button->GetSize().GetHeight()));
             show_Menu(POINT{corner.x, corner.y});

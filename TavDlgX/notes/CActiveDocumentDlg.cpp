@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kMenuIcon = 8952, kMenuIconAway = 8953;
+constexpr int kActiveDocumentIcon = 8952, kActiveDocumentIconAway = 8953;
 
 }  // namespace
 
@@ -141,7 +141,7 @@ void CActiveDocumentDlg::prepare(ui::DialogBuilder& builder) {
 bool CActiveDocumentDlg::OnInitDialog() {
     CEditDlg::OnInitDialog();
     if (auto* button = dynamic_cast<CHoverButton*>(ui::window_Of(GetDlgItem(kMenuButton))))
-        button->set_IconResource(win::this_Module(), kMenuIcon, kMenuIconAway);
+        button->set_IconResource(win::this_Module(), kActiveDocumentIcon, kActiveDocumentIconAway);
     layout(nullptr);
     add_Commands();
     Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& event) {

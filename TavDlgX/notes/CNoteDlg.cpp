@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr int kMenuIcon = 8985, kMenuIconAway = 8986;
+constexpr int kNoteIcon = 8985, kNoteIconAway = 8986;
 
 // The file types the browse dialog offers: rich text, and text or Word documents.
 const GUID kRtfExporter = com::make_guid("5ECA2286-869E-40B2-9C19-6F56D97ED35A");
@@ -574,7 +574,7 @@ void CNoteDlg::prepare(ui::DialogBuilder& builder) {
 bool CNoteDlg::OnInitDialog() {
     CEditDlg::OnInitDialog();
     if (auto* button = dynamic_cast<CHoverButton*>(ui::window_Of(GetDlgItem(kMenuButton))))
-        button->set_IconResource(win::this_Module(), kMenuIcon, kMenuIconAway);
+        button->set_IconResource(win::this_Module(), kNoteIcon, kNoteIconAway);
     if (auto* label = dynamic_cast<CBvlStaticText*>(ui::window_Of(GetDlgItem(kNameLabel))))
         label->set_Vertical(true);
     using ui::item;

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kMenuIcon = 8952, kMenuIconAway = 8953;
+constexpr int kRichEditIcon = 8952, kRichEditIconAway = 8953;
 
 COLORREF colour_Of(DWORD argb) {
     return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
@@ -247,7 +247,7 @@ bool CRichEditDlg::OnInitDialog() {
     CEditDlg::OnInitDialog();
     OnInit({});
     if (auto* button = dynamic_cast<CHoverButton*>(ui::window_Of(GetDlgItem(kMenuButton))))
-        button->set_IconResource(win::this_Module(), kMenuIcon, kMenuIconAway);
+        button->set_IconResource(win::this_Module(), kRichEditIcon, kRichEditIconAway);
     if (CRichTextCtrl* control = text()) {
         // Tab and Return go into the text; Escape does nothing.
         control->Bind(wxEVT_KEY_DOWN, [control](wxKeyEvent& event) {

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kMenuIcon = 8952, kMenuIconAway = 8953;
+constexpr int kVerifyIcon = 8952, kVerifyIconAway = 8953;
 
 }  // namespace
 
@@ -29,7 +29,7 @@ void CVerifyDlg::prepare(ui::DialogBuilder& builder) {
 bool CVerifyDlg::OnInitDialog() {
     CEditDlg::OnInitDialog();
     if (auto* button = dynamic_cast<CHoverButton*>(ui::window_Of(GetDlgItem(kMenuButton))))
-        button->set_IconResource(win::this_Module(), kMenuIcon, kMenuIconAway);
+        button->set_IconResource(win::this_Module(), kVerifyIcon, kVerifyIconAway);
     ui::apply_Panes(wx(), ui::hpane(5) << ui::item_growing() << ui::item(kMenuButton, ui::top), 5);
     OnInit({});
     return true;

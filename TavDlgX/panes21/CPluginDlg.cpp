@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr UINT kMenuIcon = 8991, kMenuIconSecond = 8992;
+constexpr UINT kPluginIcon = 8991, kPluginIconSecond = 8992;
 constexpr char16_t kSettingsSection[] = u"CPluginDlg";
 
 // The filter a tree item carries.
@@ -302,7 +302,7 @@ bool CPluginDlg::OnInitDialog() {
     CEditDlg::OnInitDialog();
     load_CacheSettings();
     if (auto* button = dynamic_cast<CHoverButton*>(ui::window_Of(GetDlgItem(kMenuButton))))
-        button->set_IconResource(win::this_Module(), kMenuIcon, kMenuIconSecond);
+        button->set_IconResource(win::this_Module(), kPluginIcon, kPluginIconSecond);
     images_ = std::make_unique<CTavImageList>(CTavImageList::create_Small(wx()));
     for (int id : {kCacheTree, kPluginTree}) {
         wxTreeCtrl* tree = tree_Of(id);

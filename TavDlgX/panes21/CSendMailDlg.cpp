@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr UINT kMenuIcon = 8952, kMenuIconAway = 8953;
+constexpr UINT kSendMailIcon = 8952, kSendMailIconAway = 8953;
 
 }  // namespace
 
@@ -55,7 +55,7 @@ void CSendMailDlg::prepare(ui::DialogBuilder& builder) {
 bool CSendMailDlg::OnInitDialog() {
     CEditDlg::OnInitDialog();
     if (auto* button = dynamic_cast<CHoverButton*>(ui::window_Of(GetDlgItem(kMenuButton))))
-        button->set_IconResource(win::this_Module(), kMenuIcon, kMenuIconAway);
+        button->set_IconResource(win::this_Module(), kSendMailIcon, kSendMailIconAway);
     ComPtr<IUnknown> context;
     get_Context(&context);
     host_Dialog(*this, kAttachments, kAttachmentListKind, context.Get());

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr UINT kMenuIcon = 8958, kMenuIconAway = 8959, kNextIcon = 8948, kNextIconAway = 8945;
+constexpr UINT kTipIcon = 8958, kTipIconAway = 8959, kNextIcon = 8948, kNextIconAway = 8945;
 constexpr char16_t kSection[] = u"Tip";
 constexpr char16_t kPositionKey[] = u"FilePos";
 constexpr char16_t kStampKey[] = u"TimeStamp";
@@ -150,7 +150,7 @@ void CTipDlg::prepare(ui::DialogBuilder& builder) {
 bool CTipDlg::OnInitDialog() {
     CEditDlg::OnInitDialog();
     if (auto* button = dynamic_cast<CHoverButton*>(ui::window_Of(GetDlgItem(kMenuButton))))
-        button->set_IconResource(win::this_Module(), kMenuIcon, kMenuIconAway);
+        button->set_IconResource(win::this_Module(), kTipIcon, kTipIconAway);
     if (auto* button = dynamic_cast<CHoverButton*>(ui::window_Of(GetDlgItem(kNextButton))))
         button->set_IconResource(win::this_Module(), kNextIcon, kNextIconAway);
     if (ComPtr<IProperties> store = create_RegistrySettings()) load_Settings(store.Get());

@@ -25,7 +25,7 @@ namespace {
 
 // The persons page's kind, and the menu button's images.
 constexpr int kPersonsPageKind = 11;
-constexpr int kMenuIcon = 8958, kMenuIconAway = 8959;
+constexpr int kParentsIcon = 8958, kParentsIconAway = 8959;
 
 LONG sex_Of(IPerson* person) {
     LONG sex = 0;
@@ -82,7 +82,7 @@ bool CParentsDlg::OnInitDialog() {
     CEditDlg::OnInitDialog();
     host_Dialog(*this, kPersons, kPersonsPageKind, context_Object());
     if (auto* button = dynamic_cast<CHoverButton*>(ui::window_Of(GetDlgItem(kMenuButton)))) {
-        button->set_IconResource(win::this_Module(), kMenuIcon, kMenuIconAway);
+        button->set_IconResource(win::this_Module(), kParentsIcon, kParentsIconAway);
         button->set_Menu(win::this_Module(), kMenu, hwnd());
     }
     ui::apply_Panes(wx(),

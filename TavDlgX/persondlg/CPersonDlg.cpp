@@ -42,7 +42,7 @@
 namespace {
 
 // The menu button's images and the step buttons' (hot, normal).
-constexpr int kMenuIcon = 8958, kMenuIconAway = 8959;
+constexpr int kPersonIcon = 8958, kPersonIconAway = 8959;
 constexpr UINT kPreviousHot = 8948, kPreviousIcon = 8945, kNextHot = 8947, kNextIcon = 8946;
 // The text of a validation without findings.
 constexpr UINT kTextValid = 4601;
@@ -510,7 +510,7 @@ void CPersonDlg::prepare(ui::DialogBuilder& builder) {
 bool CPersonDlg::OnInitDialog() {
     CEditDlg::OnInitDialog();
     if (auto* button = dynamic_cast<CHoverButton*>(ui::window_Of(GetDlgItem(kMenuButton)))) {
-        button->set_IconResource(win::this_Module(), kMenuIcon, kMenuIconAway);
+        button->set_IconResource(win::this_Module(), kPersonIcon, kPersonIconAway);
         button->Bind(wxEVT_BUTTON, [this, button](wxCommandEvent&) {
             const wxPoint corner = button->ClientToScreen(wxPoint(0, button->GetSize().GetHeight()));
             show_Menu(POINT{corner.x, corner.y});

@@ -1,13 +1,13 @@
 #include "TavDlgX/persondlg/CSelectPersonDlg.h"
 
 #include "TavDlgX/app/DlgXModule.h"
+#include "TavDlgX/embedded/DialogKinds.h"
 #include "model/IEditDialog.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/MessageBox.h"
 
 namespace {
 
-constexpr int kPersonsKind = 11;
 constexpr UINT kCaption = 8891;
 
 std::u16string caption() {
@@ -18,7 +18,7 @@ std::u16string caption() {
 }  // namespace
 
 CSelectPersonDlg::CSelectPersonDlg(IUnknown* object, IUnknown* other, IUnknown* context, HWND parent)
-    : CEditGenericDlg(kPersonsKind, caption(), object, other, context, parent) {}
+    : CEditGenericDlg(tavdlgx::kPersonsKind, caption(), object, other, context, parent) {}
 
 CSelectPersonDlg::~CSelectPersonDlg() {
     if (connections_) connections_->clear();

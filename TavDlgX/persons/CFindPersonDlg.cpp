@@ -16,6 +16,7 @@
 #include "TavDlgX/dialogs/MessageBox.h"
 #include "TavDlgX/dragdrop/DropData.h"
 #include "TavDlgX/dragdrop/DropTargets.h"
+#include "TavDlgX/embedded/DialogKinds.h"
 #include "TavDlgX/embedded/HostedDialogs.h"
 #include "TavDlgX/entry/ObjectEntryPoints.h"
 #include "model/IDialogEvents.h"
@@ -49,11 +50,10 @@ constexpr UINT kCategoryTexts[CFindPersonDlg::kCategories] = {4128, 4123, 4124, 
                                                               4225, 4158, 4347, 4471, 4472, 4222};
 constexpr UINT kTextMaskPrompt = 4500, kTextMenuHint = 4584, kTextRefineHint = 4597, kTextLevelHint = 4598,
                kTextLevelQuestion = 4599, kTextQuestionEnd = 4667;
-constexpr int kMenuIcon = 8964, kMenuIconAway = 8966;
+constexpr int kFindPersonIcon = 8964, kFindPersonIconAway = 8966;
 // Yes/No/Cancel with the question icon; the answer can be remembered.
 constexpr DWORD kLevelQuestionStyle = 0x1000023;
 constexpr LONG kPersonListAll = 4;
-constexpr int kPersonsKind = 11;
 
 std::u16string number_Text(size_t value) {
     const std::string digits = std::to_string(value);
@@ -506,11 +506,11 @@ bool CFindPersonDlg::OnInitDialog() {
         label->SetFont(bold_);
         label->InvalidateBestSize();
     }
-    host_Dialog(*this, kPage, kPersonsKind, context_Object());
+    host_Dialog(*this, kPage, tavdlgx::kPersonsKind, context_Object());
     page_ = nullptr;
     query_Control(GetDlgItem(kPage), com::iid_of<IUnknown>, com::void_pp(&page_));
     if (auto* button = dynamic_cast<CHoverButton*>(ui::window_Of(GetDlgItem(kMenuButton)))) {
-        button->set_IconResource(win::this_Module(), kMenuIcon, kMenuIconAway);
+        button->set_IconResource(win::this_Module(), kFindPersonIcon, kFindPersonIconAway);
         button->set_Menu(win::this_Module(), kMenu, hwnd());
     }
     if (wxWindow* spare = ui::window_Of(GetDlgItem(kSpare))) spare->Hide();

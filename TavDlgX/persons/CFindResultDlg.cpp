@@ -1,16 +1,11 @@
 #include "TavDlgX/persons/CFindResultDlg.h"
 
+#include "TavDlgX/embedded/DialogKinds.h"
 #include "TavDlgX/embedded/HostedDialogs.h"
 #include "model/IEditDialog.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/dialogs/Layout.h"
-
-namespace {
-
-constexpr int kPersonsKind = 11;
-
-}  // namespace
 
 CFindResultDlg::CFindResultDlg(IUnknown* context) : CEditDlg(kFindResultTemplate, context, nullptr) {}
 
@@ -89,7 +84,7 @@ bool CFindResultDlg::OnInitDialog() {
             if (width > label->GetSize().x) label->SetSize(wxSize(width, label->GetSize().y));
         }
     for (int page : {kSourcePage, kHitsPage})
-        host_Dialog(*this, page, kPersonsKind, context_Object());
+        host_Dialog(*this, page, tavdlgx::kPersonsKind, context_Object());
     // The captions keep their width; the values and the two pages take the rest.
     ui::apply_Panes(
         wx(),

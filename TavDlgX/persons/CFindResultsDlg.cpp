@@ -3,6 +3,7 @@
 #include <wx/treectrl.h>
 
 #include "TavDlgX/embedded/HostedDialogs.h"
+#include "TavDlgX/services/TextHelpers.h"
 #include "model/IEditDialog.h"
 #include "platform/com/EnumCursor.h"
 #include "platform/ui/ControlLookup.h"
@@ -24,15 +25,6 @@ public:
 private:
     ComPtr<IFindResult> step_;
 };
-
-std::u16string text_Of(IUnknown* object) {
-    ComPtr<IStringable> text;
-    const char16_t* value = nullptr;
-    if (!object || FAILED(object->QueryInterface(IID_PPV_ARGS(&text))) || FAILED(text->get_String(&value)) ||
-        !value)
-        return {};
-    return value;
-}
 
 }  // namespace
 
@@ -101,7 +93,7 @@ HRESULT CFindResultsDlg::fill_Tree(IFindResults* results) {
     if (FAILED(hr) || !steps) return FAILED(hr) ? hr : E_FAIL;
     for (com::CEnumCursor<IEnumFindResults> cursor(steps.Get()); !cursor.at_End(); cursor.advance()) {
         IFindResult* step = cursor.get();
-        if (step) view->AppendItem(root, ui::to_Wx(text_Of(step)), -1, -1, new CStepItem(step));
+        if (step) view->AppendItem(root, ui::to_Wx(tavdlgx::string_Of(step)), -1, -1, new CStepItem(step));
     }
     return S_OK;
 }

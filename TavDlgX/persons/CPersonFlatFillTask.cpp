@@ -8,6 +8,7 @@
 #include "TavDlgX/app/DlgXModule.h"
 #include "TavDlgX/persons/CPersonTreeCtrl.h"
 #include "TavDlgX/persons/CPersonTreeFillTask.h"
+#include "TavDlgX/services/TextHelpers.h"
 #include "model/IObjectCollection.h"
 #include "model/IPerson.h"
 #include "model/IPersonManager.h"
@@ -26,13 +27,6 @@ constexpr size_t kBatch = 64;
 struct FillEnd {
     HRESULT code;
 };
-
-bool same_Object(IUnknown* a, IUnknown* b) {
-    if (!a || !b) return false;
-    ComPtr<IUnknown> left, right;
-    return SUCCEEDED(a->QueryInterface(IID_PPV_ARGS(&left))) &&
-           SUCCEEDED(b->QueryInterface(IID_PPV_ARGS(&right))) && left == right;
-}
 
 }  // namespace
 
@@ -109,7 +103,7 @@ HRESULT CPersonFlatFillTask::execute(ITaskHost* host) {
                         item = next;
                         next = tree.GetNextSibling(next);
                         // An item that shows the same person keeps what was opened below it.
-                        if (same_Object(tree.object_Of(item), person)) {
+                        if (tavdlgx::same_Object(tree.object_Of(item), person)) {
                             tree.apply_Look(item);
                         } else {
                             tree.DeleteChildren(item);
@@ -119,7 +113,7 @@ HRESULT CPersonFlatFillTask::execute(ITaskHost* host) {
                     } else {
                         item = tree.append_Object(tree.root(), person, true, false);
                     }
-                    if (select_ && same_Object(select_.Get(), person)) {
+                    if (select_ && tavdlgx::same_Object(select_.Get(), person)) {
                         tree.SelectItem(item);
                         select_.Reset();
                     }

@@ -17,6 +17,7 @@
 #include "TavDlgX/persons/CPersonFlatFillTask.h"
 #include "TavDlgX/persons/CPersonTreeCtrl.h"
 #include "TavDlgX/persons/CPersonTreeFillTask.h"
+#include "TavDlgX/services/TextHelpers.h"
 #include "TavDlgX/tasks/TaskRunner.h"
 #include "general/GuiBridge.h"
 #include "model/IClassInfo.h"
@@ -53,7 +54,7 @@ using tavdlgx::CPersonTreeCtrl;
 namespace {
 
 constexpr GUID kClassId = com::make_guid("F00FCDC7-25D5-45F0-9B68-0A9F431E4762");
-constexpr int kMenuIcon = 8952, kMenuIconAway = 8953;
+constexpr int kPersonListIcon = 8952, kPersonListIconAway = 8953;
 constexpr UINT kTextMenuHint = 4584;
 // The merged set of a list: get_PersonSet's mode.
 constexpr LONG kMergedSet = 2;
@@ -63,13 +64,6 @@ ComPtr<I> query(IUnknown* object) {
     ComPtr<I> face;
     if (object) object->QueryInterface(IID_PPV_ARGS(&face));
     return face;
-}
-
-bool same_Object(IUnknown* a, IUnknown* b) {
-    if (!a || !b) return false;
-    ComPtr<IUnknown> left, right;
-    return SUCCEEDED(a->QueryInterface(IID_PPV_ARGS(&left))) &&
-           SUCCEEDED(b->QueryInterface(IID_PPV_ARGS(&right))) && left == right;
 }
 
 LONG_PTR as_Arg(IUnknown* object) {
@@ -389,7 +383,7 @@ bool CPersonListDlg::OnInitDialog() {
         show_Menu(POINT{at.x, at.y});
     });
     if (auto* button = dynamic_cast<CHoverButton*>(ui::window_Of(GetDlgItem(kMenuButton)))) {
-        button->set_IconResource(win::this_Module(), kMenuIcon, kMenuIconAway);
+        button->set_IconResource(win::this_Module(), kPersonListIcon, kPersonListIconAway);
         button->set_Tooltip(u"CPersonListDlg: ToolTip text", 0, nullptr, true);
         button->Bind(wxEVT_BUTTON, [this, button](wxCommandEvent&) {
             const wxPoint corner = button->ClientToScreen(wxPoint(0, button->GetSize().GetHeight()));
@@ -925,7 +919,7 @@ HRESULT CPersonListDlg::select_Descendant(const wxTreeItemId& parent, IPerson* w
          child = tree->GetNextChild(parent, cookie)) {
         ComPtr<IPerson> person;
         if (HRESULT hr = get_ItemPerson(child, &person); FAILED(hr)) return hr;
-        if (same_Object(person.Get(), wanted)) {
+        if (tavdlgx::same_Object(person.Get(), wanted)) {
             tree->EnsureVisible(child);
             tree->SelectItem(child);
             return S_OK;

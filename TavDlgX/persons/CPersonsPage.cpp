@@ -17,6 +17,7 @@
 #include "TavDlgX/dragdrop/DropTargets.h"
 #include "TavDlgX/dragdrop/ObjectCollector.h"
 #include "TavDlgX/persons/PersonsPageFaces.h"
+#include "TavDlgX/services/TextHelpers.h"
 #include "TavDlgX/tips/TipItems.h"
 #include "model/IClassInfo.h"
 #include "model/IDialogEvents.h"
@@ -48,25 +49,16 @@
 namespace {
 
 // The menu button's images.
-constexpr int kMenuIcon = 8952, kMenuIconAway = 8953;
+constexpr int kPersonsIcon = 8952, kPersonsIconAway = 8953;
 constexpr int kSingleSelectMode = 0x1000;
 // The texts of the page: column headings, no persons, one person, n persons, the menu button's hint.
 constexpr UINT kTextName = 4149, kTextBirth = 4116, kTextDeath = 4117, kTextNoObject = 4221,
                kTextOnePerson = 4291, kTextPersons = 4292;
 
-std::u16string text_Of(IUnknown* object) {
-    ComPtr<IStringable> text;
-    const char16_t* value = nullptr;
-    if (!object || FAILED(object->QueryInterface(IID_PPV_ARGS(&text))) || !text ||
-        FAILED(text->get_String(&value)) || !value)
-        return {};
-    return value;
-}
-
 std::u16string event_Text(IPerson* person, const char16_t* tag) {
     ComPtr<IEvent> event;
     if (FAILED(person->get_Event(tag, &event)) || !event) return {};
-    return text_Of(event.Get());
+    return tavdlgx::string_Of(event.Get());
 }
 
 // The image of the person's icon in the list, added once per icon id.
@@ -196,7 +188,7 @@ void CPersonsPage::prepare(ui::DialogBuilder& builder) {
 bool CPersonsPage::OnInitDialog() {
     CEditDlg::OnInitDialog();
     if (auto* button = dynamic_cast<CHoverButton*>(ui::window_Of(GetDlgItem(kMenuButton)))) {
-        button->set_IconResource(win::this_Module(), kMenuIcon, kMenuIconAway);
+        button->set_IconResource(win::this_Module(), kPersonsIcon, kPersonsIconAway);
         button->set_Menu(win::this_Module(), kMenu, hwnd());
     }
     if (wxWindow* unused = ui::window_Of(GetDlgItem(kUnused))) unused->Hide();
@@ -368,7 +360,7 @@ void CPersonsPage::bind_List() {
     view->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& event) {
         IPerson* person = row_Person(event.GetIndex());
         if (!person) return;
-        ui::SetWindowText(GetDlgItem(kSelectedPerson), text_Of(person));
+        ui::SetWindowText(GetDlgItem(kSelectedPerson), tavdlgx::string_Of(person));
         on_SelectionChanged(person);
     });
     view->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) {
@@ -515,7 +507,7 @@ CPersonRowCache::Entry& CPersonsPage::cached(long row) {
     IPerson* person = row_Person(row);
     CPersonRowCache::Entry& entry = cache_.lookup(person);
     if (entry.name.empty()) {
-        entry.name = text_Of(person);
+        entry.name = tavdlgx::string_Of(person);
         entry.birth = event_Text(person, u"BIRT");
         entry.death = event_Text(person, u"DEAT");
         person->get_Sex(&entry.sex);

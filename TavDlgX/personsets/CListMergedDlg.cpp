@@ -12,6 +12,7 @@
 #include "TavDlgX/personsets/CCheckTree.h"
 #include "TavDlgX/personsets/CSelectPersonManagerDlg.h"
 #include "TavDlgX/personsets/CShowPersonsDlg.h"
+#include "TavDlgX/services/TextHelpers.h"
 #include "TavDlgX/windows/WorkArea.h"
 #include "general/IGeneral.h"
 #include "model/IConfigurable.h"
@@ -27,7 +28,7 @@
 
 namespace {
 
-constexpr int kMenuIcon = 8952, kMenuIconHot = 8953;
+constexpr int kListMergedIcon = 8952, kListMergedIconHot = 8953;
 // The file dialogs' one type: person selections ("*.ini").
 constexpr GUID kSelectionFileClass = com::make_guid("3C1B7E52-7A0F-4D6B-9C58-2E61F0A4D913");
 constexpr CFileFilter kSelectionFilters[] = {{4422, u"*.ini", &kSelectionFileClass}, {0, nullptr, nullptr}};
@@ -41,15 +42,6 @@ public:
 private:
     ComPtr<IPersonManager> entry_;
 };
-
-std::u16string text_Of(IUnknown* object) {
-    ComPtr<IStringable> stringable;
-    const char16_t* text = nullptr;
-    if (!object || FAILED(object->QueryInterface(IID_PPV_ARGS(&stringable))) || !stringable ||
-        FAILED(stringable->get_String(&text)) || !text)
-        return {};
-    return text;
-}
 
 ComPtr<IMergedList> merged_Of(IUnknown* object) {
     ComPtr<IMergedList> list;
@@ -103,8 +95,8 @@ HRESULT CListMergedDlg::fill_Items(const wxTreeItemId& parent, CCheckTree* tree,
         ComPtr<IPersonManager> entry;
         if (FAILED(entries->get_Item(index, &entry)) || !entry) continue;
         ComPtr<IMergedList> nested = merged_Of(entry.Get());
-        const wxTreeItemId item =
-            tree->AppendItem(parent, ui::to_Wx(text_Of(entry.Get())), -1, -1, new CEntryData(entry.Get()));
+        const wxTreeItemId item = tree->AppendItem(parent, ui::to_Wx(tavdlgx::string_Of(entry.Get())), -1, -1,
+                                                   new CEntryData(entry.Get()));
         tree->set_Checked(item, list->is_Active(entry.Get()) == S_OK);
         if (!nested) continue;
         tree->SetItemHasChildren(item, true);
@@ -357,7 +349,7 @@ bool CListMergedDlg::OnInitDialog() {
     for (auto [id, menu] :
          {std::pair{kPositiveMenuButton, kPositiveMenu}, std::pair{kNegativeMenuButton, kNegativeMenu}})
         if (auto* button = dynamic_cast<CHoverButton*>(ui::window_Of(GetDlgItem(id)))) {
-            button->set_IconResource(win::this_Module(), kMenuIcon, kMenuIconHot);
+            button->set_IconResource(win::this_Module(), kListMergedIcon, kListMergedIconHot);
             button->set_Menu(win::this_Module(), menu, hwnd());
         }
     // The keys of the file menu; the toolkit gives dialogs no menu bar.

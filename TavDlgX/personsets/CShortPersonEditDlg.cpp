@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr int kMenuIcon = 8958, kMenuIconAway = 8959;
+constexpr int kShortPersonEditIcon = 8958, kShortPersonEditIconAway = 8959;
 constexpr UINT kCaptionFormat = 4634;
 constexpr int kIconSize = 16;
 constexpr LONG kFirstNames = 0, kSurnames = 1;
@@ -181,7 +181,7 @@ void CShortPersonEditDlg::prepare(ui::DialogBuilder& builder) {
 bool CShortPersonEditDlg::OnInitDialog() {
     CFaderDlg::OnInitDialog();
     if (auto* button = dynamic_cast<CHoverButton*>(ui::window_Of(GetDlgItem(kMenuButton)))) {
-        button->set_IconResource(win::this_Module(), kMenuIcon, kMenuIconAway);
+        button->set_IconResource(win::this_Module(), kShortPersonEditIcon, kShortPersonEditIconAway);
         button->set_Menu(win::this_Module(), kMenu, hwnd());
     }
     ComPtr<IUnknown> context;

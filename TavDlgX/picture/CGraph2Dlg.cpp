@@ -31,10 +31,6 @@ constexpr int kReadOnlyBits = 0x100 | 0x200;
 constexpr DWORD kFitOnce = 1;
 constexpr UINT kClick = static_cast<UINT>(-2);
 
-const tavlog::LoggerPtr& logger() {
-    return dlgx_EditLogger();
-}
-
 // Runs the body, logging a raised or returned failure under the method's name.
 template <class Body>
 HRESULT logged(const char* method, Body&& body) {
@@ -173,14 +169,14 @@ HRESULT CGraph2Dlg::reset() {
 }
 
 HRESULT CGraph2Dlg::set_Objects(IUnknown* object, IUnknown* other) {
-    CLogMethod method(logger(), "CGraph2Dlg::set_Object", __FILE__, __LINE__);
+    CLogMethod method(dlgx_EditLogger(), "CGraph2Dlg::set_Object", __FILE__, __LINE__);
     if (CPictureDlg::set_Objects(object, other) != S_OK) return S_OK;
     if (!get_ObjectPtr() && !get_OtherPtr()) {
         reset();
     } else {
         try {
-            if (logger()->isDebugEnabled())
-                LOG4CXX_DEBUG(logger(), "Assigning a new object to the picture dialog.");
+            if (dlgx_EditLogger()->isDebugEnabled())
+                LOG4CXX_DEBUG(dlgx_EditLogger(), "Assigning a new object to the picture dialog.");
             person_ = nullptr;
             personSet_ = nullptr;
             tree_ = nullptr;
@@ -212,8 +208,8 @@ bool CGraph2Dlg::has_Picture() const {
 
 void CGraph2Dlg::build_Chart(int type) {
     chart_ = nullptr;
-    if (logger()->isDebugEnabled())
-        LOG4CXX_DEBUG(logger(), "Creating a new graph tree (v2) in mode " << type);
+    if (dlgx_EditLogger()->isDebugEnabled())
+        LOG4CXX_DEBUG(dlgx_EditLogger(), "Creating a new graph tree (v2) in mode " << type);
     if (!tree_) com::check(E_POINTER);
     ComPtr<IUnknown> component;
     com::check(tree_->get_Component(kChartComponent, &component));
@@ -252,7 +248,8 @@ HRESULT CGraph2Dlg::get_Config(IGraphConfig** out) {
     if (!out) return E_POINTER;
     *out = nullptr;
     if (!chart_) {
-        LOG4CXX_ERROR(logger(), "Could not recreate the graphics, because there is no base graphic.");
+        LOG4CXX_ERROR(dlgx_EditLogger(),
+                      "Could not recreate the graphics, because there is no base graphic.");
         return E_POINTER;
     }
     return chart_->get_Config(out);
@@ -318,7 +315,7 @@ HRESULT CGraph2Dlg::select_At(POINT point) {
 }
 
 HRESULT CGraph2Dlg::FileOpen(const char16_t* path, HWND window) {
-    CLogMethod method(logger(), "CGraph2Dlg::FileOpen", __FILE__, __LINE__);
+    CLogMethod method(dlgx_EditLogger(), "CGraph2Dlg::FileOpen", __FILE__, __LINE__);
     return logged("CGraph2Dlg::FileOpen", [&] {
         ComPtr<IGraphConfig> config;
         com::check(get_Config(&config));

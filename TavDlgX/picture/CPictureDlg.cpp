@@ -54,7 +54,6 @@
 namespace {
 
 // The views' page-by-page printing: the printing face's table under its own IID.
-constexpr GUID kPrintViewIid = com::make_guid("C4C06006-FF11-498D-9CE3-EBEBF4F14B3D");
 // The longer side of the metafile copy, in metafile units.
 constexpr LONG kMetafileSide = 32767;
 constexpr int kMaxPath = 260;
@@ -64,12 +63,9 @@ constexpr int64_t kMaxBitmapSide = 0x7fffffff;
 // The file error the framework shows for an export that failed.
 constexpr UINT kFileErrorText = 4668;
 
-const tavlog::LoggerPtr& logger() {
-    return dlgx_EditLogger();
-}
-
 void trace(const char* text, const char16_t* path) {
-    if (logger()->isDebugEnabled()) LOG4CXX_DEBUG(logger(), text << tavlog::to_Utf8(path ? path : u""));
+    if (dlgx_EditLogger()->isDebugEnabled())
+        LOG4CXX_DEBUG(dlgx_EditLogger(), text << tavlog::to_Utf8(path ? path : u""));
 }
 
 bool is_Metafile(const char16_t* path) {
@@ -231,7 +227,7 @@ HRESULT CPictureDlg::QueryInterface(REFIID iid, void** out) {
         face = static_cast<ISelectionTarget*>(&faces_->target);
     else if (iid == com::iid_of<ISelection>)
         face = static_cast<ISelection*>(&faces_->selection);
-    else if (iid == com::iid_of<IPrintable> || iid == kPrintViewIid)
+    else if (iid == com::iid_of<IPrintable> || iid == IID_IPrintView)
         face = static_cast<IPrintable*>(&faces_->printing);
     else if (iid == com::iid_of<IPersonManager>)
         face = static_cast<IPersonManager*>(&faces_->persons);
@@ -504,7 +500,7 @@ HENHMETAFILE CPictureDlg::copyPicture(HDC reference, const char16_t* file) {
         width = static_cast<LONG>(int64_t{size.cx} * kMetafileSide / size.cy);
     HDC dc = CreateEnhMetaFileW(reference, file, nullptr, nullptr);
     if (!dc) {
-        LOG4CXX_ERROR(logger(), "Unable to create the metafile copy");
+        LOG4CXX_ERROR(dlgx_EditLogger(), "Unable to create the metafile copy");
         return nullptr;
     }
     const RECT bounds{0, 0, width, height};
@@ -524,12 +520,12 @@ void CPictureDlg::export_Metafile(const char16_t* file) {
     CMemoryDC reference(CreateCompatibleDC(nullptr));
     HENHMETAFILE made = copyPicture(reference.get(), written.temp_Path().c_str());
     if (!made) com::check(E_FAIL);
-    if (!DeleteEnhMetaFile(made)) LOG4CXX_ERROR(logger(), "Error deleting the metafile.");
+    if (!DeleteEnhMetaFile(made)) LOG4CXX_ERROR(dlgx_EditLogger(), "Error deleting the metafile.");
     if (!written.commit()) com::check(E_FAIL);
 }
 
 bool CPictureDlg::export_Bitmap(const char16_t* file, IUnknown* owner, HWND window) {
-    CLogMethod method(logger(), "CPictureDlg::export_Bitmap", __FILE__, __LINE__);
+    CLogMethod method(dlgx_EditLogger(), "CPictureDlg::export_Bitmap", __FILE__, __LINE__);
     ComPtr<IOptions> options = make_Options(owner);
     BitmapSize size{800, 800, 0, 0};
     if (options->edit_BitmapSize(window, &size) != S_OK) return false;
@@ -583,7 +579,7 @@ bool CPictureDlg::export_Bitmap(const char16_t* file, IUnknown* owner, HWND wind
 }
 
 void CPictureDlg::ExportGraphics(const char16_t* file, IUnknown* owner, HWND window) {
-    CLogMethod method(logger(), "CPictureDlg::ExportGraphics", __FILE__, __LINE__);
+    CLogMethod method(dlgx_EditLogger(), "CPictureDlg::ExportGraphics", __FILE__, __LINE__);
     std::u16string name;
     try {
         if (file) {
@@ -617,7 +613,7 @@ HRESULT CPictureDlg::copy_ToClipboard() {
 }
 
 HENHMETAFILE CPictureDlg::OnRenderFormat(CLIPFORMAT format) {
-    CLogMethod method(logger(), "CPictureDlg::OnRenderFormat", __FILE__, __LINE__);
+    CLogMethod method(dlgx_EditLogger(), "CPictureDlg::OnRenderFormat", __FILE__, __LINE__);
     if (format != CF_ENHMETAFILE || !picture_) return nullptr;
     try {
         CMemoryDC reference(CreateCompatibleDC(nullptr));
@@ -628,7 +624,7 @@ HENHMETAFILE CPictureDlg::OnRenderFormat(CLIPFORMAT format) {
 }
 
 void CPictureDlg::OnRenderAllFormats() {
-    CLogMethod method(logger(), "CPictureDlg::OnRenderAllFormats", __FILE__, __LINE__);
+    CLogMethod method(dlgx_EditLogger(), "CPictureDlg::OnRenderAllFormats", __FILE__, __LINE__);
     if (!clipData_) return;
     clipData_->detach(OnRenderFormat(CF_ENHMETAFILE));
     clipData_ = nullptr;

@@ -15,6 +15,7 @@
 #include "TavDlgX/persondlg/CPersonChooser.h"
 #include "TavDlgX/persons/CFindDlg.h"
 #include "TavDlgX/reportview/ReportChoices.h"
+#include "TavDlgX/services/TextHelpers.h"
 #include "model/IAttachment.h"
 #include "model/IConfigurable.h"
 #include "model/IDocumentFile.h"
@@ -40,7 +41,7 @@ using tavdlgx::file_Url;
 
 namespace {
 
-constexpr int kMenuIcon = 8971, kMenuIconAway = 8972;
+constexpr int kHtmlIcon = 8971, kHtmlIconAway = 8972;
 
 // Each person of a person set by its identity; the references keep the identities valid.
 HRESULT collect_Persons(IUnknown* object, std::vector<ComPtr<IUnknown>>& persons) {
@@ -57,14 +58,6 @@ HRESULT collect_Persons(IUnknown* object, std::vector<ComPtr<IUnknown>>& persons
             persons.push_back(identity);
     }
     return S_OK;
-}
-
-bool same_Object(IUnknown* a, IUnknown* b) {
-    if (!a || !b) return false;
-    ComPtr<IUnknown> first, second;
-    a->QueryInterface(IID_PPV_ARGS(&first));
-    b->QueryInterface(IID_PPV_ARGS(&second));
-    return first && first == second;
 }
 
 }  // namespace
@@ -253,7 +246,7 @@ bool CHtmlDlg::OnInitDialog() {
         track_MenuResource(kHtmlMenu, &point);
     });
     if (auto* button = dynamic_cast<CHoverButton*>(ui::window_Of(GetDlgItem(kMenuButton)))) {
-        button->set_IconResource(win::this_Module(), kMenuIcon, kMenuIconAway);
+        button->set_IconResource(win::this_Module(), kHtmlIcon, kHtmlIconAway);
         button->set_Menu(win::this_Module(), kHtmlMenu, hwnd());
     }
     ui::apply_Panes(
@@ -463,7 +456,7 @@ HRESULT CHtmlDlg::rebuild_PersonSet(IUnknown* object) {
 }
 
 HRESULT CHtmlDlg::persons_Changed(IUnknown* object) {
-    if (same_Object(object, persons_.Get())) apply_ListType();
+    if (tavdlgx::same_Object(object, persons_.Get())) apply_ListType();
     return S_OK;
 }
 

@@ -13,6 +13,7 @@
 #include "TavDlgX/controls/CHoverButton.h"
 #include "TavDlgX/entry/ObjectEntryPoints.h"
 #include "TavDlgX/reportview/ReportChoices.h"
+#include "TavDlgX/services/TextHelpers.h"
 #include "model/IDocumentFile.h"
 #include "model/IExport.h"
 #include "model/IIconSource.h"
@@ -38,7 +39,7 @@ using tavdlgx::file_Url;
 
 namespace {
 
-constexpr int kMenuIcon = 8971, kMenuIconAway = 8972, kIconSize = 16;
+constexpr int kReportIcon = 8971, kReportIconAway = 8972, kIconSize = 16;
 // The index kind chosen when nothing was chosen before.
 constexpr LONG kDefaultKind = 3;
 
@@ -48,23 +49,6 @@ public:
     explicit ItemObject(IUnknown* object) : object(object) {}
     ComPtr<IUnknown> object;
 };
-
-bool same_Object(IUnknown* a, IUnknown* b) {
-    if (!a || !b) return false;
-    ComPtr<IUnknown> first, second;
-    a->QueryInterface(IID_PPV_ARGS(&first));
-    b->QueryInterface(IID_PPV_ARGS(&second));
-    return first && first == second;
-}
-
-std::u16string text_Of(IUnknown* object) {
-    ComPtr<IStringable> text;
-    const char16_t* value = nullptr;
-    if (object && SUCCEEDED(object->QueryInterface(IID_PPV_ARGS(&text))) &&
-        SUCCEEDED(text->get_String(&value)) && value)
-        return value;
-    return {};
-}
 
 bool equal_NoCase(const std::u16string& a, const std::u16string& b) {
     return wxString(ui::to_Wx(a)).IsSameAs(ui::to_Wx(b), false);
@@ -246,7 +230,7 @@ bool CReportDlg::OnInitDialog() {
         track_MenuResource(kIndexMenu, &point);
     });
     if (auto* button = dynamic_cast<CHoverButton*>(ui::window_Of(GetDlgItem(kMenuButton)))) {
-        button->set_IconResource(win::this_Module(), kMenuIcon, kMenuIconAway);
+        button->set_IconResource(win::this_Module(), kReportIcon, kReportIconAway);
         button->set_Menu(win::this_Module(), kIndexMenu, hwnd());
     }
     set_Layout(false);
@@ -450,7 +434,7 @@ void CReportDlg::fill_Tree() {
 
 const std::u16string& CReportDlg::item_Text(IUnknown* object) {
     CDisplayCache::Entry& entry = cache_.lookup(object);
-    if (entry.text.empty()) entry.text = text_Of(object);
+    if (entry.text.empty()) entry.text = tavdlgx::string_Of(object);
     return entry.text;
 }
 
@@ -551,18 +535,18 @@ HRESULT CReportDlg::select_Person(IPerson* person) {
 HRESULT CReportDlg::select_Entry(IPerson* person, IIndexEntry* entry) {
     wxTreeCtrl* items = tree();
     if (!items || !entry) return E_INVALIDARG;
-    const std::u16string wanted = text_Of(entry);
+    const std::u16string wanted = tavdlgx::string_Of(entry);
     wxTreeItemIdValue cookie;
     const wxTreeItemId root = items->GetRootItem();
     for (wxTreeItemId item = items->GetFirstChild(root, cookie); item.IsOk();
          item = items->GetNextChild(root, cookie)) {
-        if (!equal_NoCase(text_Of(item_Object(item)), wanted)) continue;
+        if (!equal_NoCase(tavdlgx::string_Of(item_Object(item)), wanted)) continue;
         items->Expand(item);
         expand_Entry(item);
         wxTreeItemIdValue inner;
         for (wxTreeItemId child = items->GetFirstChild(item, inner); child.IsOk();
              child = items->GetNextChild(item, inner)) {
-            if (same_Object(item_Object(child), person)) {
+            if (tavdlgx::same_Object(item_Object(child), person)) {
                 items->SelectItem(child);
                 return S_OK;
             }

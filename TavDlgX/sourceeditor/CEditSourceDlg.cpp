@@ -10,6 +10,7 @@
 #include "TavDlgX/controls/CBvlStaticText.h"
 #include "TavDlgX/controls/CHoverButton.h"
 #include "TavDlgX/dialogs/ObjectHelpers.h"
+#include "TavDlgX/services/TextHelpers.h"
 #include "TavDlgX/sourceeditor/CFindSrcDlg.h"
 #include "TavDlgX/sourceeditor/CNewSourceDlg.h"
 #include "TavDlgX/sourceeditor/FieldKinds.h"
@@ -37,8 +38,8 @@
 
 namespace {
 
-constexpr int kMenuIcon = 9001, kMenuIconHot = 9002, kBaseIcon = 8996, kBaseIconHot = 8997, kEditIcon = 8958,
-              kEditIconHot = 8959;
+constexpr int kEditSourceIcon = 9001, kEditSourceIconHot = 9002, kBaseIcon = 8996, kBaseIconHot = 8997,
+              kEditIcon = 8958, kEditIconHot = 8959;
 constexpr int kHintText = 4584;
 
 // The field an item stands for, without a reference (the pane's list holds one).
@@ -53,14 +54,6 @@ std::u16string string_Of(IUnknown* object) {
     const char16_t* text = nullptr;
     if (object && SUCCEEDED(object->QueryInterface(IID_PPV_ARGS(&stringable)))) stringable->get_String(&text);
     return std::u16string(text::view(text));
-}
-
-bool same_Object(IUnknown* first, IUnknown* second) {
-    if (!first || !second) return false;
-    ComPtr<IUnknown> a, b;
-    first->QueryInterface(IID_PPV_ARGS(&a));
-    second->QueryInterface(IID_PPV_ARGS(&b));
-    return a && a == b;
 }
 
 // The name of the field's kind: its caption's kind text, else the name of the kind it reports.
@@ -209,7 +202,7 @@ HRESULT CEditSourceDlg::get_Selected(ICitation** out) {
 bool CEditSourceDlg::is_Own(ICitation* field) const {
     ComPtr<ISource> owner;
     return field && source_ && SUCCEEDED(field->get_Source(&owner)) &&
-           same_Object(owner.Get(), source_.Get());
+           tavdlgx::same_Object(owner.Get(), source_.Get());
 }
 
 bool CEditSourceDlg::selected_IsOwn() {
@@ -298,7 +291,7 @@ HRESULT CEditSourceDlg::select_Field(ICitation* field) {
     wxTreeItemIdValue cookie;
     for (wxTreeItemId item = items->GetFirstChild(items->GetRootItem(), cookie); item.IsOk();
          item = items->GetNextChild(items->GetRootItem(), cookie))
-        if (same_Object(field_Of(item), field)) {
+        if (tavdlgx::same_Object(field_Of(item), field)) {
             match = item;
             break;
         }
@@ -327,8 +320,8 @@ HRESULT CEditSourceDlg::show_Field(ICitation* field) {
     ui::SetWindowText(GetDlgItem(kContent), text);
     ComPtr<ISource> owner;
     if (field && SUCCEEDED(field->get_Source(&owner)) && owner) {
-        set_OwnerLabel(std::u16string(
-            text::view(load_String(same_Object(owner.Get(), source_.Get()) ? kOwnText : kInheritedText))));
+        set_OwnerLabel(std::u16string(text::view(
+            load_String(tavdlgx::same_Object(owner.Get(), source_.Get()) ? kOwnText : kInheritedText))));
         ComPtr<IStringable> stringable;
         if (SUCCEEDED(owner.As(&stringable))) text = string_Of(owner.Get());
     }
@@ -520,7 +513,7 @@ HRESULT CEditSourceDlg::CSourceableFace::is_Empty() {
 }
 
 HRESULT CEditSourceDlg::CEventsFace::OnSourceChanged(IUnknown* source) {
-    if (same_Object(source, owner_->source_.Get())) owner_->reload();
+    if (tavdlgx::same_Object(source, owner_->source_.Get())) owner_->reload();
     return S_OK;
 }
 
@@ -599,7 +592,7 @@ bool CEditSourceDlg::OnInitDialog() {
         const wxRect at = button->GetScreenRect();
         return POINT{at.GetLeft() + inset, at.GetBottom() + 1 - inset};
     };
-    attach_Button(kMenuButton, kMenuIcon, kMenuIconHot,
+    attach_Button(kMenuButton, kEditSourceIcon, kEditSourceIconHot,
                   [this, below](wxWindow* button) { show_Menu(kFieldMenu, below(button, 0)); });
     attach_Button(kBaseButton, kBaseIcon, kBaseIconHot,
                   [this, below](wxWindow* button) { show_Menu(kBaseMenu, below(button, 1)); });

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kMenuIcon = 9001, kMenuIconHot = 9002;
+constexpr int kEditSourceShortIcon = 9001, kEditSourceShortIconHot = 9002;
 // 8457 is in the list but not in this template: it is skipped.
 constexpr int kNumberLabel = 8457;
 
@@ -89,7 +89,7 @@ bool CEditSourceShortDlg::OnInitDialog() {
     CEditDlg::OnInitDialog();
     OnInit({});
     translate_Dialog(static_cast<int>(kEditSourceShortTemplate));
-    tavdlgx::attach_PaneMenu(*this, kMenuButton, kMenu, kMenuIcon, kMenuIconHot);
+    tavdlgx::attach_PaneMenu(*this, kMenuButton, kMenu, kEditSourceShortIcon, kEditSourceShortIconHot);
     ui::apply_Panes(
         wx(),
         ui::vpane(5) << (ui::hpane(5)

@@ -5,6 +5,7 @@
 #include "TavDlgX/controls/CBvlStaticText.h"
 #include "TavDlgX/dialogs/DialogHelpers.h"
 #include "TavDlgX/embedded/HostedDialogs.h"
+#include "TavDlgX/services/TextHelpers.h"
 #include "TavDlgX/sources/PaneMenu.h"
 #include "model/IDialogMode.h"
 #include "model/INote.h"
@@ -17,15 +18,7 @@
 
 namespace {
 
-constexpr int kMenuIcon = 8958, kMenuIconHot = 8959;
-
-bool same_Object(IUnknown* first, IUnknown* second) {
-    if (!first || !second) return false;
-    ComPtr<IUnknown> a, b;
-    first->QueryInterface(IID_PPV_ARGS(&a));
-    second->QueryInterface(IID_PPV_ARGS(&b));
-    return a && a == b;
-}
+constexpr int kPublisherIcon = 8958, kPublisherIconHot = 8959;
 
 }  // namespace
 
@@ -86,7 +79,7 @@ HRESULT CPublisherDlg::is_Modified() {
     const HRESULT framework = CEditDlg::is_Modified();
     if (framework == S_OK) return S_OK;
     // Two missing persons count as different: a publisher without a person is always modified.
-    if (!same_Object(shown_.Get(), original_.Get())) return S_OK;
+    if (!tavdlgx::same_Object(shown_.Get(), original_.Get())) return S_OK;
     return framework;
 }
 
@@ -117,7 +110,7 @@ void CPublisherDlg::prepare(ui::DialogBuilder& builder) {
 
 bool CPublisherDlg::OnInitDialog() {
     CEditDlg::OnInitDialog();
-    tavdlgx::attach_PaneMenu(*this, kMenuButton, kMenu, kMenuIcon, kMenuIconHot);
+    tavdlgx::attach_PaneMenu(*this, kMenuButton, kMenu, kPublisherIcon, kPublisherIconHot);
     if (auto* side = dynamic_cast<CBvlStaticText*>(ui::window_Of(GetDlgItem(kName))))
         side->set_Vertical(true);
     wxFont bold;

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kMenuIcon = 9001, kMenuIconHot = 9002;
+constexpr int kSimpleSrcIcon = 9001, kSimpleSrcIconHot = 9002;
 // What the mirrors answer as their text.
 constexpr const char16_t* kInnerItem = u"inner source item";
 constexpr LONG kTextKind = 0, kPublicationKind = 2;
@@ -382,7 +382,7 @@ bool CSimpleSrcDlg::OnInitDialog() {
          {std::pair{kDate, kDateKind}, {kImages, kImagesKind}, {kTitle, kFieldKind}, {kRegister, kFieldKind}})
         host_Dialog(*this, id, kind, context);
     OnInit_Ids({kDate, kImages, kTitle, kRegister, 0});
-    tavdlgx::attach_PaneMenu(*this, kMenuButton, kMenu, kMenuIcon, kMenuIconHot);
+    tavdlgx::attach_PaneMenu(*this, kMenuButton, kMenu, kSimpleSrcIcon, kSimpleSrcIconHot);
     const auto group = [](int label, int control, unsigned mode) {
         return ui::vpane(2) << ui::item(label, ui::grow_h) << ui::item(control, mode);
     };

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kMenuIcon = 9001, kMenuIconHot = 9002;
+constexpr int kSourceIcon = 9001, kSourceIconHot = 9002;
 constexpr int kHintText = 4584;
 
 }  // namespace
@@ -185,7 +185,7 @@ void CSourceDlg::prepare(ui::DialogBuilder& builder) {
 
 bool CSourceDlg::OnInitDialog() {
     CEditDlg::OnInitDialog();
-    tavdlgx::attach_PaneMenu(*this, kMenuButton, kMenu, kMenuIcon, kMenuIconHot);
+    tavdlgx::attach_PaneMenu(*this, kMenuButton, kMenu, kSourceIcon, kSourceIconHot);
     ui::apply_Panes(
         wx(), ui::hpane(5) << ui::item(kText, ui::grow_h | ui::centre) << ui::item(kMenuButton, ui::centre),
         0);

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int kMenuIcon = 9001, kMenuIconHot = 9002;
+constexpr int kSourceListIcon = 9001, kSourceListIconHot = 9002;
 
 // The source an item stands for, without a reference (the pane's list holds one).
 class CItemSource final : public wxTreeItemData {
@@ -353,7 +353,7 @@ void CSourceListDlg::prepare(ui::DialogBuilder& builder) {
 
 bool CSourceListDlg::OnInitDialog() {
     CEditDlg::OnInitDialog();
-    tavdlgx::attach_PaneMenu(*this, kMenuButton, kMenu, kMenuIcon, kMenuIconHot);
+    tavdlgx::attach_PaneMenu(*this, kMenuButton, kMenu, kSourceListIcon, kSourceListIconHot);
     if (wxWindow* count = ui::window_Of(GetDlgItem(kCount))) count->SetWindowStyle(wxALIGN_CENTRE_HORIZONTAL);
     if (wxTreeCtrl* items = tree()) {
         items->Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent& event) {

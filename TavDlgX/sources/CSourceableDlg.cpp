@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kMenuIcon = 9001, kMenuIconHot = 9002;
+constexpr int kSourceableIcon = 9001, kSourceableIconHot = 9002;
 
 }  // namespace
 
@@ -93,7 +93,7 @@ bool CSourceableDlg::OnInitDialog() {
     host_Dialog(*this, kEditor, kEditorKind, context);
     host_Dialog(*this, kList, kListKind, context);
     OnInit_Ids({kEditor, kList, 0});
-    tavdlgx::attach_PaneMenu(*this, kMenuButton, kMenu, kMenuIcon, kMenuIconHot);
+    tavdlgx::attach_PaneMenu(*this, kMenuButton, kMenu, kSourceableIcon, kSourceableIconHot);
     ui::apply_Panes(wx(),
                     ui::vpane(5) << (ui::hpane(5) << ui::item(kLabel, ui::grow_h | ui::centre)
                                                   << ui::item(kMenuButton, ui::centre))

@@ -77,7 +77,6 @@ constexpr CFileFilter kExportFilters[] = {
 };
 
 // The views' page-by-page printing: the printing face's table under its own IID.
-constexpr GUID kPrintViewIid = com::make_guid("C4C06006-FF11-498D-9CE3-EBEBF4F14B3D");
 
 std::u16string lower_Extension(const std::u16string& path) {
     const size_t dot = path.rfind(u'.');
@@ -234,7 +233,7 @@ HRESULT CStatsDlg::QueryInterface(REFIID iid, void** out) {
         face = static_cast<IExport*>(&faces_->exporter);
     else if (iid == com::iid_of<IDisplayImage>)
         face = static_cast<IDisplayImage*>(&faces_->image);
-    else if (iid == com::iid_of<IPrintable> || iid == kPrintViewIid)
+    else if (iid == com::iid_of<IPrintable> || iid == IID_IPrintView)
         face = static_cast<IPrintable*>(&faces_->printing);
     else if (iid == com::iid_of<IClipboardCommands>)
         face = static_cast<IClipboardCommands*>(&faces_->clipboard);

@@ -24,7 +24,7 @@ namespace {
 
 // The configuration of the field hierarchy of the family file.
 const GUID kAllFieldsKind = com::make_guid("C711DFBF-52C9-4E08-8D79-99522435FCED");
-constexpr int kMenuIcon = 9001, kMenuIconAway = 9002;
+constexpr int kTableConfigIcon = 9001, kTableConfigIconAway = 9002;
 constexpr UINT kTextOneField = 4353, kTextFields = 4354;
 // The state images of the tree: unchecked, checked.
 constexpr int kUnchecked = 0, kChecked = 1;
@@ -305,7 +305,7 @@ void CTableConfigDlg::prepare(ui::DialogBuilder& builder) {
 bool CTableConfigDlg::OnInitDialog() {
     CEditDlg::OnInitDialog();
     if (auto* button = dynamic_cast<CHoverButton*>(ui::window_Of(GetDlgItem(kMenuButton)))) {
-        button->set_IconResource(win::this_Module(), kMenuIcon, kMenuIconAway);
+        button->set_IconResource(win::this_Module(), kTableConfigIcon, kTableConfigIconAway);
         button->set_Menu(win::this_Module(), kMenu, hwnd());
     }
     if (wxTreeCtrl* fields = tree()) {

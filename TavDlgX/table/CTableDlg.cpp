@@ -18,6 +18,7 @@
 #include "TavDlgX/persondlg/CPersonChooser.h"
 #include "TavDlgX/persons/CFindDlg.h"
 #include "TavDlgX/persons/PersonRows.h"
+#include "TavDlgX/services/TextHelpers.h"
 #include "TavDlgX/table/FieldSets.h"
 #include "TavDlgX/table/TableFaces.h"
 #include "model/IEnumFieldInfo.h"
@@ -39,21 +40,12 @@
 namespace {
 
 // The menu button's images; the texts of the status line (rows, columns).
-constexpr int kMenuIcon = 8971, kMenuIconAway = 8972;
+constexpr int kTableIcon = 8971, kTableIconAway = 8972;
 constexpr UINT kTextRows = 4113, kTextColumns = 4709;
 
 COLORREF system_Colour(wxSystemColour index) {
     const wxColour colour = wxSystemSettings::GetColour(index);
     return RGB(colour.Red(), colour.Green(), colour.Blue());
-}
-
-std::u16string text_Of(IUnknown* object) {
-    ComPtr<IStringable> text;
-    const char16_t* value = nullptr;
-    if (!object || FAILED(object->QueryInterface(IID_PPV_ARGS(&text))) || FAILED(text->get_String(&value)) ||
-        !value)
-        return {};
-    return value;
 }
 
 wxItemContainer* items_Of(HWND window) {
@@ -157,7 +149,7 @@ void CTableDlg::prepare(ui::DialogBuilder& builder) {
 bool CTableDlg::OnInitDialog() {
     CEditDlg::OnInitDialog();
     if (auto* button = dynamic_cast<CHoverButton*>(ui::window_Of(GetDlgItem(kMenuButton)))) {
-        button->set_IconResource(win::this_Module(), kMenuIcon, kMenuIconAway);
+        button->set_IconResource(win::this_Module(), kTableIcon, kTableIconAway);
         button->set_Menu(win::this_Module(), kMenu, hwnd());
     }
     setup_Grid();
@@ -440,7 +432,7 @@ HRESULT CTableDlg::cell_Content(GridCell& cell) {
     }
     IUnknown* object = rows_[static_cast<size_t>(row - 1)].Get();
     if (column == 0) {
-        cell.text = text_Of(object);
+        cell.text = tavdlgx::string_Of(object);
         cell.image = kind_Image(object);
         return S_OK;
     }

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int kMenuIcon = 9001, kMenuIconAway = 9002;
+constexpr int kTableManagerIcon = 9001, kTableManagerIconAway = 9002;
 constexpr const char16_t* kFileFilter = u"Configurationen (*.TableConfig)|*.TableConfig||";
 
 }  // namespace
@@ -202,7 +202,7 @@ void CTableManagerDlg::prepare(ui::DialogBuilder& builder) {
 bool CTableManagerDlg::OnInitDialog() {
     CEditDlg::OnInitDialog();
     if (auto* button = dynamic_cast<CHoverButton*>(ui::window_Of(GetDlgItem(kMenuButton)))) {
-        button->set_IconResource(win::this_Module(), kMenuIcon, kMenuIconAway);
+        button->set_IconResource(win::this_Module(), kTableManagerIcon, kTableManagerIconAway);
         button->set_Menu(win::this_Module(), kMenu, hwnd());
     }
     ComPtr<IUnknown> context;

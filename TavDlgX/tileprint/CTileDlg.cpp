@@ -34,7 +34,7 @@
 
 namespace {
 
-constexpr int kMenuIcon = 9009, kMenuIconAway = 9010, kSmallIcon = 8995;
+constexpr int kTileIcon = 9009, kTileIconAway = 9010, kSmallIcon = 8995;
 // The spin buttons stay at 0 inside a wide range so that both arrows always report a step.
 constexpr int kSpinRange = 1000;
 
@@ -265,7 +265,7 @@ bool CTileDlg::OnInitDialog() {
         SUCCEEDED(factory->create_Object(com::iid_of<IGridLayout>, &made)) && made)
         made.As(&grid_);
     if (auto* button = control<CHoverButton>(*this, kMenuButton)) {
-        button->set_IconResource(win::this_Module(), kMenuIcon, kMenuIconAway);
+        button->set_IconResource(win::this_Module(), kTileIcon, kTileIconAway);
         button->set_Menu(win::this_Module(), kTilePrintMenu, hwnd());
     }
     if (create_DerivedFont(bold_, hwnd(), true, false, false, 1, 1))

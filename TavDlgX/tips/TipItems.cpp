@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "TavDlgX/services/TextHelpers.h"
 #include "model/IEvent.h"
 #include "model/IEventList.h"
 #include "model/IFamily.h"
@@ -15,15 +16,6 @@
 namespace tavdlgx {
 
 namespace {
-
-std::u16string text_Of(IUnknown* object) {
-    ComPtr<IStringable> text;
-    const char16_t* value = nullptr;
-    if (object && SUCCEEDED(object->QueryInterface(IID_PPV_ARGS(&text))) && text &&
-        SUCCEEDED(text->get_String(&value)) && value)
-        return value;
-    return {};
-}
 
 // What person and family items share: the object, its own information and that one's icon source.
 class CTipItem : public com::ComObject<IObjectInfo, IIconSource, IStringable> {
@@ -76,7 +68,7 @@ public:
 
     HRESULT get_Caption(const char16_t** kind, const char16_t** text) override {
         if (kind) {
-            kind_ = text_Of(person_.Get());
+            kind_ = tavdlgx::string_Of(person_.Get());
             *kind = kind_.c_str();
         }
         if (!built_) {
@@ -85,9 +77,11 @@ public:
             std::u16string birth, death;
             if (SUCCEEDED(person_->get_Events(&events)) && events) {
                 ComPtr<IEvent> event;
-                if (SUCCEEDED(events->get_EventByTag(u"BIRT", &event))) birth = text_Of(event.Get());
+                if (SUCCEEDED(events->get_EventByTag(u"BIRT", &event)))
+                    birth = tavdlgx::string_Of(event.Get());
                 event = nullptr;
-                if (SUCCEEDED(events->get_EventByTag(u"DEAT", &event))) death = text_Of(event.Get());
+                if (SUCCEEDED(events->get_EventByTag(u"DEAT", &event)))
+                    death = tavdlgx::string_Of(event.Get());
             }
             if (!birth.empty()) detail_ = birth + u" ";
             detail_ += death;
@@ -106,13 +100,14 @@ public:
 
     HRESULT get_Caption(const char16_t** kind, const char16_t** text) override {
         if (kind) {
-            kind_ = text_Of(family_.Get());
+            kind_ = tavdlgx::string_Of(family_.Get());
             *kind = kind_.c_str();
         }
         if (!built_) {
             built_ = true;
             ComPtr<IUnknown> marriage;
-            if (SUCCEEDED(family_->get_Event(u"MARR", &marriage))) detail_ = text_Of(marriage.Get());
+            if (SUCCEEDED(family_->get_Event(u"MARR", &marriage)))
+                detail_ = tavdlgx::string_Of(marriage.Get());
         }
         if (text) *text = detail_.empty() ? nullptr : detail_.c_str();
         return S_OK;

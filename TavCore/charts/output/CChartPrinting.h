@@ -8,9 +8,6 @@
 
 namespace TavGraph {
 
-// The same face under the name the views print through.
-inline constexpr GUID IID_IPrintView = com::make_guid("C4C06006-FF11-498D-9CE3-EBEBF4F14B3D");
-
 class CChartPrinting final : public com::MemberFace<core::CPrintableImpl> {
 public:
     // The owner answers QueryInterface and counts the references, the chart's identity when none is given;
