@@ -1,7 +1,8 @@
 // Journeys a user takes through the program's main window, over copies of family files: delete a person,
-// undo and redo it, save and reopen; open files that cannot be read; save where nothing may be written.
-// Each step checks what the window shows, and each journey leaves screenshots
-// in screenshots/ of the build folder with a pixel check of what must be seen.
+// undo and redo it, save and reopen; search by name and by source; edit a person and undo or cancel it;
+// link a parent through the picker; open the table, SoundEx and the data check; open files that cannot be
+// read; save where nothing may be written. Each step checks what the window shows, and each journey leaves
+// screenshots in screenshots/ of the build folder with a pixel check of what must be seen.
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
