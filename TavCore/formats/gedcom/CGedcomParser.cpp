@@ -266,6 +266,13 @@ void CGedcomParser::skip_To(ULONG level) {
     }
 }
 
+void CGedcomParser::skip_Unkept(ULONG level) {
+    while (!atEnd_ && next_.level_ > level) {
+        advance();
+        count(current_, false);
+    }
+}
+
 const CGedcomLine* CGedcomParser::next_Record(ULONG level) {
     skip_To(level);
     if (atEnd_ || next_.level_ != level) return nullptr;

@@ -88,6 +88,9 @@ public:
     void skip_To(ULONG level);
     // Counts the current line as dropped and consumes its sub-lines: a reader that cannot keep it.
     void drop_Line();
+    // Consumes every line deeper than the level as dropped, none of them kept: what lies below a line but
+    // above its first sub-line's level (a level jump) is no sub-line that a save could write back there.
+    void skip_Unkept(ULONG level);
     // Counts the current line as dropped without consuming anything: a reader that keeps only part of it.
     void count_Dropped();
     const CGedcomLine* get_Line() const { return &current_; }

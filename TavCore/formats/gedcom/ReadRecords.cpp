@@ -101,6 +101,7 @@ CKeptLines* source_Kept(CSource* source) {
 // answers whether the model keeps the child: one it cannot keep is dropped and counted with its sub-lines.
 template <class Visit>
 void for_Children(CGedcomParser* parser, Visit visit) {
+    const ULONG parent = parser->get_Line()->level_;
     const CGedcomLine* child = parser->next_Child();
     if (!child) return;
     const ULONG level = child->level_;
@@ -108,6 +109,8 @@ void for_Children(CGedcomParser* parser, Visit visit) {
         if (!visit(child)) parser->drop_Line();
         child = parser->next_Record(level);
     }
+    // Lines above the first child's level but below the parent are lost with the damage of the file.
+    parser->skip_Unkept(parent);
 }
 
 // Adds a CONC or CONT line to the text; false for any other line.
