@@ -30,6 +30,7 @@
 #include "model/IDropDescription.h"
 #include "model/IExport.h"
 #include "model/IFamily.h"
+#include "model/IMailSender.h"
 #include "model/IObjectFactory.h"
 #include "model/ISelection.h"
 #include "model/ISelectionTarget.h"
@@ -623,8 +624,12 @@ void CGraphDlg::add_Commands() {
             exporter->Export(nullptr, reinterpret_cast<LONG_PTR>(app_Context()), hwnd());
     });
     map.on_update(kExport, when(hasObject));
-    // The main program's send command: the chart as a picture attached to a new mail.
-    map.on(kSend, [this] { chart_.send_Chart(hwnd()); });
+    // The main program's send command: the chart as a picture attached to a new mail, through the control's
+    // mail face.
+    map.on(kSend, [this] {
+        ComPtr<IMailSender> mail;
+        if (SUCCEEDED(chart_.QueryInterface(IID_PPV_ARGS(&mail)))) mail->send();
+    });
     map.on_update(kSend, when(hasObject));
     map.on(kProperties, [this] { show_Properties(menuPoint_); });
     map.on_update(kProperties, when([this] { return !test_Mode(0x300, false) && get_ObjectPtr(); }));

@@ -19,6 +19,7 @@
 #include "model/IDialogEvents.h"
 #include "model/IDocumentFile.h"
 #include "model/IExport.h"
+#include "model/IMailSender.h"
 #include "model/IMenuSink.h"
 #include "model/IPersonListEvents.h"
 #include "model/ISelection.h"
@@ -73,7 +74,8 @@ public:
           document(owner),
           printing(owner),
           changes(owner),
-          menus(owner) {}
+          menus(owner),
+          mail(owner) {}
 
     static IUnknown* identity(CGraphCtrl* owner) { return static_cast<IEditDialog*>(owner); }
 
@@ -242,6 +244,19 @@ public:
         }
         CGraphCtrl* owner;
     } menus;
+
+    // The mail face the dialog's "Senden" calls: sending mails the chart as a picture. The steps of the mail
+    // object itself (attachments, session) belong to the mail object the control makes.
+    struct Mail final : com::MemberFace<IMailSender> {
+        explicit Mail(CGraphCtrl* o) : MemberFace(identity(o)), owner(o) {}
+        HRESULT send() override { return owner->send_Chart(nullptr); }
+        HRESULT make_JpegAttachment(IAttachments**, IUnknown*) override { return E_NOTIMPL; }
+        HRESULT make_ZipAttachment(IAttachments**, IUnknown*) override { return E_NOTIMPL; }
+        HRESULT send_Mail(IAttachments*) override { return E_NOTIMPL; }
+        HRESULT get_Session(IUnknown**) override { return E_NOTIMPL; }
+        HRESULT prepare_Attachments() override { return E_NOTIMPL; }
+        CGraphCtrl* owner;
+    } mail;
 };
 
 CGraphCtrl::CGraphCtrl(IUnknown* context) : context_(context), faces_(std::make_unique<CFaces>(this)) {
@@ -290,6 +305,8 @@ HRESULT CGraphCtrl::QueryInterface(REFIID iid, void** out) {
         face = static_cast<IPersonListEvents*>(&faces_->changes);
     else if (iid == com::iid_of<IMenuSink>)
         face = static_cast<IMenuSink*>(&faces_->menus);
+    else if (iid == com::iid_of<IMailSender>)
+        face = static_cast<IMailSender*>(&faces_->mail);
     if (!face) return hr;
     *out = face;
     AddRef();
