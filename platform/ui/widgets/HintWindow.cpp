@@ -131,15 +131,15 @@ void HintWindow::add_Tool(wxWindow* tool, UINT textId, UINT_PTR id) {
 void HintWindow::remove_Tool(wxWindow* tool, UINT_PTR id) {
     const HWND window = hwnd_Of(tool);
     if (current_ && tools_[*current_].window == window && tools_[*current_].id == id) hide();
-    const std::optional<HWND> currentWindow =
-        current_ ? std::optional<HWND>(tools_[*current_].window) : std::nullopt;
-    const UINT_PTR currentId = current_ ? tools_[*current_].id : 0;
+    const bool hadCurrent = current_.has_value();
+    const HWND currentWindow = hadCurrent ? tools_[*current_].window : nullptr;
+    const UINT_PTR currentId = hadCurrent ? tools_[*current_].id : 0;
     std::erase_if(tools_, [&](const Tool& record) { return record.window == window && record.id == id; });
     // The current tool keeps its record, which may have moved.
     current_.reset();
-    if (currentWindow)
+    if (hadCurrent)
         for (std::size_t i = 0; i < tools_.size(); ++i)
-            if (tools_[i].window == *currentWindow && tools_[i].id == currentId) current_ = i;
+            if (tools_[i].window == currentWindow && tools_[i].id == currentId) current_ = i;
 }
 
 const HintWindow::Tool* HintWindow::find_Tool(HWND window, UINT_PTR id) const {
