@@ -32,6 +32,7 @@
 #include "model/ISourceable.h"
 #include "platform/com/ComObject.h"
 #include "platform/resources/dialogs.h"
+#include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/MessageBox.h"
@@ -513,8 +514,10 @@ TEST_F(ValidationDialog, OpensTheObjectOfTheSelectedMessage) {
 TEST_F(ValidationDialog, CopiesAndSavesTheWholeReportText) {
     const std::u16string expected = report_Text();
     ASSERT_NE(expected.find(u"M\u00fcller"), std::u16string::npos);
-    const std::filesystem::path target = std::filesystem::temp_directory_path() / "validation_report.txt";
-    std::filesystem::remove(target);
+    // A folder of its own: the chooser reads the folder it is shown while it closes, and a crowded /tmp makes
+    // that long.
+    const tavtest::TempFolder folder;
+    const std::filesystem::path target = folder.path("validation_report.txt");
     EXPECT_EQ(run([&](CValidateDlg& d) {
                   EXPECT_TRUE(d.commands().execute(CValidateDlg::kCopy));
                   ui::testing::ExpectModal<wxFileDialog> choose([&](wxFileDialog& files) {

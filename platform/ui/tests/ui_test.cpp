@@ -28,6 +28,7 @@
 #include "platform/com/DataSource.h"
 #include "platform/com/clipboard.h"
 #include "platform/com/dragdrop.h"
+#include "platform/testing/TempFolder.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Balloon.h"
 #include "platform/ui/Hwnd.h"
@@ -555,6 +556,8 @@ TEST(StandardDialogs, ASavedNameWithoutExtensionGetsTheChosenTypesExtension) {
         {2, "chart", "chart.pdf"}, {1, "chart", "chart.tif"},     {0, "chart", "chart.emf"},
         {3, "chart", "chart"},     {2, "chart.png", "chart.png"},
     };
+    // A folder of its own, which the chooser reads quickly.
+    const tavtest::TempFolder folder;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         ExpectModal<wxFileDialog> script([&](wxFileDialog& files) {
@@ -562,7 +565,7 @@ TEST(StandardDialogs, ASavedNameWithoutExtensionGetsTheChosenTypesExtension) {
             // the folder: choose_Path gives it again until the chooser reports it.
             files.SetFilterIndex(c.filter);
             pump_Until([&] { return files.GetFilterIndex() == c.filter; });
-            ui::testing::choose_Path(&files, wxFileName(wxFileName::GetTempDir(), c.typed).GetFullPath());
+            ui::testing::choose_Path(&files, wxFileName(folder.path(), c.typed).GetFullPath());
             pump_Until([&] { return files.GetFilterIndex() == c.filter; });
             return wxID_OK;
         });
