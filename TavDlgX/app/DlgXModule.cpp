@@ -7,7 +7,7 @@
 #include "TavDlgX/RegisteredNames.h"
 #include "TavDlgX/app/CTavDlgXApp.h"
 #include "TavDlgX/entry/ObjectEntryPoints.h"
-#include "TavDlgX/services21/UiLogger.h"
+#include "TavDlgX/services/UiLogger.h"
 #include "appcontext/CAppContext.h"
 #include "general/IGeneral.h"
 #include "model/IBabel.h"

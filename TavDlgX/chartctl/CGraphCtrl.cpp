@@ -15,7 +15,7 @@
 #include "TavDlgX/chartctl/CCheckBoxDlg.h"
 #include "TavDlgX/dragdrop/ObjectDataSource.h"
 #include "TavDlgX/edit/EditDlgLog.h"
-#include "TavDlgX/tips/TipItems.h"
+#include "TavDlgX/tooltips/TipItems.h"
 #include "TavDlgX/windows/MemDC.h"
 #include "model/IDialogEvents.h"
 #include "model/ISelection.h"

@@ -13,7 +13,7 @@
 #include "TavDlgX/chartctl/ChartView.h"
 #include "TavDlgX/edit/CEditDlgBase.h"
 #include "TavDlgX/edit/CEditHandlerImpl.h"
-#include "TavDlgX/tips/CTavToolTipCtrl.h"
+#include "TavDlgX/tooltips/CTavToolTipCtrl.h"
 #include "model/ICanvasFactory.h"
 #include "model/IFamilyTree.h"
 #include "model/IGraphConfig.h"

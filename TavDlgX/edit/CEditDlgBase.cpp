@@ -13,7 +13,7 @@
 #include "TavDlgX/edit/EditDlgLog.h"
 #include "TavDlgX/edit/MessageStyles.h"
 #include "TavDlgX/services/TextHelpers.h"
-#include "TavDlgX/services21/UiLogger.h"
+#include "TavDlgX/services/UiLogger.h"
 #include "model/IDataChecker.h"
 #include "model/IDropDescription.h"
 #include "model/IEditManagerClient.h"

@@ -4,7 +4,7 @@
 #include "TavDlgX/dialogs/DialogHelpers.h"
 #include "TavDlgX/edit/EditDlgLog.h"
 #include "TavDlgX/features/FeatureDialogs.h"
-#include "TavDlgX/services21/ReferenceList.h"
+#include "TavDlgX/services/ReferenceList.h"
 #include "model/IBusyEvents.h"
 #include "model/IConfigurable.h"
 #include "model/IFeatureCatalog.h"

@@ -13,7 +13,7 @@
 #include "TavDlgX/dialogs/SexList.h"
 #include "TavDlgX/edit/EditDlgLog.h"
 #include "TavDlgX/embedded/HostedDialogs.h"
-#include "TavDlgX/services21/ReligionNames.h"
+#include "TavDlgX/services/ReligionNames.h"
 #include "TavDlgX/style/DialogStyle.h"
 #include "model/IEvent.h"
 #include "model/IEvent2.h"

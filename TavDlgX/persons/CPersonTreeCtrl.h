@@ -8,7 +8,7 @@
 #include <wx/imaglist.h>
 #include <wx/treectrl.h>
 
-#include "TavDlgX/tips/CTipTreeCtrl.h"
+#include "TavDlgX/tooltips/CTipTreeCtrl.h"
 #include "platform/com/ComPtr.h"
 
 struct IFamily;

@@ -18,7 +18,7 @@
 #include "TavDlgX/dragdrop/ObjectCollector.h"
 #include "TavDlgX/persons/PersonsPageFaces.h"
 #include "TavDlgX/services/TextHelpers.h"
-#include "TavDlgX/tips/TipItems.h"
+#include "TavDlgX/tooltips/TipItems.h"
 #include "model/IClassInfo.h"
 #include "model/IDialogEvents.h"
 #include "model/IEvent.h"

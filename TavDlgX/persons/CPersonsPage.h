@@ -15,7 +15,7 @@
 #include "TavDlgX/edit/CEditDlg.h"
 #include "TavDlgX/edit/CEditHandlerImpl.h"
 #include "TavDlgX/persons/PersonRows.h"
-#include "TavDlgX/tips/CTavToolTipCtrl.h"
+#include "TavDlgX/tooltips/CTavToolTipCtrl.h"
 #include "model/IPersonOrder.h"
 #include "platform/com/ConnectionContainer.h"
 

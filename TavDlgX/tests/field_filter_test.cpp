@@ -8,7 +8,7 @@
 #include "TavCore/analysis/tables/TableDeliveries.h"
 #include "TavCore/foundation/collections/CCollection.h"
 #include "TavCore/foundation/collections/ItemSources.h"
-#include "TavDlgX/services21/FieldFilter.h"
+#include "TavDlgX/services/FieldFilter.h"
 #include "model/IEnumFieldInfo.h"
 #include "model/IFieldInfo.h"
 #include "model/IFieldInfoList.h"

@@ -1,7 +1,7 @@
 // The card of an object: its size with and without texts and icon, and how it covers its target.
 #include <gtest/gtest.h>
 
-#include "TavDlgX/services21/ObjectTipImage.h"
+#include "TavDlgX/services/ObjectTipImage.h"
 #include "model/IIconSource.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/IObjectInfo.h"

@@ -12,7 +12,7 @@
 #include "TavDlgX/app/DlgXModule.h"
 #include "TavDlgX/embedded/DialogKinds.h"
 #include "TavDlgX/menus/MenuObjects.h"
-#include "TavDlgX/panes21/CTaskDlg.h"
+#include "TavDlgX/tasks/CTaskDlg.h"
 #include "TavDlgX/tests/library_texts.h"
 #include "model/ICommandItemList.h"
 #include "model/IEmbeddedDialog.h"

@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "TavDlgX/tips/TipItems.h"
+#include "TavDlgX/tooltips/TipItems.h"
 #include "model/IEventList.h"
 #include "model/testing/ModelStubs.h"
 #include "streams/stringable.h"

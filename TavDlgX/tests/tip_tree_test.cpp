@@ -8,7 +8,7 @@
 #include <wx/popupwin.h>
 
 #include "TavDlgX/RegisteredNames.h"
-#include "TavDlgX/tips/CTipTreeCtrl.h"
+#include "TavDlgX/tooltips/CTipTreeCtrl.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/IObjectInfo.h"
 #include "platform/ui/Messages.h"

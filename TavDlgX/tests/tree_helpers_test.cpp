@@ -6,7 +6,7 @@
 #include <wx/treectrl.h>
 
 #include "TavDlgX/controls/TreeItemHelpers.h"
-#include "TavDlgX/services21/OlePictureAdapter.h"
+#include "TavDlgX/services/OlePictureAdapter.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/dataobject.h"

@@ -14,9 +14,9 @@
 #include <wx/settings.h>
 
 #include "TavDlgX/app/DlgXModule.h"
-#include "TavDlgX/panes21/CUpdateDlg.h"
-#include "TavDlgX/panes21/UpdateDownload.h"
 #include "TavDlgX/tests/library_texts.h"
+#include "TavDlgX/update/CUpdateDlg.h"
+#include "TavDlgX/update/UpdateDownload.h"
 #include "model/IAttachment.h"
 #include "platform/com/ComObject.h"
 #include "platform/testing/TempFolder.h"

@@ -1,6 +1,0 @@
-#include "TavDlgX/services21/UiLogger.h"
-
-const tavlog::LoggerPtr& get_UiLogger() {
-    static const tavlog::LoggerPtr logger = tavlog::get_Logger("com.morav.qx.ui");
-    return logger;
-}
