@@ -9,10 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,22 +28,6 @@ using namespace quivet::testing;
 
 const std::string kProgram = std::string(TAV_BINARY_DIR) + "/bin/Quivet";
 const std::string kKennedy = std::string(TAV_TESTDATA) + "/gedcom/kennedy.ged";
-
-std::string read_File(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The program's path on the search path; empty when it is not there.
-std::string find_Program(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::stringstream folders(path ? path : "");
-    for (std::string folder; std::getline(folders, folder, ':');)
-        if (!folder.empty() && access((folder + "/" + name).c_str(), X_OK) == 0) return folder + "/" + name;
-    return {};
-}
 
 // The windows of a root property the window manager keeps (_NET_CLIENT_LIST_STACKING: bottom first).
 std::vector<Window> root_Windows(Display* display, const char* property) {
@@ -71,14 +52,13 @@ Window owner_Of(Display* display, Window window) {
 }
 
 TEST(FirstStart, TheOptionsWizardIsTheActiveWindowOverTheMainWindow) {
-    const std::string manager = find_Program("openbox");
-    TAV_NEED_JUDGE(!manager.empty(), "openbox");
+    TAV_NEED_JUDGE(tavtest::has_Tool("openbox"), "openbox");
     tavtest::TempFolder folder("quivet-first");
     fs::create_directories(folder.path("registry"));
     fs::create_directories(folder.path("runtime"));
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
-    Child wm({manager, "--sm-disable"}, environment_With({}), folder.path("wm.err"));
+    Child wm({"openbox", "--sm-disable"}, environment_With({}), folder.path("wm.err"));
     ASSERT_TRUE(wait_For([&] { return !root_Windows(display, "_NET_SUPPORTING_WM_CHECK").empty(); },
                          std::chrono::seconds(30)));
 
@@ -95,7 +75,8 @@ TEST(FirstStart, TheOptionsWizardIsTheActiveWindowOverTheMainWindow) {
         }
         return frame && wizard;
     };
-    ASSERT_TRUE(wait_For(find, std::chrono::seconds(90))) << read_File(folder.path("program.err"));
+    ASSERT_TRUE(wait_For(find, std::chrono::seconds(90)))
+        << tavtest::TempFolder::read_File(folder.path("program.err"));
     // Once shown it stands over the window that owns it and has the focus.
     const auto in_Front = [&] {
         const auto stack = root_Windows(display, "_NET_CLIENT_LIST_STACKING");
@@ -114,9 +95,10 @@ TEST(FirstStart, TheOptionsWizardIsTheActiveWindowOverTheMainWindow) {
     ask_ToClose(display, wizard);
     ASSERT_TRUE(wait_For([&] { return !find() && frame; }, std::chrono::seconds(30)));
     ask_ToClose(display, frame);
-    EXPECT_EQ(program.wait(std::chrono::seconds(60)), 0) << read_File(folder.path("program.err"));
+    EXPECT_EQ(program.wait(std::chrono::seconds(60)), 0)
+        << tavtest::TempFolder::read_File(folder.path("program.err"));
     XCloseDisplay(display);
-    const std::string errors = read_File(folder.path("program.err"));
+    const std::string errors = tavtest::TempFolder::read_File(folder.path("program.err"));
     EXPECT_EQ(errors.find("ERROR: AddressSanitizer"), std::string::npos) << errors;
 }
 

@@ -9,9 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,18 +31,11 @@ using namespace quivet::testing;
 const std::string kProgram = std::string(TAV_BINARY_DIR) + "/bin/Quivet";
 const std::string kKennedy = std::string(TAV_TESTDATA) + "/gedcom/kennedy.ged";
 
-std::string read_File(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // Every file below the folder, read into one text.
 std::string read_Tree(const std::string& folder) {
     std::string text;
     for (const auto& entry : fs::recursive_directory_iterator(folder))
-        if (entry.is_regular_file()) text += read_File(entry.path().string());
+        if (entry.is_regular_file()) text += tavtest::TempFolder::read_File(entry.path().string());
     return text;
 }
 
@@ -74,12 +65,12 @@ TEST(Program, StartsWithKennedyBesideASecondInstanceAndCloses) {
     ASSERT_GT(first.pid(), 0);
     ASSERT_TRUE(wait_For([&] { return windows_Titled(display, "kennedy.ged").size() == 1; },
                          std::chrono::seconds(60)))
-        << read_File(folder.path("first.err"));
+        << tavtest::TempFolder::read_File(folder.path("first.err"));
     // The first start offers the options wizard over the window, a dialog standing for it; it is closed as
     // a user would.
     const auto others = [&] { return dialogs_Over(display, "kennedy.ged"); };
     ASSERT_TRUE(wait_For([&] { return !others().empty(); }, std::chrono::seconds(60)))
-        << read_File(folder.path("first.err"));
+        << tavtest::TempFolder::read_File(folder.path("first.err"));
     for (Window window : others())
         ask_ToClose(display, window);
     ASSERT_TRUE(wait_For([&] { return others().empty(); }, std::chrono::seconds(30)));
@@ -98,7 +89,7 @@ TEST(Program, StartsWithKennedyBesideASecondInstanceAndCloses) {
     Child second({kProgram, kKennedy}, environment, folder.path("second.err"));
     ASSERT_TRUE(wait_For([&] { return windows_Titled(display, "kennedy.ged").size() == 2; },
                          std::chrono::seconds(60)))
-        << read_File(folder.path("second.err"));
+        << tavtest::TempFolder::read_File(folder.path("second.err"));
 
     const std::string shots = std::string(TAV_BINARY_DIR) + "/screenshots";
     fs::create_directories(shots);
@@ -112,22 +103,26 @@ TEST(Program, StartsWithKennedyBesideASecondInstanceAndCloses) {
     EXPECT_TRUE(others().empty());
     for (Window window : windows_Titled(display, "kennedy.ged"))
         ask_ToClose(display, window);
-    EXPECT_EQ(first.wait(std::chrono::seconds(60)), 0) << read_File(folder.path("first.err"));
-    EXPECT_EQ(second.wait(std::chrono::seconds(60)), 0) << read_File(folder.path("second.err"));
+    EXPECT_EQ(first.wait(std::chrono::seconds(60)), 0)
+        << tavtest::TempFolder::read_File(folder.path("first.err"));
+    EXPECT_EQ(second.wait(std::chrono::seconds(60)), 0)
+        << tavtest::TempFolder::read_File(folder.path("second.err"));
     XCloseDisplay(display);
 
     const std::string stored = read_Tree(folder.path("registry"));
     EXPECT_NE(stored.find("\"Startup-Flag\"=dword:00000000"), std::string::npos) << stored;
     EXPECT_NE(stored.find("Stammbaum\\1.0\\{6889DFBA-3F51-485E-AAEE-572884E8B0DB}"), std::string::npos)
         << stored;
-    const std::string log = read_File(folder.path("first.err"));
+    const std::string log = tavtest::TempFolder::read_File(folder.path("first.err"));
     EXPECT_NE(log.find("Registry root: Stammbaum\\1.0\\{6889DFBA-3F51-485E-AAEE-572884E8B0DB}"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("Background Intelligent Transfer Service: 1"), std::string::npos);
     // Both starts go on whether or not the options library answers.
-    EXPECT_EQ(read_File(folder.path("second.err")).find("Options not available"), std::string::npos);
-    const std::string errors = read_File(folder.path("first.err")) + read_File(folder.path("second.err"));
+    EXPECT_EQ(tavtest::TempFolder::read_File(folder.path("second.err")).find("Options not available"),
+              std::string::npos);
+    const std::string errors = tavtest::TempFolder::read_File(folder.path("first.err")) +
+                               tavtest::TempFolder::read_File(folder.path("second.err"));
     EXPECT_EQ(errors.find("ERROR: AddressSanitizer"), std::string::npos) << errors;
     EXPECT_EQ(errors.find("ERROR: LeakSanitizer"), std::string::npos) << errors;
 }
@@ -243,11 +238,11 @@ TEST(Program, OpensAGrownFileAndAnswers) {
     ASSERT_GT(program.pid(), 0);
     ASSERT_TRUE(wait_For([&] { return windows_Titled(display, "royal70.ged").size() == 1; },
                          std::chrono::seconds(900)))
-        << read_File(folder.path("errors"));
+        << tavtest::TempFolder::read_File(folder.path("errors"));
     // The first start's options wizard stands over the window; the user closes it first.
     ASSERT_TRUE(
         wait_For([&] { return !dialogs_Over(display, "royal70.ged").empty(); }, std::chrono::seconds(300)))
-        << read_File(folder.path("errors"));
+        << tavtest::TempFolder::read_File(folder.path("errors"));
     for (Window window : dialogs_Over(display, "royal70.ged"))
         ask_ToClose(display, window);
     ASSERT_TRUE(
@@ -270,7 +265,8 @@ TEST(Program, OpensAGrownFileAndAnswers) {
 
     for (Window window : windows_Titled(display, "royal70.ged"))
         ask_ToClose(display, window);
-    EXPECT_EQ(program.wait(std::chrono::seconds(600)), 0) << read_File(folder.path("errors"));
+    EXPECT_EQ(program.wait(std::chrono::seconds(600)), 0)
+        << tavtest::TempFolder::read_File(folder.path("errors"));
     XCloseDisplay(display);
 }
 
@@ -284,7 +280,8 @@ TEST(Program, ComponentServerStartsEndAtOnce) {
                       folder.path("errors"));
         ASSERT_GT(program.pid(), 0);
         EXPECT_EQ(program.wait(std::chrono::seconds(60)), 0) << argument;
-        EXPECT_NE(read_File(folder.path("errors")).find("Started as component server"), std::string::npos);
+        EXPECT_NE(tavtest::TempFolder::read_File(folder.path("errors")).find("Started as component server"),
+                  std::string::npos);
         EXPECT_EQ(read_Tree(folder.path("registry")).find("Startup-Flag"), std::string::npos);
     }
 }
@@ -294,7 +291,8 @@ TEST(Program, WithoutADisplaySaysSoAndEndsWithOne) {
     Child program({kProgram}, environment_With({}, false), folder.path("errors"));
     ASSERT_GT(program.pid(), 0);
     EXPECT_EQ(program.wait(std::chrono::seconds(30)), 1);
-    EXPECT_NE(read_File(folder.path("errors")).find("Quivet: cannot open a display"), std::string::npos);
+    EXPECT_NE(tavtest::TempFolder::read_File(folder.path("errors")).find("Quivet: cannot open a display"),
+              std::string::npos);
 }
 
 }  // namespace

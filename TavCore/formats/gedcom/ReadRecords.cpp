@@ -730,6 +730,33 @@ std::u16string line_Text(const CGedcomLine* line) {
     return text;
 }
 
+// A line's value joined with its continuation lines, and whether any other sub-line followed them.
+struct LineValue {
+    explicit LineValue(const CGedcomLine* line) : text(value_Of(line)) {}
+
+    // Whether the sub-line continues the value (and is taken); any other marks the value as having parts.
+    bool take(const CGedcomLine* child) {
+        if (join_Continuation(text, child)) {
+            continued.push_back(line_Text(child));
+            return true;
+        }
+        parted = true;
+        return false;
+    }
+    // A value without parts goes to plain as a plain text line; whether it went.
+    bool give_To(PublicationText* plain) {
+        if (parted || !plain) return false;
+        plain->read = true;
+        plain->text = std::move(text);
+        plain->lines = std::move(continued);
+        return true;
+    }
+
+    std::u16string text;
+    std::vector<std::u16string> continued;
+    bool parted = false;
+};
+
 // The publication of a PUBL line with parts. A line with a text only gives it to plain, which keeps it.
 HRESULT read_Publication(ISource* source, CGedcomParser* parser, PublicationText* plain) {
     ComPtr<IPublication> publication;
@@ -750,15 +777,10 @@ HRESULT read_Publication(ISource* source, CGedcomParser* parser, PublicationText
     };
     std::vector<std::u16string> pictures;
     // The value is the title until a title line replaces it.
-    bool titled = false, parted = false;
-    std::vector<std::u16string> continued;
-    std::u16string value = value_Of(parser->get_Line());
+    bool titled = false;
+    LineValue value(parser->get_Line());
     for_Children(parser, [&](const CGedcomLine* child) {
-        if (join_Continuation(value, child)) {
-            continued.push_back(line_Text(child));
-            return true;
-        }
-        parted = true;
+        if (value.take(child)) return true;
         if (child->is_Tag(u"DATE")) {
             ComPtr<IDate> date;
             if (SUCCEEDED(publication->get_Date(&date))) date->put_Text(value_Of(child));
@@ -780,13 +802,8 @@ HRESULT read_Publication(ISource* source, CGedcomParser* parser, PublicationText
         }
         return true;
     });
-    if (!parted && plain) {
-        plain->read = true;
-        plain->text = std::move(value);
-        plain->lines = std::move(continued);
-        return S_OK;
-    }
-    if (!titled && !value.empty()) publication->put_Title(value.c_str());
+    if (value.give_To(plain)) return S_OK;
+    if (!titled && !value.text.empty()) publication->put_Title(value.text.c_str());
     if (pictures.empty()) return S_OK;
     ComPtr<IImageManager> list;
     hr = publication->get_Images(&list);
@@ -805,15 +822,9 @@ HRESULT read_Publisher(ISource* source, CGedcomParser* parser, CFamilyTree* tree
         parser->drop_Line();
         return hr;
     }
-    bool parted = false;
-    std::vector<std::u16string> continued;
-    std::u16string value = value_Of(parser->get_Line());
+    LineValue value(parser->get_Line());
     for_Children(parser, [&](const CGedcomLine* child) {
-        if (join_Continuation(value, child)) {
-            continued.push_back(line_Text(child));
-            return true;
-        }
-        parted = true;
+        if (value.take(child)) return true;
         if (child->is_Tag(u"REFN")) {
             if (!publishers || !is_Pointer(value_Of(child))) return false;
             publishers->push_back({publisher, value_Of(child)});
@@ -835,10 +846,7 @@ HRESULT read_Publisher(ISource* source, CGedcomParser* parser, CFamilyTree* tree
         if (*read.get_Path()) note->add_File(read.get_Path(), nullptr);
         return true;
     });
-    if (!parted && plain) {
-        plain->read = true;
-        plain->text = std::move(value);
-        plain->lines = std::move(continued);
+    if (value.give_To(plain)) {
         ComPtr<ICitation> item;
         if (made && SUCCEEDED(publisher.As(&item))) source->remove_Citation(item.Get());
     }
