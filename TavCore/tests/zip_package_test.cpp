@@ -234,3 +234,34 @@ TEST_F(ZipPackage, MediaOfTheAttachmentsGoInUnderNamesRelativeToTheFamilyFolder)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ZipPackage, TheTreeFilesAreItsOwnFileAndEachLinkedPictureOnceInOrder) {
+    std::vector<std::u16string> files;
+    ASSERT_EQ(core::get_TreeFiles(tree_, &files), S_OK);
+    ASSERT_EQ(files.size(), 1u) << "a tree without attachments has only its own file";
+    const std::u16string own = files[0];
+    EXPECT_EQ(fs::path(own).filename(), "family.ged");
+
+    work_.file("tree/b.jpg", "b");
+    work_.file("tree/a.jpg", "a");
+    core::CPerson* first = tree_.find_PersonById(1);
+    core::CPerson* second = tree_.find_PersonById(2);
+    ASSERT_TRUE(first && second);
+    ComPtr<IImageManager> images;
+    ASSERT_EQ(first->get_Images(&images), S_OK);
+    ASSERT_EQ(images->add_Image(work_.wide("tree/b.jpg").c_str(), nullptr), S_OK);
+    ASSERT_EQ(images->add_Image(work_.wide("tree/a.jpg").c_str(), nullptr), S_OK);
+    // The same picture of a second person, through a path with a dot in it, is listed once.
+    ASSERT_EQ(second->get_Images(&images), S_OK);
+    ASSERT_EQ(images->add_Image(work_.wide("tree/./a.jpg").c_str(), nullptr), S_OK);
+    files.push_back(u"left over");
+    ASSERT_EQ(core::get_TreeFiles(tree_, &files), S_OK);
+    std::vector<std::u16string> expected{own, work_.wide("tree/a.jpg"), work_.wide("tree/b.jpg")};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(files, expected);
+    EXPECT_EQ(core::get_TreeFiles(tree_, nullptr), E_INVALIDARG);
+}
+
+}  // namespace

@@ -50,11 +50,9 @@ std::u16string tree_FileEntry(CFamilyTree& tree, const char16_t* gedcom) {
     return absolute_Path(folder_Of(tree), own.c_str());
 }
 
-HRESULT collect_TreeFiles(FileList* files, CFamilyTree& tree, const char16_t* gedcom,
-                          IProgressSrc* progress) {
+HRESULT get_TreeFiles(CFamilyTree& tree, FileList* files, const char16_t* gedcom) {
     if (!files) return E_INVALIDARG;
     files->clear();
-    if (progress) progress->set_Action(load_String(kTextTransferFiles));
     const std::u16string folder = folder_Of(tree);
     files->push_back(tree_FileEntry(tree, gedcom));
     ComPtr<IUnknown> made;
@@ -72,6 +70,13 @@ HRESULT collect_TreeFiles(FileList* files, CFamilyTree& tree, const char16_t* ge
     std::sort(files->begin(), files->end());
     files->erase(std::unique(files->begin(), files->end()), files->end());
     return S_OK;
+}
+
+HRESULT collect_TreeFiles(FileList* files, CFamilyTree& tree, const char16_t* gedcom,
+                          IProgressSrc* progress) {
+    if (!files) return E_INVALIDARG;
+    if (progress) progress->set_Action(load_String(kTextTransferFiles));
+    return get_TreeFiles(tree, files, gedcom);
 }
 
 HRESULT write_PackageFile(const char16_t* packagePath, const FileList& files, IUriManager* uris,

@@ -21,8 +21,10 @@ class CFamilyTree;
 // attachments link, as a package at packagePath. gedcom may be a file written for the package alone.
 HRESULT write_ZipPackage(const char16_t* packagePath, CFamilyTree& tree, const char16_t* gedcom,
                          IProgressSrc* progress);
-// The tree's own file (gedcom, or the tree's current path when null) and every linked file, absolute,
-// normalised, sorted and without duplicates.
+// The tree's own file (gedcom, or the tree's current path when null) and every file its attachments link,
+// pictures among them: absolute, normalised, sorted and without duplicates. Empty links are skipped.
+HRESULT get_TreeFiles(CFamilyTree& tree, FileList* files, const char16_t* gedcom = nullptr);
+// get_TreeFiles with the progress's action set to the transfer text.
 HRESULT collect_TreeFiles(FileList* files, CFamilyTree& tree, const char16_t* gedcom, IProgressSrc* progress);
 // The path the list of collect_TreeFiles holds for the tree's own file.
 std::u16string tree_FileEntry(CFamilyTree& tree, const char16_t* gedcom);
