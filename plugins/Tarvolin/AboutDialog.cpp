@@ -12,12 +12,12 @@ namespace {
 constexpr UINT kAboutTemplate = 4000;
 
 constexpr ui::Item kAboutItems[] = {
-    {1, ui::Ctl::DefButton, u"&OK", {7, 7, 50, 14}, WS_TABSTOP},
-    {2, ui::Ctl::Button, u"&Abbruch", {7, 24, 50, 14}, WS_TABSTOP},
+    {1, ui::Ctl::DefButton, u"&OK", {7, 74, 50, 14}, WS_TABSTOP},
+    {2, ui::Ctl::Button, u"&Abbruch", {129, 74, 50, 14}, WS_TABSTOP},
 };
 
 constexpr ui::DialogTemplate kAbout{kAboutTemplate,
-                                    {120, 45},
+                                    {186, 95},
                                     DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU,
                                     0,
                                     u"Info über ...",
