@@ -17,6 +17,7 @@
 #include "TavDlgX/edit/EditDlgLog.h"
 #include "TavDlgX/tooltips/TipItems.h"
 #include "TavDlgX/windows/MemDC.h"
+#include "appcontext/CAppContext.h"
 #include "model/IDialogEvents.h"
 #include "model/ISelection.h"
 #include "platform/com/IObjectInfo.h"
@@ -242,6 +243,7 @@ void CGraphCtrl::reset_View() {
     ox_ = oy_ = 0;
     anchor_ = POINT{};
     if (connection_) connection_->clear();
+    chartLanguage_.reset();
     chart_ = nullptr;
     hide_Hint();
 }
@@ -287,6 +289,7 @@ HRESULT CGraphCtrl::create_Graphics(int kind, int numerator, int denominator) {
         ComPtr<IUnknown> component;
         if (FAILED(hr = tree_->get_Component(3, &component))) return hr;
         if (!component || FAILED(hr = component.As(&chart_))) return FAILED(hr) ? hr : E_NOINTERFACE;
+        chartLanguage_.emplace(get_AppContext(), chart_.Get());
     }
     set_Busy(true);
     hr = chart_->create_Chart(root_.Get(), kind);

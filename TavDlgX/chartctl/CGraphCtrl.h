@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "TavCommon/connections/AdviseList.h"
@@ -14,6 +15,7 @@
 #include "TavDlgX/edit/CEditDlgBase.h"
 #include "TavDlgX/edit/CEditHandlerImpl.h"
 #include "TavDlgX/tooltips/CTavToolTipCtrl.h"
+#include "appcontext/CLanguageScope.h"
 #include "model/ICanvasFactory.h"
 #include "model/IFamilyTree.h"
 #include "model/IGraphConfig.h"
@@ -229,6 +231,8 @@ private:
     ComPtr<IPerson> root_;
     ComPtr<ICanvasFactory> factory_;
     ComPtr<IGraphTree> chart_;
+    // A chart that takes the language object has it while the control shows the chart.
+    std::optional<CLanguageScope> chartLanguage_;
     ComPtr<IOverview> overview_;
     ComPtr<IUnknown> hovered_;
     CTavToolTipCtrl tip_;

@@ -276,6 +276,7 @@ CGraphCtrl::~CGraphCtrl() {
     hovered_ = nullptr;
     factory_ = nullptr;
     root_ = nullptr;
+    chartLanguage_.reset();
     chart_ = nullptr;
     tree_ = nullptr;
     for (HBRUSH brush : {workspace_, hatch_, window_})
