@@ -21,9 +21,6 @@ constexpr ui::DialogTemplate kFrameDlg{kEditPersonFrameTemplate,
 
 RES_DIALOG(kFrameDlg);
 
-wxIMPLEMENT_DYNAMIC_CLASS(CEditPersonControlBar, wxPanel);
-wxIMPLEMENT_DYNAMIC_CLASS(CEditPersonFrameWnd, wxFrame);
-
 bool CEditPersonControlBar::Create(wxWindow* frame, const wxString& title) {
     if (!wxPanel::Create(frame, wxID_ANY)) return false;
     SetLabel(title);

@@ -1,7 +1,7 @@
 // Window classes for showing the person dialogs in a frame of their own instead of a modal dialog or a view:
 // a bar that a frame docks (an AUI pane, sized like a sizing control bar), a plain frame dialog (template
 // 8774) and a frame window that never erases its own background. The library creates none of them itself; a
-// host makes the bar and the frame window by class name (wxCreateDynamicObject) and then calls Create.
+// host makes them.
 #pragma once
 
 #include <wx/aui/framemanager.h>
@@ -19,9 +19,6 @@ public:
     bool Create(wxWindow* frame, const wxString& title);
     // The pane the frame's dock manager adds the bar as: dockable on every side, floating and resizable.
     wxAuiPaneInfo pane_Info(const wxString& name) const;
-
-private:
-    wxDECLARE_DYNAMIC_CLASS(CEditPersonControlBar);
 };
 
 class CEditPersonFrameDlg : public CDlgBase {
@@ -38,7 +35,4 @@ public:
     CEditPersonFrameWnd() = default;
     // False when the frame window could not be made.
     bool Create(wxWindow* parent, const wxString& title);
-
-private:
-    wxDECLARE_DYNAMIC_CLASS(CEditPersonFrameWnd);
 };

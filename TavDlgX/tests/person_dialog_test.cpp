@@ -918,9 +918,8 @@ TEST(PersonFrames, TheFrameDialogEndsAsAnOrdinaryDialog) {
         CEditPersonFrameDlg dialog(nullptr, nullptr);
         EXPECT_EQ(dialog.DoModal(), button);
     }
-    // The frame window, made by its class name as a host makes it, erases nothing of its own.
-    auto* frame = wxDynamicCast(wxCreateDynamicObject("CEditPersonFrameWnd"), CEditPersonFrameWnd);
-    ASSERT_TRUE(frame);
+    // The frame window erases nothing of its own.
+    auto* frame = new CEditPersonFrameWnd;
     ASSERT_TRUE(frame->Create(nullptr, "frame"));
     wxEraseEvent erase(frame->GetId());
     erase.SetEventObject(frame);
@@ -936,8 +935,7 @@ TEST(PersonFrames, TheControlBarDocksInTheFrameAndLeavesItsControlsTheirState) {
         if (event.GetId() >= 16403) event.Enable(false);
     });
     wxAuiManager docks(frame);
-    auto* bar = wxDynamicCast(wxCreateDynamicObject("CEditPersonControlBar"), CEditPersonControlBar);
-    ASSERT_TRUE(bar);
+    auto* bar = new CEditPersonControlBar;
     ASSERT_TRUE(bar->Create(frame, "Person"));
     auto* inBar = new wxButton(bar, ui::WxIds::to_Wx(16403), "Kind");
     auto* plain = new wxPanel(frame);
