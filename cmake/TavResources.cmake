@@ -313,3 +313,34 @@ function(tav_version_resource target file)
   string(APPEND cpp "    std::span<const res::ResourceEntry>(${symbol}_entry)};\n}  // namespace\n")
   _tav_add_generated(${target} "${CMAKE_CURRENT_BINARY_DIR}/${target}_version" "${asm}" "${cpp}" "")
 endfunction()
+
+# tav_resource_scripts(<target> <file.rc>...): a module's dialog templates, menus, accelerators, string tables
+# and toolbars, written as resource scripts. tools/rc/tavrc.py compiles them into one C++ table a script (in
+# the binary folder, rewritten only when its text changes), which the target registers at load time. The
+# scripts of one call are checked together: a number that names two German texts, or a shown text without
+# its catalogue entry, fails the build.
+set(TAV_RESOURCE_COMPILER "${PROJECT_SOURCE_DIR}/tools/rc/tavrc.py")
+function(tav_resource_scripts target)
+  set(dir "${CMAKE_CURRENT_BINARY_DIR}/rc/${target}")
+  set(scripts)
+  set(outputs)
+  foreach(script ${ARGN})
+    if(NOT IS_ABSOLUTE "${script}")
+      set(script "${CMAKE_CURRENT_SOURCE_DIR}/${script}")
+    endif()
+    get_filename_component(stem "${script}" NAME_WLE)
+    list(APPEND scripts "${script}")
+    list(APPEND outputs "${dir}/${stem}.cpp")
+  endforeach()
+  set(catalogues "${PROJECT_SOURCE_DIR}/messages/po")
+  add_custom_command(OUTPUT ${outputs}
+    COMMAND ${TAV_PYTHON3} ${TAV_RESOURCE_COMPILER} --out ${dir} --catalogues ${catalogues} ${scripts}
+    DEPENDS ${TAV_RESOURCE_COMPILER} ${scripts} ${catalogues}/messages.pot ${catalogues}/untranslatable.txt
+      ${PROJECT_SOURCE_DIR}/platform/resources/dialogs.h ${PROJECT_SOURCE_DIR}/platform/resources/menus.h
+      ${PROJECT_SOURCE_DIR}/platform/ui/messages.h
+    COMMENT "Compiling the resource scripts of ${target}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${outputs})
+  # The tables need the platform's resource headers only, not the target's precompiled header.
+  set_source_files_properties(${outputs} TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
