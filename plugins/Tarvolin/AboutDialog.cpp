@@ -1,5 +1,7 @@
 // The importer's information dialog (template 4000, "Info über ..."): OK or Abbruch. It is the plug-in's only
 // window and reaches the filter through its hook, set when the plug-in file loads.
+#include <wx/app.h>
+
 #include "platform/resources/dialogs.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/MessageBox.h"
@@ -25,9 +27,16 @@ constexpr ui::DialogTemplate kAbout{kAboutTemplate,
                                     8,
                                     kAboutItems};
 
+// The given window when it is one, else the application's main window.
+HWND about_Parent(HWND owner) {
+    if (owner && ui::IsWindow(owner)) return owner;
+    wxWindow* main = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    return main ? ui::hwnd_Of(main) : nullptr;
+}
+
 int run_About(HWND owner) {
     ui::Dialog dialog(kAboutTemplate, plugin::module());
-    return dialog.DoModal(owner && ui::IsWindow(owner) ? owner : nullptr) == IDOK ? 1 : 0;
+    return dialog.DoModal(about_Parent(owner)) == IDOK ? 1 : 0;
 }
 
 [[maybe_unused]] const bool kHooked = (tarvolin::set_AboutDialog(&run_About), true);

@@ -2,6 +2,9 @@
 // for Abbruch; pictured and its layout checked.
 #include <gtest/gtest.h>
 
+#include <wx/app.h>
+#include <wx/frame.h>
+
 #include "platform/com/ComPtr.h"
 #include "platform/testing/ScreenshotCheck.h"
 #include "platform/ui/MessageBox.h"
@@ -36,6 +39,26 @@ TEST(TarvolinAbout, TheInformationDialogAnswersOneForOkAndZeroForAbbruch) {
         EXPECT_EQ(filter->show_About(nullptr), answer);
         EXPECT_EQ(shown, 1);
     }
+}
+
+// Without a window of its own the dialog stands over the application's main window.
+TEST(TarvolinAbout, WithoutAnOwnerTheMainWindowIsTheParent) {
+    auto* main = new wxFrame(nullptr, wxID_ANY, "main");
+    wxWindow* previous = wxTheApp->GetTopWindow();
+    wxTheApp->SetTopWindow(main);
+    ComPtr<tarvolin::CTarvolinFilter> filter = com::make_object<tarvolin::CTarvolinFilter>();
+    wxWindow* parent = nullptr;
+    ExpectModal<ui::Dialog> script(
+        [&](ui::Dialog& d) {
+            parent = d.wx()->GetParent();
+            return IDOK;
+        },
+        ModalMode::live);
+    EXPECT_EQ(filter->show_About(reinterpret_cast<HWND>(1)), 1);
+    EXPECT_EQ(parent, main);
+    wxTheApp->SetTopWindow(previous);
+    main->Destroy();
+    ui::testing::pump();
 }
 
 }  // namespace
