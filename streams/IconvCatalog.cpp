@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 namespace streams {
 
@@ -56,6 +57,32 @@ std::vector<std::filesystem::path> gconv_Folders() {
     return folders;
 }
 
+// The first words of a line, split at blanks and tabs; returns how many of `words` it filled.
+template <std::size_t N>
+std::size_t split_ConfigWords(std::string_view line, std::string_view (&words)[N]) {
+    std::size_t count = 0;
+    std::size_t at = 0;
+    for (auto& word : words)
+        word = {};
+    while (count < N) {
+        at = line.find_first_not_of(" \t\r", at);
+        if (at == std::string_view::npos) break;
+        const std::size_t end = std::min(line.find_first_of(" \t\r", at), line.size());
+        words[count++] = line.substr(at, end - at);
+        at = end;
+    }
+    return count;
+}
+
+// The names of the files in a folder.
+std::set<std::string> folder_FileNames(const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
 class CCatalogBuilder {
 public:
     void add_Builtins() {
@@ -82,30 +109,43 @@ public:
     }
 
     // Reads one gconv configuration file: module names become groups, aliases join their module's group.
-    void read_Config(const std::filesystem::path& file, const std::filesystem::path& folder) {
+    // `modules` holds the file names in the folder, so that a module of the folder costs no look-up of
+    // its own.
+    void read_Config(const std::filesystem::path& file, const std::filesystem::path& folder,
+                     const std::set<std::string>& modules) {
         std::ifstream in(file);
         std::string line;
+        std::string_view words[4];
         while (std::getline(in, line)) {
             if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-            std::istringstream words(line);
-            std::string kind, from, to, module;
-            words >> kind >> from >> to >> module;
-            if (kind == "alias" && !from.empty() && !to.empty()) {
-                aliases_.emplace_back(strip_Slashes(from), strip_Slashes(to));
-            } else if (kind == "module" && !module.empty()) {
-                std::string name =
-                    strip_Slashes(from) == "INTERNAL" ? strip_Slashes(to) : strip_Slashes(from);
+            const std::size_t count = split_ConfigWords(line, words);
+            const std::string_view kind = words[0];
+            if (kind == "alias" && count >= 3) {
+                aliases_.emplace_back(strip_Slashes(std::string(words[1])),
+                                      strip_Slashes(std::string(words[2])));
+            } else if (kind == "module" && count >= 4) {
+                const std::string from = strip_Slashes(std::string(words[1]));
+                std::string name = from == "INTERNAL" ? strip_Slashes(std::string(words[2])) : from;
                 if (name.empty() || name == "INTERNAL" || known_.count(name)) continue;
-                auto so = std::filesystem::path(module).is_absolute() ? std::filesystem::path(module + ".so")
-                                                                      : folder / (module + ".so");
-                struct stat st {};
-                if (::stat(so.c_str(), &st) != 0) continue;
+                const std::string so = std::string(words[3]) + ".so";
+                if (std::filesystem::path(so).is_absolute()) {
+                    struct stat st {};
+                    if (::stat(so.c_str(), &st) != 0) continue;
+                } else if (!modules.count(so)) {
+                    // A module in a sub-folder, or one the listing missed.
+                    struct stat st {};
+                    if (so.find('/') == std::string::npos || ::stat((folder / so).c_str(), &st) != 0)
+                        continue;
+                }
                 add_Group(IconvGroup{{name}});
             }
         }
     }
 
     std::vector<IconvGroup> finish() {
+        // The first alias line of a name is the one that counts.
+        for (const auto& [alias, target] : aliases_)
+            targets_.emplace(alias, target);
         for (const auto& [alias, target] : aliases_) {
             auto it = group_Of_.find(resolve(target));
             if (it == group_Of_.end() || known_.count(alias)) continue;
@@ -127,9 +167,8 @@ private:
     // Aliases may name other aliases; follow them a few steps.
     std::string resolve(std::string name) const {
         for (int hops = 0; hops < 8 && !group_Of_.count(name); ++hops) {
-            auto it = std::find_if(aliases_.begin(), aliases_.end(),
-                                   [&](const auto& a) { return a.first == name; });
-            if (it == aliases_.end()) break;
+            auto it = targets_.find(name);
+            if (it == targets_.end()) break;
             name = it->second;
         }
         return name;
@@ -139,6 +178,7 @@ private:
     std::map<std::string, std::size_t> group_Of_;
     std::set<std::string> known_;
     std::vector<std::pair<std::string, std::string>> aliases_;
+    std::map<std::string, std::string> targets_;  // alias to what it names
 };
 
 std::vector<IconvGroup> build_Groups() {
@@ -157,8 +197,10 @@ std::vector<IconvGroup> build_Groups() {
             if (entry.path().extension() == ".conf") extra.push_back(entry.path());
         std::sort(extra.begin(), extra.end());
         files.insert(files.end(), extra.begin(), extra.end());
+        if (files.empty()) continue;
+        const std::set<std::string> modules = folder_FileNames(real);
         for (const auto& file : files)
-            builder.read_Config(file, real);
+            builder.read_Config(file, real, modules);
     }
     return builder.finish();
 }

@@ -9,6 +9,8 @@
 #include FT_ADVANCES_H
 #include FT_OUTLINE_H
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -290,6 +292,7 @@ bool is_CoreFace(std::u16string_view face) {
 }
 
 FontFacePtr match_Font(std::u16string_view faceName, LONG weight, bool italic, BYTE pitchAndFamily) {
+    add_PendingApplicationFonts();
     std::string name = text::to_Utf8(faceName.substr(0, std::min<size_t>(faceName.size(), LF_FACESIZE)));
     if (auto nul = name.find('\0'); nul != std::string::npos) name.resize(nul);
     std::string lower = name;
@@ -340,6 +343,56 @@ FontFacePtr match_Font(std::u16string_view faceName, LONG weight, bool italic, B
     std::lock_guard lock(font_Mutex());
     face_Cache()[key] = face;
     return face;
+}
+
+namespace {
+
+std::mutex& pending_FontMutex() {
+    static std::mutex m;
+    return m;
+}
+
+std::vector<std::function<void()>>& pending_FontAdders() {
+    static auto* adders = new std::vector<std::function<void()>>();
+    return *adders;
+}
+
+std::atomic<bool>& has_PendingFonts() {
+    static std::atomic<bool> pending{false};
+    return pending;
+}
+
+// Pango's fontconfig back end keeps font lists of its own, which see only the fonts added before it asks.
+bool toolkit_FontsLoaded() {
+    void* pango = ::dlopen("libpangoft2-1.0.so.0", RTLD_LAZY | RTLD_NOLOAD);
+    if (pango) ::dlclose(pango);
+    return pango != nullptr;
+}
+
+}  // namespace
+
+void add_ApplicationFontOnFirstUse(std::function<void()> adder) {
+    if (!adder) return;
+    if (toolkit_FontsLoaded()) {
+        adder();
+        return;
+    }
+    std::lock_guard lock(pending_FontMutex());
+    pending_FontAdders().push_back(std::move(adder));
+    has_PendingFonts() = true;
+}
+
+void add_PendingApplicationFonts() {
+    if (!has_PendingFonts().load(std::memory_order_acquire)) return;
+    std::vector<std::function<void()>> adders;
+    {
+        std::lock_guard lock(pending_FontMutex());
+        adders.swap(pending_FontAdders());
+        has_PendingFonts() = false;
+    }
+    // Outside the lock: an adder may add fonts of its own.
+    for (const auto& adder : adders)
+        adder();
 }
 
 bool add_ApplicationFont(const std::string& path) {

@@ -6,6 +6,7 @@
 #include <cairo.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -103,6 +104,12 @@ TAV_EXPORT double width_Scale(const LOGFONTW& lf);
 TAV_EXPORT FontFacePtr load_MemoryFont(std::vector<unsigned char> data);
 // Adds a font file to fontconfig as an application font; faces matched before are looked up again.
 TAV_EXPORT bool add_ApplicationFont(const std::string& path);
+// Runs `adder` (which calls add_ApplicationFont) before the layer first looks up a face or lists the
+// families, so that a program that draws no text never starts fontconfig. When the window toolkit's font
+// back end is already in the process, it runs at once: the toolkit's own font lists must see the font too.
+TAV_EXPORT void add_ApplicationFontOnFirstUse(std::function<void()> adder);
+// Runs the adders still waiting; the layer's face lookups and family lists call it first.
+TAV_EXPORT void add_PendingApplicationFonts();
 
 // UTF-16 units to the glyphs of a face: one glyph per unit; the second unit of a surrogate pair gets glyph 0
 // and no advance.

@@ -20,6 +20,7 @@ struct Family {
 
 // The scalable families fontconfig knows, each once, in its order.
 std::vector<Family> list_Families() {
+    gdi::add_PendingApplicationFonts();
     FcInit();
     std::vector<Family> families;
     std::set<std::u16string> seen;

@@ -1,6 +1,5 @@
 #include "platform/resources/registry.h"
 
-#include <dlfcn.h>
 #include <sys/auxv.h>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 
 #include "platform/com/hresult.h"
 #include "platform/text/text.h"
+#include "platform/win/module.h"
 
 namespace res {
 namespace {
@@ -170,9 +170,7 @@ LONG find_Text(HMODULE module, UINT id, std::u16string_view& out) {
 }  // namespace detail
 
 HMODULE module_Of(const void* address) {
-    Dl_info info{};
-    if (!address || dladdr(address, &info) == 0) return nullptr;
-    return static_cast<HMODULE>(info.dli_fbase);
+    return win::get_ModuleOf(address);
 }
 
 HMODULE main_Module() {

@@ -6,6 +6,8 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -41,10 +43,36 @@ HMODULE no_Module(DWORD error) {
     return nullptr;
 }
 
+struct SegmentSearch {
+    std::uintptr_t address;
+    std::uintptr_t base;
+};
+
+// Whether a loaded object's segments hold the searched address; its base is where its lowest segment's page
+// is mapped, as dladdr's dli_fbase gives it.
+int find_SegmentHolding(dl_phdr_info* info, std::size_t, void* data) {
+    auto* search = static_cast<SegmentSearch*>(data);
+    std::uintptr_t lowest = UINTPTR_MAX;
+    bool holds = false;
+    for (ElfW(Half) i = 0; i < info->dlpi_phnum; ++i) {
+        const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+        if (segment.p_type != PT_LOAD) continue;
+        const std::uintptr_t start = info->dlpi_addr + segment.p_vaddr;
+        lowest = std::min(lowest, start);
+        if (search->address >= start && search->address - start < segment.p_memsz) holds = true;
+    }
+    if (!holds) return 0;
+    search->base = lowest & ~(static_cast<std::uintptr_t>(::getpagesize()) - 1);
+    return 1;
+}
+
+// Not dladdr: it also looks for the nearest symbol, a walk over the object's whole symbol table, and the
+// resource tables of a library with thousands of symbols ask this for every table they register.
 HMODULE base_Of(const void* address) {
-    Dl_info info;
-    if (!address || !::dladdr(address, &info) || !info.dli_fbase) return nullptr;
-    return static_cast<HMODULE>(info.dli_fbase);
+    if (!address) return nullptr;
+    SegmentSearch search{reinterpret_cast<std::uintptr_t>(address), 0};
+    if (::dl_iterate_phdr(find_SegmentHolding, &search) == 0 || !search.base) return nullptr;
+    return reinterpret_cast<HMODULE>(search.base);
 }
 
 // The base of a module opened with dlopen: the module holds its own dynamic section.

@@ -17,9 +17,11 @@ struct HeadlessRun {
     std::set<std::string> mapped;  // file names of the shared objects the loader initialised
 };
 
-HeadlessRun run_Headless(const std::string& file, const std::string& errors) {
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY LD_DEBUG=libs LD_DEBUG_OUTPUT=" + errors +
-                                " " TAV_BINARY_DIR "/bin/tav_headless_open \"" + file + "\"";
+// `variables` are set for the program; with `joinErrors` its standard error joins the output.
+HeadlessRun run_Headless(const std::string& file, const std::string& variables, bool joinErrors = false) {
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + variables +
+                                " " TAV_BINARY_DIR "/bin/tav_headless_open \"" + file + "\"" +
+                                (joinErrors ? " 2>&1" : "");
     HeadlessRun run;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return run;
@@ -54,7 +56,8 @@ std::set<std::string> mapped_Objects(const std::string& folder) {
 TEST(HeadlessOpen, MapsNoToolkit) {
     tavtest::TempFolder folder("headless-open");
     std::filesystem::create_directories(folder.path("debug"));
-    const HeadlessRun run = run_Headless(TAV_TESTDATA "/gedcom/kennedy.ged", folder.path("debug/libs"));
+    const HeadlessRun run = run_Headless(TAV_TESTDATA "/gedcom/kennedy.ged",
+                                         "LD_DEBUG=libs LD_DEBUG_OUTPUT=" + folder.path("debug/libs"));
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output.rfind("persons ", 0), 0u) << run.output;
     EXPECT_NE(run.output, "persons 0\n");
@@ -64,6 +67,15 @@ TEST(HeadlessOpen, MapsNoToolkit) {
     for (const std::string& name : mapped)
         for (const char* gui : {"libwx", "libgtk", "libgdk", "libtavplatform_ui", "TavBabelWindows"})
             EXPECT_EQ(name.find(gui), std::string::npos) << name;
+}
+
+// Reading a file draws no text: the font system (fontconfig reading its configuration) does not start,
+// though the core library registers its symbol font.
+TEST(HeadlessOpen, StartsNoFontSystem) {
+    const HeadlessRun run = run_Headless(TAV_TESTDATA "/gedcom/kennedy.ged", "FC_DEBUG=1024", true);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("persons 208"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("config file"), std::string::npos) << run.output;
 }
 
 }  // namespace

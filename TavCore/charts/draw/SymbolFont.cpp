@@ -42,8 +42,14 @@ std::u16string module_Folder() {
     return slash == std::u16string::npos ? u"." : folder.substr(0, slash);
 }
 
-// Beside the core library in a build folder, in the data folder once installed.
-const bool kSymbolFontAdded = add_SymbolFont(module_Folder()) || add_SymbolFont(win::get_DataFolder());
+// The characters are known at once; the font file, beside the core library in a build folder or in the
+// data folder once installed, joins the fonts when the first text is drawn, not when the library loads.
+const bool kSymbolFontRegistered = [] {
+    add_SymbolCharacters();
+    gdi::add_ApplicationFontOnFirstUse(
+        [] { add_SymbolFont(module_Folder()) || add_SymbolFont(win::get_DataFolder()); });
+    return true;
+}();
 
 }  // namespace
 

@@ -1,5 +1,5 @@
-// The chart's symbol font, shipped beside the library and added to the fonts of the process when the library
-// loads.
+// The chart's symbol font, shipped beside the library and added to the fonts of the process before the
+// library first draws text.
 #pragma once
 
 #include <string>

@@ -336,14 +336,9 @@ std::u16string text_Face(HDC dc) {
     return name;
 }
 
-// A font selected before its face is installed is matched again once the face is there.
-TEST(GdiText, AFontFollowsAnApplicationFontAddedAfterItWasMeasured) {
-    const std::string python = TAV_SYSTEM_PYTHON3;
-    TAV_NEED_JUDGE(tavtest::run_Tool({python, "-c", "import fontTools"}).status == 0,
-                   "fontTools (python3-fonttools)");
-    tavtest::TempFolder folder("tav-gdifont");
-    const std::string file = folder.path("probe.ttf");
-    // One glyph "g" of 800 units on a 1000-unit em, in a family no system has.
+// Writes a font of one glyph "g" of 800 units on a 1000-unit em, in a family no system has; false when
+// the system's fontTools cannot.
+bool make_ProbeFont(const std::string& file, const std::string& family) {
     const char* script = R"(
 import sys
 from fontTools.fontBuilder import FontBuilder
@@ -356,13 +351,24 @@ pen.moveTo((0, 0)); pen.lineTo((0, 500)); pen.lineTo((500, 500)); pen.closePath(
 fb.setupGlyf({".notdef": TTGlyphPen(None).glyph(), "g": pen.glyph()})
 fb.setupHorizontalMetrics({".notdef": (500, 0), "g": (800, 0)})
 fb.setupHorizontalHeader(ascent=800, descent=-200)
-fb.setupNameTable({"familyName": "OstrelleProbe", "styleName": "Regular"})
+fb.setupNameTable({"familyName": sys.argv[2], "styleName": "Regular"})
 fb.setupOS2(sTypoAscender=800, sTypoDescender=-200, usWinAscent=800, usWinDescent=200)
 fb.setupPost()
 fb.save(sys.argv[1])
 )";
-    const auto made = tavtest::run_Tool({python, "-c", script, file});
-    ASSERT_EQ(made.status, 0) << made.err;
+    return tavtest::run_Tool({TAV_SYSTEM_PYTHON3, "-c", script, file, family}).status == 0;
+}
+
+bool has_FontTools() {
+    return tavtest::run_Tool({TAV_SYSTEM_PYTHON3, "-c", "import fontTools"}).status == 0;
+}
+
+// A font selected before its face is installed is matched again once the face is there.
+TEST(GdiText, AFontFollowsAnApplicationFontAddedAfterItWasMeasured) {
+    TAV_NEED_JUDGE(has_FontTools(), "fontTools (python3-fonttools)");
+    tavtest::TempFolder folder("tav-gdifont");
+    const std::string file = folder.path("probe.ttf");
+    ASSERT_TRUE(make_ProbeFont(file, "OstrelleProbe"));
     Image img;
     HFONT font = make_Font(u"OstrelleProbe", -100);
     HGDIOBJ old = SelectObject(img.dc, font);
@@ -375,6 +381,33 @@ fb.save(sys.argv[1])
     EXPECT_EQ(text_Face(img.dc), u"OstrelleProbe");
     EXPECT_EQ(after.cx, 160);
     EXPECT_EQ(after.cy, 100);
+    SelectObject(img.dc, old);
+    DeleteObject(font);
+}
+
+// A font added on first use joins the fonts only when text is first measured, and then once, in time for
+// that text.
+TEST(GdiText, AFontAddedOnFirstUseIsThereForTheFirstText) {
+    TAV_NEED_JUDGE(has_FontTools(), "fontTools (python3-fonttools)");
+    tavtest::TempFolder folder("tav-gdilazyfont");
+    const std::string file = folder.path("lazy.ttf");
+    ASSERT_TRUE(make_ProbeFont(file, "OstrelleLazyProbe"));
+    int added = 0;
+    gdi::add_ApplicationFontOnFirstUse([&] {
+        ++added;
+        gdi::add_ApplicationFont(file);
+    });
+    EXPECT_EQ(added, 0);
+    Image img;
+    HFONT font = make_Font(u"OstrelleLazyProbe", -100);
+    HGDIOBJ old = SelectObject(img.dc, font);
+    for (int measure = 0; measure < 2; ++measure) {
+        SIZE size{};
+        ASSERT_TRUE(GetTextExtentPoint32W(img.dc, u"gg", 2, &size));
+        EXPECT_EQ(text_Face(img.dc), u"OstrelleLazyProbe");
+        EXPECT_EQ(size.cx, 160);
+    }
+    EXPECT_EQ(added, 1);
     SelectObject(img.dc, old);
     DeleteObject(font);
 }

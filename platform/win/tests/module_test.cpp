@@ -1,6 +1,9 @@
 #include "platform/win/module.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include "platform/win/error.h"
 #include "platform/win/tests/helpers.h"
@@ -58,6 +61,24 @@ TEST(WinModules, TheProgramAndThePlatformLibraryAreFound) {
     EXPECT_EQ(GetModuleFileNameW(platform, small, 5), 5u);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
     EXPECT_EQ(std::u16string(small), kBin.substr(0, 4));
+}
+
+// The module of an address is the base the loader gives for it: code, read-only data and writable data of
+// the program, the layer and the C library alike; an address of no module has none.
+TEST(WinModules, TheModuleOfAnAddressIsTheLoadersBase) {
+    static int writable = 0;
+    static const char readOnly[] = "probe";
+    const void* addresses[] = {reinterpret_cast<const void*>(&file_Name), &writable, readOnly,
+                               reinterpret_cast<const void*>(&GetLastError),
+                               reinterpret_cast<const void*>(&::strlen)};
+    for (const void* address : addresses) {
+        Dl_info info{};
+        ASSERT_NE(::dladdr(address, &info), 0) << address;
+        EXPECT_EQ(win::get_ModuleOf(address), static_cast<HMODULE>(info.dli_fbase)) << info.dli_fname;
+    }
+    int onTheStack = 0;
+    EXPECT_EQ(win::get_ModuleOf(&onTheStack), nullptr);
+    EXPECT_EQ(win::get_ModuleOf(nullptr), nullptr);
 }
 
 TEST(WinModules, MissingLibrariesAndExportsFailCleanly) {
