@@ -7,7 +7,8 @@ Each FILE.rc gives DIR/FILE.cpp, written only when its text changes, which inclu
 platform's resource headers. The scripts of one module are checked together: a number that names two
 different German texts fails, and so does a text shown by a control or menu item without its catalogue
 entry (messages/po/messages.pot, under its number, with the same German text) unless
-messages/po/untranslatable.txt lists it as a known gap, and so does a string id given twice.
+messages/po/untranslatable.txt lists it as a known gap, and so does an id given twice to one kind of
+resource.
 
 A script holds these blocks (// starts a comment; texts are UTF-8 with \\t \\n \\r \\" \\\\ escapes):
 
@@ -605,15 +606,26 @@ def check_Texts(shown, catalogues):
     return problems
 
 
-def check_StringIds(scripts):
-    """A module's string tables give each id once."""
+def check_Ids(scripts):
+    """A module gives each id once among its strings, dialogs, menus, accelerator tables and toolbars: of
+    two, only one would ever be found."""
     seen, problems = {}, []
+
+    def note(kind, number, path):
+        where = os.path.relpath(path, ROOT)
+        if (kind, number) in seen:
+            problems.append(f"{where}: {kind} {number} is also in {seen[(kind, number)]}")
+        seen.setdefault((kind, number), where)
+
     for path, script in scripts:
         for table in script["strings"]:
             for number, _ in table:
-                if number in seen:
-                    problems.append(f"{os.path.relpath(path, ROOT)}: string {number} is also in {seen[number]}")
-                seen.setdefault(number, os.path.relpath(path, ROOT))
+                note("string", number, path)
+        for d in script["dialogs"]:
+            note("dialog", d.id, path)
+        for kind in ("menus", "accelerators", "toolbars"):
+            for entry in script[kind]:
+                note(kind[:-1], entry[0], path)
     return problems
 
 
@@ -645,7 +657,7 @@ def main(args):
     except RcError as error:
         print(f"tavrc: {error}", file=sys.stderr)
         return 1
-    problems = check_Texts(shown, catalogues) + check_StringIds(scripts)
+    problems = check_Texts(shown, catalogues) + check_Ids(scripts)
     for problem in problems:
         print(f"tavrc: {problem}", file=sys.stderr)
     if problems:

@@ -171,12 +171,23 @@ class Checking(unittest.TestCase):
                 problems = self.problems(Module(texts), script)
                 self.assertTrue(any(message in p for p in problems), problems)
 
-    def test_a_string_id_given_twice_in_a_module_fails(self):
+    def test_an_id_given_twice_to_one_kind_in_a_module_fails(self):
+        cases = [
+            ('STRINGTABLE\nBEGIN\n    101, "Neu"\nEND\n', 'STRINGTABLE\nBEGIN\n    102, "A"\n    101, "Neu"\nEND\n'),
+            ("MENU 9016\nBEGIN\n    SEPARATOR\nEND\n", "MENU 9016\nBEGIN\nEND\n"),
+            ("DIALOG 5 1, 1\nBEGIN\nEND\n", "DIALOG 5 2, 2\nBEGIN\nEND\n"),
+            ("TOOLBAR 7 16, 16\nBEGIN\nEND\n", "TOOLBAR 7 16, 16\nBEGIN\nEND\n"),
+        ]
+        for first, second in cases:
+            with self.subTest(first.split()[0]):
+                m = Module({})
+                a, b = m.script("a.rc", first), m.script("b.rc", second)
+                self.assertEqual(m.compile(a), 0)
+                self.assertEqual(m.compile(a, b), 1)
+        # A menu and a dialog may share a number.
         m = Module({})
-        first = m.script("a.rc", 'STRINGTABLE\nBEGIN\n    101, "Neu"\nEND\n')
-        second = m.script("b.rc", 'STRINGTABLE\nBEGIN\n    102, "Alt"\n    101, "Neu"\nEND\n')
-        self.assertEqual(m.compile(first), 0)
-        self.assertEqual(m.compile(first, second), 1)
+        self.assertEqual(m.compile(m.script("a.rc", cases[1][0]), m.script("b.rc", "DIALOG 9016 1, 1\nBEGIN\nEND\n")),
+                         0)
 
     def test_what_the_language_object_never_translates_passes(self):
         script = """DIALOG 1 10, 10
