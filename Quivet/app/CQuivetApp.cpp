@@ -165,10 +165,14 @@ bool CQuivetApp::open_CommandLine() {
 
 void CQuivetApp::show_Frame(bool firstStart) {
     wxWindow* frame = GetTopWindow();
-    if (auto* top = dynamic_cast<wxTopLevelWindow*>(frame); top && firstStart) top->Maximize(true);
+    auto* main = dynamic_cast<CMainFrame*>(frame);
+    // Later starts open the window as the user left it.
+    if (auto* top = dynamic_cast<wxTopLevelWindow*>(frame); top && firstStart)
+        top->Maximize(true);
+    else if (main)
+        main->restore_WindowState();
     frame->Show(true);
     frame->Update();
-    auto* main = dynamic_cast<CMainFrame*>(frame);
     if (!firstStart || !main) return;
     // The first start: the options wizard (nothing without the options library), then the help bar. The
     // user may close the window while the wizard runs: the frame is then gone when the wizard ends.

@@ -64,6 +64,7 @@ constexpr int kFadeStartAlpha = 255;
 // Where the bars' docking layout is kept between runs.
 constexpr const char16_t* kLayoutSection = u"Workspace";
 constexpr const char16_t* kLayoutValue = u"Layout";
+constexpr const char16_t* kMaximizedValue = u"Maximized";
 constexpr IID kBaseListener = com::make_guid("A35FB802-933A-406A-9052-9AA3551E1977");
 // The least a dialog bar gets in a crowded dock; what its dialog wants beyond that scrolls.
 const wxSize kLeastBar(120, 80);
@@ -622,6 +623,11 @@ void CMainFrame::save_Layout() {
     if (!keepLayout_) return;
     const std::u16string layout = text::from_Utf8(aui_.SavePerspective().utf8_string());
     registry::WriteProfileStringW(kLayoutSection, kLayoutValue, layout.c_str());
+    registry::WriteProfileIntW(kLayoutSection, kMaximizedValue, IsMaximized() ? 1 : 0);
+}
+
+void CMainFrame::restore_WindowState() {
+    if (registry::GetProfileIntW(kLayoutSection, kMaximizedValue, 0) != 0) Maximize(true);
 }
 
 bool CMainFrame::restore_Layout() {

@@ -128,9 +128,12 @@ public:
     IProgressEvents* busy_Sink() const { return busySink_.Get(); }
     // Drops the stored bar layout and keeps this run's layout from being stored.
     void forget_Layout();
-    // The bars' docking layout, stored when the frame closes and restored when it is made again.
+    // The bars' docking layout and whether the frame is maximised, stored when the frame closes; the layout
+    // is restored when the frame is made again.
     void save_Layout();
     bool restore_Layout();
+    // Maximises the frame when it was maximised as it closed last; before it is shown.
+    void restore_WindowState();
     // The continue flag the busy bar's Cancel clears.
     bool is_Continuing() const { return continue_; }
     void set_Continuing(bool on) { continue_ = on; }

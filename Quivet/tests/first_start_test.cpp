@@ -29,28 +29,6 @@ using namespace quivet::testing;
 const std::string kProgram = std::string(TAV_BINARY_DIR) + "/bin/Quivet";
 const std::string kKennedy = std::string(TAV_TESTDATA) + "/gedcom/kennedy.ged";
 
-// The windows of a root property the window manager keeps (_NET_CLIENT_LIST_STACKING: bottom first).
-std::vector<Window> root_Windows(Display* display, const char* property) {
-    std::vector<Window> windows;
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, left = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, property, False), 0,
-                           4096, False, XA_WINDOW, &type, &format, &count, &left, &data) == Success &&
-        data) {
-        const auto* ids = reinterpret_cast<const unsigned long*>(data);
-        windows.assign(ids, ids + count);
-        XFree(data);
-    }
-    return windows;
-}
-
-Window owner_Of(Display* display, Window window) {
-    Window owner = 0;
-    return XGetTransientForHint(display, window, &owner) ? owner : 0;
-}
-
 TEST(FirstStart, TheOptionsWizardIsTheActiveWindowOverTheMainWindow) {
     TAV_NEED_JUDGE(tavtest::has_Tool("openbox"), "openbox");
     tavtest::TempFolder folder("quivet-first");
