@@ -47,6 +47,13 @@ endif()
 # objects keep the configuration's flags, so the tests still run the code users run; a cold CI build spends
 # most of its time optimising test bodies that run once.
 set(TAV_TEST_OPTIMIZE "" CACHE STRING "Optimisation flag of the test sources (empty: the configuration's)")
+# What the test sources compile with after the configuration's flags. In the sanitizer build they keep
+# AddressSanitizer but not UndefinedBehaviorSanitizer: its checks make a GoogleTest body about 1.6 times as dear
+# to compile, and the product's objects, which the tests drive, keep both.
+set(TAV_TEST_COMPILE_OPTIONS ${TAV_TEST_OPTIMIZE})
+if(TAV_SANITIZE)
+  list(APPEND TAV_TEST_COMPILE_OPTIONS -fno-sanitize=undefined)
+endif()
 
 add_compile_options(
   $<$<COMPILE_LANGUAGE:C,CXX>:-Wall>
@@ -127,7 +134,7 @@ if(TAV_PCH)
     find_package(GTest REQUIRED)
     add_library(tav_pch_tests OBJECT ${PROJECT_BINARY_DIR}/tav_pch.cpp)
     set_target_properties(tav_pch_tests PROPERTIES POSITION_INDEPENDENT_CODE OFF)
-    target_compile_options(tav_pch_tests PRIVATE -fPIE ${TAV_TEST_OPTIMIZE})
+    target_compile_options(tav_pch_tests PRIVATE -fPIE ${TAV_TEST_COMPILE_OPTIONS})
     target_link_libraries(tav_pch_tests PRIVATE PkgConfig::TAV_PCH_LOG4CXX GTest::gmock GTest::gtest)
     target_precompile_headers(tav_pch_tests PRIVATE ${TAV_PCH_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
   endif()
@@ -157,7 +164,7 @@ function(tav_use_ui_pch target kind)
       target_precompile_headers(${host} PRIVATE ${TAV_PCH_HEADERS} <wx/wx.h>)
     else()
       set_target_properties(${host} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
-      target_compile_options(${host} PRIVATE -fPIE ${TAV_TEST_OPTIMIZE})
+      target_compile_options(${host} PRIVATE -fPIE ${TAV_TEST_COMPILE_OPTIONS})
       target_link_libraries(${host} PRIVATE platform_ui GTest::gmock GTest::gtest)
       target_precompile_headers(${host} PRIVATE ${TAV_PCH_HEADERS} <wx/wx.h> <gtest/gtest.h> <gmock/gmock.h>)
     endif()
@@ -280,7 +287,7 @@ function(tav_tests name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LINKS} tav_testing GTest::gmock GTest::gtest)
   # After the configuration's flags, so that the last -O wins; the shared header is built with the same level.
-  target_compile_options(${name} PRIVATE ${TAV_TEST_OPTIMIZE})
+  target_compile_options(${name} PRIVATE ${TAV_TEST_COMPILE_OPTIONS})
   # Test sources compile one by one even in a unity build: their cost is in the test bodies, not in the headers,
   # and each file names its fixtures and helpers freely.
   set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
