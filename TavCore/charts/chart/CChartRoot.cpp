@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 
 #include "TavCore/charts/config/CGraphCfg.h"
+#include "TavCore/charts/draw/ChartTables.h"
 #include "TavCore/charts/draw/canvas_rects.h"
 #include "TavCore/charts/layout/CComposerRun.h"
 #include "TavCore/charts/nodes/CComposer.h"
@@ -152,22 +154,84 @@ bool CChartRoot::build_Couple(core::CPerson* husband, core::CPerson* wife, core:
     const auto hisNodes = CChartGraph::collect_Subtree(his);
     const auto hersNodes = CChartGraph::collect_Subtree(hers);
     const auto downNodes = CChartGraph::collect_Subtree(down);
-    const int gap =
+    const int boxGap =
         std::min(mover_Gap(orientation, hisNodes, downNodes), mover_Gap(orientation, hersNodes, downNodes));
-    if (gap < 0) {
-        // The couple and its ancestors move away from the descendants, against the direction in which the
-        // generations grow: a negative coordinate step where they grow downwards or rightwards, a positive
-        // one where they grow upwards or leftwards.
-        const bool growsBack = orientation == 0 || orientation == 3;
-        const int away = growsBack ? (gap == INT_MIN ? INT_MAX : -gap) : gap;
+    // The couple and its ancestors move away from the descendants, against the direction in which the
+    // generations grow: a negative coordinate step where they grow downwards or rightwards, a positive one
+    // where they grow upwards or leftwards.
+    const bool growsBack = orientation == 0 || orientation == 3;
+    const bool vertical = orientation == 0 || orientation == 2;
+    const auto away_Of = [growsBack](int gap) { return growsBack ? (gap == INT_MIN ? INT_MAX : -gap) : gap; };
+    const auto shift_Couple = [&](int away) {
         mover_Shift(orientation, away, hisNodes);
         mover_Shift(orientation, away, hersNodes);
         mover_Shift(orientation, away, CChartGraph::collect_Subtree(couple));
+    };
+    if (!is_FanSet()) {
+        // The lines between the descendants' boxes keep clear of the ancestors too: those from the wife's
+        // box to her children used to fan out across the boxes of her ancestors beside it. The family's
+        // hidden box then stays above its children, where those lines fan out, and one line leads from it
+        // to the wife's box, unless that line itself would cross an ancestor's box.
+        const std::vector<CanvasRect> lines = couple_LineSpans(downNodes);
+        const int lineGap = std::min(
+            {boxGap, mover_Gap(orientation, hisNodes, lines), mover_Gap(orientation, hersNodes, lines)});
+        if (lineGap < 0) {
+            const int away = away_Of(lineGap);
+            const POINT lead = vertical ? POINT{0, away} : POINT{away, 0};
+            if (!couple_LeadCrosses(down, lead, hisNodes) && !couple_LeadCrosses(down, lead, hersNodes)) {
+                shift_Couple(away);
+                down->box->set_LeadIn(lead);
+                for (CGraphNode* tree : trees_)
+                    update_SubtreeBounds(tree);
+                return true;
+            }
+        }
+    }
+    if (boxGap < 0) {
+        const int away = away_Of(boxGap);
+        shift_Couple(away);
         mover_Shift(orientation, away, {down});
         for (CGraphNode* tree : trees_)
             update_SubtreeBounds(tree);
     }
     return true;
+}
+
+bool CChartRoot::couple_LeadCrosses(CGraphNode* start, POINT lead, const std::vector<CGraphNode*>& boxes) {
+    const CFrameEntry* entry = start->box->frame_Entry();
+    if (!entry) return false;
+    // The line runs from the start's anchor to the same anchor moved by the lead; the boxes are to move by
+    // the lead as well, so the line is judged moved back by it against the boxes where they are now.
+    POINT to{0, 0};
+    anchor_Point(entry->parentSide, start->rect(), to);
+    const POINT from{to.x - lead.x, to.y - lead.y};
+    const LONG left = std::min(from.x, to.x), right = std::max(from.x, to.x);
+    const LONG top = std::min(from.y, to.y), bottom = std::max(from.y, to.y);
+    for (CGraphNode* node : boxes) {
+        if (node->box->state_Flags() & CChartNode::kNotDrawn) continue;
+        const CanvasRect& r = node->rect();
+        if (left < r.x + r.width - 1 && right > r.x + 1 && top < r.y + r.height - 1 && bottom > r.y + 1)
+            return true;
+    }
+    return false;
+}
+
+std::vector<CanvasRect> CChartRoot::couple_LineSpans(const std::vector<CGraphNode*>& nodes) {
+    std::vector<CanvasRect> spans;
+    for (CGraphNode* node : nodes) {
+        const CFrameEntry* entry = node->box->frame_Entry();
+        if (!entry) continue;
+        POINT from{0, 0};
+        anchor_Point(entry->parentSide, node->rect(), from);
+        for (CGraphNode* child : node->children) {
+            POINT to = from;
+            if (const CFrameEntry* childEntry = child->box->frame_Entry())
+                anchor_Point(childEntry->childSide, child->rect(), to);
+            spans.push_back(CanvasRect{std::min(from.x, to.x), std::min(from.y, to.y),
+                                       std::abs(from.x - to.x) + 1, std::abs(from.y - to.y) + 1});
+        }
+    }
+    return spans;
 }
 
 void CChartRoot::update_Bounds() {

@@ -69,6 +69,11 @@ private:
     bool build_ParentLines(core::CPerson* person, const CRootContext& context);
     bool build_Couple(core::CPerson* husband, core::CPerson* wife, core::CFamily* family,
                       const CRootContext& context);
+    // The spans of the lines from each of the nodes to its children, between the boxes' anchors.
+    static std::vector<CanvasRect> couple_LineSpans(const std::vector<CGraphNode*>& nodes);
+    // Whether the line that the lead would add from the start node's anchor runs through one of the drawn
+    // boxes once they have moved by the lead.
+    static bool couple_LeadCrosses(CGraphNode* start, POINT lead, const std::vector<CGraphNode*>& boxes);
 
     int kind_;
     const CComposer& composer_;

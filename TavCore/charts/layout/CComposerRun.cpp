@@ -409,13 +409,12 @@ void CComposerRun::arrange_Indented(CGraphNode* root) {
         node->box->set_FinalRect(node->rect());
 }
 
-int mover_Gap(int orientation, const std::vector<CGraphNode*>& a, const std::vector<CGraphNode*>& b) {
+int mover_Gap(int orientation, const std::vector<CGraphNode*>& a, const std::vector<CanvasRect>& b) {
     int best = INT_MAX;
     const bool vertical = orientation == 0 || orientation == 2;
     for (CGraphNode* p : a) {
         const CanvasRect& pr = p->rect();
-        for (CGraphNode* q : b) {
-            const CanvasRect& qr = q->rect();
+        for (const CanvasRect& qr : b) {
             const bool over = vertical ? overlaps(pr.x, pr.width, qr.x, qr.width)
                                        : overlaps(pr.y, pr.height, qr.y, qr.height);
             if (!over) continue;
@@ -438,6 +437,14 @@ int mover_Gap(int orientation, const std::vector<CGraphNode*>& a, const std::vec
         }
     }
     return best;
+}
+
+int mover_Gap(int orientation, const std::vector<CGraphNode*>& a, const std::vector<CGraphNode*>& b) {
+    std::vector<CanvasRect> rects;
+    rects.reserve(b.size());
+    for (CGraphNode* q : b)
+        rects.push_back(q->rect());
+    return mover_Gap(orientation, a, rects);
 }
 
 void mover_Shift(int orientation, int delta, const std::vector<CGraphNode*>& group) {

@@ -56,6 +56,8 @@ private:
 // The composer's generation-axis mover: the smallest distance along the generation axis between a node of
 // a and an overlapping node of b (INT_MAX when none overlaps), and a shift of every node along that axis.
 int mover_Gap(int orientation, const std::vector<CGraphNode*>& a, const std::vector<CGraphNode*>& b);
+// The same against plain rectangles of b, such as the spans of the lines between boxes.
+int mover_Gap(int orientation, const std::vector<CGraphNode*>& a, const std::vector<CanvasRect>& b);
 void mover_Shift(int orientation, int delta, const std::vector<CGraphNode*>& group);
 
 }  // namespace TavGraph

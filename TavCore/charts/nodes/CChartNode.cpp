@@ -1,6 +1,8 @@
 #include "TavCore/charts/nodes/CChartNode.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "TavCore/charts/config/CBoxRenderer.h"
 #include "TavCore/charts/config/CGraphCfg.h"
@@ -196,6 +198,7 @@ void CChartNode::attach_Entries(const CGraphCfg& config) {
 }
 
 void CChartNode::draw(CDrawContext& context, const CChartPass& pass) const {
+    if (leadIn_.x != 0 || leadIn_.y != 0) queue_LeadIn(context, pass);
     if (!intersects(drawnSubtree_, pass.clip)) return;
     CDrawScene& scene = context.get_Scene(angle_);
     const CGraphCfg& config = *pass.config;
@@ -263,6 +266,21 @@ void CChartNode::queue_Connection(CDrawContext& context, const CChartPass& pass,
     context.get_Scene(angle_).add_Shape(
         config.whiteBrush, config.linePen,
         [connector, anchor, target](ICanvas* canvas) { connector->connect(canvas, anchor, target); });
+}
+
+void CChartNode::queue_LeadIn(CDrawContext& context, const CChartPass& pass) const {
+    const CConnector* connector = connector_;
+    if (!connector || !connector->draw || connector->radial || !frame_) return;
+    POINT to{0, 0};
+    anchor_Point(frame_->parentSide, drawn_, to);
+    const POINT from{to.x + scaled(leadIn_.x, pass.numerator, pass.denominator),
+                     to.y + scaled(leadIn_.y, pass.numerator, pass.denominator)};
+    const CanvasRect span{std::min(from.x, to.x) - 1, std::min(from.y, to.y) - 1, std::abs(from.x - to.x) + 2,
+                          std::abs(from.y - to.y) + 2};
+    if (!intersects(span, pass.clip)) return;
+    context.get_Scene(angle_).add_Shape(
+        pass.config->whiteBrush, pass.config->linePen,
+        [connector, from, to](ICanvas* canvas) { connector->connect(canvas, from, to); });
 }
 
 POINT CChartNode::fan_Correction(const CanvasRect& box, const CChartPass& pass) const {

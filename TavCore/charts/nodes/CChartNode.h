@@ -142,6 +142,11 @@ public:
     const CFrameEntry* frame_Entry() const { return frame_; }
     const CConnector* connector() const { return connector_; }
     void set_Connector(const CConnector* connector) { connector_ = connector; }
+    // A start node placed away from the box it hangs from: the offset, in layout units, from the node's
+    // children's anchor to the same anchor on that box. The node's connector is drawn along it, so that
+    // its children stay joined to that box.
+    void set_LeadIn(POINT offset) { leadIn_ = offset; }
+    POINT lead_In() const { return leadIn_; }
     float angle() const { return angle_; }
 
 private:
@@ -151,6 +156,7 @@ private:
     POINT fan_Correction(const CanvasRect& box, const CChartPass& pass) const;
     void draw_Picture(CDrawScene& scene, const CChartPass& pass, POINT correction) const;
     void draw_Attached(CDrawScene& scene, const CChartPass& pass, POINT correction) const;
+    void queue_LeadIn(CDrawContext& context, const CChartPass& pass) const;
 
     com::ComPtr<IUnknown> object_;
     IPerson* person_ = nullptr;
@@ -178,6 +184,7 @@ private:
     signed char turn_ = 0;
     int stateFlags_ = 0;
     float angle_ = 0;
+    POINT leadIn_{0, 0};
     std::vector<std::unique_ptr<CChartNode>> children_;
 };
 

@@ -9,7 +9,9 @@
 #include <map>
 
 #include "TavCore/canvas/CMetaCanvas.h"
+#include "TavCore/canvas/Connectors.h"
 #include "TavCore/charts/chart/CGraphTree.h"
+#include "TavCore/charts/draw/ChartTables.h"
 #include "TavCore/charts/nodes/CComposer.h"
 #include "TavCore/charts/tests/ChartFixture.h"
 #include "TavCore/people/orders/CSortOrder.h"
@@ -166,6 +168,79 @@ TEST(WholeChartFaults, PartnerRowsAndIndentedRowsAcrossPartialTrees) {
                 EXPECT_EQ(judge(chart, false), "")
                     << "kind " << kind << " set " << setA << " composer " << composer;
             }
+}
+
+// The segments of the elbow that joins two anchors: along the generation axis, across, and along again.
+std::vector<std::pair<POINT, POINT>> elbow_Segments(POINT from, POINT to, bool vertical) {
+    const shapes::PointList line = vertical ? shapes::elbow_V(from, to) : shapes::elbow_H(from, to);
+    std::vector<std::pair<POINT, POINT>> segments;
+    for (int i = 1; i < line.count; ++i)
+        segments.emplace_back(line.points[static_cast<std::size_t>(i - 1)],
+                              line.points[static_cast<std::size_t>(i)]);
+    return segments;
+}
+
+// Whether the axis-parallel segment runs through the inside of the box (its edges not counted).
+bool crosses(const std::pair<POINT, POINT>& segment, const CanvasRect& box) {
+    const auto [a, b] = segment;
+    const LONG left = std::min(a.x, b.x), right = std::max(a.x, b.x);
+    const LONG top = std::min(a.y, b.y), bottom = std::max(a.y, b.y);
+    return left < box.x + box.width - 1 && right > box.x + 1 && top < box.y + box.height - 1 &&
+           bottom > box.y + 1;
+}
+
+// The T-shirt's descendants hang from the wife's box, beside which her ancestors lie. Where the descendants
+// had to move away from the ancestors, the lines from her box to the children used to fan out across her
+// ancestors' boxes; now one line leads from her box along the generation axis, past the ancestors, to where
+// the lines to the children fan out. (In indented rows the wife's parents stand in her own line, where no
+// such line can pass: those keep the descendants' box on hers.)
+TEST(WholeChartFaults, TheCoupleChartsDescendantLinesKeepOffTheAncestors) {
+    for (const FileCase& c : {FileCase{"kennedy.ged", 105, false}, FileCase{"royal92.ged", 1, false}}) {
+        fixture::LoadedTree loaded;
+        const std::string path = fixture::testdata() + "/gedcom/" + c.file;
+        if (!std::filesystem::exists(path)) GTEST_SKIP() << "no " << path;
+        ASSERT_TRUE(loaded.read(path));
+        core::CPerson* start = loaded.person(c.start);
+        ASSERT_NE(start, nullptr);
+        CGraphTree chart(loaded.face.Get());
+        chart.config().fontFace = u"DejaVu Sans";
+        chart.remember_Family(start, start->families()[0]);
+        int moved = 0;
+        for (int setA = 0; setA < 2; ++setA)
+            for (int composer : {0, 1, 2, 4, 5}) {
+                chart.config().composer = get_Composer(composer, setA);
+                ASSERT_EQ(chart.create_Chart(start, kCoupleChart), S_OK);
+                const std::vector<CGraphNode*>& parts = chart.root()->partial_Trees();
+                ASSERT_EQ(parts.size(), 4u);
+                CGraphNode* down = parts[1];
+                const CFrameEntry* entry = down->box->frame_Entry();
+                ASSERT_NE(entry, nullptr);
+                const bool vertical =
+                    entry->parentSide == Anchor::bottomCentre || entry->parentSide == Anchor::topCentre;
+                POINT fanned{0, 0};
+                anchor_Point(entry->parentSide, down->rect(), fanned);
+                const POINT lead = down->box->lead_In();
+                if (lead.x != 0 || lead.y != 0) ++moved;
+                std::vector<std::pair<POINT, POINT>> lines{{{fanned.x + lead.x, fanned.y + lead.y}, fanned}};
+                for (CGraphNode* child : down->children) {
+                    POINT target = fanned;
+                    anchor_Point(child->box->frame_Entry()->childSide, child->rect(), target);
+                    for (const auto& segment : elbow_Segments(fanned, target, vertical))
+                        lines.push_back(segment);
+                }
+                for (CGraphNode* ancestors : {parts[2], parts[3]})
+                    for (CGraphNode* node : CChartGraph::collect_Subtree(ancestors)) {
+                        if (node->box->state_Flags() & CChartNode::kNotDrawn) continue;
+                        for (const auto& line : lines)
+                            EXPECT_FALSE(crosses(line, node->rect()))
+                                << c.file << " set " << setA << " composer " << composer << ": a line from ("
+                                << line.first.x << "," << line.first.y << ") to (" << line.second.x << ","
+                                << line.second.y << ") crosses " << describe(node);
+                    }
+            }
+        // Some of the layouts had to move the descendants.
+        EXPECT_GT(moved, 0) << c.file;
+    }
 }
 
 TEST(ChartLimits, LimitsAndHiddenBranchesInAWholeFile) {
