@@ -350,6 +350,8 @@ HRESULT CTableDlg::set_Columns(IFieldSet* configuration) {
             for (com::CursorOf<IFieldInfoList> cursor(fields.Get()); !cursor.at_End(); cursor.advance())
                 columns_.emplace_back(cursor.get());
     }
+    // The headers the grid measures are those of the new fields.
+    reset_Caches();
     if (grid_) grid_->set_ColumnCount(static_cast<int>(columns_.size()) + 1);
     return refresh();
 }

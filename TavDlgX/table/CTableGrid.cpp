@@ -6,6 +6,7 @@
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/dc.h>
+#include <wx/dcclient.h>
 #include <wx/imaglist.h>
 
 #include "platform/ui/WxText.h"
@@ -124,6 +125,19 @@ void CTableGrid::set_ColumnCount(int columns) {
     resize_Grid();
 }
 
+void CTableGrid::fit_Headers() {
+    // A field's name is a path ("Person.Name.Vorname"), longer than the toolkit's column.
+    constexpr int kHeaderMargin = 8;
+    wxClientDC dc(GetGridColLabelWindow());
+    dc.SetFont(GetLabelFont());
+    BeginBatch();
+    for (int column = 0; column < GetNumberCols(); ++column) {
+        const int wanted = dc.GetTextExtent(GetColLabelValue(column)).x + kHeaderMargin;
+        if (GetColSize(column) < wanted) SetColSize(column, wanted);
+    }
+    EndBatch();
+}
+
 // Tells the toolkit the table's new size: all old rows and columns go, the new ones come.
 void CTableGrid::resize_Grid() {
     ClearSelection();
@@ -150,6 +164,8 @@ void CTableGrid::resize_Grid() {
     shownColumns_ = columns;
     // The row headers stay in sight when the table scrolls sideways.
     if (columns > 1) FreezeTo(0, 1);
+    // The new columns have the toolkit's width.
+    fit_Headers();
     EndBatch();
     ForceRefresh();
 }

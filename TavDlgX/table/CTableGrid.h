@@ -72,6 +72,8 @@ private:
     class Table;
     class HeaderRenderer;
     void resize_Grid();
+    // Widens each column that is narrower than its header's text.
+    void fit_Headers();
     void header_Click(wxGridEvent& event);
     void selection_Changed();
 
