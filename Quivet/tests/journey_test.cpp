@@ -1,10 +1,8 @@
-// Journeys a user takes through the program's main window, over copies of
-// family files: delete a person, undo and redo it, save and reopen; search by
-// name and by source; edit a person and undo or cancel it; link a parent
-// through the picker; open the table, SoundEx and the data check; open files
-// that cannot be read; save where nothing may be written. Each step checks what
-// the window shows, and each journey leaves screenshots in screenshots/ of the
-// build folder with a pixel check of what must be seen.
+// Journeys a user takes through the program's main window, over copies of family files: delete a person,
+// undo and redo it, save and reopen; search by name and by source; edit a person and undo or cancel it;
+// link a parent through the picker; open the table, SoundEx and the data check; open files that cannot be
+// read; save where nothing may be written. Each step checks what the window shows, and each journey leaves
+// screenshots in screenshots/ of the build folder with a pixel check of what must be seen.
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
@@ -73,28 +71,24 @@ using ui::testing::ExpectModal;
 const fs::path kTestData = fs::path(TAV_TESTDATA);
 constexpr int kPersonTree = 8352;
 constexpr UINT kDeletePerson = 16408, kUndo = 57643, kRedo = 57644;
-// The search bar's finder: its mask, its search button and the list of its
-// hits.
+// The search bar's finder: its mask, its search button and the list of its hits.
 constexpr int kInformationBar = 3;
-constexpr int kSearchBar = 0, kSearchMask = 8358, kSearchButton = 57636,
-              kHitList = 8352;
-// Edit > Suchen: the command, "Verfeinern", the level counter and the count of
-// the listed hits.
+constexpr int kSearchBar = 0, kSearchMask = 8358, kSearchButton = 57636, kHitList = 8352;
+// Edit > Suchen: the command, "Verfeinern", the level counter and the count of the listed hits.
 constexpr UINT kFind = 57636;
 constexpr int kRefine = 16677, kLevelText = 8693, kHitCount = 8309;
-// The person editor: its command, its parents page (found by the page's label)
-// and "Elternteil suchen". Extras > Plausibilität and the list of findings of
-// its report.
+// The person editor: its command, its parents page (found by the page's label) and "Elternteil suchen".
+// Extras > Plausibilität and the list of findings of its report.
 constexpr UINT kDataCheck = 16769;
 constexpr int kFindings = 8620;
-constexpr UINT kEditPerson = 16413, kFindParent = 16423, kNewParent = 16424,
-               kNewPerson = 16427, kNewSon = 16431;
+constexpr UINT kEditPerson = 16413, kFindParent = 16423, kNewParent = 16424, kNewPerson = 16427,
+               kNewSon = 16431;
 constexpr int kParentsLabel = 8556;
 // The name page's sex choice.
 constexpr int kSexList = 8659;
-// The page of the remaining data (found by its reference-number label), its
-// source field and the field's text; in the source picker the list of found
-// sources. Bearbeiten > Filter anwenden.
+// The page of the remaining data (found by its reference-number label), its source field and the field's
+// text; in the source picker the list of found sources.
+// Bearbeiten > Filter anwenden.
 constexpr UINT kApplyFilter = 16731;
 // Extras > SoundEx Code.
 constexpr UINT kSoundEx = 16782;
@@ -103,1209 +97,1068 @@ constexpr UINT kTableOfAll = 16516;
 constexpr int kTableGrid = 8700, kTableTypes = 8716;
 // The person editor's list of its pages.
 constexpr int kPageList = 8551;
-constexpr int kRefNumberLabel = 8608, kSourceField = 8681, kFieldText = 8352,
-              kFoundSources = 8352;
-// The name page's given-name field (a feature field in a hosted control) and
-// the "Neu" of "Eigenschaft ändern".
+constexpr int kRefNumberLabel = 8608, kSourceField = 8681, kFieldText = 8352, kFoundSources = 8352;
+// The name page's given-name field (a feature field in a hosted control) and the "Neu" of "Eigenschaft
+// ändern".
 constexpr int kGivenName = 8426, kFeatureField = 8352, kNewFeature = 8523;
 // Extras > Sprache: Deutsch and English.
 constexpr UINT kGermanCommand = 16813, kEnglishCommand = 16814;
 
-std::string read_File(const fs::path &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+std::string read_File(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
-// The texts of the window and its children, one a line, with the cells of tree
-// lists.
-wxString labels_Of(wxWindow *window) {
-  wxString text = window->GetLabel() + "\n";
-  if (auto *list = dynamic_cast<wxTreeListCtrl *>(window))
-    for (wxTreeListItem item = list->GetFirstItem(); item.IsOk();
-         item = list->GetNextItem(item))
-      for (unsigned column = 0; column < list->GetColumnCount(); ++column)
-        text << list->GetItemText(item, column) << "\n";
-  for (wxWindow *child : window->GetChildren())
-    text << labels_Of(child);
-  return text;
+// The texts of the window and its children, one a line, with the cells of tree lists.
+wxString labels_Of(wxWindow* window) {
+    wxString text = window->GetLabel() + "\n";
+    if (auto* list = dynamic_cast<wxTreeListCtrl*>(window))
+        for (wxTreeListItem item = list->GetFirstItem(); item.IsOk(); item = list->GetNextItem(item))
+            for (unsigned column = 0; column < list->GetColumnCount(); ++column)
+                text << list->GetItemText(item, column) << "\n";
+    for (wxWindow* child : window->GetChildren())
+        text << labels_Of(child);
+    return text;
 }
 
-// The pixels of the screenshot inside the window's rectangle that differ from
-// the rectangle's most common colour: text, lines and icons drawn there.
-int drawn_Pixels(const std::string &png, wxWindow *top, wxWindow *part) {
-  wxImage image;
-  if (png.empty() ||
-      !image.LoadFile(wxString::FromUTF8(png), wxBITMAP_TYPE_PNG))
-    return -1;
-  const wxPoint origin = part->GetScreenPosition() - top->GetScreenPosition();
-  const wxRect area =
-      wxRect(origin, part->GetSize()).Intersect(wxRect(image.GetSize()));
-  std::map<std::uint32_t, int> colours;
-  for (int y = area.GetTop(); y <= area.GetBottom(); ++y)
-    for (int x = area.GetLeft(); x <= area.GetRight(); ++x)
-      ++colours[(image.GetRed(x, y) << 16) | (image.GetGreen(x, y) << 8) |
-                image.GetBlue(x, y)];
-  int most = 0;
-  for (const auto &[colour, count] : colours)
-    most = std::max(most, count);
-  return area.GetWidth() * area.GetHeight() - most;
+// The pixels of the screenshot inside the window's rectangle that differ from the rectangle's most common
+// colour: text, lines and icons drawn there.
+int drawn_Pixels(const std::string& png, wxWindow* top, wxWindow* part) {
+    wxImage image;
+    if (png.empty() || !image.LoadFile(wxString::FromUTF8(png), wxBITMAP_TYPE_PNG)) return -1;
+    const wxPoint origin = part->GetScreenPosition() - top->GetScreenPosition();
+    const wxRect area = wxRect(origin, part->GetSize()).Intersect(wxRect(image.GetSize()));
+    std::map<std::uint32_t, int> colours;
+    for (int y = area.GetTop(); y <= area.GetBottom(); ++y)
+        for (int x = area.GetLeft(); x <= area.GetRight(); ++x)
+            ++colours[(image.GetRed(x, y) << 16) | (image.GetGreen(x, y) << 8) | image.GetBlue(x, y)];
+    int most = 0;
+    for (const auto& [colour, count] : colours)
+        most = std::max(most, count);
+    return area.GetWidth() * area.GetHeight() - most;
 }
 
 class Journey : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() {
-    // The journeys run in German, as every test program does
-    // (platform/testing/german_desktop.cpp).
-    quivettest::ProgramContext::start();
-    registry::set_ProfileRoot(
-        u"Stammbaum\\1.0\\{6889DFBA-3F51-485E-AAEE-572884E8B0DB}",
-        u"Stammbaum");
-  }
-  static void TearDownTestSuite() { quivettest::ProgramContext::stop(); }
-  void SetUp() override {
-    // As the program starts: the person view for family files, in the main
-    // frame at 1280x1024.
-    manager_ = quivettest::make_Documents(CLASSINFO(quivet::CPersonView));
-    quivet::add_AppCommands(appCommands_, state_, [] { return nullptr; });
-    frame_ = new CMainFrame(manager_, "Stammbaum");
-    wxTheApp->SetTopWindow(frame_);
-    frame_->set_Application(&appCommands_, &state_);
-    ASSERT_TRUE(frame_->create_Frame());
-    frame_->SetSize(0, 0, 1280, 1024);
-    frame_->Show();
-    ui::testing::pump(std::chrono::milliseconds(100));
-  }
-  void TearDown() override {
-    // What a journey left unsaved goes without a question.
-    for (wxDocument *document : manager_->GetDocumentsVector())
-      document->Modify(false);
-    manager_->Clear(true);
-    frame_->Destroy();
-    wxTheApp->SetTopWindow(nullptr);
-    ui::testing::pump(std::chrono::milliseconds(50));
-    delete manager_;
-    std::error_code error;
-    for (const auto &entry :
-         fs::recursive_directory_iterator(folder_.path(), error))
-      fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add,
-                      error);
-  }
+    static void SetUpTestSuite() {
+        // The journeys run in German, as every test program does (platform/testing/german_desktop.cpp).
+        quivettest::ProgramContext::start();
+        registry::set_ProfileRoot(u"Stammbaum\\1.0\\{6889DFBA-3F51-485E-AAEE-572884E8B0DB}", u"Stammbaum");
+    }
+    static void TearDownTestSuite() { quivettest::ProgramContext::stop(); }
+    void SetUp() override {
+        // As the program starts: the person view for family files, in the main frame at 1280x1024.
+        manager_ = quivettest::make_Documents(CLASSINFO(quivet::CPersonView));
+        quivet::add_AppCommands(appCommands_, state_, [] { return nullptr; });
+        frame_ = new CMainFrame(manager_, "Stammbaum");
+        wxTheApp->SetTopWindow(frame_);
+        frame_->set_Application(&appCommands_, &state_);
+        ASSERT_TRUE(frame_->create_Frame());
+        frame_->SetSize(0, 0, 1280, 1024);
+        frame_->Show();
+        ui::testing::pump(std::chrono::milliseconds(100));
+    }
+    void TearDown() override {
+        // What a journey left unsaved goes without a question.
+        for (wxDocument* document : manager_->GetDocumentsVector())
+            document->Modify(false);
+        manager_->Clear(true);
+        frame_->Destroy();
+        wxTheApp->SetTopWindow(nullptr);
+        ui::testing::pump(std::chrono::milliseconds(50));
+        delete manager_;
+        std::error_code error;
+        for (const auto& entry : fs::recursive_directory_iterator(folder_.path(), error))
+            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, error);
+    }
 
-  // A copy of the test file in the journey's folder.
-  std::string copy_Of(const std::string &name) {
-    const std::string target = folder_.path(fs::path(name).filename().string());
-    fs::copy_file(kTestData / name, target,
-                  fs::copy_options::overwrite_existing);
-    // The test data may be read-only; the copy is the user's own file.
-    fs::permissions(target, fs::perms::owner_write, fs::perm_options::add);
-    return target;
-  }
-  CQuivetDoc *open(const std::string &path) {
-    auto *document = dynamic_cast<CQuivetDoc *>(
-        manager_->CreateDocument(wxString::FromUTF8(path), wxDOC_SILENT));
-    ui::testing::pump(std::chrono::milliseconds(100));
-    frame_->update_Menu();
-    return document;
-  }
-  quivet::CPersonView *person_View(CQuivetDoc *document) {
-    return document
-               ? dynamic_cast<quivet::CPersonView *>(document->GetFirstView())
-               : nullptr;
-  }
-  wxTreeCtrl *person_Tree(quivet::CPersonView *view) {
-    return view ? dynamic_cast<wxTreeCtrl *>(
-                      view->page()->FindWindow(ui::WxIds::to_Wx(kPersonTree)))
-                : nullptr;
-  }
-  size_t rows_Of(wxTreeCtrl *tree) {
-    return tree->GetChildrenCount(tree->GetRootItem(), false);
-  }
-  // The rows once the person tree's fill has ended with `count` of them.
-  bool rows_Filled(wxTreeCtrl *tree, size_t count) {
-    return ui::testing::pump_Until([&] { return rows_Of(tree) == count; });
-  }
-  // The persons the person view lists: the tree's list of all persons (type 1).
-  LONG listed_Of(CQuivetDoc *document) {
-    ComPtr<IFamilyTree> tree;
-    ComPtr<IPersonManager> persons;
-    ComPtr<IPersonListEvents> events;
-    ComPtr<IObjectCollection> collection;
-    LONG count = -1;
-    if (SUCCEEDED(document->get_Tree(&tree)) &&
-        SUCCEEDED(tree->new_PersonList(1, nullptr, 1, &persons)) &&
-        SUCCEEDED(persons.As(&events)) &&
-        SUCCEEDED(events->OnPersonListChanged(tree.Get())) &&
-        SUCCEEDED(persons->get_Persons(&collection)))
-      collection->get_Count(&count);
-    return count;
-  }
-  // The text of the message box a step shows, answered with `reply`.
-  struct Box {
-    wxString text;
-    int shown = 0;
-  };
-  std::unique_ptr<ExpectModal<ui::Dialog>> expect_Box(Box &box, int reply) {
-    return std::make_unique<ExpectModal<ui::Dialog>>(
-        [&box, reply](ui::Dialog &dialog) {
-          if (wxWindow *text =
-                  ui::testing::find_Control(dialog.wx(), msgbox::kTextId))
-            box.text = text->GetLabel();
-          ++box.shown;
-          return reply;
+    // A copy of the test file in the journey's folder.
+    std::string copy_Of(const std::string& name) {
+        const std::string target = folder_.path(fs::path(name).filename().string());
+        fs::copy_file(kTestData / name, target, fs::copy_options::overwrite_existing);
+        // The test data may be read-only; the copy is the user's own file.
+        fs::permissions(target, fs::perms::owner_write, fs::perm_options::add);
+        return target;
+    }
+    CQuivetDoc* open(const std::string& path) {
+        auto* document =
+            dynamic_cast<CQuivetDoc*>(manager_->CreateDocument(wxString::FromUTF8(path), wxDOC_SILENT));
+        ui::testing::pump(std::chrono::milliseconds(100));
+        frame_->update_Menu();
+        return document;
+    }
+    quivet::CPersonView* person_View(CQuivetDoc* document) {
+        return document ? dynamic_cast<quivet::CPersonView*>(document->GetFirstView()) : nullptr;
+    }
+    wxTreeCtrl* person_Tree(quivet::CPersonView* view) {
+        return view ? dynamic_cast<wxTreeCtrl*>(view->page()->FindWindow(ui::WxIds::to_Wx(kPersonTree)))
+                    : nullptr;
+    }
+    size_t rows_Of(wxTreeCtrl* tree) { return tree->GetChildrenCount(tree->GetRootItem(), false); }
+    // The rows once the person tree's fill has ended with `count` of them.
+    bool rows_Filled(wxTreeCtrl* tree, size_t count) {
+        return ui::testing::pump_Until([&] { return rows_Of(tree) == count; });
+    }
+    // The persons the person view lists: the tree's list of all persons (type 1).
+    LONG listed_Of(CQuivetDoc* document) {
+        ComPtr<IFamilyTree> tree;
+        ComPtr<IPersonManager> persons;
+        ComPtr<IPersonListEvents> events;
+        ComPtr<IObjectCollection> collection;
+        LONG count = -1;
+        if (SUCCEEDED(document->get_Tree(&tree)) &&
+            SUCCEEDED(tree->new_PersonList(1, nullptr, 1, &persons)) && SUCCEEDED(persons.As(&events)) &&
+            SUCCEEDED(events->OnPersonListChanged(tree.Get())) &&
+            SUCCEEDED(persons->get_Persons(&collection)))
+            collection->get_Count(&count);
+        return count;
+    }
+    // The text of the message box a step shows, answered with `reply`.
+    struct Box {
+        wxString text;
+        int shown = 0;
+    };
+    std::unique_ptr<ExpectModal<ui::Dialog>> expect_Box(Box& box, int reply) {
+        return std::make_unique<ExpectModal<ui::Dialog>>([&box, reply](ui::Dialog& dialog) {
+            if (wxWindow* text = ui::testing::find_Control(dialog.wx(), msgbox::kTextId))
+                box.text = text->GetLabel();
+            ++box.shown;
+            return reply;
         });
-  }
-  bool enabled(UINT id) { return frame_->command_State(id).enabled; }
-  // A copy of a test file opened in the person view, its person list filled; a
-  // null tree when the file did not open or the list was not filled.
-  struct Listed {
-    CQuivetDoc *document = nullptr;
-    quivet::CPersonView *view = nullptr;
-    wxTreeCtrl *tree = nullptr;
-  };
-  Listed open_Listed(const std::string &name = "gedcom/kennedy.ged") {
-    Listed listed;
-    listed.document = open(copy_Of(name));
-    listed.view = person_View(listed.document);
-    listed.tree = person_Tree(listed.view);
-    if (listed.tree && !rows_Filled(listed.tree, static_cast<size_t>(listed_Of(
-                                                     listed.document))))
-      listed.tree = nullptr;
-    return listed;
-  }
-  // Selects the first listed person without parents (and, if `single`, without
-  // partners).
-  ComPtr<IPerson> select_Orphan(quivet::CPersonView *view, wxTreeCtrl *tree,
-                                bool single = false) {
-    wxTreeItemIdValue cookie;
-    for (wxTreeItemId row = tree->GetFirstChild(tree->GetRootItem(), cookie);
-         row.IsOk(); row = tree->GetNextChild(tree->GetRootItem(), cookie)) {
-      tree->SelectItem(row);
-      ComPtr<IPerson> person;
-      ComPtr<IFamily> parents;
-      if (view->get_SelectedPerson(&person) == S_OK &&
-          FAILED(person->get_ParentFamily(&parents)) &&
-          (!single || person->has_Families() != S_OK))
-        return person;
     }
-    return nullptr;
-  }
-  // "Person bearbeiten" on the selected person, "Soll ... bearbeitet werden?"
-  // answered Yes: `inside` runs on the person editor while it is open, and its
-  // answer ends the editor.
-  void edit_Selected(const std::function<int(ui::Dialog &editor)> &inside) {
-    int questions = 0, editors = 0;
-    ExpectModal<ui::Dialog> editor([&](ui::Dialog &dialog) {
-      if (ui::testing::find_Control(dialog.wx(), msgbox::kTextId)) {
-        ++questions;
-        return IDYES;
-      }
-      ++editors;
-      return inside(dialog);
-    });
-    EXPECT_TRUE(frame_->run_Command(kEditPerson));
-    EXPECT_EQ(questions, 1);
-    EXPECT_EQ(editors, 1);
-  }
-  // The same, with `inside` run on the editor and its parents page.
-  void edit_OnParentsPage(
-      const std::function<int(ui::Window &page, ui::Dialog &editor)> &inside) {
-    edit_Selected([&](ui::Dialog &dialog) {
-      wxWindow *label = ui::testing::find_Control(dialog.wx(), kParentsLabel);
-      ui::Window *page =
-          label ? ui::object_Of(ui::hwnd_Of(label->GetParent())) : nullptr;
-      if (!page) {
-        ADD_FAILURE() << "the person editor has no parents page";
-        return IDCANCEL;
-      }
-      return inside(*page, dialog);
-    });
-  }
-  // The help window: the shown frame beside the main window.
-  wxFrame *help_Window() {
-    for (wxWindow *window : wxTopLevelWindows) {
-      auto *frame = dynamic_cast<wxFrame *>(window);
-      if (frame && frame != frame_ && frame->IsShown() &&
-          !window->IsBeingDeleted())
-        return frame;
+    bool enabled(UINT id) { return frame_->command_State(id).enabled; }
+    // A copy of a test file opened in the person view, its person list filled; a null tree when the file
+    // did not open or the list was not filled.
+    struct Listed {
+        CQuivetDoc* document = nullptr;
+        quivet::CPersonView* view = nullptr;
+        wxTreeCtrl* tree = nullptr;
+    };
+    Listed open_Listed(const std::string& name = "gedcom/kennedy.ged") {
+        Listed listed;
+        listed.document = open(copy_Of(name));
+        listed.view = person_View(listed.document);
+        listed.tree = person_Tree(listed.view);
+        if (listed.tree && !rows_Filled(listed.tree, static_cast<size_t>(listed_Of(listed.document))))
+            listed.tree = nullptr;
+        return listed;
     }
-    return nullptr;
-  }
-  // The text the person tree shows for the person.
-  wxString row_Text(wxTreeCtrl *tree, LONG id) {
-    wxTreeItemIdValue cookie;
-    for (wxTreeItemId row = tree->GetFirstChild(tree->GetRootItem(), cookie);
-         row.IsOk(); row = tree->GetNextChild(tree->GetRootItem(), cookie))
-      if (tree->GetItemText(row).StartsWith(
-              wxString::Format("%ld ", static_cast<long>(id))))
-        return tree->GetItemText(row);
-    return {};
-  }
+    // Selects the first listed person without parents (and, if `single`, without partners).
+    ComPtr<IPerson> select_Orphan(quivet::CPersonView* view, wxTreeCtrl* tree, bool single = false) {
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId row = tree->GetFirstChild(tree->GetRootItem(), cookie); row.IsOk();
+             row = tree->GetNextChild(tree->GetRootItem(), cookie)) {
+            tree->SelectItem(row);
+            ComPtr<IPerson> person;
+            ComPtr<IFamily> parents;
+            if (view->get_SelectedPerson(&person) == S_OK && FAILED(person->get_ParentFamily(&parents)) &&
+                (!single || person->has_Families() != S_OK))
+                return person;
+        }
+        return nullptr;
+    }
+    // "Person bearbeiten" on the selected person, "Soll ... bearbeitet werden?" answered Yes: `inside` runs
+    // on the person editor while it is open, and its answer ends the editor.
+    void edit_Selected(const std::function<int(ui::Dialog& editor)>& inside) {
+        int questions = 0, editors = 0;
+        ExpectModal<ui::Dialog> editor([&](ui::Dialog& dialog) {
+            if (ui::testing::find_Control(dialog.wx(), msgbox::kTextId)) {
+                ++questions;
+                return IDYES;
+            }
+            ++editors;
+            return inside(dialog);
+        });
+        EXPECT_TRUE(frame_->run_Command(kEditPerson));
+        EXPECT_EQ(questions, 1);
+        EXPECT_EQ(editors, 1);
+    }
+    // The same, with `inside` run on the editor and its parents page.
+    void edit_OnParentsPage(const std::function<int(ui::Window& page, ui::Dialog& editor)>& inside) {
+        edit_Selected([&](ui::Dialog& dialog) {
+            wxWindow* label = ui::testing::find_Control(dialog.wx(), kParentsLabel);
+            ui::Window* page = label ? ui::object_Of(ui::hwnd_Of(label->GetParent())) : nullptr;
+            if (!page) {
+                ADD_FAILURE() << "the person editor has no parents page";
+                return IDCANCEL;
+            }
+            return inside(*page, dialog);
+        });
+    }
+    // The help window: the shown frame beside the main window.
+    wxFrame* help_Window() {
+        for (wxWindow* window : wxTopLevelWindows) {
+            auto* frame = dynamic_cast<wxFrame*>(window);
+            if (frame && frame != frame_ && frame->IsShown() && !window->IsBeingDeleted()) return frame;
+        }
+        return nullptr;
+    }
+    // The text the person tree shows for the person.
+    wxString row_Text(wxTreeCtrl* tree, LONG id) {
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId row = tree->GetFirstChild(tree->GetRootItem(), cookie); row.IsOk();
+             row = tree->GetNextChild(tree->GetRootItem(), cookie))
+            if (tree->GetItemText(row).StartsWith(wxString::Format("%ld ", static_cast<long>(id))))
+                return tree->GetItemText(row);
+        return {};
+    }
 
-  tavtest::TempFolder folder_{"journey"};
-  quivet::CQuivetDocManager *manager_ = nullptr;
-  CMainFrame *frame_ = nullptr;
-  ui::CommandMap appCommands_;
-  quivet::AppCommandState state_;
+    tavtest::TempFolder folder_{"journey"};
+    quivet::CQuivetDocManager* manager_ = nullptr;
+    CMainFrame* frame_ = nullptr;
+    ui::CommandMap appCommands_;
+    quivet::AppCommandState state_;
 };
 
-// Open kennedy.ged, delete a person, undo and redo the deletion, save under the
-// same name and reopen.
+// Open kennedy.ged, delete a person, undo and redo the deletion, save under the same name and reopen.
 TEST_F(Journey, DeleteUndoRedoSaveAndReopen) {
-  const std::string path = copy_Of("gedcom/kennedy.ged");
-  CQuivetDoc *document = open(path);
-  ASSERT_NE(document, nullptr);
-  quivet::CPersonView *view = person_View(document);
-  wxTreeCtrl *tree = person_Tree(view);
-  ASSERT_NE(tree, nullptr);
-  const LONG persons = persons_Of(document);
-  const LONG listed = listed_Of(document);
-  ASSERT_TRUE(rows_Filled(tree, static_cast<size_t>(listed)));
-  EXPECT_FALSE(document->IsModified());
-  const std::string shot =
-      ui::testing::screenshot(frame_, "journey_kennedy_open");
-  EXPECT_GT(drawn_Pixels(shot, frame_, tree), 1000)
-      << "the person list shows no persons";
+    const std::string path = copy_Of("gedcom/kennedy.ged");
+    CQuivetDoc* document = open(path);
+    ASSERT_NE(document, nullptr);
+    quivet::CPersonView* view = person_View(document);
+    wxTreeCtrl* tree = person_Tree(view);
+    ASSERT_NE(tree, nullptr);
+    const LONG persons = persons_Of(document);
+    const LONG listed = listed_Of(document);
+    ASSERT_TRUE(rows_Filled(tree, static_cast<size_t>(listed)));
+    EXPECT_FALSE(document->IsModified());
+    const std::string shot = ui::testing::screenshot(frame_, "journey_kennedy_open");
+    EXPECT_GT(drawn_Pixels(shot, frame_, tree), 1000) << "the person list shows no persons";
 
-  // Step: "Person löschen" on the first row, answered Yes: the person goes and
-  // the document is modified.
-  wxTreeItemIdValue cookie;
-  tree->SelectItem(tree->GetFirstChild(tree->GetRootItem(), cookie));
-  ComPtr<IPerson> person;
-  ASSERT_EQ(view->get_SelectedPerson(&person), S_OK);
-  LONG id = 0;
-  person->get_Id(&id);
-  {
-    Box box;
-    auto answer = expect_Box(box, IDYES);
-    EXPECT_TRUE(frame_->run_Command(kDeletePerson));
-  }
-  ComPtr<IFamilyTree> family;
-  ASSERT_EQ(document->get_Tree(&family), S_OK);
-  ComPtr<IPerson> found;
-  EXPECT_TRUE(FAILED(family->find_Person(id, &found)));
-  EXPECT_TRUE(document->IsModified())
-      << "a deletion leaves the document unmodified";
-  EXPECT_TRUE(document->GetTitle().EndsWith(" *")) << document->GetTitle();
-
-  // Step: undo brings the person back, redo deletes it again.
-  frame_->update_Menu();
-  ASSERT_TRUE(enabled(kUndo));
-  EXPECT_TRUE(frame_->run_Command(kUndo));
-  EXPECT_TRUE(SUCCEEDED(family->find_Person(id, &found)));
-  ASSERT_TRUE(enabled(kRedo));
-  EXPECT_TRUE(frame_->run_Command(kRedo));
-  found.Reset();
-  EXPECT_TRUE(FAILED(family->find_Person(id, &found)));
-  EXPECT_TRUE(document->IsModified());
-
-  // Step: Save writes the file under its name without asking for one.
-  EXPECT_TRUE(document->Save())
-      << "a file with a name is saved without a prompt";
-  EXPECT_FALSE(document->IsModified());
-  EXPECT_EQ(document->GetTitle(), "kennedy.ged");
-  family.Reset();
-  person.Reset();
-  found.Reset();
-  manager_->CloseDocuments(true);
-  ui::testing::pump(std::chrono::milliseconds(50));
-
-  // Step: the reopened file holds the deletion.
-  CQuivetDoc *again = open(path);
-  ASSERT_NE(again, nullptr);
-  EXPECT_EQ(persons_Of(again), persons - 1);
-  EXPECT_TRUE(rows_Filled(person_Tree(person_View(again)),
-                          static_cast<size_t>(listed_Of(again))));
-  ui::testing::screenshot(frame_, "journey_kennedy_reopened");
-}
-
-// Search by name in the main window's search bar: the hits are listed and stay
-// listed while the first of them is shown.
-TEST_F(Journey, SearchBarListsItsHits) {
-  CQuivetDoc *document = open(copy_Of("gedcom/kennedy.ged"));
-  ASSERT_NE(document, nullptr);
-  ASSERT_NE(frame_->bar(kSearchBar), nullptr);
-  wxWindow *finder = frame_->bar(kSearchBar)->pane();
-  ASSERT_TRUE(ui::testing::type(finder, kSearchMask, "Kennedy"));
-  ASSERT_TRUE(ui::testing::click(finder, kSearchButton));
-  ui::testing::pump(std::chrono::milliseconds(100));
-  auto *hits =
-      dynamic_cast<wxListCtrl *>(ui::testing::find_Control(finder, kHitList));
-  ASSERT_NE(hits, nullptr);
-  EXPECT_GT(hits->GetItemCount(), 10) << "the search bar lists no hits";
-  // Every listed hit names a Kennedy.
-  for (long row = 0; row < hits->GetItemCount(); ++row)
-    EXPECT_NE(hits->GetItemText(row).Upper().Find("KENNEDY"), wxNOT_FOUND)
-        << hits->GetItemText(row);
-  const std::string shot =
-      ui::testing::screenshot(frame_, "journey_search_bar");
-  EXPECT_GT(drawn_Pixels(shot, frame_, hits), 500)
-      << "the hit list shows nothing";
-}
-
-// Edit > Suchen: the finder lists its hits with their count beside them, and
-// its counter shows the search level and the highest level: "(0/0)" after a
-// search, "(1/1)" after a refinement within the hits.
-TEST_F(Journey, FinderCountsItsHitsAndLevels) {
-  const Listed kennedy = open_Listed();
-  ASSERT_NE(kennedy.tree, nullptr);
-  frame_->update_Menu();
-  ASSERT_TRUE(enabled(kFind));
-  struct Step {
-    const char *mask;
-    int button;
-    long hits = -1;
-    wxString level, count;
-  };
-  Step steps[] = {{"Kennedy", kSearchButton}, {"John", kRefine}};
-  std::string shot;
-  {
-    int questions = 0;
-    ExpectModal<ui::Dialog> finder([&](ui::Dialog &dialog) {
-      wxWindow *window = dialog.wx();
-      // A search within the hits asks whether to search the hits of the level
-      // before.
-      if (ui::testing::find_Control(window, msgbox::kTextId)) {
-        ++questions;
-        return IDYES;
-      }
-      for (Step &step : steps) {
-        ui::testing::type(window, kSearchMask, step.mask);
-        ui::testing::click(window, step.button);
-        ui::testing::pump(std::chrono::milliseconds(50));
-        if (auto *list = dynamic_cast<wxListCtrl *>(
-                ui::testing::find_Control(window, kHitList)))
-          step.hits = list->GetItemCount();
-        if (wxWindow *level = ui::testing::find_Control(window, kLevelText))
-          step.level = level->GetLabel();
-        if (wxWindow *count = ui::testing::find_Control(window, kHitCount))
-          step.count = count->GetLabel();
-      }
-      window->Show();
-      ui::testing::pump(std::chrono::milliseconds(50));
-      shot = ui::testing::screenshot(window, "journey_finder");
-      return IDCANCEL;
-    });
-    EXPECT_TRUE(frame_->run_Command(kFind));
-    EXPECT_EQ(finder.get_Count() - questions, 1);
-  }
-  EXPECT_GT(steps[0].hits, 10) << "the finder lists no hits";
-  EXPECT_GT(steps[1].hits, 0);
-  EXPECT_LT(steps[1].hits, steps[0].hits)
-      << "the refinement does not search within the hits";
-  for (const Step &step : steps)
-    EXPECT_NE(step.count.Find(wxString::Format("%ld", step.hits)), wxNOT_FOUND)
-        << step.mask << ": the count beside the hits says " << step.count;
-  EXPECT_EQ(steps[0].level, "(0/0)");
-  EXPECT_EQ(steps[1].level, "(1/1)");
-  EXPECT_FALSE(shot.empty());
-}
-
-// A source found by its title: the person editor's source field opens the
-// source picker, which finds the source by a word of its title in any case; the
-// source chosen there is cited by the person after OK, and one undo takes the
-// citation back.
-TEST_F(Journey, SourcePickerFindsASourceByItsTitle) {
-  const Listed kennedy = open_Listed();
-  ASSERT_NE(kennedy.tree, nullptr);
-  // A source whose title is set as a family file's source record sets it.
-  ComPtr<IFamilyTree> tree;
-  ASSERT_EQ(kennedy.document->get_Tree(&tree), S_OK);
-  ComPtr<ISourceable> all;
-  ComPtr<ISource> source;
-  ComPtr<ICitation> title;
-  ComPtr<IPublication> publication;
-  ASSERT_EQ(tree.As(&all), S_OK);
-  ASSERT_EQ(all->get_Source(0, &source), S_OK);
-  ASSERT_EQ(source->new_Citation(2, &title), S_OK);
-  ASSERT_EQ(title.As(&publication), S_OK);
-  ASSERT_EQ(publication->put_Title(u"Kirchenbuch Zwiefalten"), S_OK);
-  LONG number = 0;
-  source->get_Id(&number);
-
-  wxTreeItemIdValue cookie;
-  kennedy.tree->SelectItem(
-      kennedy.tree->GetFirstChild(kennedy.tree->GetRootItem(), cookie));
-  ComPtr<IPerson> person;
-  ASSERT_EQ(kennedy.view->get_SelectedPerson(&person), S_OK);
-  const auto cites = [&] {
-    ComPtr<ISourceable> sources;
-    ComPtr<ISource> cited;
-    return SUCCEEDED(person->get_Sources(&sources)) &&
-           SUCCEEDED(sources->get_Source(number, &cited));
-  };
-  ASSERT_FALSE(cites());
-  size_t found = 0, fileTitle = 0;
-  std::string shot;
-  edit_Selected([&](ui::Dialog &editor) {
-    wxWindow *field = ui::testing::find_Control(editor.wx(), kSourceField);
-    wxWindow *text =
-        field ? ui::testing::find_Control(field, kFieldText) : nullptr;
-    ui::Window *pane =
-        text ? ui::object_Of(ui::hwnd_Of(text->GetParent())) : nullptr;
-    if (!pane) {
-      ADD_FAILURE() << "the person editor has no source field";
-      return IDCANCEL;
+    // Step: "Person löschen" on the first row, answered Yes: the person goes and the document is modified.
+    wxTreeItemIdValue cookie;
+    tree->SelectItem(tree->GetFirstChild(tree->GetRootItem(), cookie));
+    ComPtr<IPerson> person;
+    ASSERT_EQ(view->get_SelectedPerson(&person), S_OK);
+    LONG id = 0;
+    person->get_Id(&id);
+    {
+        Box box;
+        auto answer = expect_Box(box, IDYES);
+        EXPECT_TRUE(frame_->run_Command(kDeletePerson));
     }
-    ExpectModal<ui::Dialog> picker([&](ui::Dialog &picked) {
-      wxWindow *window = picked.wx();
-      auto *list = dynamic_cast<wxTreeCtrl *>(
-          ui::testing::find_Control(window, kFoundSources));
-      const auto search = [&](const char *mask) -> size_t {
-        ui::testing::type(window, kSearchMask, mask);
-        ui::testing::click(window, kSearchButton);
-        ui::testing::pump(std::chrono::milliseconds(50));
-        return list && list->GetRootItem().IsOk()
-                   ? list->GetChildrenCount(list->GetRootItem(), false)
-                   : 0;
-      };
-      // A source of the file by the title its record gives.
-      fileTitle = search("arlington");
-      found = search("zwiefalten");
-      if (found == 0)
-        return IDCANCEL;
-      wxTreeItemIdValue first;
-      list->SelectItem(list->GetFirstChild(list->GetRootItem(), first));
-      window->Show();
-      ui::testing::pump(std::chrono::milliseconds(50));
-      shot = ui::testing::screenshot(window, "journey_source_picker");
-      ui::testing::click(window, IDOK);
-      return IDOK;
-    });
-    pane->execute_Command(kSearchButton);
-    ui::testing::click(editor.wx(), IDOK);
-    return IDOK;
-  });
-  EXPECT_EQ(found, 1u)
-      << "the source picker does not find the source by its title";
-  EXPECT_GE(fileTitle, 1u)
-      << "the source picker does not find a source of the file by its title";
-  EXPECT_FALSE(shot.empty());
-  EXPECT_TRUE(cites()) << "the chosen source is not cited";
-  frame_->update_Menu();
-  ASSERT_TRUE(enabled(kUndo));
-  EXPECT_TRUE(frame_->run_Command(kUndo));
-  EXPECT_FALSE(cites()) << "undo leaves the citation";
-  EXPECT_TRUE(frame_->run_Command(kRedo));
-  EXPECT_TRUE(cites());
+    ComPtr<IFamilyTree> family;
+    ASSERT_EQ(document->get_Tree(&family), S_OK);
+    ComPtr<IPerson> found;
+    EXPECT_TRUE(FAILED(family->find_Person(id, &found)));
+    EXPECT_TRUE(document->IsModified()) << "a deletion leaves the document unmodified";
+    EXPECT_TRUE(document->GetTitle().EndsWith(" *")) << document->GetTitle();
+
+    // Step: undo brings the person back, redo deletes it again.
+    frame_->update_Menu();
+    ASSERT_TRUE(enabled(kUndo));
+    EXPECT_TRUE(frame_->run_Command(kUndo));
+    EXPECT_TRUE(SUCCEEDED(family->find_Person(id, &found)));
+    ASSERT_TRUE(enabled(kRedo));
+    EXPECT_TRUE(frame_->run_Command(kRedo));
+    found.Reset();
+    EXPECT_TRUE(FAILED(family->find_Person(id, &found)));
+    EXPECT_TRUE(document->IsModified());
+
+    // Step: Save writes the file under its name without asking for one.
+    EXPECT_TRUE(document->Save()) << "a file with a name is saved without a prompt";
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_EQ(document->GetTitle(), "kennedy.ged");
+    family.Reset();
+    person.Reset();
+    found.Reset();
+    manager_->CloseDocuments(true);
+    ui::testing::pump(std::chrono::milliseconds(50));
+
+    // Step: the reopened file holds the deletion.
+    CQuivetDoc* again = open(path);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(persons_Of(again), persons - 1);
+    EXPECT_TRUE(rows_Filled(person_Tree(person_View(again)), static_cast<size_t>(listed_Of(again))));
+    ui::testing::screenshot(frame_, "journey_kennedy_reopened");
 }
 
-// Link an existing person as a parent: the person editor's "Elternteil suchen"
-// opens the person picker, which searches the tree, and the person chosen there
-// is offered as the parent.
+// Search by name in the main window's search bar: the hits are listed and stay listed while the first of
+// them is shown.
+TEST_F(Journey, SearchBarListsItsHits) {
+    CQuivetDoc* document = open(copy_Of("gedcom/kennedy.ged"));
+    ASSERT_NE(document, nullptr);
+    ASSERT_NE(frame_->bar(kSearchBar), nullptr);
+    wxWindow* finder = frame_->bar(kSearchBar)->pane();
+    ASSERT_TRUE(ui::testing::type(finder, kSearchMask, "Kennedy"));
+    ASSERT_TRUE(ui::testing::click(finder, kSearchButton));
+    ui::testing::pump(std::chrono::milliseconds(100));
+    auto* hits = dynamic_cast<wxListCtrl*>(ui::testing::find_Control(finder, kHitList));
+    ASSERT_NE(hits, nullptr);
+    EXPECT_GT(hits->GetItemCount(), 10) << "the search bar lists no hits";
+    // Every listed hit names a Kennedy.
+    for (long row = 0; row < hits->GetItemCount(); ++row)
+        EXPECT_NE(hits->GetItemText(row).Upper().Find("KENNEDY"), wxNOT_FOUND) << hits->GetItemText(row);
+    const std::string shot = ui::testing::screenshot(frame_, "journey_search_bar");
+    EXPECT_GT(drawn_Pixels(shot, frame_, hits), 500) << "the hit list shows nothing";
+}
+
+// Edit > Suchen: the finder lists its hits with their count beside them, and its counter shows the search
+// level and the highest level: "(0/0)" after a search, "(1/1)" after a refinement within the hits.
+TEST_F(Journey, FinderCountsItsHitsAndLevels) {
+    const Listed kennedy = open_Listed();
+    ASSERT_NE(kennedy.tree, nullptr);
+    frame_->update_Menu();
+    ASSERT_TRUE(enabled(kFind));
+    struct Step {
+        const char* mask;
+        int button;
+        long hits = -1;
+        wxString level, count;
+    };
+    Step steps[] = {{"Kennedy", kSearchButton}, {"John", kRefine}};
+    std::string shot;
+    {
+        int questions = 0;
+        ExpectModal<ui::Dialog> finder([&](ui::Dialog& dialog) {
+            wxWindow* window = dialog.wx();
+            // A search within the hits asks whether to search the hits of the level before.
+            if (ui::testing::find_Control(window, msgbox::kTextId)) {
+                ++questions;
+                return IDYES;
+            }
+            for (Step& step : steps) {
+                ui::testing::type(window, kSearchMask, step.mask);
+                ui::testing::click(window, step.button);
+                ui::testing::pump(std::chrono::milliseconds(50));
+                if (auto* list = dynamic_cast<wxListCtrl*>(ui::testing::find_Control(window, kHitList)))
+                    step.hits = list->GetItemCount();
+                if (wxWindow* level = ui::testing::find_Control(window, kLevelText))
+                    step.level = level->GetLabel();
+                if (wxWindow* count = ui::testing::find_Control(window, kHitCount))
+                    step.count = count->GetLabel();
+            }
+            window->Show();
+            ui::testing::pump(std::chrono::milliseconds(50));
+            shot = ui::testing::screenshot(window, "journey_finder");
+            return IDCANCEL;
+        });
+        EXPECT_TRUE(frame_->run_Command(kFind));
+        EXPECT_EQ(finder.get_Count() - questions, 1);
+    }
+    EXPECT_GT(steps[0].hits, 10) << "the finder lists no hits";
+    EXPECT_GT(steps[1].hits, 0);
+    EXPECT_LT(steps[1].hits, steps[0].hits) << "the refinement does not search within the hits";
+    for (const Step& step : steps)
+        EXPECT_NE(step.count.Find(wxString::Format("%ld", step.hits)), wxNOT_FOUND)
+            << step.mask << ": the count beside the hits says " << step.count;
+    EXPECT_EQ(steps[0].level, "(0/0)");
+    EXPECT_EQ(steps[1].level, "(1/1)");
+    EXPECT_FALSE(shot.empty());
+}
+
+// A source found by its title: the person editor's source field opens the source picker, which finds the
+// source by a word of its title in any case; the source chosen there is cited by the person after OK, and
+// one undo takes the citation back.
+TEST_F(Journey, SourcePickerFindsASourceByItsTitle) {
+    const Listed kennedy = open_Listed();
+    ASSERT_NE(kennedy.tree, nullptr);
+    // A source whose title is set as a family file's source record sets it.
+    ComPtr<IFamilyTree> tree;
+    ASSERT_EQ(kennedy.document->get_Tree(&tree), S_OK);
+    ComPtr<ISourceable> all;
+    ComPtr<ISource> source;
+    ComPtr<ICitation> title;
+    ComPtr<IPublication> publication;
+    ASSERT_EQ(tree.As(&all), S_OK);
+    ASSERT_EQ(all->get_Source(0, &source), S_OK);
+    ASSERT_EQ(source->new_Citation(2, &title), S_OK);
+    ASSERT_EQ(title.As(&publication), S_OK);
+    ASSERT_EQ(publication->put_Title(u"Kirchenbuch Zwiefalten"), S_OK);
+    LONG number = 0;
+    source->get_Id(&number);
+
+    wxTreeItemIdValue cookie;
+    kennedy.tree->SelectItem(kennedy.tree->GetFirstChild(kennedy.tree->GetRootItem(), cookie));
+    ComPtr<IPerson> person;
+    ASSERT_EQ(kennedy.view->get_SelectedPerson(&person), S_OK);
+    const auto cites = [&] {
+        ComPtr<ISourceable> sources;
+        ComPtr<ISource> cited;
+        return SUCCEEDED(person->get_Sources(&sources)) && SUCCEEDED(sources->get_Source(number, &cited));
+    };
+    ASSERT_FALSE(cites());
+    size_t found = 0, fileTitle = 0;
+    std::string shot;
+    edit_Selected([&](ui::Dialog& editor) {
+        wxWindow* field = ui::testing::find_Control(editor.wx(), kSourceField);
+        wxWindow* text = field ? ui::testing::find_Control(field, kFieldText) : nullptr;
+        ui::Window* pane = text ? ui::object_Of(ui::hwnd_Of(text->GetParent())) : nullptr;
+        if (!pane) {
+            ADD_FAILURE() << "the person editor has no source field";
+            return IDCANCEL;
+        }
+        ExpectModal<ui::Dialog> picker([&](ui::Dialog& picked) {
+            wxWindow* window = picked.wx();
+            auto* list = dynamic_cast<wxTreeCtrl*>(ui::testing::find_Control(window, kFoundSources));
+            const auto search = [&](const char* mask) -> size_t {
+                ui::testing::type(window, kSearchMask, mask);
+                ui::testing::click(window, kSearchButton);
+                ui::testing::pump(std::chrono::milliseconds(50));
+                return list && list->GetRootItem().IsOk() ? list->GetChildrenCount(list->GetRootItem(), false)
+                                                          : 0;
+            };
+            // A source of the file by the title its record gives.
+            fileTitle = search("arlington");
+            found = search("zwiefalten");
+            if (found == 0) return IDCANCEL;
+            wxTreeItemIdValue first;
+            list->SelectItem(list->GetFirstChild(list->GetRootItem(), first));
+            window->Show();
+            ui::testing::pump(std::chrono::milliseconds(50));
+            shot = ui::testing::screenshot(window, "journey_source_picker");
+            ui::testing::click(window, IDOK);
+            return IDOK;
+        });
+        pane->execute_Command(kSearchButton);
+        ui::testing::click(editor.wx(), IDOK);
+        return IDOK;
+    });
+    EXPECT_EQ(found, 1u) << "the source picker does not find the source by its title";
+    EXPECT_GE(fileTitle, 1u) << "the source picker does not find a source of the file by its title";
+    EXPECT_FALSE(shot.empty());
+    EXPECT_TRUE(cites()) << "the chosen source is not cited";
+    frame_->update_Menu();
+    ASSERT_TRUE(enabled(kUndo));
+    EXPECT_TRUE(frame_->run_Command(kUndo));
+    EXPECT_FALSE(cites()) << "undo leaves the citation";
+    EXPECT_TRUE(frame_->run_Command(kRedo));
+    EXPECT_TRUE(cites());
+}
+
+// Link an existing person as a parent: the person editor's "Elternteil suchen" opens the person picker,
+// which searches the tree, and the person chosen there is offered as the parent.
 TEST_F(Journey, PickerLinksAnExistingPersonAsParent) {
-  const Listed kennedy = open_Listed();
-  ASSERT_NE(kennedy.tree, nullptr);
-  quivet::CPersonView *view = kennedy.view;
-  wxTreeCtrl *tree = kennedy.tree;
-  ASSERT_NE(select_Orphan(view, tree), nullptr);
+    const Listed kennedy = open_Listed();
+    ASSERT_NE(kennedy.tree, nullptr);
+    quivet::CPersonView* view = kennedy.view;
+    wxTreeCtrl* tree = kennedy.tree;
+    ASSERT_NE(select_Orphan(view, tree), nullptr);
 
-  bool searchEnabled = false;
-  long hitCount = 0;
-  wxString chosen, linkQuestion;
-  std::string pickerShot;
-  edit_OnParentsPage([&](ui::Window &page, ui::Dialog &) {
-    ExpectModal<ui::Dialog> picker([&](ui::Dialog &picked) {
-      // The question whether the chosen person and partner become the parents.
-      if (wxWindow *text =
-              ui::testing::find_Control(picked.wx(), msgbox::kTextId)) {
-        linkQuestion = text->GetLabel();
-        return IDYES;
-      }
-      wxWindow *mask = ui::testing::find_Control(picked.wx(), kSearchMask);
-      searchEnabled = mask && mask->IsEnabled();
-      ui::testing::type(picked.wx(), kSearchMask, "Kennedy");
-      ui::testing::click(picked.wx(), kSearchButton);
-      ui::testing::pump(std::chrono::milliseconds(50));
-      auto *hits = dynamic_cast<wxListCtrl *>(
-          ui::testing::find_Control(picked.wx(), kHitList));
-      hitCount = hits ? hits->GetItemCount() : 0;
-      if (hitCount == 0)
-        return IDCANCEL;
-      hits->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
-                         wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
-      chosen = hits->GetItemText(0);
-      ui::testing::pump(std::chrono::milliseconds(50));
-      picked.wx()->SetSize(600, 700);
-      picked.wx()->Show();
-      ui::testing::pump(std::chrono::milliseconds(50));
-      pickerShot =
-          ui::testing::screenshot(picked.wx(), "journey_person_picker");
-      ui::testing::click(picked.wx(), IDOK);
-      return IDOK;
+    bool searchEnabled = false;
+    long hitCount = 0;
+    wxString chosen, linkQuestion;
+    std::string pickerShot;
+    edit_OnParentsPage([&](ui::Window& page, ui::Dialog&) {
+        ExpectModal<ui::Dialog> picker([&](ui::Dialog& picked) {
+            // The question whether the chosen person and partner become the parents.
+            if (wxWindow* text = ui::testing::find_Control(picked.wx(), msgbox::kTextId)) {
+                linkQuestion = text->GetLabel();
+                return IDYES;
+            }
+            wxWindow* mask = ui::testing::find_Control(picked.wx(), kSearchMask);
+            searchEnabled = mask && mask->IsEnabled();
+            ui::testing::type(picked.wx(), kSearchMask, "Kennedy");
+            ui::testing::click(picked.wx(), kSearchButton);
+            ui::testing::pump(std::chrono::milliseconds(50));
+            auto* hits = dynamic_cast<wxListCtrl*>(ui::testing::find_Control(picked.wx(), kHitList));
+            hitCount = hits ? hits->GetItemCount() : 0;
+            if (hitCount == 0) return IDCANCEL;
+            hits->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                               wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+            chosen = hits->GetItemText(0);
+            ui::testing::pump(std::chrono::milliseconds(50));
+            picked.wx()->SetSize(600, 700);
+            picked.wx()->Show();
+            ui::testing::pump(std::chrono::milliseconds(50));
+            pickerShot = ui::testing::screenshot(picked.wx(), "journey_person_picker");
+            ui::testing::click(picked.wx(), IDOK);
+            return IDOK;
+        });
+        page.execute_Command(kFindParent);
+        return IDOK;
     });
-    page.execute_Command(kFindParent);
-    return IDOK;
-  });
-  EXPECT_TRUE(searchEnabled) << "the person picker's controls are disabled";
-  EXPECT_GT(hitCount, 10) << "the person picker finds nobody";
-  // The editor takes the person chosen in the picker as a parent.
-  EXPECT_FALSE(chosen.empty());
-  EXPECT_NE(linkQuestion.Find(chosen.AfterFirst(' ').BeforeFirst(',')),
-            wxNOT_FOUND)
-      << linkQuestion;
-  EXPECT_FALSE(pickerShot.empty());
+    EXPECT_TRUE(searchEnabled) << "the person picker's controls are disabled";
+    EXPECT_GT(hitCount, 10) << "the person picker finds nobody";
+    // The editor takes the person chosen in the picker as a parent.
+    EXPECT_FALSE(chosen.empty());
+    EXPECT_NE(linkQuestion.Find(chosen.AfterFirst(' ').BeforeFirst(',')), wxNOT_FOUND) << linkQuestion;
+    EXPECT_FALSE(pickerShot.empty());
 }
 
-LONG sex_Of(IPerson *person) {
-  LONG sex = -1;
-  person->get_Sex(&sex);
-  return sex;
+LONG sex_Of(IPerson* person) {
+    LONG sex = -1;
+    person->get_Sex(&sex);
+    return sex;
 }
 
 // Chooses the sex in the person editor's name page.
-bool choose_Sex(wxWindow *editor, LONG sex) {
-  auto *list = dynamic_cast<wxItemContainer *>(
-      ui::testing::find_Control(editor, kSexList));
-  for (unsigned item = 0; list && item < list->GetCount(); ++item)
-    if (reinterpret_cast<intptr_t>(list->GetClientData(item)) == sex)
-      return ui::testing::choose(editor, kSexList, static_cast<int>(item));
-  return false;
+bool choose_Sex(wxWindow* editor, LONG sex) {
+    auto* list = dynamic_cast<wxItemContainer*>(ui::testing::find_Control(editor, kSexList));
+    for (unsigned item = 0; list && item < list->GetCount(); ++item)
+        if (reinterpret_cast<intptr_t>(list->GetClientData(item)) == sex)
+            return ui::testing::choose(editor, kSexList, static_cast<int>(item));
+    return false;
 }
 
-// The person editor with "Neues Elternteil" and a new sex: a new parent that is
-// not linked leaves no person behind; Cancel takes back the linked parent and
-// leaves nothing to redo; OK makes the parent and the sex one undo step.
+// The person editor with "Neues Elternteil" and a new sex: a new parent that is not linked leaves no person
+// behind; Cancel takes back the linked parent and leaves nothing to redo; OK makes the parent and the sex one
+// undo step.
 TEST_F(Journey, EditorWithANewParentIsOneStepOrNothing) {
-  const Listed kennedy = open_Listed();
-  ASSERT_NE(kennedy.tree, nullptr);
-  CQuivetDoc *document = kennedy.document;
-  ComPtr<IPerson> child = select_Orphan(kennedy.view, kennedy.tree, true);
-  ASSERT_NE(child, nullptr);
-  const LONG persons = persons_Of(document);
-  const LONG sex = sex_Of(child.Get()), other = sex == 1 ? 2 : 1;
-  const auto has_Parents = [&] {
-    ComPtr<IFamily> parents;
-    return SUCCEEDED(child->get_ParentFamily(&parents));
-  };
-  struct Case {
-    const char *step;
-    int link;   // the answer to "... the parents of ...?"
-    int editor; // how the editor ends
-  };
-  for (const Case &c : {Case{"the link refused", IDNO, IDOK},
-                        Case{"the editor cancelled", IDYES, IDCANCEL},
-                        Case{"the editor confirmed", IDYES, IDOK}}) {
-    int asked = 0;
-    edit_OnParentsPage([&](ui::Window &page, ui::Dialog &editor) {
-      // The new person's dialog is confirmed; the link question gets the case's
-      // answer.
-      ExpectModal<ui::Dialog> made([&](ui::Dialog &dialog) {
-        if (!ui::testing::find_Control(dialog.wx(), msgbox::kTextId)) {
-          ui::testing::click(dialog.wx(), IDOK);
-          return IDOK;
+    const Listed kennedy = open_Listed();
+    ASSERT_NE(kennedy.tree, nullptr);
+    CQuivetDoc* document = kennedy.document;
+    ComPtr<IPerson> child = select_Orphan(kennedy.view, kennedy.tree, true);
+    ASSERT_NE(child, nullptr);
+    const LONG persons = persons_Of(document);
+    const LONG sex = sex_Of(child.Get()), other = sex == 1 ? 2 : 1;
+    const auto has_Parents = [&] {
+        ComPtr<IFamily> parents;
+        return SUCCEEDED(child->get_ParentFamily(&parents));
+    };
+    struct Case {
+        const char* step;
+        int link;    // the answer to "... the parents of ...?"
+        int editor;  // how the editor ends
+    };
+    for (const Case& c : {Case{"the link refused", IDNO, IDOK}, Case{"the editor cancelled", IDYES, IDCANCEL},
+                          Case{"the editor confirmed", IDYES, IDOK}}) {
+        int asked = 0;
+        edit_OnParentsPage([&](ui::Window& page, ui::Dialog& editor) {
+            // The new person's dialog is confirmed; the link question gets the case's answer.
+            ExpectModal<ui::Dialog> made([&](ui::Dialog& dialog) {
+                if (!ui::testing::find_Control(dialog.wx(), msgbox::kTextId)) {
+                    ui::testing::click(dialog.wx(), IDOK);
+                    return IDOK;
+                }
+                ++asked;
+                return c.link;
+            });
+            page.execute_Command(kNewParent);
+            EXPECT_EQ(has_Parents(), c.link == IDYES) << c.step;
+            EXPECT_TRUE(choose_Sex(editor.wx(), other)) << c.step;
+            if (c.editor == IDOK) ui::testing::click(editor.wx(), IDOK);
+            return c.editor;
+        });
+        EXPECT_EQ(asked, 1) << c.step;
+        frame_->update_Menu();
+        const bool kept = c.link == IDYES && c.editor == IDOK;
+        // A new parent comes with a placeholder partner.
+        const LONG after = persons_Of(document);
+        EXPECT_EQ(after > persons, kept) << c.step << ": " << after << " persons";
+        EXPECT_EQ(has_Parents(), kept) << c.step;
+        EXPECT_EQ(sex_Of(child.Get()), c.editor == IDOK ? other : sex) << c.step;
+        if (c.editor == IDCANCEL) {
+            EXPECT_FALSE(enabled(kRedo)) << c.step << ": Redo brings back the cancelled edit";
+            continue;
         }
-        ++asked;
-        return c.link;
-      });
-      page.execute_Command(kNewParent);
-      EXPECT_EQ(has_Parents(), c.link == IDYES) << c.step;
-      EXPECT_TRUE(choose_Sex(editor.wx(), other)) << c.step;
-      if (c.editor == IDOK)
-        ui::testing::click(editor.wx(), IDOK);
-      return c.editor;
-    });
-    EXPECT_EQ(asked, 1) << c.step;
-    frame_->update_Menu();
-    const bool kept = c.link == IDYES && c.editor == IDOK;
-    // A new parent comes with a placeholder partner.
-    const LONG after = persons_Of(document);
-    EXPECT_EQ(after > persons, kept) << c.step << ": " << after << " persons";
-    EXPECT_EQ(has_Parents(), kept) << c.step;
-    EXPECT_EQ(sex_Of(child.Get()), c.editor == IDOK ? other : sex) << c.step;
-    if (c.editor == IDCANCEL) {
-      EXPECT_FALSE(enabled(kRedo))
-          << c.step << ": Redo brings back the cancelled edit";
-      continue;
+        // One undo takes back all the editor changed, one redo makes it again.
+        ASSERT_TRUE(enabled(kUndo)) << c.step;
+        EXPECT_TRUE(frame_->run_Command(kUndo));
+        EXPECT_EQ(sex_Of(child.Get()), sex) << c.step;
+        EXPECT_EQ(persons_Of(document), persons) << c.step;
+        EXPECT_FALSE(has_Parents()) << c.step;
+        ASSERT_TRUE(enabled(kRedo)) << c.step;
+        EXPECT_TRUE(frame_->run_Command(kRedo));
+        EXPECT_EQ(sex_Of(child.Get()), other) << c.step;
+        EXPECT_EQ(persons_Of(document), after) << c.step;
+        EXPECT_EQ(has_Parents(), kept) << c.step;
+        EXPECT_TRUE(frame_->run_Command(kUndo));
     }
-    // One undo takes back all the editor changed, one redo makes it again.
-    ASSERT_TRUE(enabled(kUndo)) << c.step;
-    EXPECT_TRUE(frame_->run_Command(kUndo));
-    EXPECT_EQ(sex_Of(child.Get()), sex) << c.step;
-    EXPECT_EQ(persons_Of(document), persons) << c.step;
-    EXPECT_FALSE(has_Parents()) << c.step;
-    ASSERT_TRUE(enabled(kRedo)) << c.step;
-    EXPECT_TRUE(frame_->run_Command(kRedo));
-    EXPECT_EQ(sex_Of(child.Get()), other) << c.step;
-    EXPECT_EQ(persons_Of(document), after) << c.step;
-    EXPECT_EQ(has_Parents(), kept) << c.step;
-    EXPECT_TRUE(frame_->run_Command(kUndo));
-  }
 }
 
-// The shown labels of the window that are narrower than their text
-// ("Referenznumme"); labels written upwards are left out.
-wxArrayString cut_Labels(wxWindow *window) {
-  wxArrayString cut;
-  for (wxWindow *child : window->GetChildren()) {
-    if (!child->IsShown())
-      continue;
-    auto *label = dynamic_cast<wxControl *>(child);
-    const wxSize size = child->GetSize(), best = child->GetBestSize();
-    if (label && !child->GetLabel().empty() && child->GetChildren().empty() &&
-        size.x >= size.y &&
-        (dynamic_cast<wxStaticText *>(child) ||
-         child->GetClassInfo()->IsKindOf(wxCLASSINFO(wxControl))) &&
-        !dynamic_cast<wxTextCtrl *>(child) &&
-        !dynamic_cast<wxComboBox *>(child) && size.x < best.x)
-      cut.Add(wxString::Format("%d \"%s\" %d < %d", child->GetId(),
-                               child->GetLabel(), size.x, best.x));
-    for (const wxString &inner : cut_Labels(child))
-      cut.Add(inner);
-  }
-  return cut;
+// The shown labels of the window that are narrower than their text ("Referenznumme"); labels written
+// upwards are left out.
+wxArrayString cut_Labels(wxWindow* window) {
+    wxArrayString cut;
+    for (wxWindow* child : window->GetChildren()) {
+        if (!child->IsShown()) continue;
+        auto* label = dynamic_cast<wxControl*>(child);
+        const wxSize size = child->GetSize(), best = child->GetBestSize();
+        if (label && !child->GetLabel().empty() && child->GetChildren().empty() && size.x >= size.y &&
+            (dynamic_cast<wxStaticText*>(child) || child->GetClassInfo()->IsKindOf(wxCLASSINFO(wxControl))) &&
+            !dynamic_cast<wxTextCtrl*>(child) && !dynamic_cast<wxComboBox*>(child) && size.x < best.x)
+            cut.Add(wxString::Format("%d \"%s\" %d < %d", child->GetId(), child->GetLabel(), size.x, best.x));
+        for (const wxString& inner : cut_Labels(child))
+            cut.Add(inner);
+    }
+    return cut;
 }
 
 // The person editor at 1280x1024: every page shows its labels whole.
 TEST_F(Journey, EditorPagesShowTheirLabelsWhole) {
-  const Listed kennedy = open_Listed();
-  ASSERT_NE(kennedy.tree, nullptr);
-  wxTreeItemIdValue cookie;
-  kennedy.tree->SelectItem(
-      kennedy.tree->GetFirstChild(kennedy.tree->GetRootItem(), cookie));
-  long pageCount = 0;
-  edit_Selected([&](ui::Dialog &editor) {
-    wxWindow *window = editor.wx();
-    window->Show();
-    ui::testing::pump(std::chrono::milliseconds(100));
-    auto *pages = dynamic_cast<wxListCtrl *>(
-        ui::testing::find_Control(window, kPageList));
-    pageCount = pages ? pages->GetItemCount() : 0;
-    for (long page = 0; page < pageCount; ++page) {
-      pages->SetItemState(page, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
-                          wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
-      ui::testing::pump(std::chrono::milliseconds(100));
-      const wxString name = pages->GetItemText(page);
-      EXPECT_TRUE(cut_Labels(window).empty())
-          << name << ":\n"
-          << wxJoin(cut_Labels(window), '\n');
-      ui::testing::screenshot(window, "journey_person_editor_" +
-                                          name.Lower().ToStdString());
-    }
-    return IDCANCEL;
-  });
-  EXPECT_EQ(pageCount, 5);
-}
-
-// The table view over every person of the file: a row for each, an age that is
-// not known shows no "-1", the headers show their fields' names whole, and
-// "Typ" chooses the columns.
-TEST_F(Journey, TableViewShowsItsRowsColumnsAndConfigurations) {
-  const Listed kennedy = open_Listed();
-  ASSERT_NE(kennedy.tree, nullptr);
-  const size_t views = kennedy.document->GetViewsVector().size();
-  frame_->update_Menu();
-  ASSERT_TRUE(enabled(kTableOfAll));
-  EXPECT_TRUE(frame_->run_Command(kTableOfAll));
-  ASSERT_EQ(kennedy.document->GetViewsVector().size(), views + 1)
-      << "no table view opened";
-  auto *view = dynamic_cast<quivet::CTableView *>(
-      kennedy.document->GetViewsVector().back());
-  ASSERT_NE(view, nullptr);
-  wxGrid *grid = nullptr;
-  ASSERT_TRUE(ui::testing::pump_Until([&] {
-    grid = dynamic_cast<wxGrid *>(
-        ui::testing::find_Control(view->page(), kTableGrid));
-    return grid && grid->GetNumberRows() > 1;
-  }));
-  // A row for each person of the file, under the header row.
-  EXPECT_GE(grid->GetNumberRows(), persons_Of(kennedy.document));
-  wxArrayString minus;
-  int filled = 0;
-  for (int row = 1; row < grid->GetNumberRows(); ++row)
-    for (int column = 1; column < grid->GetNumberCols(); ++column) {
-      const wxString cell = grid->GetCellValue(row, column);
-      filled += !cell.empty();
-      if (cell == "-1")
-        minus.Add(grid->GetCellValue(0, column) + ": " +
-                  grid->GetCellValue(row, 0));
-    }
-  EXPECT_GT(filled, grid->GetNumberRows()) << "the table's cells are empty";
-  EXPECT_TRUE(minus.empty())
-      << minus.size() << " cells show -1, first " << minus[0];
-  // Every header shows its field's name whole.
-  const auto cut_Headers = [&] {
-    wxArrayString cut;
-    wxClientDC dc(grid->GetGridColLabelWindow());
-    dc.SetFont(grid->GetLabelFont());
-    for (int column = 1; column < grid->GetNumberCols(); ++column)
-      if (grid->GetColSize(column) <
-          dc.GetTextExtent(grid->GetColLabelValue(column)).x)
-        cut.Add(grid->GetColLabelValue(column));
-    return cut;
-  };
-  EXPECT_TRUE(cut_Headers().empty())
-      << cut_Headers().size() << " headers are cut, first " << cut_Headers()[0];
-  const std::string shot =
-      ui::testing::screenshot(frame_, "journey_table_view");
-  EXPECT_GT(drawn_Pixels(shot, frame_, grid), 1000)
-      << "the table shows nothing";
-
-  // Step: "Typ" offers the table's configurations; choosing another one makes
-  // its fields the columns and keeps the rows.
-  auto *types = dynamic_cast<wxItemContainer *>(
-      ui::testing::find_Control(view->page(), kTableTypes));
-  ASSERT_NE(types, nullptr);
-  EXPECT_EQ(types->GetCount(), 9u)
-      << "the list of table configurations is not filled";
-  const int rows = grid->GetNumberRows(), columns = grid->GetNumberCols();
-  int chosen = wxNOT_FOUND;
-  for (unsigned item = 0; item < types->GetCount() && chosen == wxNOT_FOUND;
-       ++item)
-    if (types->GetString(item) == "Name")
-      chosen = static_cast<int>(item);
-  ASSERT_NE(chosen, wxNOT_FOUND) << "no configuration of names";
-  ASSERT_TRUE(ui::testing::choose(view->page(), kTableTypes, chosen));
-  EXPECT_TRUE(ui::testing::pump_Until([&] {
-    return grid->GetNumberCols() != columns;
-  })) << "choosing a configuration leaves the columns";
-  EXPECT_LT(grid->GetNumberCols(), columns);
-  EXPECT_GT(grid->GetNumberCols(), 1);
-  EXPECT_EQ(grid->GetNumberRows(), rows);
-  EXPECT_TRUE(cut_Headers().empty()) << cut_Headers()[0];
-  ui::testing::screenshot(frame_, "journey_table_view_names");
-}
-
-// Extras > SoundEx Code opens in a window of its own size, not over the whole
-// screen.
-TEST_F(Journey, SoundExOpensBesideTheMainWindow) {
-  const Listed kennedy = open_Listed();
-  ASSERT_NE(kennedy.tree, nullptr);
-  frame_->update_Menu();
-  ASSERT_TRUE(enabled(kSoundEx));
-  wxSize size;
-  {
-    ExpectModal<ui::Dialog> soundex([&](ui::Dialog &dialog) {
-      dialog.wx()->Show();
-      ui::testing::pump(std::chrono::milliseconds(100));
-      size = dialog.wx()->GetSize();
-      ui::testing::screenshot(dialog.wx(), "journey_soundex");
-      return IDCANCEL;
-    });
-    EXPECT_TRUE(frame_->run_Command(kSoundEx));
-    EXPECT_EQ(soundex.get_Count(), 1);
-  }
-  const wxSize screen = frame_->GetSize();
-  EXPECT_LT(size.x, screen.x * 9 / 10) << size.x << "x" << size.y;
-  EXPECT_LT(size.y, screen.y * 9 / 10) << size.x << "x" << size.y;
-}
-
-// Bearbeiten > Filter anwenden lets the user choose a filter plug-in, as the
-// program's filters are plug-ins; cancelling the choice changes nothing.
-TEST_F(Journey, ApplyFilterOffersThePlugins) {
-  const Listed kennedy = open_Listed();
-  ASSERT_NE(kennedy.tree, nullptr);
-  const LONG persons = persons_Of(kennedy.document);
-  frame_->update_Menu();
-  ASSERT_TRUE(enabled(kApplyFilter));
-  wxString title;
-  {
-    ExpectModal<wxDialog> choice([&](wxDialog &dialog) {
-      title = dialog.GetTitle();
-      return wxID_CANCEL;
-    });
-    EXPECT_TRUE(frame_->run_Command(kApplyFilter));
-    EXPECT_EQ(choice.get_Count(), 1) << "no choice of plug-ins";
-  }
-  EXPECT_EQ(title, wxString::FromUTF8("Genealogische Plug-Ins"));
-  EXPECT_FALSE(kennedy.document->IsModified());
-  EXPECT_EQ(persons_Of(kennedy.document), persons);
-}
-
-// Double-click and Enter on a person in the person list open the person editor
-// for that person.
-TEST_F(Journey, ActivatingAPersonOpensThePersonEditor) {
-  const Listed kennedy = open_Listed();
-  ASSERT_NE(kennedy.tree, nullptr);
-  CQuivetDoc *document = kennedy.document;
-  wxTreeCtrl *tree = kennedy.tree;
-  wxTreeItemIdValue cookie;
-  const wxTreeItemId row = tree->GetFirstChild(tree->GetRootItem(), cookie);
-  tree->SelectItem(row);
-  const wxString name = tree->GetItemText(row);
-  const auto activate_By = [&](const char *how,
-                               const std::function<void()> &action) {
-    wxString question;
-    int editors = 0;
-    {
-      ExpectModal<ui::Dialog> editor([&](ui::Dialog &dialog) {
-        if (wxWindow *text =
-                ui::testing::find_Control(dialog.wx(), msgbox::kTextId)) {
-          question = text->GetLabel();
-          return IDYES;
+    const Listed kennedy = open_Listed();
+    ASSERT_NE(kennedy.tree, nullptr);
+    wxTreeItemIdValue cookie;
+    kennedy.tree->SelectItem(kennedy.tree->GetFirstChild(kennedy.tree->GetRootItem(), cookie));
+    long pageCount = 0;
+    edit_Selected([&](ui::Dialog& editor) {
+        wxWindow* window = editor.wx();
+        window->Show();
+        ui::testing::pump(std::chrono::milliseconds(100));
+        auto* pages = dynamic_cast<wxListCtrl*>(ui::testing::find_Control(window, kPageList));
+        pageCount = pages ? pages->GetItemCount() : 0;
+        for (long page = 0; page < pageCount; ++page) {
+            pages->SetItemState(page, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                                wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+            ui::testing::pump(std::chrono::milliseconds(100));
+            const wxString name = pages->GetItemText(page);
+            EXPECT_TRUE(cut_Labels(window).empty()) << name << ":\n" << wxJoin(cut_Labels(window), '\n');
+            ui::testing::screenshot(window, "journey_person_editor_" + name.Lower().ToStdString());
         }
-        ++editors;
         return IDCANCEL;
-      });
-      action();
-    }
-    EXPECT_NE(question.Find(name.BeforeFirst(' ')), wxNOT_FOUND)
-        << how << ": " << question;
-    EXPECT_EQ(editors, 1) << how << " opens no person editor";
-  };
-  activate_By("double-click", [&] {
-    wxTreeEvent activated(wxEVT_TREE_ITEM_ACTIVATED, tree, row);
-    tree->GetEventHandler()->ProcessEvent(activated);
-  });
-  activate_By("Enter", [&] {
-    // What the hosting control sends for Enter in the tree.
-    NMHDR header{ui::hwnd_Of(tree), 13, NM_RETURN};
-    ui::SendMessage(ui::hwnd_Of(tree->GetParent()), WM_NOTIFY, 13,
-                    reinterpret_cast<LPARAM>(&header));
-  });
-  EXPECT_FALSE(document->IsModified());
-}
-
-// A first name changed in the person editor: the list shows it at once, the
-// document is modified, and Undo and Redo take the change back and make it
-// again as one step each.
-TEST_F(Journey, EditorNameChangeIsOneUndoStep) {
-  const Listed kennedy = open_Listed();
-  ASSERT_NE(kennedy.tree, nullptr);
-  CQuivetDoc *document = kennedy.document;
-  quivet::CPersonView *view = kennedy.view;
-  wxTreeCtrl *tree = kennedy.tree;
-  wxTreeItemIdValue cookie;
-  tree->SelectItem(tree->GetFirstChild(tree->GetRootItem(), cookie));
-  ComPtr<IPerson> person;
-  ASSERT_EQ(view->get_SelectedPerson(&person), S_OK);
-  LONG id = 0;
-  person->get_Id(&id);
-  const wxString before = row_Text(tree, id);
-  ASSERT_FALSE(before.empty());
-  ASSERT_FALSE(document->IsModified());
-
-  int changes = 0;
-  edit_Selected([&](ui::Dialog &dialog) {
-    wxWindow *given = ui::testing::find_Control(dialog.wx(), kGivenName);
-    EXPECT_TRUE(given && ui::testing::type(given, kFeatureField, "Zacharias"))
-        << "no given-name field";
-    // "Eigenschaft ändern" answered with its default: a new name for this
-    // person only.
-    ExpectModal<ui::Dialog> change([&](ui::Dialog &asked) {
-      ui::testing::click(asked.wx(), kNewFeature);
-      return kNewFeature;
     });
-    ui::testing::click(dialog.wx(), IDOK);
-    changes = change.get_Count();
-    return IDOK;
-  });
-  EXPECT_EQ(changes, 1) << "the name change is asked about more than once";
-  const auto shows = [&](const wxString &name) {
-    return ui::testing::pump_Until(
-        [&] { return row_Text(tree, id).Find(name) != wxNOT_FOUND; },
-        std::chrono::milliseconds(2000));
-  };
-  EXPECT_TRUE(shows("Zacharias"))
-      << "the list shows the old name: " << row_Text(tree, id);
-  EXPECT_TRUE(document->IsModified());
-
-  frame_->update_Menu();
-  ASSERT_TRUE(enabled(kUndo)) << "the editor's change cannot be undone";
-  EXPECT_TRUE(frame_->run_Command(kUndo));
-  EXPECT_TRUE(shows(before)) << row_Text(tree, id);
-  ASSERT_TRUE(enabled(kRedo));
-  EXPECT_TRUE(frame_->run_Command(kRedo));
-  EXPECT_TRUE(shows("Zacharias")) << row_Text(tree, id);
-  // The person information bar shows the name the person has now.
-  wxWindow *information = frame_->bar(kInformationBar)->pane();
-  EXPECT_TRUE(ui::testing::pump_Until(
-      [&] { return labels_Of(information).Find("Zacharias") != wxNOT_FOUND; },
-      std::chrono::milliseconds(2000)))
-      << "the information bar shows the old name: " << labels_Of(information);
-  ui::testing::screenshot(frame_, "journey_name_changed");
+    EXPECT_EQ(pageCount, 5);
 }
 
-// A new file: its first person, a son of that person and a rename each show in
-// the person list at once.
+// The table view over every person of the file: a row for each, an age that is not known shows no "-1", the
+// headers show their fields' names whole, and "Typ" chooses the columns.
+TEST_F(Journey, TableViewShowsItsRowsColumnsAndConfigurations) {
+    const Listed kennedy = open_Listed();
+    ASSERT_NE(kennedy.tree, nullptr);
+    const size_t views = kennedy.document->GetViewsVector().size();
+    frame_->update_Menu();
+    ASSERT_TRUE(enabled(kTableOfAll));
+    EXPECT_TRUE(frame_->run_Command(kTableOfAll));
+    ASSERT_EQ(kennedy.document->GetViewsVector().size(), views + 1) << "no table view opened";
+    auto* view = dynamic_cast<quivet::CTableView*>(kennedy.document->GetViewsVector().back());
+    ASSERT_NE(view, nullptr);
+    wxGrid* grid = nullptr;
+    ASSERT_TRUE(ui::testing::pump_Until([&] {
+        grid = dynamic_cast<wxGrid*>(ui::testing::find_Control(view->page(), kTableGrid));
+        return grid && grid->GetNumberRows() > 1;
+    }));
+    // A row for each person of the file, under the header row.
+    EXPECT_GE(grid->GetNumberRows(), persons_Of(kennedy.document));
+    wxArrayString minus;
+    int filled = 0;
+    for (int row = 1; row < grid->GetNumberRows(); ++row)
+        for (int column = 1; column < grid->GetNumberCols(); ++column) {
+            const wxString cell = grid->GetCellValue(row, column);
+            filled += !cell.empty();
+            if (cell == "-1") minus.Add(grid->GetCellValue(0, column) + ": " + grid->GetCellValue(row, 0));
+        }
+    EXPECT_GT(filled, grid->GetNumberRows()) << "the table's cells are empty";
+    EXPECT_TRUE(minus.empty()) << minus.size() << " cells show -1, first " << minus[0];
+    // Every header shows its field's name whole.
+    const auto cut_Headers = [&] {
+        wxArrayString cut;
+        wxClientDC dc(grid->GetGridColLabelWindow());
+        dc.SetFont(grid->GetLabelFont());
+        for (int column = 1; column < grid->GetNumberCols(); ++column)
+            if (grid->GetColSize(column) < dc.GetTextExtent(grid->GetColLabelValue(column)).x)
+                cut.Add(grid->GetColLabelValue(column));
+        return cut;
+    };
+    EXPECT_TRUE(cut_Headers().empty())
+        << cut_Headers().size() << " headers are cut, first " << cut_Headers()[0];
+    const std::string shot = ui::testing::screenshot(frame_, "journey_table_view");
+    EXPECT_GT(drawn_Pixels(shot, frame_, grid), 1000) << "the table shows nothing";
+
+    // Step: "Typ" offers the table's configurations; choosing another one makes its fields the columns and
+    // keeps the rows.
+    auto* types = dynamic_cast<wxItemContainer*>(ui::testing::find_Control(view->page(), kTableTypes));
+    ASSERT_NE(types, nullptr);
+    EXPECT_EQ(types->GetCount(), 9u) << "the list of table configurations is not filled";
+    const int rows = grid->GetNumberRows(), columns = grid->GetNumberCols();
+    int chosen = wxNOT_FOUND;
+    for (unsigned item = 0; item < types->GetCount() && chosen == wxNOT_FOUND; ++item)
+        if (types->GetString(item) == "Name") chosen = static_cast<int>(item);
+    ASSERT_NE(chosen, wxNOT_FOUND) << "no configuration of names";
+    ASSERT_TRUE(ui::testing::choose(view->page(), kTableTypes, chosen));
+    EXPECT_TRUE(ui::testing::pump_Until([&] { return grid->GetNumberCols() != columns; }))
+        << "choosing a configuration leaves the columns";
+    EXPECT_LT(grid->GetNumberCols(), columns);
+    EXPECT_GT(grid->GetNumberCols(), 1);
+    EXPECT_EQ(grid->GetNumberRows(), rows);
+    EXPECT_TRUE(cut_Headers().empty()) << cut_Headers()[0];
+    ui::testing::screenshot(frame_, "journey_table_view_names");
+}
+
+// Extras > SoundEx Code opens in a window of its own size, not over the whole screen.
+TEST_F(Journey, SoundExOpensBesideTheMainWindow) {
+    const Listed kennedy = open_Listed();
+    ASSERT_NE(kennedy.tree, nullptr);
+    frame_->update_Menu();
+    ASSERT_TRUE(enabled(kSoundEx));
+    wxSize size;
+    {
+        ExpectModal<ui::Dialog> soundex([&](ui::Dialog& dialog) {
+            dialog.wx()->Show();
+            ui::testing::pump(std::chrono::milliseconds(100));
+            size = dialog.wx()->GetSize();
+            ui::testing::screenshot(dialog.wx(), "journey_soundex");
+            return IDCANCEL;
+        });
+        EXPECT_TRUE(frame_->run_Command(kSoundEx));
+        EXPECT_EQ(soundex.get_Count(), 1);
+    }
+    const wxSize screen = frame_->GetSize();
+    EXPECT_LT(size.x, screen.x * 9 / 10) << size.x << "x" << size.y;
+    EXPECT_LT(size.y, screen.y * 9 / 10) << size.x << "x" << size.y;
+}
+
+// Bearbeiten > Filter anwenden lets the user choose a filter plug-in, as the program's filters are plug-ins;
+// cancelling the choice changes nothing.
+TEST_F(Journey, ApplyFilterOffersThePlugins) {
+    const Listed kennedy = open_Listed();
+    ASSERT_NE(kennedy.tree, nullptr);
+    const LONG persons = persons_Of(kennedy.document);
+    frame_->update_Menu();
+    ASSERT_TRUE(enabled(kApplyFilter));
+    wxString title;
+    {
+        ExpectModal<wxDialog> choice([&](wxDialog& dialog) {
+            title = dialog.GetTitle();
+            return wxID_CANCEL;
+        });
+        EXPECT_TRUE(frame_->run_Command(kApplyFilter));
+        EXPECT_EQ(choice.get_Count(), 1) << "no choice of plug-ins";
+    }
+    EXPECT_EQ(title, wxString::FromUTF8("Genealogische Plug-Ins"));
+    EXPECT_FALSE(kennedy.document->IsModified());
+    EXPECT_EQ(persons_Of(kennedy.document), persons);
+}
+
+// Double-click and Enter on a person in the person list open the person editor for that person.
+TEST_F(Journey, ActivatingAPersonOpensThePersonEditor) {
+    const Listed kennedy = open_Listed();
+    ASSERT_NE(kennedy.tree, nullptr);
+    CQuivetDoc* document = kennedy.document;
+    wxTreeCtrl* tree = kennedy.tree;
+    wxTreeItemIdValue cookie;
+    const wxTreeItemId row = tree->GetFirstChild(tree->GetRootItem(), cookie);
+    tree->SelectItem(row);
+    const wxString name = tree->GetItemText(row);
+    const auto activate_By = [&](const char* how, const std::function<void()>& action) {
+        wxString question;
+        int editors = 0;
+        {
+            ExpectModal<ui::Dialog> editor([&](ui::Dialog& dialog) {
+                if (wxWindow* text = ui::testing::find_Control(dialog.wx(), msgbox::kTextId)) {
+                    question = text->GetLabel();
+                    return IDYES;
+                }
+                ++editors;
+                return IDCANCEL;
+            });
+            action();
+        }
+        EXPECT_NE(question.Find(name.BeforeFirst(' ')), wxNOT_FOUND) << how << ": " << question;
+        EXPECT_EQ(editors, 1) << how << " opens no person editor";
+    };
+    activate_By("double-click", [&] {
+        wxTreeEvent activated(wxEVT_TREE_ITEM_ACTIVATED, tree, row);
+        tree->GetEventHandler()->ProcessEvent(activated);
+    });
+    activate_By("Enter", [&] {
+        // What the hosting control sends for Enter in the tree.
+        NMHDR header{ui::hwnd_Of(tree), 13, NM_RETURN};
+        ui::SendMessage(ui::hwnd_Of(tree->GetParent()), WM_NOTIFY, 13, reinterpret_cast<LPARAM>(&header));
+    });
+    EXPECT_FALSE(document->IsModified());
+}
+
+// A first name changed in the person editor: the list shows it at once, the document is modified, and Undo
+// and Redo take the change back and make it again as one step each.
+TEST_F(Journey, EditorNameChangeIsOneUndoStep) {
+    const Listed kennedy = open_Listed();
+    ASSERT_NE(kennedy.tree, nullptr);
+    CQuivetDoc* document = kennedy.document;
+    quivet::CPersonView* view = kennedy.view;
+    wxTreeCtrl* tree = kennedy.tree;
+    wxTreeItemIdValue cookie;
+    tree->SelectItem(tree->GetFirstChild(tree->GetRootItem(), cookie));
+    ComPtr<IPerson> person;
+    ASSERT_EQ(view->get_SelectedPerson(&person), S_OK);
+    LONG id = 0;
+    person->get_Id(&id);
+    const wxString before = row_Text(tree, id);
+    ASSERT_FALSE(before.empty());
+    ASSERT_FALSE(document->IsModified());
+
+    int changes = 0;
+    edit_Selected([&](ui::Dialog& dialog) {
+        wxWindow* given = ui::testing::find_Control(dialog.wx(), kGivenName);
+        EXPECT_TRUE(given && ui::testing::type(given, kFeatureField, "Zacharias")) << "no given-name field";
+        // "Eigenschaft ändern" answered with its default: a new name for this person only.
+        ExpectModal<ui::Dialog> change([&](ui::Dialog& asked) {
+            ui::testing::click(asked.wx(), kNewFeature);
+            return kNewFeature;
+        });
+        ui::testing::click(dialog.wx(), IDOK);
+        changes = change.get_Count();
+        return IDOK;
+    });
+    EXPECT_EQ(changes, 1) << "the name change is asked about more than once";
+    const auto shows = [&](const wxString& name) {
+        return ui::testing::pump_Until([&] { return row_Text(tree, id).Find(name) != wxNOT_FOUND; },
+                                       std::chrono::milliseconds(2000));
+    };
+    EXPECT_TRUE(shows("Zacharias")) << "the list shows the old name: " << row_Text(tree, id);
+    EXPECT_TRUE(document->IsModified());
+
+    frame_->update_Menu();
+    ASSERT_TRUE(enabled(kUndo)) << "the editor's change cannot be undone";
+    EXPECT_TRUE(frame_->run_Command(kUndo));
+    EXPECT_TRUE(shows(before)) << row_Text(tree, id);
+    ASSERT_TRUE(enabled(kRedo));
+    EXPECT_TRUE(frame_->run_Command(kRedo));
+    EXPECT_TRUE(shows("Zacharias")) << row_Text(tree, id);
+    // The person information bar shows the name the person has now.
+    wxWindow* information = frame_->bar(kInformationBar)->pane();
+    EXPECT_TRUE(
+        ui::testing::pump_Until([&] { return labels_Of(information).Find("Zacharias") != wxNOT_FOUND; },
+                                std::chrono::milliseconds(2000)))
+        << "the information bar shows the old name: " << labels_Of(information);
+    ui::testing::screenshot(frame_, "journey_name_changed");
+}
+
+// A new file: its first person, a son of that person and a rename each show in the person list at once.
 TEST_F(Journey, NewFileListsItsPersonsAtOnce) {
-  auto *document = dynamic_cast<CQuivetDoc *>(
-      manager_->CreateDocument(wxString(), wxDOC_NEW));
-  ui::testing::pump(std::chrono::milliseconds(100));
-  ASSERT_NE(document, nullptr);
-  quivet::CPersonView *view = person_View(document);
-  wxTreeCtrl *tree = person_Tree(view);
-  ASSERT_NE(tree, nullptr);
-  frame_->update_Menu();
-  // "Neue Person anlegen": the question, then the new person's dialog,
-  // confirmed.
-  const auto confirm = [](ui::Dialog &dialog) {
-    if (ui::testing::find_Control(dialog.wx(), msgbox::kTextId))
-      return IDYES;
-    ui::testing::click(dialog.wx(), IDOK);
-    return IDOK;
-  };
-  {
-    ExpectModal<ui::Dialog> made(confirm);
-    EXPECT_TRUE(frame_->run_Command(kNewPerson));
-  }
-  EXPECT_EQ(persons_Of(document), 1);
-  EXPECT_TRUE(rows_Filled(tree, 1))
-      << "the first person of a new file is not listed";
-  ui::testing::screenshot(frame_, "journey_new_file_person");
+    auto* document = dynamic_cast<CQuivetDoc*>(manager_->CreateDocument(wxString(), wxDOC_NEW));
+    ui::testing::pump(std::chrono::milliseconds(100));
+    ASSERT_NE(document, nullptr);
+    quivet::CPersonView* view = person_View(document);
+    wxTreeCtrl* tree = person_Tree(view);
+    ASSERT_NE(tree, nullptr);
+    frame_->update_Menu();
+    // "Neue Person anlegen": the question, then the new person's dialog, confirmed.
+    const auto confirm = [](ui::Dialog& dialog) {
+        if (ui::testing::find_Control(dialog.wx(), msgbox::kTextId)) return IDYES;
+        ui::testing::click(dialog.wx(), IDOK);
+        return IDOK;
+    };
+    {
+        ExpectModal<ui::Dialog> made(confirm);
+        EXPECT_TRUE(frame_->run_Command(kNewPerson));
+    }
+    EXPECT_EQ(persons_Of(document), 1);
+    EXPECT_TRUE(rows_Filled(tree, 1)) << "the first person of a new file is not listed";
+    ui::testing::screenshot(frame_, "journey_new_file_person");
 }
 
 // A new son of a family shows under the family in the person list at once.
 TEST_F(Journey, NewSonShowsUnderHisFamily) {
-  const Listed kennedy = open_Listed();
-  ASSERT_NE(kennedy.tree, nullptr);
-  wxTreeCtrl *tree = kennedy.tree;
-  // The first person with a family: the row opens to the family, the family to
-  // its children.
-  wxTreeItemId family;
-  wxTreeItemIdValue cookie;
-  for (wxTreeItemId row = tree->GetFirstChild(tree->GetRootItem(), cookie);
-       row.IsOk() && !family.IsOk();
-       row = tree->GetNextChild(tree->GetRootItem(), cookie)) {
-    if (!tree->ItemHasChildren(row))
-      continue;
-    tree->Expand(row);
-    ui::testing::pump(std::chrono::milliseconds(50));
-    wxTreeItemIdValue inner;
-    family = tree->GetFirstChild(row, inner);
-  }
-  ASSERT_TRUE(family.IsOk());
-  tree->Expand(family);
-  ui::testing::pump(std::chrono::milliseconds(50));
-  const size_t children = tree->GetChildrenCount(family, false);
-  tree->SelectItem(family);
-  frame_->update_Menu();
-  ASSERT_TRUE(enabled(kNewSon)) << "no family is selected";
-  {
-    ExpectModal<ui::Dialog> made([](ui::Dialog &dialog) {
-      if (ui::testing::find_Control(dialog.wx(), msgbox::kTextId))
-        return IDYES;
-      ui::testing::click(dialog.wx(), IDOK);
-      return IDOK;
-    });
-    EXPECT_TRUE(frame_->run_Command(kNewSon));
-  }
-  EXPECT_TRUE(ui::testing::pump_Until(
-      [&] { return tree->GetChildrenCount(family, false) == children + 1; },
-      std::chrono::milliseconds(3000)))
-      << "the new son is not listed under his family: "
-      << tree->GetChildrenCount(family, false);
-}
-
-// Extras > Plausibilität with a file open: the check runs over the file and
-// lists its findings, or says that it found nothing.
-TEST_F(Journey, DataCheckListsItsFindings) {
-  frame_->update_Menu();
-  EXPECT_FALSE(enabled(kDataCheck))
-      << "the data check is enabled without a file";
-  // A person who died before being born.
-  const std::string implausible = folder_.path("implausible.ged");
-  std::ofstream(implausible)
-      << "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Anna /Probe/\n1 SEX F\n"
-         "1 BIRT\n2 DATE 1 JAN 1900\n1 DEAT\n2 DATE 1 JAN 1850\n0 TRLR\n";
-  struct Case {
-    std::string path;
-    bool findings;
-  };
-  for (const Case &c :
-       {Case{implausible, true}, Case{copy_Of("gedcom/kennedy.ged"), false}}) {
-    CQuivetDoc *document = open(c.path);
-    ASSERT_NE(document, nullptr) << c.path;
-    ASSERT_TRUE(enabled(kDataCheck))
-        << "the data check is disabled with a file open";
-    long findings = -1;
-    wxString told;
-    {
-      ExpectModal<ui::Dialog> results([&](ui::Dialog &dialog) {
-        if (wxWindow *text =
-                ui::testing::find_Control(dialog.wx(), msgbox::kTextId))
-          told = text->GetLabel();
-        wxWindow *list = ui::testing::find_Control(dialog.wx(), kFindings);
-        if (auto *rows = dynamic_cast<wxListCtrl *>(list))
-          findings = rows->GetItemCount();
-        if (auto *lines = dynamic_cast<wxListBox *>(list))
-          findings = static_cast<long>(lines->GetCount());
-        if (c.findings) {
-          dialog.wx()->SetSize(900, 600);
-          dialog.wx()->Show();
-          ui::testing::pump(std::chrono::milliseconds(50));
-          ui::testing::screenshot(dialog.wx(), "journey_data_check");
-        }
-        return IDOK;
-      });
-      EXPECT_TRUE(frame_->run_Command(kDataCheck));
+    const Listed kennedy = open_Listed();
+    ASSERT_NE(kennedy.tree, nullptr);
+    wxTreeCtrl* tree = kennedy.tree;
+    // The first person with a family: the row opens to the family, the family to its children.
+    wxTreeItemId family;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId row = tree->GetFirstChild(tree->GetRootItem(), cookie); row.IsOk() && !family.IsOk();
+         row = tree->GetNextChild(tree->GetRootItem(), cookie)) {
+        if (!tree->ItemHasChildren(row)) continue;
+        tree->Expand(row);
+        ui::testing::pump(std::chrono::milliseconds(50));
+        wxTreeItemIdValue inner;
+        family = tree->GetFirstChild(row, inner);
     }
-    if (c.findings)
-      EXPECT_GT(findings, 0) << "the data check lists no findings: " << told;
-    else
-      EXPECT_NE(told.Find("nichts Unplausibles"), wxNOT_FOUND) << told;
-    EXPECT_FALSE(document->IsModified()) << "the check changed the file";
-    manager_->CloseDocuments(true);
+    ASSERT_TRUE(family.IsOk());
+    tree->Expand(family);
     ui::testing::pump(std::chrono::milliseconds(50));
-  }
+    const size_t children = tree->GetChildrenCount(family, false);
+    tree->SelectItem(family);
+    frame_->update_Menu();
+    ASSERT_TRUE(enabled(kNewSon)) << "no family is selected";
+    {
+        ExpectModal<ui::Dialog> made([](ui::Dialog& dialog) {
+            if (ui::testing::find_Control(dialog.wx(), msgbox::kTextId)) return IDYES;
+            ui::testing::click(dialog.wx(), IDOK);
+            return IDOK;
+        });
+        EXPECT_TRUE(frame_->run_Command(kNewSon));
+    }
+    EXPECT_TRUE(ui::testing::pump_Until([&] { return tree->GetChildrenCount(family, false) == children + 1; },
+                                        std::chrono::milliseconds(3000)))
+        << "the new son is not listed under his family: " << tree->GetChildrenCount(family, false);
 }
 
-// Files that cannot be read: the box names the file and why, and the window
-// stays with no page.
+// Extras > Plausibilität with a file open: the check runs over the file and lists its findings, or says
+// that it found nothing.
+TEST_F(Journey, DataCheckListsItsFindings) {
+    frame_->update_Menu();
+    EXPECT_FALSE(enabled(kDataCheck)) << "the data check is enabled without a file";
+    // A person who died before being born.
+    const std::string implausible = folder_.path("implausible.ged");
+    std::ofstream(implausible) << "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Anna /Probe/\n1 SEX F\n"
+                                  "1 BIRT\n2 DATE 1 JAN 1900\n1 DEAT\n2 DATE 1 JAN 1850\n0 TRLR\n";
+    struct Case {
+        std::string path;
+        bool findings;
+    };
+    for (const Case& c : {Case{implausible, true}, Case{copy_Of("gedcom/kennedy.ged"), false}}) {
+        CQuivetDoc* document = open(c.path);
+        ASSERT_NE(document, nullptr) << c.path;
+        ASSERT_TRUE(enabled(kDataCheck)) << "the data check is disabled with a file open";
+        long findings = -1;
+        wxString told;
+        {
+            ExpectModal<ui::Dialog> results([&](ui::Dialog& dialog) {
+                if (wxWindow* text = ui::testing::find_Control(dialog.wx(), msgbox::kTextId))
+                    told = text->GetLabel();
+                wxWindow* list = ui::testing::find_Control(dialog.wx(), kFindings);
+                if (auto* rows = dynamic_cast<wxListCtrl*>(list)) findings = rows->GetItemCount();
+                if (auto* lines = dynamic_cast<wxListBox*>(list))
+                    findings = static_cast<long>(lines->GetCount());
+                if (c.findings) {
+                    dialog.wx()->SetSize(900, 600);
+                    dialog.wx()->Show();
+                    ui::testing::pump(std::chrono::milliseconds(50));
+                    ui::testing::screenshot(dialog.wx(), "journey_data_check");
+                }
+                return IDOK;
+            });
+            EXPECT_TRUE(frame_->run_Command(kDataCheck));
+        }
+        if (c.findings)
+            EXPECT_GT(findings, 0) << "the data check lists no findings: " << told;
+        else
+            EXPECT_NE(told.Find("nichts Unplausibles"), wxNOT_FOUND) << told;
+        EXPECT_FALSE(document->IsModified()) << "the check changed the file";
+        manager_->CloseDocuments(true);
+        ui::testing::pump(std::chrono::milliseconds(50));
+    }
+}
+
+// Files that cannot be read: the box names the file and why, and the window stays with no page.
 TEST_F(Journey, BadFilesSayWhyTheyCannotBeOpened) {
-  const std::string png = folder_.path("some.png");
-  wxImage picture(16, 16);
-  ASSERT_TRUE(picture.SaveFile(wxString::FromUTF8(png), wxBITMAP_TYPE_PNG));
-  const std::string pngAsGed = folder_.path("picture.ged");
-  fs::copy_file(png, pngAsGed);
-  const std::string empty = folder_.path("empty.ged");
-  std::ofstream(empty).close();
-  struct Case {
-    std::string path;
-    const char *reason;
-  };
-  const Case cases[] = {
-      {png, "keine Familiendatei"},
-      {pngAsGed, "keine Familiendatei"},
-      {empty, "Die Datei ist leer."},
-      {folder_.path("missing.ged"), "Die Datei gibt es nicht."},
-  };
-  for (const Case &c : cases) {
+    const std::string png = folder_.path("some.png");
+    wxImage picture(16, 16);
+    ASSERT_TRUE(picture.SaveFile(wxString::FromUTF8(png), wxBITMAP_TYPE_PNG));
+    const std::string pngAsGed = folder_.path("picture.ged");
+    fs::copy_file(png, pngAsGed);
+    const std::string empty = folder_.path("empty.ged");
+    std::ofstream(empty).close();
+    struct Case {
+        std::string path;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {png, "keine Familiendatei"},
+        {pngAsGed, "keine Familiendatei"},
+        {empty, "Die Datei ist leer."},
+        {folder_.path("missing.ged"), "Die Datei gibt es nicht."},
+    };
+    for (const Case& c : cases) {
+        Box box;
+        {
+            auto answer = expect_Box(box, IDOK);
+            EXPECT_EQ(open(c.path), nullptr) << c.path;
+        }
+        EXPECT_EQ(box.shown, 1) << c.path;
+        EXPECT_NE(box.text.Find("konnte nicht geöffnet werden"), wxNOT_FOUND) << box.text;
+        EXPECT_NE(box.text.Find(wxString::FromUTF8(c.path)), wxNOT_FOUND) << box.text;
+        EXPECT_NE(box.text.Find(wxString::FromUTF8(c.reason)), wxNOT_FOUND) << box.text;
+        EXPECT_TRUE(manager_->GetDocumentsVector().empty());
+        EXPECT_TRUE(frame_->IsShown());
+    }
+    // A truncated file opens what it holds.
+    const std::string whole = read_File(kTestData / "gedcom/kennedy.ged");
+    const std::string truncated = folder_.path("truncated.ged");
+    std::ofstream(truncated, std::ios::binary) << whole.substr(0, whole.size() / 3);
+    CQuivetDoc* document = open(truncated);
+    ASSERT_NE(document, nullptr);
+    EXPECT_GT(persons_Of(document), 0);
+}
+
+// Saves where nothing may be written: the box says why, the file stays, the document keeps its name and
+// stays modified.
+TEST_F(Journey, FailedSavesSayWhyAndKeepTheDocument) {
+    const std::string path = copy_Of("gedcom/kennedy.ged");
+    const std::string before = read_File(path);
+    CQuivetDoc* document = open(path);
+    ASSERT_NE(document, nullptr);
+    document->set_Modified(1);
+    const wxString title = document->GetTitle();
+    ASSERT_EQ(title, "kennedy.ged *");
+
+    // A read-only file is not replaced.
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     Box box;
     {
-      auto answer = expect_Box(box, IDOK);
-      EXPECT_EQ(open(c.path), nullptr) << c.path;
+        auto answer = expect_Box(box, IDOK);
+        EXPECT_FALSE(document->Save());
     }
-    EXPECT_EQ(box.shown, 1) << c.path;
-    EXPECT_NE(box.text.Find("konnte nicht geöffnet werden"), wxNOT_FOUND)
-        << box.text;
-    EXPECT_NE(box.text.Find(wxString::FromUTF8(c.path)), wxNOT_FOUND)
-        << box.text;
-    EXPECT_NE(box.text.Find(wxString::FromUTF8(c.reason)), wxNOT_FOUND)
-        << box.text;
-    EXPECT_TRUE(manager_->GetDocumentsVector().empty());
-    EXPECT_TRUE(frame_->IsShown());
-  }
-  // A truncated file opens what it holds.
-  const std::string whole = read_File(kTestData / "gedcom/kennedy.ged");
-  const std::string truncated = folder_.path("truncated.ged");
-  std::ofstream(truncated, std::ios::binary)
-      << whole.substr(0, whole.size() / 3);
-  CQuivetDoc *document = open(truncated);
-  ASSERT_NE(document, nullptr);
-  EXPECT_GT(persons_Of(document), 0);
+    EXPECT_NE(box.text.Find("konnte nicht gespeichert werden"), wxNOT_FOUND) << box.text;
+    EXPECT_NE(box.text.Find("schreibgeschützt"), wxNOT_FOUND) << box.text;
+    EXPECT_EQ(read_File(path), before);
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_EQ(document->GetTitle(), title);
+
+    // A folder without write access gets no file.
+    const fs::path locked = folder_.path("locked");
+    fs::create_directories(locked);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    const std::string target = (locked / "kennedy.ged").string();
+    box = {};
+    {
+        auto answer = expect_Box(box, IDOK);
+        EXPECT_FALSE(document->OnSaveDocument(wxString::FromUTF8(target)));
+    }
+    EXPECT_NE(box.text.Find(wxString::FromUTF8(target)), wxNOT_FOUND) << box.text;
+    EXPECT_NE(box.text.Find("Ordner"), wxNOT_FOUND) << box.text;
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_EQ(document->GetTitle(), title);
+    EXPECT_EQ(document->GetFilename(), wxString::FromUTF8(path));
+    // The status bar names no temporary file.
+    if (wxStatusBar* status = frame_->GetStatusBar()) {
+        EXPECT_EQ(status->GetStatusText(0).Find(".saving-"), wxNOT_FOUND) << status->GetStatusText(0);
+    }
 }
 
-// Saves where nothing may be written: the box says why, the file stays, the
-// document keeps its name and stays modified.
-TEST_F(Journey, FailedSavesSayWhyAndKeepTheDocument) {
-  const std::string path = copy_Of("gedcom/kennedy.ged");
-  const std::string before = read_File(path);
-  CQuivetDoc *document = open(path);
-  ASSERT_NE(document, nullptr);
-  document->set_Modified(1);
-  const wxString title = document->GetTitle();
-  ASSERT_EQ(title, "kennedy.ged *");
-
-  // A read-only file is not replaced.
-  fs::permissions(path, fs::perms::owner_read | fs::perms::group_read |
-                            fs::perms::others_read);
-  Box box;
-  {
-    auto answer = expect_Box(box, IDOK);
-    EXPECT_FALSE(document->Save());
-  }
-  EXPECT_NE(box.text.Find("konnte nicht gespeichert werden"), wxNOT_FOUND)
-      << box.text;
-  EXPECT_NE(box.text.Find("schreibgeschützt"), wxNOT_FOUND) << box.text;
-  EXPECT_EQ(read_File(path), before);
-  EXPECT_TRUE(document->IsModified());
-  EXPECT_EQ(document->GetTitle(), title);
-
-  // A folder without write access gets no file.
-  const fs::path locked = folder_.path("locked");
-  fs::create_directories(locked);
-  fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
-  const std::string target = (locked / "kennedy.ged").string();
-  box = {};
-  {
-    auto answer = expect_Box(box, IDOK);
-    EXPECT_FALSE(document->OnSaveDocument(wxString::FromUTF8(target)));
-  }
-  EXPECT_NE(box.text.Find(wxString::FromUTF8(target)), wxNOT_FOUND) << box.text;
-  EXPECT_NE(box.text.Find("Ordner"), wxNOT_FOUND) << box.text;
-  EXPECT_FALSE(fs::exists(target));
-  EXPECT_TRUE(document->IsModified());
-  EXPECT_EQ(document->GetTitle(), title);
-  EXPECT_EQ(document->GetFilename(), wxString::FromUTF8(path));
-  // The status bar names no temporary file.
-  if (wxStatusBar *status = frame_->GetStatusBar()) {
-    EXPECT_EQ(status->GetStatusText(0).Find(".saving-"), wxNOT_FOUND)
-        << status->GetStatusText(0);
-  }
-}
-
-// F1 in the person editor opens the topic of the page or window it is pressed
-// in (a field of the name page, the editor's own window) in the help window;
-// after Extras > Sprache > English the same key opens the topic's page of the
-// English help book.
+// F1 in the person editor opens the topic of the page or window it is pressed in (a field of the name page,
+// the editor's own window) in the help window; after Extras > Sprache > English the same key opens the
+// topic's page of the English help book.
 TEST_F(Journey, HelpKeyInThePersonEditorOpensItsTopicInTheChosenLanguage) {
-  CQuivetDoc *document = open(copy_Of("gedcom/kennedy.ged"));
-  ASSERT_NE(document, nullptr);
-  wxTreeCtrl *tree = person_Tree(person_View(document));
-  ASSERT_NE(tree, nullptr);
-  ASSERT_TRUE(rows_Filled(tree, static_cast<size_t>(listed_Of(document))));
-  wxTreeItemIdValue cookie;
-  tree->SelectItem(tree->GetFirstChild(tree->GetRootItem(), cookie));
-  const auto switch_To = [&](UINT command) {
-    // The switch tells that the layout follows at the next start.
-    ExpectModal<wxMessageDialog> told(
-        [](wxMessageDialog &) { return wxID_OK; });
-    EXPECT_TRUE(frame_->run_Command(command));
-  };
-  const struct {
-    UINT command;
-    int control; // 0: the editor's own window
-    const char *title;
-    const char *picture;
-  } cases[] = {
-      {kGermanCommand, 0, "Personendaten bearbeiten", "journey_help_editor_de"},
-      {kGermanCommand, kGivenName, "Die Seite Name", "journey_help_person_de"},
-      {kEnglishCommand, kGivenName, "The Name page", "journey_help_person_en"}};
-  wxFrame *help = nullptr;
-  UINT language = kGermanCommand;
-  for (const auto &c : cases) {
-    if (c.command != language)
-      switch_To(language = c.command);
-    edit_Selected([&](ui::Dialog &editor) {
-      // The key as the editor's first field, where the editor opens, or the
-      // editor itself gets it.
-      wxWindow *field = c.control
-                            ? ui::testing::find_Control(editor.wx(), c.control)
-                            : editor.wx();
-      if (!field) {
-        ADD_FAILURE() << "the person editor has no control " << c.control;
-        return IDCANCEL;
-      }
-      wxKeyEvent key(wxEVT_CHAR_HOOK);
-      key.m_keyCode = WXK_F1;
-      key.SetEventObject(field);
-      EXPECT_TRUE(field->GetEventHandler()->ProcessEvent(key));
-      return IDCANCEL;
-    });
-    EXPECT_TRUE(ui::testing::pump_Until([&] {
-      help = help_Window();
-      return help && help->GetTitle() == c.title;
-    })) << c.picture
-        << ": " << (help ? help->GetTitle() : wxString("no help window"));
-    if (help) {
-      // The title comes before the page is drawn: the picture once the page
-      // below the toolbar shows.
-      EXPECT_TRUE(ui::testing::pump_Until([&] {
-        const tavtest::Picture picture(
-            ui::testing::screenshot(help, c.picture));
-        return !picture.empty() &&
-               picture.colours_In({0, picture.height() / 8, picture.width(),
-                                   picture.height()}) >= 2;
-      })) << c.picture
-          << " shows no page";
-      EXPECT_TRUE(tavtest::check_Screenshot(help, c.picture));
+    CQuivetDoc* document = open(copy_Of("gedcom/kennedy.ged"));
+    ASSERT_NE(document, nullptr);
+    wxTreeCtrl* tree = person_Tree(person_View(document));
+    ASSERT_NE(tree, nullptr);
+    ASSERT_TRUE(rows_Filled(tree, static_cast<size_t>(listed_Of(document))));
+    wxTreeItemIdValue cookie;
+    tree->SelectItem(tree->GetFirstChild(tree->GetRootItem(), cookie));
+    const auto switch_To = [&](UINT command) {
+        // The switch tells that the layout follows at the next start.
+        ExpectModal<wxMessageDialog> told([](wxMessageDialog&) { return wxID_OK; });
+        EXPECT_TRUE(frame_->run_Command(command));
+    };
+    const struct {
+        UINT command;
+        int control;  // 0: the editor's own window
+        const char* title;
+        const char* picture;
+    } cases[] = {{kGermanCommand, 0, "Personendaten bearbeiten", "journey_help_editor_de"},
+                 {kGermanCommand, kGivenName, "Die Seite Name", "journey_help_person_de"},
+                 {kEnglishCommand, kGivenName, "The Name page", "journey_help_person_en"}};
+    wxFrame* help = nullptr;
+    UINT language = kGermanCommand;
+    for (const auto& c : cases) {
+        if (c.command != language) switch_To(language = c.command);
+        edit_Selected([&](ui::Dialog& editor) {
+            // The key as the editor's first field, where the editor opens, or the editor itself gets it.
+            wxWindow* field = c.control ? ui::testing::find_Control(editor.wx(), c.control) : editor.wx();
+            if (!field) {
+                ADD_FAILURE() << "the person editor has no control " << c.control;
+                return IDCANCEL;
+            }
+            wxKeyEvent key(wxEVT_CHAR_HOOK);
+            key.m_keyCode = WXK_F1;
+            key.SetEventObject(field);
+            EXPECT_TRUE(field->GetEventHandler()->ProcessEvent(key));
+            return IDCANCEL;
+        });
+        EXPECT_TRUE(ui::testing::pump_Until([&] {
+            help = help_Window();
+            return help && help->GetTitle() == c.title;
+        })) << c.picture
+            << ": " << (help ? help->GetTitle() : wxString("no help window"));
+        if (help) {
+            // The title comes before the page is drawn: the picture once the page below the toolbar shows.
+            EXPECT_TRUE(ui::testing::pump_Until([&] {
+                const tavtest::Picture picture(ui::testing::screenshot(help, c.picture));
+                return !picture.empty() &&
+                       picture.colours_In({0, picture.height() / 8, picture.width(), picture.height()}) >= 2;
+            })) << c.picture
+                << " shows no page";
+            EXPECT_TRUE(tavtest::check_Screenshot(help, c.picture));
+        }
     }
-  }
-  switch_To(kGermanCommand);
-  if (help)
-    help->Destroy();
+    switch_To(kGermanCommand);
+    if (help) help->Destroy();
 }
 
-} // namespace
+}  // namespace
