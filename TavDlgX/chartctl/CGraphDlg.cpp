@@ -263,6 +263,8 @@ bool CGraphDlg::OnInitDialog() {
                 reinterpret_cast<intptr_t>(list->GetClientData(static_cast<unsigned>(list->GetSelection())));
             chart_.set_Depth(static_cast<int>(depth));
             chart_.wx()->Refresh();
+            // The status line names the chart's size, which the depth changes.
+            update_Status();
         },
         kDepthList);
     Bind(

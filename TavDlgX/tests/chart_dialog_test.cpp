@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/dialog.h>
 #include <wx/frame.h>
@@ -21,14 +22,18 @@
 #include "TavCore/foundation/module/LinkedModule.h"
 #include "TavCore/printing/IPrintable.h"
 #include "TavCore/tests/mail_fixtures.h"
+#include "TavDlgX/app/DlgXModule.h"
 #include "TavDlgX/chartctl/CCheckBoxDlg.h"
 #include "TavDlgX/chartctl/CGraphDlg.h"
 #include "TavDlgX/chartctl/ChartView.h"
 #include "TavDlgX/chartopts/CPrintDlg.h"
+#include "TavDlgX/controls/CHoverButton.h"
 #include "TavDlgX/dragdrop/ObjectDataSource.h"
 #include "TavDlgX/edit/PersonData.h"
 #include "TavDlgX/tests/library_texts.h"
+#include "appcontext/CAppContext.h"
 #include "general/IGeneral.h"
+#include "model/IBabel.h"
 #include "model/IDialogEvents.h"
 #include "model/IDocumentFile.h"
 #include "model/IDropDescription.h"
@@ -47,6 +52,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/dragdrop/DragSource.h"
+#include "platform/ui/testing/ExpectPopup.h"
 #include "platform/ui/testing/Layout.h"
 #include "platform/ui/testing/harness.h"
 #include "platform/ui/testing/testing.h"
@@ -592,6 +598,76 @@ TEST_F(ChartDialogOnKennedy, TheBranchToggleHidesAndShowsTheChildrenOfANode) {
     chart.chart()->get_Size(&againWidth, &againHeight);
     EXPECT_EQ(againWidth, width);
     EXPECT_EQ(againHeight, height);
+}
+
+// The status line names the chart's kind, its start person and its size: a shallower depth chosen in the
+// depth list shows the smaller size at once; hourglass, bow tie and T-shirt charts name their kind too.
+TEST_F(ChartDialogOnKennedy, TheStatusLineFollowsTheDepthAndNamesEveryKind) {
+    show_Chart(1);
+    auto* depths = dynamic_cast<wxChoice*>(ui::window_Of(dialog_->GetDlgItem(CGraphDlg::kDepthList)));
+    ASSERT_NE(depths, nullptr);
+    ASSERT_GE(depths->GetCount(), 2u);
+    const auto size_Shown = [&] {
+        LONG w = 0, h = 0;
+        dialog_->chart().chart()->get_Size(&w, &h);
+        return text::from_Utf8("(" + std::to_string(w) + " x " + std::to_string(h) + ")");
+    };
+    const std::u16string before = dialog_->status_Text();
+    EXPECT_NE(before.find(size_Shown()), std::u16string::npos) << text::to_Utf8(before);
+    // The first entry is the shallowest.
+    depths->SetSelection(0);
+    wxCommandEvent chosen(wxEVT_CHOICE, depths->GetId());
+    chosen.SetEventObject(depths);
+    chosen.SetInt(0);
+    depths->ProcessWindowEvent(chosen);
+    const std::u16string after = dialog_->status_Text();
+    EXPECT_NE(after, before);
+    EXPECT_NE(after.find(size_Shown()), std::u16string::npos) << text::to_Utf8(after);
+    for (UINT kind = CGraphDlg::kFirstKind; kind <= CGraphDlg::kLastKind; ++kind) {
+        ASSERT_TRUE(dialog_->execute_Command(kind));
+        const std::u16string status = dialog_->status_Text();
+        EXPECT_GT(status.find(u", "), 0u) << kind << ": " << text::to_Utf8(status);
+        EXPECT_NE(status.find(size_Shown()), std::u16string::npos) << kind << ": " << text::to_Utf8(status);
+    }
+}
+
+// The context menu and the menu button's menu show the language's texts in every submenu's caption, not
+// the resource's placeholders ("0x3007" for the settings, "0x300C" for rotation and mirror), in German and
+// in English.
+TEST_F(ChartDialogOnKennedy, TheMenusShowTextsInEveryLanguage) {
+    CAppContext* context = get_AppContext();
+    IBabel* babel = context ? context->get_Language() : nullptr;
+    ASSERT_NE(babel, nullptr);
+    struct German {
+        IBabel* babel;
+        ~German() { babel->set_Language(0); }
+    } german{babel};
+    for (const int language : {0, 1}) {
+        ASSERT_TRUE(babel->set_Language(language));
+        // The menu button takes its menu when the dialog is made: a dialog of the language.
+        dialog_->DestroyWindow();
+        dialog_ = std::make_unique<CGraphDlg>(nullptr);
+        ASSERT_TRUE(dialog_->Create(kGraphTemplate, ui::hwnd_Of(frame_)));
+        dialog_->wx()->SetSize(frame_->GetClientSize());
+        show_Chart();
+        std::vector<std::vector<std::string>> shown;
+        ui::testing::ExpectPopup look([&](wxMenu& menu) {
+            shown.push_back(ui::testing::placeholder_Labels(menu));
+            // The rotation submenu is there under a caption of its own.
+            EXPECT_NE(menu.FindItem(CGraphDlg::kRotateLeft), nullptr);
+            return 0u;
+        });
+        wxContextMenuEvent event(wxEVT_CONTEXT_MENU, dialog_->wx()->GetId(), wxPoint(40, 40));
+        event.SetEventObject(dialog_->wx());
+        dialog_->wx()->ProcessWindowEvent(event);
+        auto* button =
+            dynamic_cast<CHoverButton*>(ui::window_Of(dialog_->GetDlgItem(CGraphDlg::kMenuButton)));
+        ASSERT_NE(button, nullptr);
+        button->on_Click();
+        ASSERT_EQ(shown.size(), 2u) << language;
+        for (const auto& labels : shown)
+            EXPECT_TRUE(labels.empty()) << "language " << language << ": " << labels.front();
+    }
 }
 
 TEST_F(ChartDialogOnKennedy, ChartKindsAndTheModeRerootTheChart) {

@@ -8,8 +8,12 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/ui/menus/PopupMenu.h"
+
+class wxMenuBar;
 
 namespace ui::testing {
 
@@ -30,5 +34,10 @@ private:
     PopupHandler previous_;
     int count_ = 0;
 };
+
+// The labels of the menu and of its submenus, each with the path of captions above it ("Graphik > 0x3017"),
+// that show a resource placeholder ("0x3007") or an id name ("ID_VIEW") instead of a text.
+std::vector<std::string> placeholder_Labels(const wxMenu& menu);
+std::vector<std::string> placeholder_Labels(const wxMenuBar& bar);
 
 }  // namespace ui::testing
