@@ -33,8 +33,8 @@ using quivet::CQuivetDoc;
 using ui::testing::ExpectModal;
 
 const std::string kKennedy = std::string(TAV_TESTDATA) + "/gedcom/kennedy.ged";
-// Its 208 persons and the placeholder partners the reader makes for families that name only one.
-constexpr LONG kKennedyPersons = 212;
+// Its 208 persons; the placeholder partners the reader makes for families that name only one are not listed.
+constexpr LONG kKennedyPersons = 208;
 
 using quivettest::persons_Of;
 
@@ -60,7 +60,7 @@ TEST_F(Documents, KennedyOpensIntoItsPageWithAllPersons) {
     ASSERT_EQ(frame_->pages()->GetPageCount(), 1u);
     EXPECT_EQ(frame_->pages()->GetPageText(0), "kennedy.ged");
     EXPECT_EQ(frame_->GetTitle(), "kennedy.ged - Stammbaum");
-    EXPECT_NE(labels_Of(frame_->pages()->GetPage(0)).Find("212 Personen"), wxNOT_FOUND);
+    EXPECT_NE(labels_Of(frame_->pages()->GetPage(0)).Find("208 Personen"), wxNOT_FOUND);
     EXPECT_EQ(CQuivetDoc::bars_Document(), document);
     ui::testing::pump(std::chrono::milliseconds(100));
     EXPECT_TRUE(tavtest::check_Screenshot(frame_, "quivet_start_frame"));

@@ -156,14 +156,14 @@ TEST_F(SippinProgram, InfoGivesTitleAndCountsForScripts) {
     const auto run = sippin({"--info", kGedcom + "kennedy.ged"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("title="), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("\npersons=212\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\npersons=208\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("\nfamilies="), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("\nfamilies=0\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("\nroots="), std::string::npos) << run.out;
 
     const auto tip = sippin({"--tip", kGedcom + "kennedy.ged"});
     ASSERT_EQ(tip.status, 0) << tip.err;
-    EXPECT_NE(tip.out.find("\n\t212 "), std::string::npos) << tip.out;
+    EXPECT_NE(tip.out.find("\n\t208 "), std::string::npos) << tip.out;
 }
 
 }  // namespace

@@ -272,7 +272,7 @@ HRESULT CFamilyTree::new_PersonList(LONG type, IPerson* relative, LONG flags, IP
             auto* fixed = new CListFixed(this);
             std::vector<LONG> ids;
             ids.reserve(static_cast<size_t>(persons().count()));
-            for (CPerson* person : persons())
+            for (CPerson* person : listed_Persons())
                 ids.push_back(person->id());
             fixed->set_Ids(std::move(ids));
             list = fixed;

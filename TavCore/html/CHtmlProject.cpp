@@ -127,7 +127,9 @@ void CHtmlProject::set_Persons(IPersonManager* persons) {
 }
 
 bool CHtmlProject::check_Person(CPerson* person) {
-    return person && (!selection_ || selection_->is_Included(person->person_Face()) == S_OK);
+    // A placeholder partner a read made has no page: its name is written without a link.
+    return person && !person->is_Placeholder() &&
+           (!selection_ || selection_->is_Included(person->person_Face()) == S_OK);
 }
 
 bool CHtmlProject::check_Event(const char16_t* tag, CPerson* person) {

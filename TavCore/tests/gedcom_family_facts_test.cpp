@@ -11,6 +11,8 @@
 #include "TavCore/tests/tree_fixtures.h"
 #include "TavCore/tree/persons/CFamily.h"
 #include "TavCore/tree/persons/CPerson.h"
+#include "model/IObjectCollection.h"
+#include "model/IPersonManager.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 #include "streams/streams.h"
@@ -178,6 +180,80 @@ TEST(GedcomFamilyFacts, PlaceholderPartnersAreNotSaved) {
         ++records;
     EXPECT_EQ(records, 2u) << written;
     expect_Lines(written, {"1 HUSB @I1@\n", "1 CHIL @I2@\n"});
+}
+
+// The tree's person collections, the lists made from it and the statistics leave a placeholder partner
+// out; once the user gives her data of her own, she is a person like any other and is saved.
+TEST(GedcomFamilyFacts, PlaceholderPartnersAreListedOnlyOnceTheyHoldData) {
+    Tree tree;
+    ASSERT_EQ(read_Bytes(*tree, std::string(kHead) + "0 @I1@ INDI\n1 NAME Karl /Berg/\n1 SEX M\n1 FAMS @F1@\n"
+                                                     "0 @I2@ INDI\n1 NAME Paul /Berg/\n1 FAMC @F1@\n"
+                                                     "0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I2@\n0 TRLR\n"),
+              S_OK);
+    ASSERT_EQ(tree->persons().count(), 3);
+    CPerson* wife = tree->families()[0]->wife();
+    ASSERT_TRUE(wife && wife->is_Placeholder());
+    auto ids = [&](IPersonManager* manager) {
+        std::vector<LONG> found;
+        ComPtr<IObjectCollection> persons;
+        LONG count = 0;
+        if (FAILED(manager->get_Persons(&persons)) || FAILED(persons->get_Count(&count))) return found;
+        for (LONG index = 1; index <= count; ++index) {
+            ComPtr<IUnknown> item;
+            ComPtr<IPerson> person;
+            LONG id = 0;
+            if (SUCCEEDED(persons->get_Item(index, &item)) && SUCCEEDED(item.As(&person)) &&
+                SUCCEEDED(person->get_Id(&id)))
+                found.push_back(id);
+        }
+        return found;
+    };
+    auto list = [&](LONG type) {
+        ComPtr<IPersonManager> made;
+        EXPECT_EQ(tree->new_PersonList(type, nullptr, 0, &made), S_OK) << type;
+        return made;
+    };
+    const std::vector<LONG> persons{1, 2};
+    EXPECT_EQ(ids(static_cast<IPersonManager*>(tree.operator->())), persons);
+    EXPECT_EQ(ids(list(1).Get()), std::vector<LONG>{1});
+    EXPECT_EQ(ids(list(4).Get()), persons);
+
+    // A surname of her own makes her a person of the file.
+    wife->set_Names(nullptr, u"Weber");
+    EXPECT_FALSE(wife->is_Placeholder());
+    EXPECT_EQ(ids(static_cast<IPersonManager*>(tree.operator->())), (std::vector<LONG>{1, 2, 3}));
+    tavtest::TempFolder folder;
+    expect_Lines(saved(*tree, folder, "edited.ged"), {"1 WIFE @I3@\n", "0 @I3@ INDI\n"});
+}
+
+// A child's links to families keep what the file states below them, though the save numbers families anew:
+// the pedigree and note below the FAMC line of the parents the tree links, a second FAMC line (adoptive
+// parents, whom the tree holds no link to) with its lines, and the FAMC line below an adoption.
+TEST(GedcomFamilyFacts, LinksToFamiliesKeepTheirLines) {
+    Tree tree;
+    const std::string written =
+        round_Trip(std::string(kHead) +
+                       "0 @I1@ INDI\n1 NAME Karl /Berg/\n1 SEX M\n1 FAMS @F9@\n"
+                       "0 @I3@ INDI\n1 NAME Olga /Lind/\n1 SEX F\n1 FAMS @F7@\n"
+                       "0 @I2@ INDI\n1 NAME Paul /Berg/\n1 ADOP\n2 FAMC @F7@\n3 ADOP WIFE\n"
+                       "1 FAMC @F7@\n2 PEDI adopted\n1 FAMC @F9@\n2 PEDI birth\n2 NOTE Taufbuch\n"
+                       "0 @F7@ FAM\n1 WIFE @I3@\n0 @F9@ FAM\n1 HUSB @I1@\n1 CHIL @I2@\n0 TRLR\n",
+                   tree);
+    // The saved xref of the family whose record holds the line.
+    auto xref_With = [&](const std::string& line) {
+        for (int number = 1; number <= 2; ++number) {
+            const std::string xref = "@F" + std::to_string(number) + "@";
+            const std::size_t record = written.find("0 " + xref + " FAM\n");
+            if (record != std::string::npos && written.find(line, record) < written.find("\n0 ", record + 1))
+                return xref;
+        }
+        return std::string("none");
+    };
+    const std::string parents = xref_With("1 HUSB @I1@\n"), adoptive = xref_With("1 WIFE @I3@\n");
+    ASSERT_NE(parents, adoptive) << written;
+    expect_Lines(written, {"1 FAMC " + parents + "\n2 PEDI birth\n2 NOTE Taufbuch\n",
+                           "1 FAMC " + adoptive + "\n2 PEDI adopted\n",
+                           "1 ADOP\n2 FAMC " + adoptive + "\n3 ADOP WIFE\n"});
 }
 
 // A source record no one cites is saved, after the cited ones, and each source once.

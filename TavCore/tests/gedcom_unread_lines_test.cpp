@@ -183,7 +183,7 @@ TEST(GedcomUnreadLines, FollowTheirOwnerThroughEditsAndDeletion) {
 }
 
 // Pointers in kept lines name the records as the save spells them: persons and sources by their numbers,
-// notes by their text; a pointer to a family, which the save numbers anew, is left out with its lines.
+// notes by their text, families by the number the save gives them.
 TEST(GedcomUnreadLines, PointersNameTheSavedRecords) {
     Tree tree;
     const std::string written = round_Trip(
@@ -196,11 +196,12 @@ TEST(GedcomUnreadLines, PointersNameTheSavedRecords) {
     auto xref = [](char16_t kind, const char16_t* read) {
         return "@" + std::string(1, char(kind)) + std::to_string(core::parse_XrefId(read)) + "@";
     };
-    for (const std::string& piece : {"1 _WITNESS " + xref(u'I', u"@P2@") + "\n2 NOTE Seen\n3 CONT twice\n",
-                                     "1 _SRC " + xref(u'S', u"@SRC@") + "\n", std::string("1 _REPO @R1@\n"),
-                                     std::string("0 @R1@ REPO\n")})
+    for (const std::string& piece :
+         {"1 _WITNESS " + xref(u'I', u"@P2@") + "\n2 NOTE Seen\n3 CONT twice\n",
+          "1 _SRC " + xref(u'S', u"@SRC@") + "\n", std::string("1 _REPO @R1@\n"),
+          std::string("0 @R1@ REPO\n"), std::string("0 @F1@ FAM\n"), std::string("1 _LINK @F1@\n2 _WHY x\n")})
         EXPECT_NE(written.find(piece), std::string::npos) << piece << "\n" << written;
-    for (const char* gone : {"@P2@", "@FAM1@", "@SRC@", "@N1@", "_WHY"})
+    for (const char* gone : {"@P2@", "@FAM1@", "@SRC@", "@N1@"})
         EXPECT_EQ(written.find(gone), std::string::npos) << gone << "\n" << written;
 }
 
@@ -224,6 +225,32 @@ TEST(GedcomUnreadLines, TheHeaderKeepsTheWritingProgramsOwnLines) {
         EXPECT_EQ(header.find(gone), std::string::npos) << gone << "\n" << header;
     EXPECT_EQ(header.find("1 CHAR"), header.rfind("1 CHAR")) << header;
     EXPECT_NE(written.find("0 @U1@ SUBM\n1 NAME Anna\n"), std::string::npos) << written;
+}
+
+// A GEDCOM 7 file keeps its extension tags through a save: in records, below events and names, whole
+// extension records, the standard GEDCOM 7 structures the tree has no field for, and null pointers.
+TEST(GedcomUnreadLines, GedcomSevenFilesKeepTheirExtensionTags) {
+    Tree tree;
+    const std::string input =
+        "0 HEAD\n1 GEDC\n2 VERS 7.0\n1 _ORIGIN Hof\n1 SCHMA\n2 TAG _LOC https://x.example/loc\n2 TAG _UID "
+        "https://x.example/u\n"
+        "0 @I1@ INDI\n1 NAME Anna /Berg/\n2 _RUFNAME Anni\n1 _UID 9F2A\n1 EXID 123\n2 TYPE "
+        "https://x.example/\n"
+        "1 BIRT\n2 DATE 1 JAN 1900\n2 _WEATHER Schnee\n3 _WIND Nord\n1 SNOTE @N1@\n"
+        "2 SOUR @S1@\n3 PAGE 5\n3 _SEEN 2020\n1 FAMC @VOID@\n2 PHRASE Findelkind\n"
+        "0 @F1@ FAM\n1 HUSB @VOID@\n1 WIFE @I1@\n1 _STATUS fest\n1 MARR\n2 DATE 1920\n3 PHRASE im Sommer\n"
+        "0 @S1@ SOUR\n1 TITL Buch\n1 _KIND Druck\n"
+        "0 @N1@ SNOTE Geteilte Notiz\n0 @L1@ _LOC\n1 NAME Ulm\n0 TRLR\n";
+    const std::string written = round_Trip(input, tree);
+    for (const char* line : {"2 _RUFNAME Anni\n", "1 _UID 9F2A\n", "1 EXID 123\n2 TYPE https://x.example/\n",
+                             "2 _WEATHER Schnee\n3 _WIND Nord\n", "0 @L1@ _LOC\n1 NAME Ulm\n",
+                             "3 _SEEN 2020\n", "1 _STATUS fest\n", "1 _KIND Druck\n", "3 PHRASE im Sommer\n",
+                             "1 FAMC @VOID@\n2 PHRASE Findelkind\n", "1 HUSB @VOID@\n"})
+        EXPECT_NE(written.find(line), std::string::npos) << line << "\n" << written;
+    EXPECT_NE(written.find("Geteilte Notiz"), std::string::npos) << written;
+    tavtest::TempFolder folder;
+    const std::string header = saved(*tree, folder, "header.ged");
+    EXPECT_NE(header.find("1 _ORIGIN Hof"), std::string::npos) << header;
 }
 
 // The picker finds sources by the title on their record's TITL line, else by the text of their PUBL line;

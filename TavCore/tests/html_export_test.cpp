@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "TavCommon/settings/CRegistrySettings.h"
@@ -93,11 +94,14 @@ TEST_P(HtmlExportTest, ProjectFilesAndOutsideJudges) {
     // kennedy.ged cites sources on its events; their page is written.
     EXPECT_EQ(fs::exists(root / "sources.html"), std::string(file) == "kennedy.ged");
     EXPECT_GE(tree_->data().persons_.count(), persons);
-    EXPECT_EQ(count_Files(root / "persons", "p", ".html"), tree_->data().persons_.count());
+    // Placeholder partners the reader made for families with one parent get no page.
+    const auto listedPersons = tree_->listed_Persons();
+    const int listed = int(std::distance(listedPersons.begin(), listedPersons.end()));
+    EXPECT_EQ(count_Files(root / "persons", "p", ".html"), listed);
     // Each map page holds the person's chart with an area for each box; the person page shows its small copy.
-    EXPECT_EQ(count_Files(root / "persons", "m", ".html"), maps ? tree_->data().persons_.count() : 0);
-    EXPECT_EQ(count_Files(root / "persons", "p", ".png"), maps ? tree_->data().persons_.count() : 0);
-    EXPECT_EQ(count_Files(root / "persons", "s", ".png"), maps ? tree_->data().persons_.count() : 0);
+    EXPECT_EQ(count_Files(root / "persons", "m", ".html"), maps ? listed : 0);
+    EXPECT_EQ(count_Files(root / "persons", "p", ".png"), maps ? listed : 0);
+    EXPECT_EQ(count_Files(root / "persons", "s", ".png"), maps ? listed : 0);
     if (maps) {
         const std::string page =
             tavtest::TempFolder::read_File((root / "persons/d00/d00/d00/m01.html").string());

@@ -13,6 +13,7 @@
 #include "TavCommon/settings/IUriManager.h"
 #include "TavCore/foundation/notify/RelayFaces.h"
 #include "TavCore/tree/CFamilyTreeData.h"
+#include "TavCore/tree/ListedPersons.h"
 #include "model/IAttachments.h"
 #include "model/ICanvasFactory.h"
 #include "model/IClassInfo.h"
@@ -69,6 +70,11 @@ public:
     // ---- persons and families
     CFamilyTreeData& data() { return *data_; }
     const CPtrVector<CPerson>& persons() const { return data_->persons_; }
+    // The persons of the file, without the placeholder partners a read made (ListedPersons.h).
+    ListedPersons listed_Persons() const { return ListedPersons(data_->persons_); }
+    // A person of the tree was marked as a placeholder: from now on its person collections leave such
+    // persons out. Trees that never held one hand out the vector itself.
+    void note_Placeholder() { mayHoldPlaceholders_ = true; }
     const CPtrVector<CFamily>& families() const { return data_->families_; }
     CPerson* find_PersonById(LONG id) const;
     LONG next_PersonId() const;
@@ -356,6 +362,8 @@ private:
     std::vector<ComPtr<IUnknown>> retiredCatalogs_;
     std::vector<ComPtr<IUnknown>> retiredConnections_;
     std::u16string encoding_;
+    // Set once a person of the tree was marked as a placeholder; never cleared.
+    bool mayHoldPlaceholders_ = false;
     CInConnections connections_;
     // The tree listens to the shared event-type lists through its IChangeEvents face.
     COutConnections eventTypeLinks_;

@@ -1,6 +1,8 @@
 // The persons and families of the tree: finding, making, removing and putting back persons, families for
 // two partners, the tree as the root family of all persons, and the link check after a read.
+#include <algorithm>
 #include <limits>
+#include <vector>
 
 #include "TavCore/foundation/collections/CCollection.h"
 #include "TavCore/foundation/collections/ItemSources.h"
@@ -17,6 +19,38 @@ namespace core {
 
 namespace {
 constexpr const char16_t* kCheckSource = u".\\FamilyTree";
+
+// The listed persons of a tree that holds placeholders, copied when a collection is asked for; the copy
+// holds the tree.
+class CListedPersonsCopy final : public com::ComObject<IUnknown> {
+public:
+    CListedPersonsCopy(IUnknown* tree, const ListedPersons& persons)
+        : tree_(tree), persons_(persons.begin(), persons.end()) {}
+    const std::vector<CPerson*>& persons() const { return persons_; }
+
+private:
+    ComPtr<IUnknown> tree_;
+    std::vector<CPerson*> persons_;
+};
+
+template <class Item>
+struct ListedPersonItems {
+    const CListedPersonsCopy* copy;
+    LONG count() const { return static_cast<LONG>(copy->persons().size()); }
+    HRESULT get(LONG index, void** out) const {
+        return copy->persons()[std::size_t(index)]->person_Face()->QueryInterface(com::iid_of<Item>, out);
+    }
+};
+
+// Null while the tree holds no placeholder, so that its collections read its vector at each call.
+ComPtr<CListedPersonsCopy> listed_PersonsCopy(CFamilyTree& tree, bool mayHoldPlaceholders) {
+    if (!mayHoldPlaceholders) return nullptr;
+    const ListedPersons listed = tree.listed_Persons();
+    const auto& all = tree.persons();
+    if (std::none_of(all.begin(), all.end(), [](const CPerson* person) { return person->is_Placeholder(); }))
+        return nullptr;
+    return com::make_object<CListedPersonsCopy>(static_cast<IFamilyTree*>(&tree), listed);
+}
 }  // namespace
 
 CPerson* CFamilyTree::find_PersonById(LONG id) const {
@@ -238,6 +272,8 @@ HRESULT CFamilyTree::del_Child(IPerson* face) {
 
 HRESULT CFamilyTree::get_Persons(IObjectCollection** out) {
     if (!out) return E_INVALIDARG;
+    if (const ComPtr<CListedPersonsCopy> listed = listed_PersonsCopy(*this, mayHoldPlaceholders_))
+        return make_Collection(out, listed.Get(), ListedPersonItems<IPerson>{listed.Get()});
     return make_Collection(out, get_RelayIdentity(),
                            VectorItems<CPerson, IPerson, &person_Face>{&data_->persons_});
 }
@@ -250,6 +286,8 @@ HRESULT CFamilyTree::get_Families(IItemCollection** out) {
 
 HRESULT CFamilyTree::get_PersonCollection(IPersonLinkCollection** out) {
     if (!out) return E_INVALIDARG;
+    if (const ComPtr<CListedPersonsCopy> listed = listed_PersonsCopy(*this, mayHoldPlaceholders_))
+        return make_Collection(out, listed.Get(), ListedPersonItems<IParentLink>{listed.Get()});
     return make_Collection(out, get_RelayIdentity(),
                            VectorItems<CPerson, IParentLink, &person_Face>{&data_->persons_});
 }

@@ -16,8 +16,8 @@ namespace {
 constexpr char16_t kNamesAndAddresses[] = u"ID-{3A7D8DAF-4170-4C1C-A57E-A97F24DA96C0}";
 constexpr char16_t kNames[] = u"ID-{087EC0CB-F14B-4FAB-9524-A39E41DDD8D5}";
 constexpr char16_t kNoFields[] = u"ID-{5E629A9F-B27D-4DF7-8BE0-04E3BC3BE90D}";
-// Persons of the sample file: 212 persons; number 104 is John Fitzgerald Kennedy.
-constexpr std::size_t kKennedyPersons = 212;
+// Persons of the sample file: 208 (the placeholder partners are not listed); 104 is John Fitzgerald Kennedy.
+constexpr std::size_t kKennedyPersons = 208;
 
 class ConsumerTest : public ProviderTest {
 protected:

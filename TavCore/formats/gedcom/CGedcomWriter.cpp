@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <string>
 #include <utility>
 
 #include "TavCommon/connections/CProgressRange.h"
@@ -13,6 +14,9 @@
 #include "TavCore/foundation/base/CoreGuard.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/foundation/module/ProductTexts.h"
+#include "TavCore/tree/CFamilyTree.h"
+#include "TavCore/tree/persons/CFamily.h"
+#include "TavCore/tree/persons/CPerson.h"
 #include "general/IGeneral.h"
 #include "model/IEventType.h"
 #include "model/IExportSelection.h"
@@ -60,6 +64,26 @@ const char16_t* tag_Of(IEventType* type) {
     if (FAILED(type->get_Definition(&tag, nullptr, nullptr, nullptr)) || !tag) return u"";
     return tag;
 }
+
+// Leaves out the sub-lines of a kept line that could not be written.
+class KeptLineSkip {
+public:
+    // Whether the line lies below the last line left out.
+    bool skips(const CKeptLines::Line& line) {
+        if (skipping_ && line.level > level_) return true;
+        skipping_ = false;
+        return false;
+    }
+    void note(const CKeptLines::Line& line, bool leftOut) {
+        if (!leftOut) return;
+        skipping_ = true;
+        level_ = line.level;
+    }
+
+private:
+    bool skipping_ = false;
+    ULONG level_ = 0;
+};
 
 }  // namespace
 
@@ -240,16 +264,42 @@ void CGedcomWriter::end_Kept() {
     if (keptOwners_.empty()) return;
     const KeptOwner& owner = keptOwners_.back();
     // Lines below an anchor the owner did not write again are left out: nothing tells where they belong.
-    if (!finished_ && depth_ == owner.depth)
+    if (!finished_ && depth_ == owner.depth) {
+        KeptLineSkip skip;
         for (const CKeptLines::Line& line : owner.lines->lines())
-            if (line.anchor.empty()) write_KeptLine(owner.depth + LONG(line.level), line.text);
+            if (line.anchor.empty() && !skip.skips(line))
+                skip.note(line, !write_KeptLine(owner.depth + LONG(line.level), line));
+    }
     keptOwners_.pop_back();
 }
 
-void CGedcomWriter::write_KeptLine(LONG level, const std::u16string& text) {
+bool CGedcomWriter::write_KeptLine(LONG level, const CKeptLines::Line& kept) {
+    if (!kept.names_Family()) {
+        write_Level(level);
+        (line() += u' ') += kept.text;
+        end_Text();
+        return true;
+    }
+    const LONG number = kept_FamilyNumber(kept);
+    const std::size_t pointer = kept.text.size() >= 2 ? kept.text.rfind(u'@', kept.text.size() - 2) : 0;
+    if (number <= 0 || pointer == std::u16string::npos) return false;
     write_Level(level);
-    (line() += u' ') += text;
+    (line() += u' ').append(kept.text, 0, pointer);
+    line() += u"@F";
+    line() += gedcom::DecimalText(number).view();
+    line() += u'@';
     end_Text();
+    return true;
+}
+
+LONG CGedcomWriter::kept_FamilyNumber(const CKeptLines::Line& kept) {
+    if (!keptTree_) return 0;
+    const core::CPerson* husband = keptTree_->find_PersonById(kept.familyHusband);
+    const core::CPerson* wife = keptTree_->find_PersonById(kept.familyWife);
+    core::CFamily* family = husband && wife ? husband->find_FamilyWith(wife) : nullptr;
+    IUnknown* face = family ? static_cast<IFamily*>(family) : nullptr;
+    // Only a family the save numbered for its records is written.
+    return face && ahead_.is_Numbered(face) ? ahead_.number(face) : 0;
 }
 
 void CGedcomWriter::match_Kept(const char16_t* tag, const char16_t* value, bool opened) {
@@ -274,6 +324,11 @@ void CGedcomWriter::match_Kept(const char16_t* tag, const char16_t* value, bool 
     };
     std::size_t index = found(true);
     if (index == lines.size() && !pointer) index = found(false);
+    // The lines below a person's FAMC line, whose family the save numbers anew, go below the FAMC it writes.
+    if (index == lines.size() && pointer && key.compare(0, tagEnd, core::kParentFamilyAnchor) == 0)
+        for (index = 0; index < lines.size(); ++index)
+            if (lines[index].opens && !owner.written[index] && owner.keys[index] == core::kParentFamilyAnchor)
+                break;
     if (index == lines.size()) return;
     owner.written[index] = true;
     if (opened) {
@@ -288,10 +343,12 @@ void CGedcomWriter::write_Anchored(std::size_t index, LONG childDepth) {
     KeptOwner& owner = keptOwners_.back();
     const std::vector<CKeptLines::Line>& lines = owner.lines->lines();
     const std::u16string& key = lines[index].anchor;
+    KeptLineSkip skip;
     for (std::size_t at = index;
          at < lines.size() && lines[at].anchor == key && (at == index || !lines[at].opens); ++at) {
         owner.written[at] = true;
-        write_KeptLine(childDepth + LONG(lines[at].level), lines[at].text);
+        if (!skip.skips(lines[at]))
+            skip.note(lines[at], !write_KeptLine(childDepth + LONG(lines[at].level), lines[at]));
     }
 }
 
@@ -425,7 +482,7 @@ HRESULT CGedcomWriter::write_Header() {
     write_HeaderContent();
     if (keptHeader_)
         for (const CKeptLines::Line& line : keptHeader_->lines())
-            write_KeptLine(depth_ + LONG(line.level), line.text);
+            write_KeptLine(depth_ + LONG(line.level), line);
     write_Schema();
     --depth_;
     return S_OK;
@@ -575,9 +632,12 @@ HRESULT CGedcomWriter::finish() {
     // The emitters hold the writer while they write: the caller's reference may be the last one.
     ComPtr<CGedcomWriter> self(this);
     HRESULT hr = write_All();
-    if (keptRecords_)
+    if (keptRecords_) {
+        KeptLineSkip skip;
         for (const CKeptLines::Line& line : keptRecords_->lines())
-            if (line.anchor.empty()) write_KeptLine(LONG(line.level), line.text);
+            if (line.anchor.empty() && !skip.skips(line))
+                skip.note(line, !write_KeptLine(LONG(line.level), line));
+    }
     write_Trailer();
     sections_.front().stream->flush();
     finished_ = true;

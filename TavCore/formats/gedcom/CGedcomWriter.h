@@ -72,10 +72,11 @@ public:
     void begin_Kept(const CKeptLines* lines);
     void end_Kept();
     // Whole records written before the trailer, and the header lines of the program that wrote the file
-    // read; they must outlive finish().
-    void set_KeptRecords(const CKeptLines* records, const CKeptLines* header) {
+    // read; they must outlive finish(), as must the tree, in which kept lines that point to a family find it.
+    void set_KeptRecords(const CKeptLines* records, const CKeptLines* header, const core::CFamilyTree* tree) {
         keptRecords_ = records;
         keptHeader_ = header;
+        keptTree_ = tree;
     }
 
     // ---- IGedcomWriter
@@ -135,8 +136,11 @@ private:
     static std::size_t plain_Length(const char16_t* value);
     // write_Value without looking for kept lines.
     HRESULT write_PlainValue(const char16_t* tag, const char16_t* value);
-    // A kept line at the level, as it was read.
-    void write_KeptLine(LONG level, const std::u16string& text);
+    // A kept line at the level, as it was read, a family it points to spelled by its number; false, with
+    // nothing written, when the save writes no such family (the line's sub-lines are then left out too).
+    bool write_KeptLine(LONG level, const CKeptLines::Line& line);
+    // The number of the family a kept line names; 0 when it has none in this save.
+    LONG kept_FamilyNumber(const CKeptLines::Line& line);
     // The kept lines below the line just written at the depth, if the current owner has some: written now
     // (a value line), or when the line ends (opened).
     void match_Kept(const char16_t* tag, const char16_t* value, bool opened);
@@ -188,6 +192,7 @@ private:
     std::vector<KeptOwner> keptOwners_;
     const CKeptLines* keptRecords_ = nullptr;
     const CKeptLines* keptHeader_ = nullptr;
+    const core::CFamilyTree* keptTree_ = nullptr;
 };
 
 // A new writer for the output stream, which must outlive finish(); encoding may be null (no CHAR line).

@@ -437,9 +437,10 @@ CPerson* CGedcomRead::placeholder(LONG sex, LONG number) {
 }
 
 void CGedcomRead::respell_KeptPointers() {
-    std::unordered_set<std::u16string_view> families;
+    // A family is named by its partners, whose numbers a save keeps.
+    std::unordered_map<std::u16string_view, const CFamily*> families;
     for (const PendingFamily& family : families_)
-        if (!family.xref.empty()) families.insert(family.xref);
+        if (!family.xref.empty()) families.emplace(family.xref, family.family);
     const Respell respell = [&](std::u16string_view xref) {
         using Kind = PointerSpelling::Kind;
         if (const CPerson* person = persons_.find(xref))
@@ -447,7 +448,14 @@ void CGedcomRead::respell_KeptPointers() {
         if (sourceXrefs_.count(xref))
             return PointerSpelling{Kind::pointer,
                                    number_Xref(u'S', parse_XrefId(std::u16string(xref).c_str()))};
-        if (families.count(xref)) return PointerSpelling{Kind::dropped, {}};
+        if (const auto family = families.find(xref); family != families.end()) {
+            const CFamily* named = family->second;
+            if (!named || (!named->husband() && !named->wife())) return PointerSpelling{Kind::dropped, {}};
+            return PointerSpelling{Kind::family,
+                                   {},
+                                   named->husband() ? named->husband()->id() : 0,
+                                   named->wife() ? named->wife()->id() : 0};
+        }
         if (const std::u16string* text = notes_.find(xref)) return PointerSpelling{Kind::text, *text};
         return PointerSpelling{};
     };
@@ -458,6 +466,28 @@ void CGedcomRead::respell_KeptPointers() {
         for (std::size_t index = 0; events && index < events->count(); ++index)
             if (CEventValue* value = events->at(index)->event_Value()) respell_Event(*value);
     };
+    // The xref of the family each child was linked into.
+    std::unordered_map<const CPerson*, std::u16string_view> parentFamilies;
+    for (const PendingFamily& family : families_)
+        if (family.family && !family.xref.empty())
+            for (const CPerson* child : family.family->children())
+                parentFamilies.emplace(child, family.xref);
+    // A child's FAMC line of a family other than the one it is linked into is kept whole.
+    for (const ChildLink& link : childLinks_) {
+        CPerson* child = persons_.find(link.child);
+        const auto parents = parentFamilies.find(child);
+        if (!child || !families.count(link.family) ||
+            (parents != parentFamilies.end() && parents->second == link.family))
+            continue;
+        CPersonExtra* extra = child->extra();
+        if (!extra) continue;
+        std::u16string anchor(kParentFamilyAnchor);
+        anchor += link.family;
+        const auto& kept = extra->kept_Lines().lines();
+        if (std::none_of(kept.begin(), kept.end(),
+                         [&](const CKeptLines::Line& line) { return line.anchor == anchor; }))
+            extra->kept_Lines().add(u"", 0, u"FAMC " + std::u16string(link.family));
+    }
     for (CPerson* person : tree_.persons()) {
         PersonDetails& details = person->details();
         for (CEventValue* event :
@@ -466,7 +496,13 @@ void CGedcomRead::respell_KeptPointers() {
             respell_Event(*event);
         CPersonExtra* extra = const_cast<CPersonExtra*>(person->find_Extra());
         if (!extra) continue;
-        if (!extra->kept_Lines().empty()) respell_Pointers(extra->kept_Lines(), respell);
+        if (!extra->kept_Lines().empty()) {
+            const auto parents = parentFamilies.find(person);
+            respell_ParentFamilyAnchor(extra->kept_Lines(), parents != parentFamilies.end()
+                                                                ? parents->second
+                                                                : std::u16string_view());
+            respell_Pointers(extra->kept_Lines(), respell);
+        }
         respell_Events(extra->events());
     }
     for (CFamily* family : tree_.families()) {

@@ -51,6 +51,10 @@ std::size_t respell_Pointers(CKeptLines& lines, const Respell& respell) {
             case PointerSpelling::Kind::pointer:
                 respelled.add(line.anchor, line.level, line.text.substr(0, start) + spelling.text, opens);
                 break;
+            case PointerSpelling::Kind::family:
+                respelled.add_FamilyPointer(line.anchor, line.level, line.text, opens, spelling.husband,
+                                            spelling.wife);
+                break;
             case PointerSpelling::Kind::text: {
                 // The first line of the text on the line itself, each further one on a CONT line.
                 std::size_t from = 0;
@@ -82,6 +86,28 @@ std::size_t respell_Pointers(CKeptLines& lines, const Respell& respell) {
     }
     lines = std::move(respelled);
     return dropped;
+}
+
+void respell_ParentFamilyAnchor(CKeptLines& lines, std::u16string_view familyXref) {
+    if (!lines.has_Anchored()) return;
+    std::u16string named(kParentFamilyAnchor);
+    named += familyXref;
+    CKeptLines respelled;
+    for (const CKeptLines::Line& line : lines.lines()) {
+        if (line.anchor.compare(0, kParentFamilyAnchor.size(), kParentFamilyAnchor) != 0) {
+            respelled.add(line.anchor, line.level, line.text, line.opens);
+        } else if (!familyXref.empty() && line.anchor == named) {
+            respelled.add(kParentFamilyAnchor, line.level, line.text, line.opens);
+        } else {
+            if (line.opens) {
+                std::u16string link(u"FAMC ");
+                link += std::u16string_view(line.anchor).substr(kParentFamilyAnchor.size());
+                respelled.add(u"", 0, link);
+            }
+            respelled.add(u"", line.level + 1, line.text);
+        }
+    }
+    lines = std::move(respelled);
 }
 
 std::u16string gedcom_AnchorKey(std::u16string_view tag, std::u16string_view value) {

@@ -21,9 +21,13 @@ struct PointerSpelling {
         text,
         // The line, and those below it, are left out: nothing can name the record it points to.
         dropped,
+        // The pointer names the family of the two partners (husband, wife), which the save spells.
+        family,
     };
     Kind kind = Kind::kept;
     std::u16string text;
+    LONG husband = 0;
+    LONG wife = 0;
 };
 
 using Respell = std::function<PointerSpelling(std::u16string_view xref)>;
@@ -36,5 +40,13 @@ std::u16string gedcom_AnchorKey(std::u16string_view anchor);
 
 // The lines with each pointer value respelled; the number of lines left out.
 std::size_t respell_Pointers(CKeptLines& lines, const Respell& respell);
+
+// The anchor of a person's lines below the FAMC line of the family the person is a child of, which the
+// save numbers anew: the one FAMC line the save writes for the person takes them.
+inline constexpr std::u16string_view kParentFamilyAnchor = u"FAMC\t";
+// Each anchor that names the family by the xref (empty when the person is nobody's child) becomes
+// kParentFamilyAnchor. The FAMC line of another family, which the tree holds no link for (a second pair of
+// parents), becomes a kept line of its own with its lines below it.
+void respell_ParentFamilyAnchor(CKeptLines& lines, std::u16string_view familyXref);
 
 }  // namespace core

@@ -113,6 +113,12 @@ void for_Children(CGedcomParser* parser, Visit visit) {
     parser->skip_Unkept(parent);
 }
 
+// GEDCOM 7's null pointer ("a foundling", "husband unknown"), often with a PHRASE below it: no link, so the
+// line is kept whole for the save.
+bool is_VoidPointer(const CGedcomLine* line) {
+    return std::u16string_view(value_Of(line)) == u"@VOID@";
+}
+
 // Adds a CONC or CONT line to the text; false for any other line.
 bool join_Continuation(std::u16string& text, const CGedcomLine* child) {
     if (child->is_Tag(u"CONC")) {
@@ -1010,6 +1016,7 @@ bool read_Individual(CGedcomParser* parser, CPerson** out, CFamilyTree* tree, CS
     if (!person) return false;
     const auto keep = CGedcomParser::KeepScope::below_Line<&person_Kept>(parser, person.get());
     for_Children(parser, [&](const CGedcomLine* line) {
+        if (is_VoidPointer(line)) return false;
         if (parentFamilies && line->is_Tag(u"FAMC") && is_Pointer(value_Of(line)))
             parentFamilies->emplace_back(line->value_);
         return read_PersonLine(*person, line, parser, tree, notes);
@@ -1026,7 +1033,7 @@ bool read_Family(CFamily** out, FamilyRefs* refs, CGedcomParser* parser, CFamily
     if (!family) return false;
     const auto keep = CGedcomParser::KeepScope::below_Line<&family_Kept>(parser, family.get());
     for_Children(parser, [&](const CGedcomLine* line) {
-        return read_FamilyLine(*family, *refs, line, parser, tree, notes);
+        return !is_VoidPointer(line) && read_FamilyLine(*family, *refs, line, parser, tree, notes);
     });
     *out = family.release();
     return true;

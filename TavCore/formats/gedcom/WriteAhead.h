@@ -60,6 +60,8 @@ public:
     // ---- Numbers
     // 1, 2, 3 ... in the order objects are first asked for; one number per object, whichever face asks.
     LONG number(IUnknown* object);
+    // Whether the object was given a number through this pointer.
+    bool is_Numbered(const IUnknown* object) const { return numbers_.contains(object); }
 
     // ---- Writing a group
     // Calls write with each object of the group in a fixed order (persons and sources by their numbers,

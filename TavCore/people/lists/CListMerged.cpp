@@ -111,7 +111,7 @@ bool CListMerged::get_PersonVector(CPtrVector<CPerson>& persons) {
         evaluate(excludes_, excludeChildren_ != 0, "excluded: ", "excluded and children: ");
     if (whole) {
         persons.reserve(tree_->persons().count());
-        for (CPerson* person : tree_->persons())
+        for (CPerson* person : tree_->listed_Persons())
             if (person && !excluded.find(person->person_Face())) persons.array_Add(person);
     } else {
         included.for_Each([&](IPerson* face, std::uint8_t) {

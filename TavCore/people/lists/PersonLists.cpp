@@ -44,7 +44,7 @@ void CListRoots::recompute() {
     drop_Lookup();
     children().array_RemoveAll();
     if (!tree_) return;
-    for (CPerson* person : tree_->persons())
+    for (CPerson* person : tree_->listed_Persons())
         if (!person->father() || !person->mother()) children().array_Add(person);
 }
 
@@ -196,7 +196,7 @@ bool CListFlag::get_PersonVector(CPtrVector<CPerson>& persons) {
             break;
         }
         case 4:
-            for (CPerson* person : tree_->persons())
+            for (CPerson* person : tree_->listed_Persons())
                 found.insert(person->person_Face());
             break;
         default:

@@ -22,11 +22,23 @@ public:
         bool opens = false;
         // The line after its level: optional xref, tag and value, as read.
         std::u16string text;
+        // A line whose value points to a family names it by its partners' numbers, since a save numbers
+        // families anew; both 0 for other lines.
+        LONG familyHusband = 0;
+        LONG familyWife = 0;
+        bool names_Family() const { return familyHusband != 0 || familyWife != 0; }
     };
 
     void add(std::u16string_view anchor, ULONG level, std::u16string_view text, bool opens = false) {
         lines_.push_back({std::u16string(anchor), level, opens, std::u16string(text)});
         anchored_ = anchored_ || !anchor.empty();
+    }
+    // A line that points to the family of the two partners.
+    void add_FamilyPointer(std::u16string_view anchor, ULONG level, std::u16string_view text, bool opens,
+                           LONG husband, LONG wife) {
+        add(anchor, level, text, opens);
+        lines_.back().familyHusband = husband;
+        lines_.back().familyWife = wife;
     }
     bool empty() const { return lines_.empty(); }
     std::size_t size() const { return lines_.size(); }

@@ -147,6 +147,32 @@ CPerson::CPerson(const CPerson& other)
 
 CPerson::~CPerson() = default;
 
+void CPerson::set_Placeholder(bool placeholder) {
+    placeholder_ = placeholder;
+    if (placeholder && tree_) tree_->note_Placeholder();
+}
+
+void CPerson::set_Tree(CFamilyTree* tree) {
+    tree_ = tree;
+    if (placeholder_ && tree_) tree_->note_Placeholder();
+}
+
+bool CPerson::holds_NothingOfItsOwn() const {
+    if (father_ || mother_ || families_.count() > 1 || religion_ != 0 || !refNumber_.empty()) return false;
+    const CNameParts& parts = name();
+    const char16_t* others[] = {parts.get_Surname(), parts.get_Nickname(), parts.get_SurnamePrefix(),
+                                parts.get_NameSuffix()};
+    if (std::any_of(std::begin(others), std::end(others), [](const char16_t* part) { return *part; }))
+        return false;
+    if (const CPersonExtra* extra = extra_.get()) {
+        if (!extra->kept_Lines().empty() || extra->has_SourceList()) return false;
+        if (extra->events() && extra->events()->count() > 0) return false;
+        if (extra->addresses() && extra->addresses()->has_Text()) return false;
+        if (extra->pictures() && !extra->pictures()->is_Empty()) return false;
+    }
+    return is_EmptyPerson(this);
+}
+
 void* CPerson::operator new(std::size_t size) {
     return object_Pool<CPerson>().new_ObjectOrThrow(size);
 }

@@ -45,14 +45,17 @@ public:
     LONG id() const { return id_; }
     LONG sex() const { return sex_; }
     void set_Sex(LONG sex) { sex_ = sex; }
-    // A partner the read of a family file made for a family that names one parent or none: no person of the
-    // file, so it is written as no record.
-    bool is_Placeholder() const { return placeholder_; }
-    void set_Placeholder(bool placeholder) { placeholder_ = placeholder; }
+    // A partner the read of a family file made for a family that names one parent or none, while it holds
+    // nothing but the name the read gave it: no person of the file, so it is written as no record and left
+    // out of the tree's lists and counts. Given data of its own, it is a person like any other.
+    bool is_Placeholder() const { return placeholder_ && holds_NothingOfItsOwn(); }
+    // Marks the person and tells its tree that it holds placeholders.
+    void set_Placeholder(bool placeholder);
     CPerson* father() const { return father_; }
     CPerson* mother() const { return mother_; }
     CFamilyTree* tree() const { return tree_; }
-    void set_Tree(CFamilyTree* tree) { tree_ = tree; }
+    // A marked placeholder tells its new tree.
+    void set_Tree(CFamilyTree* tree);
     CPtrVector<CFamily>& families() { return families_; }
     const CPtrVector<CFamily>& families() const { return families_; }
     CTreeStamp& visit_Stamp() { return stamp_; }
@@ -252,6 +255,8 @@ private:
                         IFeatureCatalog* catalog);
     // The feature and, when asked, its kind's list of the tree; S_OK.
     HRESULT hand_Feature(IFeature* feature, LONG kind, IFeature** out, IFeatureList** list);
+    // No data beyond a placeholder's given name, no parents and one family at most.
+    bool holds_NothingOfItsOwn() const;
 
     LONG id_;
     LONG religion_ = 0;

@@ -40,7 +40,8 @@ class CTreeEmitter final : public CEmitterOf<IFamilyTree> {
         // that wrote it into the header.
         core::CFamilyTree* own = as_Tree_(tree);
         CGedcomWriter* ownWriter = own_Writer(writer);
-        if (own && ownWriter) ownWriter->set_KeptRecords(&own->data().keptRecords_, &own->data().keptHeader_);
+        if (own && ownWriter)
+            ownWriter->set_KeptRecords(&own->data().keptRecords_, &own->data().keptHeader_, own);
         number_Families(tree, writer);
         return writer->add_Object(IID_IPersonManager, persons.Get());
     }
