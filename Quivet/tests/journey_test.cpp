@@ -84,6 +84,9 @@ constexpr int kFindings = 8620;
 constexpr UINT kEditPerson = 16413, kFindParent = 16423, kNewParent = 16424, kNewPerson = 16427,
                kNewSon = 16431;
 constexpr int kParentsLabel = 8556;
+// The partner page (found by its label) and its "Neuer Partner".
+constexpr int kPartnerLabel = 8562;
+constexpr UINT kNewPartner = 16426;
 // The name page's sex choice.
 constexpr int kSexList = 8659;
 // The page of the remaining data (found by its reference-number label), its source field and the field's
@@ -593,9 +596,17 @@ bool choose_Sex(wxWindow* editor, LONG sex) {
     return false;
 }
 
-// The person editor with "Neues Elternteil" and a new sex: a new parent that is not linked leaves no person
-// behind; Cancel takes back the linked parent and leaves nothing to redo; OK makes the parent and the sex one
-// undo step.
+// The sex the person editor's name page shows as chosen; -1 without a choice.
+LONG chosen_Sex(wxWindow* editor) {
+    auto* list = dynamic_cast<wxItemContainer*>(ui::testing::find_Control(editor, kSexList));
+    const int item = list ? list->GetSelection() : wxNOT_FOUND;
+    return item == wxNOT_FOUND ? -1
+                               : static_cast<LONG>(reinterpret_cast<intptr_t>(list->GetClientData(item)));
+}
+
+// The person editor with a new sex and then "Neues Elternteil": the tree change keeps the sex chosen before
+// it; a new parent that is not linked leaves no person behind; Cancel takes back the linked parent and
+// leaves nothing to redo; OK makes the parent and the sex one undo step.
 TEST_F(Journey, EditorWithANewParentIsOneStepOrNothing) {
     const Listed kennedy = open_Listed();
     ASSERT_NE(kennedy.tree, nullptr);
@@ -626,9 +637,10 @@ TEST_F(Journey, EditorWithANewParentIsOneStepOrNothing) {
                 ++asked;
                 return c.link;
             });
+            EXPECT_TRUE(choose_Sex(editor.wx(), other)) << c.step;
             page.execute_Command(kNewParent);
             EXPECT_EQ(has_Parents(), c.link == IDYES) << c.step;
-            EXPECT_TRUE(choose_Sex(editor.wx(), other)) << c.step;
+            EXPECT_EQ(chosen_Sex(editor.wx()), other) << c.step << ": the tree change dropped the sex chosen";
             if (c.editor == IDOK) ui::testing::click(editor.wx(), IDOK);
             return c.editor;
         });
@@ -657,6 +669,47 @@ TEST_F(Journey, EditorWithANewParentIsOneStepOrNothing) {
         EXPECT_EQ(has_Parents(), kept) << c.step;
         EXPECT_TRUE(frame_->run_Command(kUndo));
     }
+}
+
+// The person editor with a new sex and then "Neuer Partner": the partner made while the editor is open does
+// not take back the sex the user chose, which OK then stores.
+TEST_F(Journey, EditorKeepsTheChosenSexWhenAPartnerIsAdded) {
+    const Listed kennedy = open_Listed();
+    ASSERT_NE(kennedy.tree, nullptr);
+    ComPtr<IPerson> person = select_Orphan(kennedy.view, kennedy.tree, true);
+    ASSERT_NE(person, nullptr);
+    const LONG sex = sex_Of(person.Get()), other = sex == 1 ? 2 : 1;
+    LONG shown = -1;
+    edit_Selected([&](ui::Dialog& editor) {
+        wxWindow* label = ui::testing::find_Control(editor.wx(), kPartnerLabel);
+        ui::Window* page = label ? ui::object_Of(ui::hwnd_Of(label->GetParent())) : nullptr;
+        if (!page) {
+            ADD_FAILURE() << "the person editor has no partner page";
+            return IDCANCEL;
+        }
+        EXPECT_TRUE(choose_Sex(editor.wx(), other));
+        {
+            // The new partner's dialog is confirmed, a question answered Yes.
+            ExpectModal<ui::Dialog> made([](ui::Dialog& dialog) {
+                if (ui::testing::find_Control(dialog.wx(), msgbox::kTextId)) return IDYES;
+                ui::testing::click(dialog.wx(), IDOK);
+                return IDOK;
+            });
+            page->execute_Command(kNewPartner);
+        }
+        shown = chosen_Sex(editor.wx());
+        ui::testing::click(editor.wx(), IDOK);
+        return IDOK;
+    });
+    EXPECT_EQ(shown, other) << "the new partner dropped the sex chosen in the editor";
+    EXPECT_EQ(sex_Of(person.Get()), other) << "OK did not store the chosen sex";
+    EXPECT_EQ(person->has_Families(), S_OK) << "no partner was made";
+    // One undo takes back the sex and the partner.
+    frame_->update_Menu();
+    ASSERT_TRUE(enabled(kUndo));
+    EXPECT_TRUE(frame_->run_Command(kUndo));
+    EXPECT_EQ(sex_Of(person.Get()), sex);
+    EXPECT_NE(person->has_Families(), S_OK);
 }
 
 // The shown labels of the window that are narrower than their text ("Referenznumme"); labels written

@@ -436,6 +436,26 @@ HRESULT CPersonDlg::xch_Sex(IPerson* person, LONG_PTR argument) {
     return hr;
 }
 
+HRESULT CPersonDlg::new_Partner(IPerson* person, IPerson* partner, IFamily** out) {
+    store_ChosenSex(person);
+    return CEditImpl::new_Partner(person, partner, out);
+}
+
+HRESULT CPersonDlg::new_Partner(IPerson* person, IFamily** out) {
+    store_ChosenSex(person);
+    return CEditImpl::new_Partner(person, out);
+}
+
+HRESULT CPersonDlg::store_ChosenSex(IPerson* person) {
+    if (!person || !person_ || !com::is_SameObject(person, person_.Get())) return S_FALSE;
+    ComPtr<IPerson> namePage;
+    LONG chosen = 0, stored = 0;
+    if (FAILED(page_Interface(kNamePage, com::iid_of<IPerson>, com::void_pp(&namePage))) || !namePage ||
+        FAILED(namePage->get_Sex(&chosen)) || FAILED(person->get_Sex(&stored)) || chosen == stored)
+        return S_FALSE;
+    return person->put_Sex(chosen);
+}
+
 HRESULT CPersonDlg::get_Person(IPerson** out) {
     if (!out) return E_POINTER;
     *out = ComPtr<IPerson>(person_).Detach();

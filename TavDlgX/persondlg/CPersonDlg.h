@@ -67,6 +67,11 @@ public:
     HRESULT edit_Person(IPerson* person) override;
     HRESULT xch_Sex(IPerson* person, LONG_PTR argument) override;
     HRESULT get_Person(IPerson** out) override;
+    // A partner's role follows the person's sex: the sex chosen in the name page goes to the person before a
+    // partner is linked, so that the partner takes the other role and the choice stays (the edit session
+    // takes it back on Cancel).
+    HRESULT new_Partner(IPerson* person, IPerson* partner, IFamily** out) override;
+    HRESULT new_Partner(IPerson* person, IFamily** out) override;
     // Applying goes through the edit manager's apply with a report.
     using CEditDlgBase::apply_All;
     HRESULT apply_All() override { return CEditImpl::apply_All(); }
@@ -145,6 +150,9 @@ private:
     HRESULT show_Attachments();
     HRESULT run_Validation();
     IPerson* own_Person();
+    // Gives the edited person the sex chosen in the name page; S_FALSE when it is the stored one or the
+    // person is another.
+    HRESULT store_ChosenSex(IPerson* person);
     IUnknown* context_Object();
 
     std::unique_ptr<CPersonFace> personFace_;
