@@ -22,7 +22,8 @@
 # Files below a sub-folder <dir>/<type>/ (<type> as above) are resources of that type named by their path
 #   below it, extension included and with forward slashes: "rcdata/pics/a.png" is the RT_RCDATA resource
 #   "pics/a.png".
-# Files and folders whose names start with a dot are skipped; any other name that breaks these rules stops the
+# Files and folders whose names start with a dot are skipped, and so are resource scripts (*.rc directly in
+# <dir>, see tav_resource_scripts); any other name that breaks these rules stops the
 # configuration with an error, as does the same type, name and size given twice.
 #
 # String tables are not files: a module declares them in a source file with RES_STRINGTABLE.
@@ -111,6 +112,10 @@ function(_tav_resource_sources target dir asm_var cpp_var depends_var)
       get_filename_component(rel "${path}" NAME)
     endif()
     if(rel MATCHES "(^|/)\\.")
+      continue()
+    endif()
+    # Resource scripts beside the files are compiled into tables (tav_resource_scripts), not embedded.
+    if(NOT rel MATCHES "/" AND rel MATCHES "\\.rc$")
       continue()
     endif()
     if(path MATCHES "[\"\n\\\\]")

@@ -1,13 +1,12 @@
 # The box designer's dialogs: the picture object, grid layout, background, object chooser, container, layout
-# and text format dialogs and the configuration window, with their templates, menus and toolbars.
+# and text format dialogs and the configuration window; their templates, menus and toolbars are in
+# res/dialogs.rc.
 list(APPEND TAVNODE_SOURCES
   dialogs/CDlgBase.cpp dialogs/DialogHelpers.cpp dialogs/CColourPicker.cpp dialogs/CColourList.cpp
   dialogs/CPicturePage.cpp dialogs/DialogToolbar.cpp dialogs/MenuButton.cpp dialogs/DialogHooks.cpp dialogs/ObjectDialogHooks.cpp
   dialogs/CPictureObjectDlg.cpp dialogs/CGridLayoutDlg.cpp dialogs/CBitmapBackgroundDlg.cpp
   dialogs/CGradientDlg.cpp dialogs/CChooseObjectDlg.cpp dialogs/CStdPaneDlg.cpp dialogs/LayoutDialogs.cpp
-  dialogs/CTextFieldDlg.cpp dialogs/CConfigDlg.cpp
-  res/dlg_8834.cpp res/dlg_8923.cpp res/dlg_8925.cpp res/dlg_8926.cpp res/dlg_8927.cpp res/dlg_8928.cpp
-  res/dlg_8929.cpp res/dlg_8930.cpp res/dlg_8931.cpp res/dlg_8932.cpp)
+  dialogs/CTextFieldDlg.cpp dialogs/CConfigDlg.cpp)
 
 list(APPEND TAVNODE_GUI_TEST_SOURCES
   tests/dialogs_values_test.cpp tests/dialogs_layout_test.cpp tests/dialogs_chooser_test.cpp
