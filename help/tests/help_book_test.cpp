@@ -1,6 +1,7 @@
 // The program's help books as their readers meet them: the compiled file holds every page of the project,
 // every link and picture of the pages is there, the pages are well-formed HTML, and every topic map id of
-// the project leads to its page through the help file reader. German and English have the same pages.
+// the project leads to its page through the help file reader. The pictures in the book are the ones this
+// build made from the program's windows. German and English have the same pages.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -71,6 +72,8 @@ protected:
         return GetParam() == "de" ? books / "Vozizidid.chm" : books / GetParam() / "Vozizidid.chm";
     }
     Project project() const { return read_Project(sources() / "Vozizidid.hhp"); }
+    // The pictures the build made of the program's windows for this language.
+    fs::path pictures() const { return fs::path(TAV_HELP_PICTURES) / GetParam(); }
 };
 
 TEST_P(HelpBook, TheCompiledFileListsEveryPageOfTheProject) {
@@ -110,7 +113,10 @@ TEST_P(HelpBook, EveryLinkAndPictureOfThePagesIsThere) {
             target = target.substr(0, target.find('#'));
             ++links;
             const fs::path resolved = (entry.path().parent_path() / target).lexically_normal();
-            EXPECT_TRUE(fs::exists(resolved)) << name << " links to the missing " << target;
+            // A picture of the program's windows comes from the build, not from the sources.
+            const fs::path made = pictures() / fs::relative(resolved, sources());
+            EXPECT_TRUE(fs::exists(resolved) || (target.ends_with(".png") && fs::exists(made)))
+                << name << " links to the missing " << target;
             EXPECT_TRUE(listed.count(fs::relative(resolved, sources()).generic_string()))
                 << name << " links to " << target << ", which the book does not hold";
         }
@@ -140,6 +146,27 @@ TEST_P(HelpBook, MapIdsLeadToTheirPagesThroughTheReader) {
     // The pages the program asks for by name: the pane's start page and the start-up help's.
     for (const char16_t* page : {u"index.html", u"help.html"})
         EXPECT_TRUE(chm::has_Object(storage.Get(), page));
+}
+
+TEST_P(HelpBook, PicturesAreTheOnesMadeFromTheProgramsWindows) {
+    ComPtr<IStorage> storage;
+    ASSERT_EQ(chm::open_Storage(text::from_Utf8(book().string()).c_str(), STGM_READ, &storage), S_OK);
+    const std::string placeholder = read_File(fs::path(TAV_HELP_SOURCES) / "pictures" / "placeholder.png");
+    std::size_t compared = 0;
+    for (const std::string& file : project().files) {
+        if (!file.ends_with(".png")) continue;
+        const std::string made = read_File(pictures() / file);
+        ASSERT_FALSE(made.empty()) << file << " was not made";
+        EXPECT_NE(made, placeholder) << file;
+        ComPtr<IStream> stream;
+        std::string held;
+        ASSERT_EQ(storage->OpenStream(text::from_Utf8(file).c_str(), nullptr, STGM_READ, 0, &stream), S_OK)
+            << file;
+        ASSERT_TRUE(chm::read_All(stream.Get(), held, 4 << 20)) << file;
+        EXPECT_EQ(held, made) << file << " in the book is not the picture this build made";
+        ++compared;
+    }
+    EXPECT_EQ(compared, 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, HelpBook, ::testing::Values("de", "en"));
