@@ -1,6 +1,6 @@
 // The report view (kind 21) and the index pane (kind 22) on kennedy.ged: the core's reports page by page in
 // the browser, the choices that make them, a person's page; the index entries as a tree, expanded once, a
-// person found in it; the display cache's eviction order.
+// person found in it; the display cache's eviction order; the report's print preview.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -21,11 +21,13 @@
 #include "model/ISelection.h"
 #include "model/ISelectionTarget.h"
 #include "platform/com/ComObject.h"
+#include "platform/testing/ScreenshotCheck.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/ModuleApp.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/Dialog.h"
+#include "platform/ui/print/PreviewFrame.h"
 #include "platform/ui/testing/Layout.h"
 #include "platform/ui/testing/harness.h"
 #include "platform/ui/testing/testing.h"
@@ -228,6 +230,38 @@ TEST_F(ReportViews, ReportViewPagesThroughTheSheetsAndFindsAPerson) {
     EXPECT_EQ(view.report(), nullptr);
     EXPECT_EQ(view.status(), u"Keine Seite vorhanden");
     EXPECT_FALSE(view.query_Command(CHtmlDlg::kNext, true).enabled);
+}
+
+// "Seitenansicht" shows the report's pages as the printer gets them, in the program's print preview and
+// without the print dialog: every page of the report, printed by the browser's engine. Afterwards the view
+// is back on the page it showed.
+TEST_F(ReportViews, PrintPreviewShowsTheReportsPrintedPages) {
+    CHtmlDlg view(nullptr);
+    ASSERT_TRUE(view.Create(kHtmlTemplate, ui::hwnd_Of(frame_)));
+    view.wx()->SetSize(frame_->GetClientSize());
+    frame_->Show();
+    ASSERT_EQ(view.set_Objects(tree_, nullptr), S_OK);
+    if (!view.browser()) GTEST_SKIP() << "no browser engine";
+    view.commands().execute(CHtmlDlg::kNext);
+    const std::u16string shown = view.status();
+    ASSERT_TRUE(view.query_Command(CHtmlDlg::kPrintPreview, true).enabled);
+    view.commands().execute(CHtmlDlg::kPrintPreview);
+    auto* preview = dynamic_cast<ui::PreviewFrame*>(ui::testing::find_TopLevel("Seitenansicht"));
+    ASSERT_NE(preview, nullptr) << "no print preview";
+    // More than the one page on show: the report's persons fill several sheets of A4 (595 points wide).
+    EXPECT_GT(preview->page_Count(), 1);
+    EXPECT_NEAR(preview->page(0).GetWidth(), 595, 2);
+    const wxImage page = preview->page(0).ConvertToImage();
+    int inked = 0;
+    for (int y = 0; y < page.GetHeight(); ++y)
+        for (int x = 0; x < page.GetWidth(); ++x)
+            inked += page.GetRed(x, y) < 128 ? 1 : 0;
+    EXPECT_GT(inked, 500) << "the first page shows no text";
+    EXPECT_TRUE(tavtest::check_Screenshot(preview, "report_print_preview"));
+    preview->show_Page(preview->page_Count() - 1);
+    EXPECT_FALSE(preview->FindWindow(ui::PreviewFrame::kNext)->IsEnabled());
+    EXPECT_EQ(view.status(), shown);
+    preview->Destroy();
 }
 
 TEST_F(ReportViews, IndexPaneShowsTheEntriesAndFindsAPerson) {

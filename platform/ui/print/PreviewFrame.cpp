@@ -31,6 +31,22 @@ struct PageGeometry {
     int width = 0, height = 0, dpi = 0;
 };
 
+PrintInfo& as_Preview(PrintInfo& info) {
+    info.preview = true;
+    return info;
+}
+
+// Pages the print loop drew beforehand.
+class DrawnPages final : public PreviewPages {
+public:
+    explicit DrawnPages(std::vector<wxBitmap> pages) : pages_(std::move(pages)) {}
+    int count() const override { return static_cast<int>(pages_.size()); }
+    wxBitmap page(int index) override { return pages_.at(static_cast<size_t>(index)); }
+
+private:
+    std::vector<wxBitmap> pages_;
+};
+
 bool page_Geometry(const PrintInfo& info, PageGeometry& geometry) {
     HDC printer = create_PrinterDC(info);
     if (!printer) return false;
@@ -68,7 +84,7 @@ public:
         if (dc_) DeleteDC(dc_);
         if (cr_) cairo_destroy(cr_);
         if (surface_) {
-            pages.push_back(to_Bitmap(surface_));
+            pages.push_back(bitmap_Of(surface_));
             cairo_surface_destroy(surface_);
         }
         dc_ = nullptr;
@@ -93,26 +109,6 @@ private:
         return dc_ != nullptr;
     }
 
-    // The page's pixels as the toolkit's bitmap.
-    static wxBitmap to_Bitmap(cairo_surface_t* surface) {
-        cairo_surface_flush(surface);
-        const int width = cairo_image_surface_get_width(surface);
-        const int height = cairo_image_surface_get_height(surface);
-        const int stride = cairo_image_surface_get_stride(surface);
-        const unsigned char* data = cairo_image_surface_get_data(surface);
-        wxImage image(width, height, false);
-        unsigned char* rgb = image.GetData();
-        for (int y = 0; y < height; ++y) {
-            const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<size_t>(y) * stride);
-            for (int x = 0; x < width; ++x) {
-                *rgb++ = static_cast<unsigned char>(row[x] >> 16);
-                *rgb++ = static_cast<unsigned char>(row[x] >> 8);
-                *rgb++ = static_cast<unsigned char>(row[x]);
-            }
-        }
-        return wxBitmap(image);
-    }
-
     PrintClient& client_;
     PageGeometry geometry_;
     double scale_;
@@ -123,6 +119,25 @@ private:
 };
 
 }  // namespace
+
+wxBitmap bitmap_Of(cairo_surface_t* surface) {
+    cairo_surface_flush(surface);
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    wxImage image(width, height, false);
+    unsigned char* rgb = image.GetData();
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<size_t>(y) * stride);
+        for (int x = 0; x < width; ++x) {
+            *rgb++ = static_cast<unsigned char>(row[x] >> 16);
+            *rgb++ = static_cast<unsigned char>(row[x] >> 8);
+            *rgb++ = static_cast<unsigned char>(row[x]);
+        }
+    }
+    return wxBitmap(image);
+}
 
 std::vector<wxBitmap> render_Pages(PrintClient& client, PrintInfo& info, int dpi) {
     PageGeometry geometry;
@@ -138,12 +153,14 @@ std::vector<wxBitmap> render_Pages(PrintClient& client, PrintInfo& info, int dpi
 }
 
 PreviewFrame::PreviewFrame(wxWindow* owner, PrintClient& client, PrintInfo info)
-    : wxFrame(owner, wxID_ANY, text_Of(res::UiText::PreviewTitle), wxDefaultPosition, wxSize(700, 800)) {
+    : PreviewFrame(owner, std::make_unique<DrawnPages>(render_Pages(client, as_Preview(info)))) {}
+
+PreviewFrame::PreviewFrame(wxWindow* owner, std::unique_ptr<PreviewPages> pages)
+    : wxFrame(owner, wxID_ANY, text_Of(res::UiText::PreviewTitle), wxDefaultPosition, wxSize(700, 800)),
+      pages_(std::move(pages)) {
     // The buttons' ids are no commands of the owner: their update requests stay in this frame, or the owner's
     // command states would disable them.
     SetExtraStyle(GetExtraStyle() | wxWS_EX_BLOCK_EVENTS);
-    info.preview = true;
-    pages_ = render_Pages(client, info);
     auto* bar = new wxBoxSizer(wxHORIZONTAL);
     auto button = [&](int id, const wxString& text) {
         auto* made = new wxButton(this, id, text);
@@ -176,12 +193,12 @@ PreviewFrame::PreviewFrame(wxWindow* owner, PrintClient& client, PrintInfo info)
 }
 
 void PreviewFrame::show_Page(int index) {
-    if (pages_.empty()) {
+    if (page_Count() == 0) {
         number_->SetLabel(text_Of(res::UiText::PreviewNoPages));
         return;
     }
     current_ = std::clamp(index, 0, page_Count() - 1);
-    view_->SetBitmap(pages_[static_cast<size_t>(current_)]);
+    view_->SetBitmap(pages_->page(current_));
     const std::u16string shown = text::widen(std::to_string(current_ + 1));
     const std::u16string count = text::widen(std::to_string(page_Count()));
     const DWORD_PTR inserts[] = {reinterpret_cast<DWORD_PTR>(shown.c_str()),

@@ -1,4 +1,9 @@
 // The browser over the toolkit's web view (WebKitGTK).
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <string>
 #include <type_traits>
 
 #include <wx/webview.h>
@@ -6,12 +11,24 @@
 #include <wx/weakref.h>
 
 #include "platform/com/HelpAddress.h"
+#include "platform/log/log.h"
 #include "platform/ui/WxText.h"
+#include "platform/ui/print/PreviewFrame.h"
 #include "platform/ui/widgets/HelpScheme.h"
 #include "platform/ui/widgets/WebBrowser.h"
+#include "platform/ui/widgets/WebPrint.h"
 #include "platform/win/export.h"
 
 namespace {
+
+// A file of its own in the temporary folder for each printed preview.
+std::string preview_PdfPath() {
+    static std::atomic<unsigned> counter{0};
+    std::error_code ignored;
+    return (std::filesystem::temp_directory_path(ignored) /
+            ("tav-preview-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".pdf"))
+        .string();
+}
 
 class WebView final : public ui::WebBrowser {
 public:
@@ -57,7 +74,7 @@ public:
     bool is_Supported(int command) const override {
         switch (command) {
             case print:
-            case print_preview:  // the toolkit's print dialog has the preview
+            case print_preview:
             case copy:
             case select_all:
             case refresh:
@@ -71,9 +88,10 @@ public:
         if (!is_Supported(command)) return false;
         switch (command) {
             case print:
-            case print_preview:
                 view_->Print();
                 return true;
+            case print_preview:
+                return show_Preview();
             case copy:
                 view_->Copy();
                 return true;
@@ -109,6 +127,26 @@ public:
     void set_Events(Events events) override { events_ = std::move(events); }
 
 private:
+    // The page as the printer would get it: printed by the engine into a PDF file, whose pages the
+    // program's print preview shows.
+    bool show_Preview() {
+        static const auto logger = tavlog::get_Logger("com.morav.platform.ui");
+        CLogMethod method(logger);
+        const std::string path = preview_PdfPath();
+        std::string error;
+        std::unique_ptr<ui::PreviewPages> pages;
+        if (ui::web::print_ToPdf(view_.get(), path, error)) pages = ui::web::open_PrintedPages(path);
+        if (!pages) {
+            std::error_code ignored;
+            std::filesystem::remove(path, ignored);
+            tavlog::log_Failure(logger, method.get_Context(), E_FAIL, error.empty() ? "no pages" : error);
+            return false;
+        }
+        auto* preview = new ui::PreviewFrame(wxGetTopLevelParent(view_.get()), std::move(pages));
+        preview->Show();
+        return true;
+    }
+
     wxWeakRef<wxWebView> view_;
     int state_ = uninitialized;
     Events events_;
