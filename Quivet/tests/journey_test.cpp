@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/aui/auibar.h>
 #include <wx/combobox.h>
 #include <wx/dcclient.h>
 #include <wx/frame.h>
@@ -56,6 +57,7 @@
 #include "platform/ui/WxIds.h"
 #include "platform/ui/dialogs/Dialog.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/testing/ExpectPopup.h"
 #include "platform/ui/testing/harness.h"
 #include "platform/ui/testing/testing.h"
 #include "streams/stringable.h"
@@ -74,6 +76,8 @@ constexpr UINT kDeletePerson = 16408, kUndo = 57643, kRedo = 57644;
 // The search bar's finder: its mask, its search button and the list of its hits.
 constexpr int kInformationBar = 3;
 constexpr int kSearchBar = 0, kSearchMask = 8358, kSearchButton = 57636, kHitList = 8352;
+// The counts that run upwards beside the hit list and beside the person list.
+constexpr int kHitCountLabel = 8309, kListCount = 8309;
 // Edit > Suchen: the command, "Verfeinern", the level counter and the count of the listed hits.
 constexpr UINT kFind = 57636;
 constexpr int kRefine = 16677, kLevelText = 8693, kHitCount = 8309;
@@ -104,6 +108,9 @@ constexpr int kRefNumberLabel = 8608, kSourceField = 8681, kFieldText = 8352, kF
 // The name page's given-name field (a feature field in a hosted control) and the "Neu" of "Eigenschaft
 // ändern".
 constexpr int kGivenName = 8426, kFeatureField = 8352, kNewFeature = 8523;
+// Ansicht > Graphik > Nachfahren, and the chart dialog's menu button.
+constexpr UINT kAncestorChart = 16453, kDescendantChart = 16454, kCoupleChart = 16457;
+constexpr int kChartMenuButton = 8355;
 // Extras > Sprache: Deutsch and English.
 constexpr UINT kGermanCommand = 16813, kEnglishCommand = 16814;
 
@@ -143,6 +150,16 @@ int drawn_Pixels(const std::string& png, wxWindow* top, wxWindow* part) {
     return area.GetWidth() * area.GetHeight() - most;
 }
 
+// The part of the window left in sight by its parents' client areas (a scrolled bar shows only part of its
+// dialog), in screen coordinates.
+wxRect shown_Rect(wxWindow* window) {
+    wxRect shown(window->GetScreenPosition(), window->GetSize());
+    for (wxWindow* parent = window->GetParent(); parent && !parent->IsTopLevel();
+         parent = parent->GetParent())
+        shown.Intersect(wxRect(parent->ClientToScreen(wxPoint(0, 0)), parent->GetClientSize()));
+    return shown;
+}
+
 class Journey : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -152,9 +169,19 @@ protected:
     }
     static void TearDownTestSuite() { quivettest::ProgramContext::stop(); }
     void SetUp() override {
-        // As the program starts: the person view for family files, in the main frame at 1280x1024.
-        manager_ = quivettest::make_Documents(CLASSINFO(quivet::CPersonView));
         quivet::add_AppCommands(appCommands_, state_, [] { return nullptr; });
+        make_Frame();
+    }
+    void TearDown() override {
+        close_Frame();
+        std::error_code error;
+        for (const auto& entry : fs::recursive_directory_iterator(folder_.path(), error))
+            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, error);
+    }
+
+    // As the program starts: the person view for family files, in the main frame at 1280x1024.
+    void make_Frame() {
+        manager_ = quivettest::make_Documents(CLASSINFO(quivet::CPersonView));
         frame_ = new CMainFrame(manager_, "Stammbaum");
         wxTheApp->SetTopWindow(frame_);
         frame_->set_Application(&appCommands_, &state_);
@@ -163,8 +190,8 @@ protected:
         frame_->Show();
         ui::testing::pump(std::chrono::milliseconds(100));
     }
-    void TearDown() override {
-        // What a journey left unsaved goes without a question.
+    // As the program ends; what a journey left unsaved goes without a question.
+    void close_Frame() {
         for (wxDocument* document : manager_->GetDocumentsVector())
             document->Modify(false);
         manager_->Clear(true);
@@ -172,11 +199,9 @@ protected:
         wxTheApp->SetTopWindow(nullptr);
         ui::testing::pump(std::chrono::milliseconds(50));
         delete manager_;
-        std::error_code error;
-        for (const auto& entry : fs::recursive_directory_iterator(folder_.path(), error))
-            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, error);
+        manager_ = nullptr;
+        frame_ = nullptr;
     }
-
     // A copy of the test file in the journey's folder.
     std::string copy_Of(const std::string& name) {
         const std::string target = folder_.path(fs::path(name).filename().string());
@@ -379,12 +404,30 @@ TEST_F(Journey, DeleteUndoRedoSaveAndReopen) {
 }
 
 // Search by name in the main window's search bar: the hits are listed and stay listed while the first of
-// them is shown.
+// them is shown. The bar and the person list show their counts whole and beside their lists, in the main
+// window as a window manager shows it maximised at 1280x1024 (under its title bar).
 TEST_F(Journey, SearchBarListsItsHits) {
-    CQuivetDoc* document = open(copy_Of("gedcom/kennedy.ged"));
-    ASSERT_NE(document, nullptr);
+    frame_->SetSize(0, 0, 1280, 1000);
+    ui::testing::pump(std::chrono::milliseconds(100));
+    const Listed kennedy = open_Listed();
+    ASSERT_NE(kennedy.tree, nullptr);
     ASSERT_NE(frame_->bar(kSearchBar), nullptr);
     wxWindow* finder = frame_->bar(kSearchBar)->pane();
+    // The count runs upwards beside its list, all of it in sight.
+    const auto shows_Count = [](wxWindow* count, wxWindow* list) {
+        if (!count || !list) return ::testing::AssertionFailure() << "no count or list";
+        const wxRect rect(count->GetScreenPosition(), count->GetSize());
+        if (shown_Rect(count) != rect)
+            return ::testing::AssertionFailure() << "the count \"" << count->GetLabel() << "\" is cut to "
+                                                 << shown_Rect(count).height << " of " << rect.height;
+        if (rect.Intersects(shown_Rect(list)))
+            return ::testing::AssertionFailure()
+                   << "the count \"" << count->GetLabel() << "\" lies over its list";
+        return ::testing::AssertionSuccess();
+    };
+    EXPECT_TRUE(shows_Count(ui::testing::find_Control(kennedy.view->page(), kListCount), kennedy.tree));
+    EXPECT_TRUE(shows_Count(ui::testing::find_Control(finder, kHitCountLabel),
+                            ui::testing::find_Control(finder, kHitList)));
     ASSERT_TRUE(ui::testing::type(finder, kSearchMask, "Kennedy"));
     ASSERT_TRUE(ui::testing::click(finder, kSearchButton));
     ui::testing::pump(std::chrono::milliseconds(100));
@@ -394,6 +437,7 @@ TEST_F(Journey, SearchBarListsItsHits) {
     // Every listed hit names a Kennedy.
     for (long row = 0; row < hits->GetItemCount(); ++row)
         EXPECT_NE(hits->GetItemText(row).Upper().Find("KENNEDY"), wxNOT_FOUND) << hits->GetItemText(row);
+    EXPECT_TRUE(shows_Count(ui::testing::find_Control(finder, kHitCountLabel), hits));
     const std::string shot = ui::testing::screenshot(frame_, "journey_search_bar");
     EXPECT_GT(drawn_Pixels(shot, frame_, hits), 500) << "the hit list shows nothing";
 }
@@ -1212,6 +1256,95 @@ TEST_F(Journey, HelpKeyInThePersonEditorOpensItsTopicInTheChosenLanguage) {
     }
     switch_To(kGermanCommand);
     if (help) help->Destroy();
+}
+
+// Every menu the main window shows, in German and in English: the menu bar without and with a family file,
+// the toolbars' drop-down menus, and a chart view's menu bar, context menu and menu button. No caption is a
+// resource placeholder ("0x3007", "0x300C" for rotation and mirror) or an id name ("ID_…").
+TEST_F(Journey, EveryMenuShowsItsTexts) {
+    std::vector<std::string> shown;
+    const auto look = [&shown](const std::vector<std::string>& labels, const std::string& where) {
+        for (const std::string& label : labels)
+            shown.push_back(where + ": " + label);
+    };
+    // Every popup that comes is looked at and dismissed.
+    int popups = 0;
+    const ui::PopupHandler before =
+        ui::set_PopupHandler([&](wxMenu& menu, wxWindow&, const wxPoint&) -> UINT {
+            ++popups;
+            look(ui::testing::placeholder_Labels(menu), "popup");
+            return 0;
+        });
+    const auto walk_Toolbars = [&](const std::string& where) {
+        for (int index = 0; index < CMainFrame::kToolbarCount; ++index) {
+            wxAuiToolBar* bar = frame_->toolbar(index);
+            for (size_t pos = 0; bar && pos < bar->GetToolCount(); ++pos) {
+                wxAuiToolBarItem* tool = bar->FindToolByIndex(static_cast<int>(pos));
+                if (!tool || !tool->HasDropDown()) continue;
+                wxAuiToolBarEvent event(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, tool->GetId());
+                event.SetEventObject(bar);
+                event.SetDropDownClicked(true);
+                const int seen = shown.size();
+                bar->ProcessWindowEvent(event);
+                if (static_cast<int>(shown.size()) > seen) shown.back() += " (" + where + ")";
+            }
+        }
+    };
+    const struct {
+        UINT command;
+        const char* name;
+    } languages[] = {{kGermanCommand, "German"}, {kEnglishCommand, "English"}};
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.name);
+        if (language.command != kGermanCommand) {
+            // The menus take the language when the program starts: a new main window.
+            ExpectModal<wxMessageDialog> told([](wxMessageDialog&) { return wxID_OK; });
+            ASSERT_TRUE(frame_->run_Command(language.command));
+            close_Frame();
+            make_Frame();
+        }
+        look(ui::testing::placeholder_Labels(*frame_->GetMenuBar()), "menu bar without a file");
+        const Listed listed = open_Listed();
+        ASSERT_NE(listed.tree, nullptr);
+        look(ui::testing::placeholder_Labels(*frame_->GetMenuBar()), "menu bar");
+        walk_Toolbars("toolbars");
+        wxTreeItemIdValue cookie;
+        listed.tree->SelectItem(listed.tree->GetFirstChild(listed.tree->GetRootItem(), cookie));
+        ASSERT_TRUE(frame_->command_State(kDescendantChart).enabled);
+        ASSERT_TRUE(frame_->run_Command(kDescendantChart));
+        ui::testing::pump(std::chrono::milliseconds(100));
+        auto* chart = dynamic_cast<quivet::CGraphView*>(manager_->GetCurrentView());
+        ASSERT_NE(chart, nullptr);
+        frame_->update_Menu();
+        // The side buttons draw another chart of the person the chart shows.
+        for (UINT kind = kAncestorChart; kind <= kCoupleChart; ++kind)
+            EXPECT_TRUE(frame_->command_State(kind).enabled) << kind;
+        look(ui::testing::placeholder_Labels(*frame_->GetMenuBar()), "chart view's menu bar");
+        walk_Toolbars("chart view's toolbars");
+        wxWindow* button = ui::testing::find_Control(chart->page(), kChartMenuButton);
+        ASSERT_NE(button, nullptr);
+        const int before_Chart = popups;
+        for (const wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+            wxMouseEvent click(type);
+            click.SetPosition(wxPoint(2, 2));
+            click.SetEventObject(button);
+            button->ProcessWindowEvent(click);
+        }
+        wxContextMenuEvent context(wxEVT_CONTEXT_MENU, button->GetParent()->GetId(), wxPoint(300, 300));
+        context.SetEventObject(button->GetParent());
+        button->GetParent()->ProcessWindowEvent(context);
+        EXPECT_EQ(popups - before_Chart, 2) << "the chart's menu button and context menu";
+        for (wxDocument* document : manager_->GetDocumentsVector())
+            document->Modify(false);
+        manager_->CloseDocuments(true);
+        ui::testing::pump(std::chrono::milliseconds(50));
+    }
+    ui::set_PopupHandler(before);
+    EXPECT_GT(popups, 2);
+    for (const std::string& label : shown)
+        ADD_FAILURE() << label;
+    ExpectModal<wxMessageDialog> told([](wxMessageDialog&) { return wxID_OK; });
+    EXPECT_TRUE(frame_->run_Command(kGermanCommand));
 }
 
 }  // namespace

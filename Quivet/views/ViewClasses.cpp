@@ -3,6 +3,7 @@
 #include "Quivet/app/QuivetModule.h"
 #include "Quivet/document/CQuivetDoc.h"
 #include "model/IFamilyTree.h"
+#include "model/IPerson.h"
 #include "model/IPersonListEvents.h"
 
 namespace quivet {
@@ -86,6 +87,15 @@ CGraphView::CGraphView() : CObjectView(26) {
         ComPtr<IFamilyTree> tree;
         cmd.Enable(document() && SUCCEEDED(get_TreeOf(&tree)) && !(host && host->is_Busy()));
     });
+}
+
+HRESULT CGraphView::get_SelectedPerson(IPerson** out) {
+    const HRESULT hr = CObjectView::get_SelectedPerson(out);
+    if (!out || (SUCCEEDED(hr) && *out)) return hr;
+    *out = nullptr;
+    // The view's first object is the person the document gave the chart to start from.
+    IUnknown* start = get_ObjectPtr();
+    return start && SUCCEEDED(start->QueryInterface(IID_PPV_ARGS(out))) && *out ? S_OK : hr;
 }
 
 HRESULT CPictureView::OnModeChanged(int mode) {

@@ -22,6 +22,9 @@ private:
 class CGraphView : public CObjectView {
 public:
     CGraphView();
+    // The chart's current box, else the person the chart starts from: with no box chosen, the commands
+    // that start from the selected person, the chart-type buttons among them, take the chart's own.
+    HRESULT get_SelectedPerson(IPerson** out) override;
 
 private:
     wxDECLARE_DYNAMIC_CLASS(CGraphView);
