@@ -9,7 +9,7 @@ namespace sievlook {
 class CAboutDlg : public ui::Dialog {
 public:
     static constexpr UINT kTemplate = 8777;
-    static constexpr int kIcon = 1001, kVersion = 1002, kRemark = 1003;
+    static constexpr int kIcon = 1001, kVersion = 5002, kRemark = 5003;
 
     CAboutDlg();
 
