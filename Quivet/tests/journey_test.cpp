@@ -413,21 +413,36 @@ TEST_F(Journey, SearchBarListsItsHits) {
     ASSERT_NE(kennedy.tree, nullptr);
     ASSERT_NE(frame_->bar(kSearchBar), nullptr);
     wxWindow* finder = frame_->bar(kSearchBar)->pane();
-    // The count runs upwards beside its list, all of it in sight.
-    const auto shows_Count = [](wxWindow* count, wxWindow* list) {
+    // The count runs upwards beside its list: it lies beside the list, and its text ends inside what its bar
+    // shows of it (text cut by the bar's edge has its start hidden: "e Personen").
+    const auto shows_Count = [this](wxWindow* count, wxWindow* list, const std::string& name) {
         if (!count || !list) return ::testing::AssertionFailure() << "no count or list";
-        const wxRect rect(count->GetScreenPosition(), count->GetSize());
-        if (shown_Rect(count) != rect)
-            return ::testing::AssertionFailure() << "the count \"" << count->GetLabel() << "\" is cut to "
-                                                 << shown_Rect(count).height << " of " << rect.height;
-        if (rect.Intersects(shown_Rect(list)))
+        const wxRect shown = shown_Rect(count);
+        if (shown.IsEmpty()) return ::testing::AssertionFailure() << "the count is out of sight";
+        if (wxRect(count->GetScreenPosition(), count->GetSize()).Intersects(shown_Rect(list)))
+            return ::testing::AssertionFailure() << "the count lies over its list";
+        count->Refresh();
+        ui::testing::pump(std::chrono::milliseconds(50));
+        wxImage image;
+        const std::string shot = ui::testing::screenshot(frame_, name);
+        if (shot.empty() || !image.LoadFile(wxString::FromUTF8(shot), wxBITMAP_TYPE_PNG))
+            return ::testing::AssertionFailure() << "no screenshot";
+        const wxPoint origin = shown.GetTopLeft() - frame_->GetScreenPosition();
+        int text = 0;
+        for (int x = origin.x; x < origin.x + shown.width; ++x)
+            text += image.GetRed(x, origin.y + shown.height - 1) < 80 &&
+                    image.GetGreen(x, origin.y + shown.height - 1) < 80 &&
+                    image.GetBlue(x, origin.y + shown.height - 1) < 80;
+        if (text > 0)
             return ::testing::AssertionFailure()
-                   << "the count \"" << count->GetLabel() << "\" lies over its list";
+                   << "the count \"" << count->GetLabel() << "\" runs past the edge of its " << shown.height
+                   << " pixels in sight";
         return ::testing::AssertionSuccess();
     };
-    EXPECT_TRUE(shows_Count(ui::testing::find_Control(kennedy.view->page(), kListCount), kennedy.tree));
+    EXPECT_TRUE(shows_Count(ui::testing::find_Control(kennedy.view->page(), kListCount), kennedy.tree,
+                            "journey_person_list_count"));
     EXPECT_TRUE(shows_Count(ui::testing::find_Control(finder, kHitCountLabel),
-                            ui::testing::find_Control(finder, kHitList)));
+                            ui::testing::find_Control(finder, kHitList), "journey_search_bar_empty"));
     ASSERT_TRUE(ui::testing::type(finder, kSearchMask, "Kennedy"));
     ASSERT_TRUE(ui::testing::click(finder, kSearchButton));
     ui::testing::pump(std::chrono::milliseconds(100));
@@ -437,7 +452,7 @@ TEST_F(Journey, SearchBarListsItsHits) {
     // Every listed hit names a Kennedy.
     for (long row = 0; row < hits->GetItemCount(); ++row)
         EXPECT_NE(hits->GetItemText(row).Upper().Find("KENNEDY"), wxNOT_FOUND) << hits->GetItemText(row);
-    EXPECT_TRUE(shows_Count(ui::testing::find_Control(finder, kHitCountLabel), hits));
+    EXPECT_TRUE(shows_Count(ui::testing::find_Control(finder, kHitCountLabel), hits, "journey_search_bar"));
     const std::string shot = ui::testing::screenshot(frame_, "journey_search_bar");
     EXPECT_GT(drawn_Pixels(shot, frame_, hits), 500) << "the hit list shows nothing";
 }

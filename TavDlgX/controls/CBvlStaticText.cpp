@@ -1,6 +1,8 @@
 #include "TavDlgX/controls/CBvlStaticText.h"
 
 #include <wx/dcclient.h>
+#include <wx/scrolwin.h>
+#include <wx/weakref.h>
 
 #include <algorithm>
 #include <cstring>
@@ -195,7 +197,36 @@ void CBvlStaticText::OnPaint(wxPaintEvent&) {
     const wxSize client = GetClientSize();
     const RECT item{0, 0, client.x, client.y};
     prepare_Draw(dc, item);
-    draw_Content(dc, item);
+    draw_Content(dc, vertical_ ? shown_Room(item) : item);
+}
+
+RECT CBvlStaticText::shown_Room(const RECT& client) {
+    follow_Scrolling();
+    wxRect shown(0, 0, client.right - client.left, client.bottom - client.top);
+    for (wxWindow* parent = GetParent(); parent && !parent->IsTopLevel(); parent = parent->GetParent())
+        shown.Intersect(
+            wxRect(ScreenToClient(parent->ClientToScreen(wxPoint(0, 0))), parent->GetClientSize()));
+    // Nothing in sight: the whole room, as drawn before the parents placed the control.
+    if (shown.IsEmpty()) return client;
+    return RECT{shown.GetLeft(), shown.GetTop(), shown.GetRight() + 1, shown.GetBottom() + 1};
+}
+
+void CBvlStaticText::follow_Scrolling() {
+    if (following_) return;
+    following_ = true;
+    const wxWeakRef<CBvlStaticText> self(this);
+    const auto redraw = [self](wxEvent& event) {
+        event.Skip();
+        if (self) self->Refresh();
+    };
+    for (wxWindow* parent = GetParent(); parent && !parent->IsTopLevel(); parent = parent->GetParent()) {
+        if (!dynamic_cast<wxScrollHelperBase*>(parent)) continue;
+        for (const auto& type : {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP,
+                                 wxEVT_SCROLLWIN_LINEDOWN, wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN,
+                                 wxEVT_SCROLLWIN_THUMBTRACK, wxEVT_SCROLLWIN_THUMBRELEASE})
+            parent->Bind(type, redraw);
+        parent->Bind(wxEVT_SIZE, redraw);
+    }
 }
 
 void CBvlStaticText::draw_Content(HDC dc, const RECT& item) {

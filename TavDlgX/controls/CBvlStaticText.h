@@ -61,9 +61,14 @@ private:
     static constexpr std::size_t kShortestVertical = 3;
 
     void OnPaint(wxPaintEvent& event);
+    // The part of the client area the parents leave in sight: a bar that scrolls its dialog shows only part
+    // of it. Vertical text is fitted to that part, and drawn anew when a parent scrolls or resizes.
+    RECT shown_Room(const RECT& client);
+    void follow_Scrolling();
 
     DWORD align_;
     bool vertical_ = false;
+    bool following_ = false;
     COLORREF colour_ = 0;
     LOGFONTW font_{};
     HFONT handle_ = nullptr;
