@@ -226,14 +226,15 @@ TEST(GedcomFamilyFacts, PlaceholderPartnersAreListedOnlyOnceTheyHoldData) {
     expect_Lines(saved(*tree, folder, "edited.ged"), {"1 WIFE @I3@\n", "0 @I3@ INDI\n"});
 }
 
-// A child's links to families keep what the file states below them, though the save numbers families anew:
-// the pedigree and note below the FAMC line of the parents the tree links, a second FAMC line (adoptive
-// parents, whom the tree holds no link to) with its lines, and the FAMC line below an adoption.
+// Links to families keep what the file states below them, though the save numbers families anew: a
+// partner's note below FAMS, the pedigree and note below the FAMC line of the parents the tree links, a
+// second FAMC line (adoptive parents, whom the tree holds no link to) with its lines, and the FAMC line below
+// an adoption.
 TEST(GedcomFamilyFacts, LinksToFamiliesKeepTheirLines) {
     Tree tree;
     const std::string written =
         round_Trip(std::string(kHead) +
-                       "0 @I1@ INDI\n1 NAME Karl /Berg/\n1 SEX M\n1 FAMS @F9@\n"
+                       "0 @I1@ INDI\n1 NAME Karl /Berg/\n1 SEX M\n1 FAMS @F9@\n2 NOTE Trauzeuge\n"
                        "0 @I3@ INDI\n1 NAME Olga /Lind/\n1 SEX F\n1 FAMS @F7@\n"
                        "0 @I2@ INDI\n1 NAME Paul /Berg/\n1 ADOP\n2 FAMC @F7@\n3 ADOP WIFE\n"
                        "1 FAMC @F7@\n2 PEDI adopted\n1 FAMC @F9@\n2 PEDI birth\n2 NOTE Taufbuch\n"
@@ -251,9 +252,10 @@ TEST(GedcomFamilyFacts, LinksToFamiliesKeepTheirLines) {
     };
     const std::string parents = xref_With("1 HUSB @I1@\n"), adoptive = xref_With("1 WIFE @I3@\n");
     ASSERT_NE(parents, adoptive) << written;
-    expect_Lines(written, {"1 FAMC " + parents + "\n2 PEDI birth\n2 NOTE Taufbuch\n",
-                           "1 FAMC " + adoptive + "\n2 PEDI adopted\n",
-                           "1 ADOP\n2 FAMC " + adoptive + "\n3 ADOP WIFE\n"});
+    expect_Lines(written,
+                 {"1 FAMC " + parents + "\n2 PEDI birth\n2 NOTE Taufbuch\n",
+                  "1 FAMS " + parents + "\n2 NOTE Trauzeuge\n", "1 FAMC " + adoptive + "\n2 PEDI adopted\n",
+                  "1 ADOP\n2 FAMC " + adoptive + "\n3 ADOP WIFE\n"});
 }
 
 // A source record no one cites is saved, after the cited ones, and each source once.

@@ -1,17 +1,21 @@
 // The sample files read and saved, judged by Gramps: Gramps imports the original and our save, and its own
 // exports of both must hold the same persons, families, child links, sources, citations and the events the
-// tree keeps one of (birth, death, burial, marriage, divorce, engagement). Notes are not compared: the tree
-// joins the notes of one owner into one, and writes shared notes into each place that points to them.
+// tree keeps one of (birth, death, burial, marriage, divorce, engagement), and every note text of the
+// original must stand in a note of ours (the tree joins the notes of one owner into one, and writes shared
+// notes into each place that points to them, so notes are compared by their texts, not counted).
 // Gramps takes seconds for each file, so the suite runs in the release build only.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "TavCore/formats/gedcom/GedcomReader.h"
 #include "TavCore/formats/gedcom/WriteGedcom.h"
@@ -65,17 +69,61 @@ Counts count_Export(const std::string& file) {
     return counts;
 }
 
+// The texts of the notes of a Gramps export, records and notes below a line, each with its CONT and CONC
+// lines and its white space made single blanks. The notes Gramps writes itself, about lines it did not
+// import or about records a note points to that the file lacks, are left out.
+std::vector<std::string> note_Texts(const std::string& file) {
+    static const std::regex kImportReport(
+        R"(Line\s+\d+:|^Records not imported into|^Objects referenced by this note)");
+    std::vector<std::string> notes;
+    std::string note;
+    int noteLevel = -1;
+    auto close = [&] {
+        if (noteLevel < 0) return;
+        std::string plain;
+        std::istringstream words(note);
+        for (std::string word; words >> word;)
+            plain += (plain.empty() ? "" : " ") + word;
+        if (!std::regex_search(note, kImportReport)) notes.push_back(plain);
+        noteLevel = -1;
+    };
+    std::istringstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::istringstream fields(line);
+        int level = -1;
+        std::string tag;
+        if (!(fields >> level >> tag)) continue;
+        if (tag.size() > 1 && tag.front() == '@') fields >> tag;
+        std::string value;
+        std::getline(fields, value);
+        if (!value.empty() && value.front() == ' ') value.erase(0, 1);
+        if (noteLevel >= 0 && level == noteLevel + 1 && (tag == "CONT" || tag == "CONC")) {
+            note += (tag == "CONT" ? "\n" : "") + value;
+            continue;
+        }
+        close();
+        const bool pointer = value.size() > 2 && value.front() == '@' && value.back() == '@';
+        if (tag == "NOTE" && !pointer) {
+            note = value;
+            noteLevel = level;
+        }
+    }
+    close();
+    return notes;
+}
+
 // The shell command that imports the file into a new Gramps tree of the name and exports it; each tree lives
 // in a home of its own, so that two imports can run side by side.
 std::string gramps_Command(tavtest::TempFolder& folder, const std::string& input, const std::string& name) {
-    return "HOME='" + folder.path("home-" + name) + "' LANG=C.UTF-8 gramps -y -q -C '" + name + "' -i '" +
-           input + "' -e '" + folder.path(name + "-gramps.ged") + "' >'" + folder.path(name + ".log") +
-           "' 2>&1";
+    return "HOME='" + folder.path("home-" + name) + "' LANG=C.UTF-8 LANGUAGE=en gramps -y -q -C '" + name +
+           "' -i '" + input + "' -e '" + folder.path(name + "-gramps.ged") + "' >'" +
+           folder.path(name + ".log") + "' 2>&1";
 }
 
-// Gramps' exports of the original and of our save, counted; both imports run at once, as each takes seconds.
-std::pair<Counts, Counts> run_Gramps(tavtest::TempFolder& folder, const std::string& original,
-                                     const std::string& ours) {
+// Gramps' exports of the original and of our save; both imports run at once, as each takes seconds.
+std::pair<std::string, std::string> run_Gramps(tavtest::TempFolder& folder, const std::string& original,
+                                               const std::string& ours) {
     const std::string command = gramps_Command(folder, original, "original") + " & first=$!; " +
                                 gramps_Command(folder, ours, "ours") +
                                 "; second=$?; wait $first && exit $second";
@@ -83,8 +131,8 @@ std::pair<Counts, Counts> run_Gramps(tavtest::TempFolder& folder, const std::str
     tavtest::run_Shell(command, &status);
     EXPECT_EQ(status, 0) << tavtest::TempFolder::read_File(folder.path("original.log"))
                          << tavtest::TempFolder::read_File(folder.path("ours.log"));
-    return {count_Export(tavtest::TempFolder::read_File(folder.path("original-gramps.ged"))),
-            count_Export(tavtest::TempFolder::read_File(folder.path("ours-gramps.ged")))};
+    return {tavtest::TempFolder::read_File(folder.path("original-gramps.ged")),
+            tavtest::TempFolder::read_File(folder.path("ours-gramps.ged"))};
 }
 
 class GrampsRoundTrip : public ::testing::TestWithParam<const char*> {};
@@ -98,7 +146,8 @@ TEST_P(GrampsRoundTrip, OurSaveHoldsWhatTheOriginalHolds) {
     ASSERT_EQ(core::read_GedcomFile(*tree, text::widen(original).c_str(), nullptr), S_OK);
     ASSERT_EQ(core::WriteGEDCOM(*tree, folder.wide("ours.ged").c_str(), nullptr, u"UTF-8", true), S_OK);
 
-    const auto [theirs, ours] = run_Gramps(folder, original, folder.path("ours.ged"));
+    const auto [theirExport, ourExport] = run_Gramps(folder, original, folder.path("ours.ged"));
+    const Counts theirs = count_Export(theirExport), ours = count_Export(ourExport);
     for (const char* kind : {"INDI", "FAM", "CHIL", "SOUR", "citation", "event BIRT", "event DEAT",
                              "event BURI", "event MARR", "event DIV", "event ENGA"}) {
         const int before = theirs.count(kind) ? theirs.at(kind) : 0;
@@ -112,6 +161,17 @@ TEST_P(GrampsRoundTrip, OurSaveHoldsWhatTheOriginalHolds) {
     for (const auto& [kind, count] : all)
         table += kind + " " + std::to_string(theirs.count(kind) ? theirs.at(kind) : 0) + "/" +
                  std::to_string(ours.count(kind) ? ours.at(kind) : 0) + "; ";
+    // Each note text of the original stands in a note of ours.
+    const std::vector<std::string> theirNotes = note_Texts(theirExport), ourNotes = note_Texts(ourExport);
+    int found = 0;
+    for (const std::string& text : theirNotes) {
+        const bool kept = std::any_of(ourNotes.begin(), ourNotes.end(), [&](const std::string& note) {
+            return note.find(text) != std::string::npos;
+        });
+        found += kept;
+        EXPECT_TRUE(kept) << GetParam() << ": a note is lost: " << text;
+    }
+    table += "note texts " + std::to_string(theirNotes.size()) + ", kept " + std::to_string(found) + "; ";
     std::printf("%s: %s\n", GetParam(), table.c_str());
 }
 

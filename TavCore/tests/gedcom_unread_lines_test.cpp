@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <string>
@@ -275,25 +276,39 @@ TEST(GedcomUnreadLines, SourceTitlesAreTheSourcesOwn) {
 }
 
 // Every sample file keeps each tag of its records at least as often in the first save, apart from the
-// shapes the tree writes otherwise (listed with their reason).
+// shapes the tree writes otherwise (listed with their reason), and a second save equals the first.
 TEST(GedcomUnreadLines, SampleFilesKeepTheirTags) {
     // NOTE records are written into each place that points to them, several notes of one owner as one;
-    // CONC and CONT follow the writer's cut of a text; a source's NOTE is written as its TEXT; FAMC and FAMS
-    // name the families the tree links.
-    // Lines below a person's FAMC (PEDI) and an event's FAMC with what lies below it (the ADOP of an
-    // adoption) are not kept: the saved file numbers the families its own way.
-    const std::set<std::string> reshaped = {"NOTE", "CONC", "CONT", "FAMC", "FAMS", "PEDI", "ADOP"};
+    // CONC and CONT follow the writer's cut of a text; a source's NOTE is written as its TEXT.
+    const std::set<std::string> reshaped = {"NOTE", "CONC", "CONT"};
     for (const char* file : {"555SAMPLE.GED", "allged.ged", "bronte.ged", "kennedy.ged", "royal92.ged",
                              "shakespeare.ged", "REMARR.GED", "SSMARR.GED", "MINIMAL555.GED"}) {
         const std::string path = std::string(TAV_TESTDATA "/gedcom/") + file;
         Tree tree;
         ASSERT_EQ(core::read_GedcomFile(*tree, text::widen(path).c_str(), nullptr), S_OK) << file;
         tavtest::TempFolder folder;
+        const std::string first = saved(*tree, folder, "saved.ged");
+        Tree again;
+        ASSERT_EQ(core::read_GedcomFile(*again, folder.wide("saved.ged").c_str(), nullptr), S_OK) << file;
+        const std::string second = saved(*again, folder, "again.ged");
+        EXPECT_EQ(records_Of(second), records_Of(first)) << file;
         const std::map<std::string, int> in = tag_Counts(tavtest::TempFolder::read_File(path)),
-                                         out = tag_Counts(saved(*tree, folder, "saved.ged"));
+                                         out = tag_Counts(first), out2 = tag_Counts(second);
+        // The lines of each save, and the tags it holds fewer of than the file, for the record of the run.
+        auto total = [](const std::map<std::string, int>& counts) {
+            int lines = 0;
+            for (const auto& entry : counts)
+                lines += entry.second;
+            return lines;
+        };
+        std::string fewer;
         for (const auto& [tag, count] : in) {
+            const int written = out.count(tag) ? out.at(tag) : 0;
+            if (written < count)
+                fewer += " " + tag + " " + std::to_string(written) + "/" + std::to_string(count) + ";";
             if (reshaped.count(tag)) continue;
-            EXPECT_GE(out.count(tag) ? out.at(tag) : 0, count) << file << ": " << tag;
+            EXPECT_GE(written, count) << file << ": " << tag;
         }
+        std::printf("%s: lines %d / %d / %d;%s\n", file, total(in), total(out), total(out2), fewer.c_str());
     }
 }

@@ -111,10 +111,10 @@ namespace {
 
 // A line below which dropped lines can be kept. The writer numbers families its own way, so a line below a
 // family link could not be told which family it belonged to.
-// The lines below a person's FAMC line (its pedigree, a note) are kept below it; the reader respells the
-// anchor, since the save numbers families anew.
-bool is_Anchor(const CGedcomLine& line) {
-    return !line.is_Tag(u"FAMS");
+// Every line a reader took may have lines kept below it; those below a person's FAMC and FAMS lines have
+// their anchor respelled by the reader, since the save numbers families anew.
+bool is_Anchor(const CGedcomLine&) {
+    return true;
 }
 
 }  // namespace

@@ -254,8 +254,7 @@ void CGedcomWriter::begin_Kept(const CKeptLines* lines) {
     if (lines->has_Anchored()) {
         owner.keys.reserve(lines->size());
         for (const CKeptLines::Line& line : lines->lines())
-            owner.keys.push_back(line.anchor.empty() ? std::u16string()
-                                                     : core::gedcom_AnchorKey(line.anchor));
+            owner.keys.push_back(line.anchor.empty() ? std::u16string() : kept_AnchorKey(line.anchor));
     }
     keptOwners_.push_back(std::move(owner));
 }
@@ -292,10 +291,26 @@ bool CGedcomWriter::write_KeptLine(LONG level, const CKeptLines::Line& kept) {
     return true;
 }
 
+std::u16string CGedcomWriter::kept_AnchorKey(const std::u16string& anchor) {
+    LONG husband = 0, wife = 0;
+    if (!core::parse_FamilyAnchor(anchor, husband, wife)) return core::gedcom_AnchorKey(anchor);
+    // A family the save does not write matches no line.
+    const LONG number = family_Number(husband, wife);
+    if (number <= 0) return anchor;
+    std::u16string xref(u"@F");
+    xref += gedcom::DecimalText(number).view();
+    xref += u'@';
+    return core::gedcom_AnchorKey(std::u16string_view(anchor).substr(0, anchor.find(u'\t')), xref);
+}
+
 LONG CGedcomWriter::kept_FamilyNumber(const CKeptLines::Line& kept) {
+    return family_Number(kept.familyHusband, kept.familyWife);
+}
+
+LONG CGedcomWriter::family_Number(LONG husbandId, LONG wifeId) {
     if (!keptTree_) return 0;
-    const core::CPerson* husband = keptTree_->find_PersonById(kept.familyHusband);
-    const core::CPerson* wife = keptTree_->find_PersonById(kept.familyWife);
+    const core::CPerson* husband = keptTree_->find_PersonById(husbandId);
+    const core::CPerson* wife = keptTree_->find_PersonById(wifeId);
     core::CFamily* family = husband && wife ? husband->find_FamilyWith(wife) : nullptr;
     IUnknown* face = family ? static_cast<IFamily*>(family) : nullptr;
     // Only a family the save numbered for its records is written.

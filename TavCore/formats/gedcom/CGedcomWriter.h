@@ -141,6 +141,11 @@ private:
     bool write_KeptLine(LONG level, const CKeptLines::Line& line);
     // The number of the family a kept line names; 0 when it has none in this save.
     LONG kept_FamilyNumber(const CKeptLines::Line& line);
+    // The number of the family of the two partners in this save; 0 when it writes none.
+    LONG family_Number(LONG husband, LONG wife);
+    // The key a kept line's anchor is matched by: gedcom_AnchorKey, a family anchor spelled as the save
+    // numbers the family.
+    std::u16string kept_AnchorKey(const std::u16string& anchor);
     // The kept lines below the line just written at the depth, if the current owner has some: written now
     // (a value line), or when the line ends (opened).
     void match_Kept(const char16_t* tag, const char16_t* value, bool opened);

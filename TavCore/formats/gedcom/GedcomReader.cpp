@@ -466,27 +466,36 @@ void CGedcomRead::respell_KeptPointers() {
         for (std::size_t index = 0; events && index < events->count(); ++index)
             if (CEventValue* value = events->at(index)->event_Value()) respell_Event(*value);
     };
-    // The xref of the family each child was linked into.
-    std::unordered_map<const CPerson*, std::u16string_view> parentFamilies;
-    for (const PendingFamily& family : families_)
-        if (family.family && !family.xref.empty())
-            for (const CPerson* child : family.family->children())
-                parentFamilies.emplace(child, family.xref);
-    // A child's FAMC line of a family other than the one it is linked into is kept whole.
-    for (const ChildLink& link : childLinks_) {
-        CPerson* child = persons_.find(link.child);
-        const auto parents = parentFamilies.find(child);
-        if (!child || !families.count(link.family) ||
-            (parents != parentFamilies.end() && parents->second == link.family))
-            continue;
-        CPersonExtra* extra = child->extra();
-        if (!extra) continue;
-        std::u16string anchor(kParentFamilyAnchor);
-        anchor += link.family;
-        const auto& kept = extra->kept_Lines().lines();
-        if (std::none_of(kept.begin(), kept.end(),
-                         [&](const CKeptLines::Line& line) { return line.anchor == anchor; }))
-            extra->kept_Lines().add(u"", 0, u"FAMC " + std::u16string(link.family));
+    // The xref of the family a child was linked into, from an index made on first need: most files keep no
+    // line below a FAMC line.
+    std::unordered_map<const CFamily*, std::u16string_view> familyXrefs;
+    auto parent_FamilyXref = [&](const CPerson* child) {
+        if (familyXrefs.empty())
+            for (const PendingFamily& family : families_)
+                if (family.family && !family.xref.empty()) familyXrefs.emplace(family.family, family.xref);
+        const CFamily* parents =
+            child->father() && child->mother() ? child->father()->find_FamilyWith(child->mother()) : nullptr;
+        const auto found = parents ? familyXrefs.find(parents) : familyXrefs.end();
+        return found != familyXrefs.end() ? found->second : std::u16string_view();
+    };
+    // A FAMC line of a child with several of a family other than the one it is linked into is kept whole.
+    for (std::size_t first = 0, end = 0; first < childLinks_.size(); first = end) {
+        for (end = first + 1; end < childLinks_.size() && childLinks_[end].child == childLinks_[first].child;)
+            ++end;
+        CPerson* child = end - first > 1 ? persons_.find(childLinks_[first].child) : nullptr;
+        if (!child) continue;
+        const std::u16string_view linked = parent_FamilyXref(child);
+        for (std::size_t at = first; at < end; ++at) {
+            const std::u16string_view family = childLinks_[at].family;
+            CPersonExtra* extra = family != linked && families.count(family) ? child->extra() : nullptr;
+            if (!extra) continue;
+            std::u16string anchor(kParentFamilyAnchor);
+            anchor += family;
+            const auto& kept = extra->kept_Lines().lines();
+            if (std::none_of(kept.begin(), kept.end(),
+                             [&](const CKeptLines::Line& line) { return line.anchor == anchor; }))
+                extra->kept_Lines().add(u"", 0, u"FAMC " + std::u16string(family));
+        }
     }
     for (CPerson* person : tree_.persons()) {
         PersonDetails& details = person->details();
@@ -497,10 +506,14 @@ void CGedcomRead::respell_KeptPointers() {
         CPersonExtra* extra = const_cast<CPersonExtra*>(person->find_Extra());
         if (!extra) continue;
         if (!extra->kept_Lines().empty()) {
-            const auto parents = parentFamilies.find(person);
-            respell_ParentFamilyAnchor(extra->kept_Lines(), parents != parentFamilies.end()
-                                                                ? parents->second
-                                                                : std::u16string_view());
+            if (extra->kept_Lines().has_Anchored())
+                respell_ParentFamilyAnchor(extra->kept_Lines(), parent_FamilyXref(person));
+            respell_FamilyAnchors(extra->kept_Lines(), [&](std::u16string_view xref) {
+                const auto family = families.find(xref);
+                const CFamily* named = family != families.end() ? family->second : nullptr;
+                if (!named || !named->husband() || !named->wife()) return std::pair<LONG, LONG>(0, 0);
+                return std::pair<LONG, LONG>(named->husband()->id(), named->wife()->id());
+            });
             respell_Pointers(extra->kept_Lines(), respell);
         }
         respell_Events(extra->events());

@@ -110,6 +110,57 @@ void respell_ParentFamilyAnchor(CKeptLines& lines, std::u16string_view familyXre
     lines = std::move(respelled);
 }
 
+namespace {
+// Marks the value of a family anchor, which no line of a file holds.
+constexpr char16_t kFamilyMark = u'\x01';
+constexpr std::u16string_view kSpouseTag = u"FAMS";
+}  // namespace
+
+std::u16string gedcom_FamilyAnchor(std::u16string_view tag, LONG husband, LONG wife) {
+    std::u16string anchor(tag);
+    (anchor += u'\t') += kFamilyMark;
+    for (char16_t digit : std::to_string(husband))
+        anchor += digit;
+    anchor += u',';
+    for (char16_t digit : std::to_string(wife))
+        anchor += digit;
+    return anchor;
+}
+
+bool parse_FamilyAnchor(std::u16string_view anchor, LONG& husband, LONG& wife) {
+    const std::size_t tab = anchor.find(u'\t');
+    if (tab == std::u16string_view::npos || tab + 1 >= anchor.size() || anchor[tab + 1] != kFamilyMark)
+        return false;
+    LONG* part = &husband;
+    husband = wife = 0;
+    for (char16_t c : anchor.substr(tab + 2)) {
+        if (c == u',' && part == &husband)
+            part = &wife;
+        else if (c >= u'0' && c <= u'9')
+            *part = *part * 10 + (c - u'0');
+        else
+            return false;
+    }
+    return true;
+}
+
+void respell_FamilyAnchors(CKeptLines& lines, const FamilyPartners& partners) {
+    if (!lines.has_Anchored()) return;
+    CKeptLines respelled;
+    for (const CKeptLines::Line& line : lines.lines()) {
+        const std::u16string_view anchor(line.anchor);
+        const std::size_t tab = anchor.find(u'\t');
+        if (tab == std::u16string_view::npos || anchor.substr(0, tab) != kSpouseTag) {
+            respelled.add(line.anchor, line.level, line.text, line.opens);
+            continue;
+        }
+        const auto [husband, wife] = partners(anchor.substr(tab + 1));
+        if (husband || wife)
+            respelled.add(gedcom_FamilyAnchor(kSpouseTag, husband, wife), line.level, line.text, line.opens);
+    }
+    lines = std::move(respelled);
+}
+
 std::u16string gedcom_AnchorKey(std::u16string_view tag, std::u16string_view value) {
     // Trailing blanks are the writer's.
     while (!value.empty() && value.back() == u' ')

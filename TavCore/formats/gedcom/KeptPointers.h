@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "TavCore/record/values/CKeptLines.h"
 
@@ -48,5 +49,16 @@ inline constexpr std::u16string_view kParentFamilyAnchor = u"FAMC\t";
 // kParentFamilyAnchor. The FAMC line of another family, which the tree holds no link for (a second pair of
 // parents), becomes a kept line of its own with its lines below it.
 void respell_ParentFamilyAnchor(CKeptLines& lines, std::u16string_view familyXref);
+
+// The anchor of lines below a person's FAMS line names the family by its partners' numbers, since a save
+// numbers families anew: the writer puts them below the FAMS line it writes for that family.
+std::u16string gedcom_FamilyAnchor(std::u16string_view tag, LONG husband, LONG wife);
+// The partners a family anchor names; false for other anchors.
+bool parse_FamilyAnchor(std::u16string_view anchor, LONG& husband, LONG& wife);
+// The partners of the family an xref names; both 0 for none.
+using FamilyPartners = std::function<std::pair<LONG, LONG>(std::u16string_view xref)>;
+// Each FAMS anchor becomes a family anchor; the lines below a FAMS line of a family the file lacks are left
+// out.
+void respell_FamilyAnchors(CKeptLines& lines, const FamilyPartners& partners);
 
 }  // namespace core
