@@ -99,11 +99,18 @@ IUnknown* CPersonTreeCtrl::object_Of(const wxTreeItemId& item) const {
     return data ? data->object.Get() : nullptr;
 }
 
+// The generic tree measures an item again with a new device context on every change of its text, images or
+// font: a new item gets its text and images in one step, and a kept one only the parts that changed.
 wxTreeItemId CPersonTreeCtrl::append_Object(const wxTreeItemId& parent, IUnknown* object, bool person,
                                             bool bold) {
-    const wxTreeItemId item = AppendItem(parent, wxString(), -1, -1, new Item(object, person));
+    const Look look = look_Of(object, person, parent);
+    const wxTreeItemId item =
+        object ? AppendItem(parent, look.text, look.image, look.image + 1, new Item(object, person))
+               : AppendItem(parent, wxString(), -1, -1, new Item(object, person));
     if (bold) SetItemBold(item);
-    apply_Look(item);
+    if (!object) return item;
+    if (look.children) SetItemHasChildren(item, true);
+    if (showIcons_) SetItemState(item, look.state);
     return item;
 }
 
@@ -118,41 +125,47 @@ void CPersonTreeCtrl::replace_Object(const wxTreeItemId& item, IUnknown* object)
     apply_Look(item);
 }
 
-IPerson* CPersonTreeCtrl::parent_Person(const wxTreeItemId& item) const {
-    const wxTreeItemId parent = GetItemParent(item);
+IPerson* CPersonTreeCtrl::person_At(const wxTreeItemId& item) const {
     ComPtr<IPerson> person;
-    IUnknown* object = parent.IsOk() ? object_Of(parent) : nullptr;
+    IUnknown* object = item.IsOk() ? object_Of(item) : nullptr;
     // Persons belong to their tree; the pointer outlives this call.
     return object && SUCCEEDED(object->QueryInterface(IID_PPV_ARGS(&person))) ? person.Get() : nullptr;
+}
+
+CPersonTreeCtrl::Look CPersonTreeCtrl::look_Of(IUnknown* object, bool person, const wxTreeItemId& parent) {
+    Look look;
+    IUnknown* shown = object;
+    ComPtr<IPerson> partner;
+    if (person) {
+        ComPtr<IPerson> self;
+        if (SUCCEEDED(object->QueryInterface(IID_PPV_ARGS(&self)))) {
+            look.image = person_Image(self.Get());
+            look.children = self->has_Families() == S_OK;
+        }
+    } else {
+        ComPtr<IFamily> family;
+        if (SUCCEEDED(object->QueryInterface(IID_PPV_ARGS(&family)))) {
+            if (SUCCEEDED(family->get_Partner(person_At(parent), &partner)) && partner) shown = partner.Get();
+            look.image = family_Image(family.Get(), partner.Get());
+            look.children = family->has_Children() == S_OK;
+        }
+    }
+    look.text = text_Of(shown);
+    if (showIcons_) look.state = icon_Index(shown);
+    return look;
 }
 
 void CPersonTreeCtrl::apply_Look(const wxTreeItemId& item) {
     Item* data = item_Data(item);
     if (!data || !data->object) return;
-    int image = 13;
-    bool children = false;
-    IUnknown* shown = data->object.Get();
-    ComPtr<IPerson> partner;
-    if (data->person) {
-        ComPtr<IPerson> person;
-        if (SUCCEEDED(data->object.As(&person))) {
-            image = person_Image(person.Get());
-            children = person->has_Families() == S_OK;
-        }
-    } else {
-        ComPtr<IFamily> family;
-        if (SUCCEEDED(data->object.As(&family))) {
-            if (SUCCEEDED(family->get_Partner(parent_Person(item), &partner)) && partner)
-                shown = partner.Get();
-            image = family_Image(family.Get(), partner.Get());
-            children = family->has_Children() == S_OK;
-        }
-    }
-    SetItemText(item, text_Of(shown));
-    SetItemImage(item, image, wxTreeItemIcon_Normal);
-    SetItemImage(item, image + 1, wxTreeItemIcon_Selected);
-    SetItemHasChildren(item, children);
-    if (showIcons_) SetItemState(item, icon_Index(shown));
+    const Look look = look_Of(data->object.Get(), data->person, GetItemParent(item));
+    if (GetItemText(item) != look.text) SetItemText(item, look.text);
+    if (GetItemImage(item, wxTreeItemIcon_Normal) != look.image)
+        SetItemImage(item, look.image, wxTreeItemIcon_Normal);
+    if (GetItemImage(item, wxTreeItemIcon_Selected) != look.image + 1)
+        SetItemImage(item, look.image + 1, wxTreeItemIcon_Selected);
+    if (ItemHasChildren(item) != look.children) SetItemHasChildren(item, look.children);
+    if (showIcons_ && GetItemState(item) != look.state) SetItemState(item, look.state);
 }
 
 int CPersonTreeCtrl::icon_Index(IUnknown* object) {

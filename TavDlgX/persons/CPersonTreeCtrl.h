@@ -60,8 +60,18 @@ protected:
     int OnCompareItems(const wxTreeItemId& first, const wxTreeItemId& second) override;
 
 private:
+    // What an item of an object shows: text, normal image (the selected one is one higher), child button and
+    // state image.
+    struct Look {
+        wxString text;
+        int image = 13;
+        bool children = false;
+        int state = wxTREE_ITEMSTATE_NONE;
+    };
+    Look look_Of(IUnknown* object, bool person, const wxTreeItemId& parent);
     int icon_Index(IUnknown* object);
-    IPerson* parent_Person(const wxTreeItemId& item) const;
+    // The person an item stands for, or null.
+    IPerson* person_At(const wxTreeItemId& item) const;
 
     wxImageList* states_ = nullptr;  // the tree owns it
     std::map<long, int> icons_;

@@ -25,8 +25,11 @@ namespace {
 
 constexpr UINT kTextCountOne = 4353, kTextCount = 4354, kTextCountTimedOne = 4355, kTextCountTimed = 4356;
 constexpr UINT kTextReading = 4357, kTextSorting = 4358, kTextFailed = 4408;
-// New items go to the tree in batches, each one trip to the UI thread.
+// New items go to the tree in batches, each one trip to the UI thread; a trip goes on by whole batches
+// while it is shorter than the trip time, so that a long list costs few trips (each one lets the window
+// update its commands) and the window still answers input between them.
 constexpr size_t kBatch = 64;
+constexpr std::chrono::milliseconds kTreeFillTripTime{25};
 
 // How a fill ends early: a failure or the stop code.
 struct FillEnd {
@@ -271,11 +274,12 @@ void CPersonTreeFillTask::synchronise(const wxTreeItemId& parent,
     std::vector<IUnknown*> added;
     for (const ComPtr<IUnknown>& object : objects)
         if (missing.erase(identity_Of(object.Get()))) added.push_back(object.Get());
-    for (size_t first = 0; first < added.size(); first += kBatch) {
+    for (size_t next = 0; next < added.size();) {
         with_Tree([&](CPersonTreeCtrl& tree) {
-            for (size_t i = first; i < std::min(added.size(), first + kBatch); ++i) {
-                if (host_ && host_->stop_Requested()) break;
-                tree.append_Object(parent, added[i], persons, persons);
+            const auto until = std::chrono::steady_clock::now() + kTreeFillTripTime;
+            while (next < added.size() && !(host_ && host_->stop_Requested())) {
+                tree.append_Object(parent, added[next++], persons, persons);
+                if (next % kBatch == 0 && std::chrono::steady_clock::now() >= until) break;
             }
             return true;
         });

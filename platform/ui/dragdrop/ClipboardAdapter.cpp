@@ -3,6 +3,7 @@
 #include <wx/clipbrd.h>
 
 #include <cstring>
+#include <map>
 #include <optional>
 #include <string_view>
 
@@ -11,6 +12,7 @@
 #include "platform/com/clipboard.h"
 #include "platform/text/text.h"
 #include "platform/ui/UiDispatcher.h"
+#include "platform/ui/dragdrop/ClipboardOwner.h"
 #include "platform/ui/dragdrop/DropTargetAdapter.h"
 #include "platform/win/dropfiles.h"
 #include "platform/win/globalmem.h"
@@ -84,18 +86,55 @@ std::u16string unicode_Text(const std::string& bytes) {
     return text.substr(0, text.find(u'\0'));
 }
 
+// Which formats the clipboard offers, as asked since its owner last changed: asking the owner means a
+// round trip to it, and commands ask on every idle turn whether they can paste. On the UI thread.
+class CClipboardOffers {
+public:
+    static CClipboardOffers& get() {
+        static CClipboardOffers offers;
+        return offers;
+    }
+
+    bool offers(CLIPFORMAT format) {
+        const std::optional<unsigned> generation = clipboard_OwnerGeneration();
+        if (!generation || *generation != generation_ || !valid_) {
+            answers_.clear();
+            valid_ = generation.has_value();
+            generation_ = generation.value_or(0);
+        }
+        if (const auto known = answers_.find(format); known != answers_.end()) return known->second;
+        const bool offered = ask_Owner(format);
+        if (valid_) answers_[format] = offered;
+        return offered;
+    }
+    // This program takes the clipboard: what it offered before counts no more.
+    void forget() {
+        answers_.clear();
+        valid_ = false;
+    }
+
+private:
+    static bool ask_Owner(CLIPFORMAT format) {
+        wxClipboardLocker locker;
+        if (!locker) return false;
+        const std::vector<wxDataFormat> toolkit = toolkit_Formats(format);
+        return !toolkit.empty() && wxTheClipboard->IsSupported(toolkit.front());
+    }
+
+    std::map<CLIPFORMAT, bool> answers_;
+    unsigned generation_ = 0;
+    bool valid_ = false;
+};
+
 // The toolkit's clipboard as a data object: each request reads the clipboard then.
 class CClipboardData final : public com::DataSource<> {
 public:
     HRESULT QueryGetData(FORMATETC* format) override {
         if (!format) return E_POINTER;
         if (!(format->tymed & TYMED_HGLOBAL)) return DV_E_TYMED;
-        const std::optional<bool> offered = UiDispatcher::instance().send([&] {
-            wxClipboardLocker locker;
-            if (!locker) return false;
-            const std::vector<wxDataFormat> toolkit = toolkit_Formats(format->cfFormat);
-            return !toolkit.empty() && wxTheClipboard->IsSupported(toolkit.front());
-        });
+        const CLIPFORMAT asked = format->cfFormat;
+        const std::optional<bool> offered =
+            UiDispatcher::instance().send([&] { return CClipboardOffers::get().offers(asked); });
         return offered.value_or(false) ? S_OK : DV_E_FORMATETC;
     }
     HRESULT GetData(FORMATETC* format, STGMEDIUM* medium) override {
@@ -203,6 +242,7 @@ bool render_Formats(IDataObject* data, wxDataObjectComposite& all) {
 
 HRESULT set_Clipboard(IDataObject* data) {
     OleSetClipboard(data);
+    CClipboardOffers::get().forget();
     wxClipboardLocker locker;
     if (!locker) return E_FAIL;
     if (!data) {

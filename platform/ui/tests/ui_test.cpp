@@ -262,6 +262,31 @@ TEST(Clipboard, DataObjectFormatsGoToTheDesktopClipboardAndComeBack) {
     EXPECT_EQ(read_Global(pasted.Get(), CF_UNICODETEXT), std::nullopt);
 }
 
+// What the clipboard offers is asked of its owner once, and asked again when another owner takes it.
+TEST(Clipboard, OfferedFormatsFollowTheOwner) {
+    ASSERT_TRUE(TavGetGuiServices()->start());
+    const auto privateFormat = static_cast<CLIPFORMAT>(RegisterClipboardFormatW(u"Ostrelle-Test::Owner"));
+    auto offered = com::make_object<COfferedData>(u"mine", std::vector<std::u16string>{}, privateFormat,
+                                                  std::string("owned"));
+    ASSERT_EQ(ui::set_Clipboard(offered.Get()), S_OK);
+    ComPtr<IDataObject> pasted;
+    ASSERT_EQ(ui::get_Clipboard(&pasted), S_OK);
+    FORMATETC asked{privateFormat, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    for (int again = 0; again < 3; ++again)
+        EXPECT_EQ(pasted->QueryGetData(&asked), S_OK);
+    // Text put on the clipboard past this layer, as an edit field's copy does.
+    {
+        wxClipboardLocker locker;
+        ASSERT_FALSE(!locker);
+        ASSERT_TRUE(wxTheClipboard->SetData(new wxTextDataObject("other")));
+    }
+    EXPECT_TRUE(pump_Until([&] { return pasted->QueryGetData(&asked) != S_OK; }));
+    FORMATETC text{CF_UNICODETEXT, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    EXPECT_EQ(pasted->QueryGetData(&text), S_OK);
+    ASSERT_EQ(ui::set_Clipboard(nullptr), S_OK);
+    EXPECT_NE(pasted->QueryGetData(&text), S_OK);
+}
+
 // The bytes a toolkit data object renders for the format; empty when it does not offer it.
 std::string toolkit_Bytes(const wxDataObject& data, const wxDataFormat& format) {
     if (!data.IsSupported(format)) return {};
