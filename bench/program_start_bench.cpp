@@ -1,9 +1,15 @@
 // The program from its start to a shown frame with an empty profile, and to the document of royal92.ged
-// grown 70 times (about 210,000 persons) shown open; the program runs on an Xvfb server of the benchmark's
-// own. Each iteration starts a fresh process with a fresh profile and closes it again.
+// grown 70 times (about 230,000 persons) shown open and idle; the program runs on an Xvfb server of the
+// benchmark's own. Each iteration starts a fresh process with a fresh profile and closes it again. Beside the
+// window the library opens the same file in a program without a window, in the same iteration: the counters
+// give both, the window's time over the library's and the peak memory of each.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "bench/grown_gedcom.h"
@@ -57,48 +63,151 @@ VirtualDisplay& display() {
     return server;
 }
 
-// Starts the program with the arguments until a window with the title shows, then closes it.
-void run_Until(benchmark::State& state, const std::vector<std::string>& arguments, const std::string& title) {
+// The process's CPU time (user and system) in seconds, from the system's process table; negative when gone.
+double cpu_Seconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(in, line)) return -1;
+    // The fields after the command name, which may hold blanks, start after its closing bracket.
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    unsigned long long user = 0, system = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14) user = std::stoull(field);
+        if (i == 15) system = std::stoull(field);
+    }
+    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The process's peak resident memory in MB (VmHWM).
+double peak_Megabytes(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
+// Waits until the process has used no CPU for the quiet time; returns when it last did, from `start`.
+std::chrono::duration<double> wait_Idle(pid_t pid, std::chrono::steady_clock::time_point start) {
+    constexpr auto kQuiet = std::chrono::milliseconds(300);
+    double last = cpu_Seconds(pid);
+    auto changed = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - changed < kQuiet &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(300)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const double now = cpu_Seconds(pid);
+        if (now != last) {
+            last = now;
+            changed = std::chrono::steady_clock::now();
+        }
+    }
+    return changed - start;
+}
+
+struct OpenFigures {
+    double shown = 0;  // seconds until the window showed
+    double idle = 0;   // seconds until it went idle
+    double peak = 0;   // MB
+};
+
+// Starts the program with the arguments until a window with the title shows and the program goes idle, then
+// closes it. Negative times when the window did not show.
+OpenFigures open_Window(VirtualDisplay& screen, const std::vector<std::string>& arguments,
+                        const std::string& title) {
+    const fs::path profile = fs::temp_directory_path() / ("quivet-bench-" + std::to_string(getpid()));
+    fs::remove_all(profile);
+    fs::create_directories(profile);
+    const auto environment = environment_With(
+        {"DISPLAY=" + screen.name(), "TAV_REGISTRY_DIR=" + profile.string(), "TAV_LOG_LEVEL=OFF"});
+    OpenFigures figures{-1, -1, 0};
+    const auto start = std::chrono::steady_clock::now();
+    Child program(arguments, environment, "/dev/null");
+    if (wait_For([&] { return !windows_Titled(screen.get(), title).empty(); }, std::chrono::seconds(300))) {
+        figures.shown = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        figures.idle = wait_Idle(program.pid(), start).count();
+        figures.peak = peak_Megabytes(program.pid());
+    }
+    for (Window window : windows_Titled(screen.get(), title))
+        ask_ToClose(screen.get(), window);
+    program.wait(std::chrono::seconds(120));
+    fs::remove_all(profile);
+    return figures;
+}
+
+// The library's open of the file in the program without a window: wall seconds and peak MB; negative
+// seconds when it failed.
+std::pair<double, double> open_InLibrary(const std::string& file) {
+    const std::string program = std::string(TAV_BINARY_ROOT) + "/bin/tav_headless_open";
+    const std::vector<std::string> environment = environment_With({}, false);
+    std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>(file.c_str()), nullptr};
+    std::vector<char*> envp;
+    for (const std::string& variable : environment)
+        envp.push_back(const_cast<char*>(variable.c_str()));
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = -1;
+    const int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    rusage usage{};
+    if (started != 0 || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status))
+        return {-1, 0};
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+            static_cast<double>(usage.ru_maxrss) / 1024.0};
+}
+
+void BM_StartToShownFrame(benchmark::State& state) {
     VirtualDisplay& screen = display();
     if (!screen.get()) {
         state.SkipWithError("no Xvfb server");
         return;
     }
-    for (auto _ : state) {
-        state.PauseTiming();
-        const fs::path profile = fs::temp_directory_path() / ("quivet-bench-" + std::to_string(getpid()));
-        fs::remove_all(profile);
-        fs::create_directories(profile);
-        const auto environment = environment_With(
-            {"DISPLAY=" + screen.name(), "TAV_REGISTRY_DIR=" + profile.string(), "TAV_LOG_LEVEL=OFF"});
-        state.ResumeTiming();
-        Child program(arguments, environment, "/dev/null");
-        bool shown =
-            wait_For([&] { return !windows_Titled(screen.get(), title).empty(); }, std::chrono::seconds(120));
-        state.PauseTiming();
-        if (!shown) state.SkipWithError("the window did not show");
-        for (Window window : windows_Titled(screen.get(), title))
-            ask_ToClose(screen.get(), window);
-        program.wait(std::chrono::seconds(120));
-        fs::remove_all(profile);
-        state.ResumeTiming();
-    }
-}
-
-void BM_StartToShownFrame(benchmark::State& state) {
-    run_Until(state, {kProgram}, "Quivet1");
+    for (auto _ : state)
+        if (open_Window(screen, {kProgram}, "Quivet1").shown < 0)
+            state.SkipWithError("the window did not show");
 }
 BENCHMARK(BM_StartToShownFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-void BM_StartToGrownDocument(benchmark::State& state) {
+// Library first, then the window, in each iteration; the time is the window's until idle.
+void BM_GrownDocumentAgainstLibrary(benchmark::State& state) {
+    VirtualDisplay& screen = display();
     const std::string file = grown_File();
-    if (file.empty()) {
-        state.SkipWithError("no grown file");
+    if (!screen.get() || file.empty()) {
+        state.SkipWithError(screen.get() ? "no grown file" : "no Xvfb server");
         return;
     }
-    run_Until(state, {kProgram, file}, fs::path(file).filename().string());
+    OpenFigures window;
+    double library = 0, libraryPeak = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto [seconds, peak] = open_InLibrary(file);
+        state.ResumeTiming();
+        const OpenFigures figures = open_Window(screen, {kProgram, file}, fs::path(file).filename().string());
+        if (seconds < 0 || figures.shown < 0) {
+            state.SkipWithError(seconds < 0 ? "the library did not open the file"
+                                            : "the window did not show");
+            return;
+        }
+        library += seconds;
+        libraryPeak = std::max(libraryPeak, peak);
+        window.shown += figures.shown;
+        window.idle += figures.idle;
+        window.peak = std::max(window.peak, figures.peak);
+        ++runs;
+    }
+    state.counters["library_s"] = library / runs;
+    state.counters["shown_s"] = window.shown / runs;
+    state.counters["idle_s"] = window.idle / runs;
+    state.counters["idle_per_library"] = window.idle / library;
+    state.counters["library_MB"] = libraryPeak;
+    state.counters["window_MB"] = window.peak;
+    state.counters["memory_per_library"] = libraryPeak > 0 ? window.peak / libraryPeak : 0;
 }
-BENCHMARK(BM_StartToGrownDocument)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_GrownDocumentAgainstLibrary)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace
 
