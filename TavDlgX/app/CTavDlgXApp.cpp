@@ -2,18 +2,7 @@
 
 #include "TavDlgX/menus/MenuObjects.h"
 #include "appcontext/CAppContext.h"
-#include "platform/ui/messages.h"
 #include "platform/win/module.h"
-
-// The library's shortcuts; the dialogs that use them load the same table.
-RES_ACCELERATORS(9043, {FCONTROL, 'D', 8041}, {0, VK_CLEAR, 16700}, {FCONTROL, 'I', 16682},
-                 {FCONTROL, 'C', 57634}, {FCONTROL, VK_INSERT, 57634}, {FSHIFT, VK_DELETE, 57635},
-                 {FCONTROL, 'X', 57635}, {0, VK_F3, 57636}, {FCONTROL, 'F', 57636}, {FCONTROL, 'V', 57637},
-                 {FSHIFT, VK_INSERT, 57637}, {FALT, VK_BACK, 57643}, {FCONTROL, 'Z', 57643},
-                 {FCONTROL, 'N', 57600}, {FCONTROL, 'O', 57601}, {FCONTROL, 'P', 57607},
-                 {FCONTROL, 'S', 57603}, {0, VK_F1, 57670}, {0, VK_DIVIDE, 16672}, {FSHIFT, VK_F6, 16679},
-                 {0, VK_F6, 16678}, {0, VK_ADD, 16792}, {0, VK_SUBTRACT, 16793}, {0, VK_ESCAPE, 2},
-                 {0, VK_RETURN, 1});
 
 CTavDlgXApp::CTavDlgXApp() = default;
 

@@ -1,26 +1,5 @@
 #include "TavDlgX/persondlg/EditPersonFrames.h"
 
-#include "platform/resources/dialogs.h"
-
-namespace {
-
-constexpr ui::Item kFrameDlgItems[] = {
-    {1, ui::Ctl::DefButton, u"OK", {129, 7, 50, 14}},
-    {2, ui::Ctl::Button, u"Cancel", {129, 24, 50, 14}},
-};
-constexpr ui::DialogTemplate kFrameDlg{kEditPersonFrameTemplate,
-                                       {186, 88},
-                                       DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU,
-                                       0,
-                                       u"Dialog",
-                                       u"MS Sans Serif",
-                                       8,
-                                       kFrameDlgItems};
-
-}  // namespace
-
-RES_DIALOG(kFrameDlg);
-
 bool CEditPersonControlBar::Create(wxWindow* frame, const wxString& title) {
     if (!wxPanel::Create(frame, wxID_ANY)) return false;
     SetLabel(title);
