@@ -473,8 +473,10 @@ bool CGraphConfigEx::save_Settings(IProperties* store) {
     return true;
 }
 
-bool CGraphConfigEx::Configure(HWND, IUnknown*, LONG_PTR) {
-    return false;
+bool CGraphConfigEx::Configure(HWND owner, IUnknown* object, LONG_PTR context) {
+    // The dialog library's chart options dialog edits the configuration.
+    return SUCCEEDED(core::CCoreModule::get().configure_Object(
+        IID_IGraphConfig, static_cast<IGraphConfig*>(this), object, context, owner));
 }
 
 HRESULT CGraphConfigEx::get_SymbolFont(const char16_t** face) {

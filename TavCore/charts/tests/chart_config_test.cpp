@@ -13,6 +13,7 @@
 #include "TavCore/charts/config/ConfigFileFilters.h"
 #include "TavCore/charts/config/StoreArrays.h"
 #include "TavCore/charts/nodes/CComposer.h"
+#include "TavCore/foundation/module/ConfigureAnswer.h"
 #include "model/IEventType.h"
 #include "model/IEventTypeCollection.h"
 #include "model/IEventTypeMap.h"
@@ -159,6 +160,41 @@ TEST_F(ChartConfig, EveryValueSurvivesWriteReadWrite) {
         EXPECT_NE(second.find("Stammtafel=3\r\n"), std::string::npos) << c.what;
         EXPECT_EQ(without_ChartKind(second), without_ChartKind(first)) << c.what;
     }
+}
+
+// Configuring the configuration (the chart's "Graphik" settings and "Optionen" in the design window) asks
+// the dialog library for its options dialog, with the configuration as the object; a refused dialog answers
+// false.
+TEST_F(ChartConfig, ConfigureOpensTheOptionsDialogOfTheConfiguration) {
+    auto config = fresh();
+    struct Asked {
+        GUID kind{};
+        IUnknown* object = nullptr;
+        IUnknown* other = nullptr;
+        LONG_PTR context = 0;
+        HWND owner = nullptr;
+        int count = 0;
+    } asked;
+    HRESULT answer = S_OK;
+    core::set_ConfigureAnswer(
+        [&](REFIID kind, IUnknown* object, IUnknown* other, LONG_PTR context, HWND owner) {
+            asked = {kind, object, other, context, owner, asked.count + 1};
+            return answer;
+        });
+    ComPtr<IConfigurable> configurable;
+    ASSERT_EQ(config->QueryInterface(IID_PPV_ARGS(&configurable)), S_OK);
+    IUnknown* other = static_cast<IGraphConfig*>(fresh().Get());
+    const auto owner = reinterpret_cast<HWND>(0x1234);
+    EXPECT_TRUE(configurable->Configure(owner, other, 77));
+    EXPECT_EQ(asked.count, 1);
+    EXPECT_TRUE(asked.kind == IID_IGraphConfig);
+    EXPECT_EQ(asked.object, static_cast<IGraphConfig*>(config.Get()));
+    EXPECT_EQ(asked.other, other);
+    EXPECT_EQ(asked.context, 77);
+    EXPECT_EQ(asked.owner, owner);
+    answer = E_ABORT;
+    EXPECT_FALSE(configurable->Configure(owner, nullptr, 0));
+    core::set_ConfigureAnswer({});
 }
 
 TEST_F(ChartConfig, EveryComposerAndLayouterSurvives) {
