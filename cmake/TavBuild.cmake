@@ -362,6 +362,18 @@ endfunction()
 
 # Exports of a library: extern "C" factories and exported classes carry TAV_EXPORT.
 
+# tav_fuzz_target(<name> <source>... [LINKS <library>...]): a libFuzzer program of the fuzz build folder (its
+#   fuzz/ folder), over its own sources and the fuzz build's source groups it links (fuzz/CMakeLists.txt).
+function(tav_fuzz_target name)
+  cmake_parse_arguments(F "" "" "LINKS" ${ARGN})
+  add_executable(${name} ${F_UNPARSED_ARGUMENTS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${F_LINKS})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz)
+endfunction()
+
 # tav_fuzz_test(<name> [LABELS labels...] COMMAND <command...>)
 #   A few seconds of libFuzzer (scripts/fuzz), in the sanitizer configuration only and where clang exists. Every
 #   fuzz target is built with clang by one set-up entry (fuzz_build) in a build folder of its own; the fuzz runs
