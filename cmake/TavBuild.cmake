@@ -10,6 +10,26 @@ endif()
 if(TAV_UNITY)
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
+  # A test program of fewer than four files gains nothing from a batch; in the others, the files of
+  # TAV_TEST_UNITY_SKIP compile on their own.
+  function(_tav_test_unity target sources)
+    list(LENGTH sources count)
+    if(count LESS 4)
+      set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+      return()
+    endif()
+    # A fixture in an anonymous namespace is a test's base in its own file; in a batch the file is an included one,
+    # where g++ warns about such bases.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    foreach(source IN LISTS sources)
+      get_filename_component(path ${source} ABSOLUTE BASE_DIR ${source_dir})
+      file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${path})
+      if(relative IN_LIST TAV_TEST_UNITY_SKIP)
+        set_source_files_properties(${path} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endforeach()
+  endfunction()
   # Dialog templates (res/*.cpp, *Template.cpp) each name their items and dialog class alike (kItems, D): they
   # compile one by one. Run once every folder has declared its targets.
   function(_tav_unity_exclusions dir)
@@ -27,6 +47,11 @@ if(TAV_UNITY)
         continue()
       endif()
       get_target_property(sources ${target} SOURCES)
+      get_target_property(test_program ${target} TAV_TEST_PROGRAM)
+      if(test_program)
+        _tav_test_unity(${target} "${sources}")
+        continue()
+      endif()
       list(FILTER sources INCLUDE REGEX "(^|/)res/[^/]*\\.cpp$|Template\\.cpp$")
       # Relative names are the target's folder's; set_source_files_properties would read them as this one's.
       get_target_property(source_dir ${target} SOURCE_DIR)
@@ -275,6 +300,42 @@ function(tav_program name)
   endif()
 endfunction()
 
+# Test files that share a file-scope name (a fixture, a helper, a constant) with another file of their program:
+# they compile on their own in a unity build.
+set(TAV_TEST_UNITY_SKIP
+  TavControls/tests/menu_button_test.cpp
+  TavControls/tests/picture_ctrl_test.cpp
+  TavControls/tests/zoom_ctrl_test.cpp
+  TavCore/charts/graph2/tests/graph_picture_test.cpp
+  TavCore/charts/tests/chart_frame_test.cpp
+  TavCore/charts/tests/chart_objects_test.cpp
+  TavCore/postscript/tests/ps_surface_test.cpp
+  TavCore/postscript/tests/ps_text_test.cpp
+  TavCore/tests/index_objects_test.cpp
+  TavDlgX/tests/bevel_static_test.cpp
+  TavDlgX/tests/drag_data_test.cpp
+  TavDlgX/tests/event_dialogs_test.cpp
+  TavDlgX/tests/event_page_test.cpp
+  TavDlgX/tests/event_table_test.cpp
+  TavDlgX/tests/find_person_test.cpp
+  TavDlgX/tests/info_kennedy_test.cpp
+  TavDlgX/tests/misc_page_test.cpp
+  TavDlgX/tests/name_page_test.cpp
+  TavDlgX/tests/parents_dialog_test.cpp
+  TavDlgX/tests/person_dialog_test.cpp
+  TavDlgX/tests/person_pages_test.cpp
+  TavDlgX/tests/person_sets_test.cpp
+  TavDlgX/tests/persons_page_test.cpp
+  TavDlgX/tests/source_editor_test.cpp
+  TavDlgX/tests/source_panes_test.cpp
+  TavDlgX/tests/table_dialog_test.cpp
+  TavDlgX/tests/window_helpers_test.cpp
+  TavOpt/tests/export_wizards_test.cpp
+  TavOpt/tests/first_run_wizard_test.cpp
+  plugins/tests/tarvolin_files_test.cpp
+  plugins/tests/tarvolin_import_test.cpp
+)
+
 # tav_tests(<name> SOURCES ... [LINKS ...] [GUI] [SERIAL] [TIMEOUT s] [FILTERS gtest-filter...])
 #   One GoogleTest binary registered with CTest, linked with the test-support library (platform/testing).
 #   Plain programs get one CTest entry per GoogleTest suite, so suites run in parallel; GUI programs run whole under
@@ -288,9 +349,10 @@ function(tav_tests name)
   target_link_libraries(${name} PRIVATE ${T_LINKS} tav_testing GTest::gmock GTest::gtest)
   # After the configuration's flags, so that the last -O wins; the shared header is built with the same level.
   target_compile_options(${name} PRIVATE ${TAV_TEST_COMPILE_OPTIONS})
-  # Test sources compile one by one even in a unity build: their cost is in the test bodies, not in the headers,
-  # and each file names its fixtures and helpers freely.
-  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
+  # A test program of several files compiles in batches of 8 in a unity build (decided once its sources are all
+  # known, in _tav_unity_exclusions); each file instantiates the same GoogleTest and library templates, which a
+  # batch compiles once.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${TAV_UNITY} UNITY_BUILD_BATCH_SIZE 8 TAV_TEST_PROGRAM ON)
   if(NOT T_GUI)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
