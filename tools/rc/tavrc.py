@@ -52,6 +52,11 @@ A script holds these blocks (// starts a comment; texts are UTF-8 with \\t \\n \
         SEPARATOR
     END
 
+    LINK "quivet::link_MainMenus"
+
+LINK gives the tables a function to call: a program that links them from a static library calls it, so
+that the linker keeps them.
+
 Control kinds are the platform's (ui::Ctl): BUTTON DEFBUTTON CHECK RADIO GROUP STATIC ICON EDIT COMBO
 COMBOLIST LISTBOX LISTVIEW TREEVIEW TAB SPIN SLIDER PROGRESS RICHEDIT CUSTOM CONTROL. Styles are the
 platform's names (platform/resources/dialogs.h, menus.h) joined by "|", or numbers.
@@ -318,7 +323,7 @@ def read_Menu_Items(r):
 def read_Script(path):
     with open(path, encoding="utf-8") as f:
         r = Reader(path, f.read())
-    script = {"dialogs": [], "menus": [], "accelerators": [], "strings": [], "toolbars": []}
+    script = {"dialogs": [], "menus": [], "accelerators": [], "strings": [], "toolbars": [], "links": []}
     while r.peek():
         word = r.take().value
         if word == "DIALOG":
@@ -343,6 +348,11 @@ def read_Script(path):
                 keys.append((mods, key, command))
             r.take("END")
             script["accelerators"].append((number, keys))
+        elif word == "LINK":
+            name = r.text()
+            if not re.fullmatch(r"(\w+::)*\w+", name):
+                r.fail(f"'{name}' is not a function name")
+            script["links"].append(name)
         elif word == "STRINGTABLE":
             r.take("BEGIN")
             table = []
@@ -490,6 +500,11 @@ def write_Cpp(script, source, tag):
     for number, cx, cy, buttons in script["toolbars"]:
         registrations.append(f"RES_TOOLBAR({number}, {cx}, {cy}, {', '.join(map(str, buttons))});")
     lines += ["}  // namespace", ""] + registrations + ["", f"}}  // namespace tav_rc_{tag}", ""]
+    for name in script["links"]:
+        *space, function = name.split("::")
+        # The call that keeps a static library's tables in the program that links it.
+        lines += [f"namespace {'::'.join(space)} {{" if space else "", f"void {function}();",
+                  f"void {function}() {{}}", f"}}  // namespace {'::'.join(space)}" if space else "", ""]
     return "\n".join(lines)
 
 

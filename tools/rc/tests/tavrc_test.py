@@ -89,6 +89,7 @@ BEGIN
     BUTTON 57600
     SEPARATOR
 END
+LINK "quivet::link_MainMenus"
 """.replace("\\u00e4", "ä"))
         self.assertEqual(m.compile(path), 0)
         cpp = m.output("all.cpp")
@@ -108,6 +109,7 @@ END
             "RES_ACCELERATORS(9043, {FCONTROL | FSHIFT, 'D', 8041}, {0, 27, 2});",
             'RES_STRINGTABLE({101, u"Neue Person \\u00e4"});',
             "RES_TOOLBAR(9060, 16, 15, 57600, 0);",
+            "namespace quivet {\nvoid link_MainMenus();\nvoid link_MainMenus() {}\n}  // namespace quivet",
         ]:
             self.assertIn(line, cpp)
         self.assertIn('RES_MENU(9061, {0, u"0x300e", 0, kMenuItems', cpp)
