@@ -1,5 +1,6 @@
 #include "platform/ui/HelpWindow.h"
 
+#include <gtk/gtk.h>
 #include <wx/artprov.h>
 #include <wx/frame.h>
 #include <wx/sizer.h>
@@ -88,6 +89,17 @@ private:
     std::u16string helpFile_;
 };
 
+// Help asked for in a modal dialog is read beside it: a window group of its own keeps the dialog's grab
+// from taking the help window's clicks and keys.
+void give_OwnWindowGroup(wxTopLevelWindow& window) {
+    GtkWidget* widget = window.GetHandle();
+    if (!widget || !GTK_IS_WINDOW(widget)) return;
+    GtkWindowGroup* group = gtk_window_group_new();
+    gtk_window_group_add_window(group, GTK_WINDOW(widget));
+    // The window holds the group.
+    g_object_unref(group);
+}
+
 bool is_File(std::u16string_view path) {
     struct stat info {};
     return stat(text::to_Utf8(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
@@ -105,6 +117,7 @@ bool show_HelpWindow(std::u16string_view helpFile, std::u16string_view topic) {
             return false;
         }
         window = made;
+        give_OwnWindowGroup(*made);
     }
     // A topic given as "<file>::/<page>" names its page after the separator.
     std::u16string_view page = topic;
