@@ -45,7 +45,7 @@ wxBitmapComboBox* chooser_Of(CEventListTableDlg& dialog) {
 }
 
 // The tag of an event's type (its GEDCOM tag), empty when it has none.
-std::u16string tag_Of(IEvent* event) {
+std::u16string type_Tag(IEvent* event) {
     const char16_t* tag = nullptr;
     return event && SUCCEEDED(event->get_Type(&tag)) && tag ? std::u16string(tag) : std::u16string();
 }
@@ -315,7 +315,7 @@ HRESULT CEventListTableDlg::select_Tag(const char16_t* tag) {
     if (!tag) return E_INVALIDARG;
     const auto found = std::find_if(
         chooserEvents_.begin(), chooserEvents_.end(),
-        [tag](const ComPtr<IEvent>& event) { return text::compare_NoCase(tag_Of(event.Get()), tag) == 0; });
+        [tag](const ComPtr<IEvent>& event) { return text::compare_NoCase(type_Tag(event.Get()), tag) == 0; });
     if (found == chooserEvents_.end()) return E_FAIL;
     select_ChooserEvent(found->Get());
     // The grid stays where it is when it shows that event already.
