@@ -5,6 +5,7 @@
 #include "TavCommon/printing/CTavPrinter.h"
 #include "TavCore/charts/output/CChartPrinting.h"
 #include "TavCore/charts/output/tests/ChartOutputFixture.h"
+#include "TavCore/charts/tests/CountingCanvas.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/postscript/tests/ps_fixture.h"
 #include "platform/gdi/print.h"
@@ -148,6 +149,66 @@ TEST_F(ChartPrinting, KennedyOnTwoByTwoA4SheetsPrintsFourLabelledPages) {
     EXPECT_NE(words.find("4/4 -2/2,2/2-"), std::string::npos) << words;
     // The chart's names reach the sheets.
     EXPECT_NE(words.find("Kennedy"), std::string::npos);
+}
+
+// Counts what a drawing puts on a sheet.
+class CInkCanvas final : public testing::CountingCanvas {
+public:
+    void DrawRectangle(const CanvasRect* rect) override {
+        ++shapes;
+        CountingCanvas::DrawRectangle(rect);
+    }
+    void DrawEllipse(const CanvasRect* rect) override {
+        ++shapes;
+        CountingCanvas::DrawEllipse(rect);
+    }
+    int shapes = 0;
+};
+
+// Every sheet whose part of the chart holds a box gets that box drawn: kennedy's charts of every kind,
+// tiled over about 18 sheets of A4 and A3, upright and across.
+TEST_F(ChartPrinting, NoSheetWithABoxComesOutBlank) {
+    CChartPrinting printing(*chart_.chart, chart_.loaded.face.Get());
+    CTileGrid& grid = printing.tile().grid();
+    ASSERT_TRUE(grid.is_Valid());
+    const struct {
+        const char* name;
+        SIZE paper;  // 300 dpi
+    } papers[] = {
+        {"A4", {2480, 3508}}, {"A4 across", {3508, 2480}}, {"A3", {3508, 4961}}, {"A3 across", {4961, 3508}}};
+    for (const auto& paper : papers)
+        for (int kind = 0; kind < kChartKinds; ++kind) {
+            ASSERT_EQ(chart_.chart->create_Chart(chart_.loaded.person(105), kind), S_OK);
+            SIZE size{};
+            chart_.chart->get_Size(&size);
+            grid.set_Printer(u"test", SIZE{paper.paper.cx - 200, paper.paper.cy - 200}, paper.paper,
+                             SIZE{100, 100}, SIZE{300, 300});
+            grid.set_Drawing(size, chart_.chart->config().fontSize);
+            grid.fit_Pages(18);
+            // Sheets count from 1.
+            for (int k = 1; k <= grid.page_Count(); ++k) {
+                int column = 0, row = 0;
+                CanvasRect region{};
+                ASSERT_TRUE(grid.sheet(k, column, row, region));
+                const CanvasRect target = grid.sheet_Target(k);
+                // Whether a box lies in the sheet's part, at the scale the sheet draws at.
+                bool boxed = false;
+                chart_.chart->fit_To(target);
+                chart_.chart->root()->for_Each([&](CGraphNode& node) {
+                    if (node.box->state_Flags() & CChartNode::kNotDrawn) return;
+                    const CanvasRect& r = node.box->drawn_Rect();
+                    if (r.x < region.x + region.width && region.x < r.x + r.width &&
+                        r.y < region.y + region.height && region.y < r.y + r.height)
+                        boxed = true;
+                });
+                CInkCanvas canvas;
+                ASSERT_EQ(chart_.chart->draw_Fitted(&canvas, target, region), S_OK);
+                if (boxed) {
+                    EXPECT_GT(canvas.shapes + static_cast<int>(canvas.texts.size()), 0)
+                        << paper.name << " kind " << kind << " sheet " << k << "/" << grid.page_Count();
+                }
+            }
+        }
 }
 
 }  // namespace
