@@ -45,6 +45,8 @@ TEST(GedcomLineSplit, PartsOfALine) {
         {u"0 1 HEAD", "0||HEAD|"},
         {u"0 @I1@INDI", "0|@I1|INDI|"},
         {u"0 @I1@  INDI", "0|@I1@|INDI|"},
+        {u"0 @I1@", "0|@I1@||"},
+        {u"0@I1@ ", "0|@I1@||"},
         {u"0 @I1 INDI x", "0|@I1|INDI|x"},
         {u"2 CONC  part", "2||CONC|part"},
         {u"42 _MILT", "42||_MILT|"},

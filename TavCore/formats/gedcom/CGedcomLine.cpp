@@ -68,8 +68,9 @@ bool split_GedcomLine(Unit* line, GedcomLineParts<Unit>& parts) {
         Unit* q = p + 1;
         while (*q && *q != Unit('@') && !is_Blank(*q))
             ++q;
-        // A closing "@" belongs to the xref unless the tag follows it directly ("@I1@INDI" gives "@I1").
-        xrefEnd = *q == Unit('@') && is_Blank(q[1]) ? q + 1 : q;
+        // A closing "@" belongs to the xref unless the tag follows it directly ("@I1@INDI" gives "@I1"); one
+        // that ends the line does too.
+        xrefEnd = *q == Unit('@') && (is_Blank(q[1]) || !q[1]) ? q + 1 : q;
         p = q;
         while (*p == Unit('@') || is_Blank(*p))
             ++p;

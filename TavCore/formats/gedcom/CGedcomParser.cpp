@@ -127,7 +127,8 @@ void CGedcomParser::count(const CGedcomLine& line, bool keep) {
         // A line below an owner's child that a reader took is kept below that child.
         keeping_ = nullptr;
         const bool anchored = line.level_ > sink_.childLevel;
-        if (keep && sink_.get && line.level_ >= sink_.childLevel &&
+        // A line of a level no file can mean is damage, not kept: its level could not be written back.
+        if (keep && sink_.get && line.level_ >= sink_.childLevel && line.level_ <= kGedcomMaxLevel &&
             (!anchored || (sink_.anchors && hasAnchor_ && is_Anchor(anchor_)))) {
             keeping_ = sink_.get(sink_.owner);
             keptAnchor_.clear();
@@ -139,7 +140,7 @@ void CGedcomParser::count(const CGedcomLine& line, bool keep) {
         const std::u16string_view tag = text::view(line.tag_);
         ++(keeping_ ? kept_ : dropped_)[std::u16string(tag.substr(0, kCountedTagUnits))];
     }
-    if (!keeping_) return;
+    if (!keeping_ || line.level_ > kGedcomMaxLevel) return;
     keeping_->add(keptAnchor_, line.level_ - keptBase_, kept_Text(line), opens);
 }
 
