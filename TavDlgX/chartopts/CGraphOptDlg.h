@@ -18,10 +18,10 @@ inline constexpr UINT kGraphOptMenu = 9046;
 class CGraphOptDlg : public CEditDlg {
 public:
     static constexpr int kPreview = 8645, kFontPage = 8417, kLinesHeading = 8496, kPartnerLabel = 8575,
-                         kPartnerLine = 8494, kPartnerDistance = 8571, kChildLabel = 8562, kChildLine = 8495,
+                         kPartnerLine = 8494, kPartnerDistance = 8571, kChildLabel = 5008, kChildLine = 8495,
                          kChildDistance = 8572, kFramesHeading = 8434, kMaleLabel = 8511, kMaleFrame = 8433,
                          kFemaleLabel = 8393, kFemaleFrame = 8432, kShadow = 8662, kPhotos = 8581,
-                         kFontHeading = 8418, kColoursHeading = 8289, kCategoryLabel = 8258, kCategory = 8257,
+                         kFontHeading = 8418, kColoursHeading = 8289, kCategoryLabel = 5009, kCategory = 8257,
                          kElementLabel = 8366, kElement = 8365, kColour = 8286, kColourText = 8287,
                          kMenuButton = 8355;
     // Menu commands.

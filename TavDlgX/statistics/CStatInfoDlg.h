@@ -12,8 +12,10 @@ class CStatInfoDlg : public CEditDlg {
 public:
     static constexpr int kRowCount = 8643, kColumnCount = 8290, kCount = 8309, kRows = 8640, kRowTotal = 8641,
                          kColumns = 8283, kColumnTotal = 8284, kCell = 8482, kAllHost = 8711,
-                         kCountedHost = 8729, kIgnoredHost = 8476, kInfoHeading = 8691,
-                         kPersonsHeading = 8575;
+                         kCountedHost = 8729, kIgnoredHost = 8476;
+    // The headings have ids of their own: the language object sets a label's text by its id.
+    static constexpr int kInfoHeading = 5004, kRowsHeading = 5005, kColumnsHeading = 5006,
+                         kPersonsHeading = 5007;
 
     CStatInfoDlg(IStatistics* result, IPersonManager* persons, IUnknown* context, HWND parent);
     ~CStatInfoDlg() override;
