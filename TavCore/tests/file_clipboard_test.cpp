@@ -93,7 +93,8 @@ TEST(FileClipboard, FilesPasteIntoAnImageListTheLastFirst) {
     ASSERT_EQ(store.make_Manager(nullptr, &images), S_OK);
     com::ComPtr<IEditCommands> commands;
     ASSERT_EQ(images.As(&commands), S_OK);
-    EXPECT_EQ(commands->can_Paste(), S_OK);
+    // The toolkit learns of the new owner's formats from the X server a moment after xclip took the selection.
+    EXPECT_TRUE(ui::testing::pump_Until([&] { return commands->can_Paste() == S_OK; }));
     ASSERT_EQ(commands->paste(), S_OK);
     ASSERT_EQ(store.count(), 3);
     for (int i = 0; i < 3; ++i)
