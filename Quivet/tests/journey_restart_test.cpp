@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -85,6 +86,16 @@ protected:
         EXPECT_EQ(status, 0) << name << ": " << tavtest::TempFolder::read_File(folder_.path(name + ".err"));
     }
 
+    // The display as the start shows it, for the build's artefacts.
+    void screenshot(const std::string& name) {
+        const std::string shots = std::string(TAV_BINARY_DIR) + "/screenshots";
+        fs::create_directories(shots);
+        const std::string command = "import -display \"" + std::string(DisplayString(display_)) +
+                                    "\" -window root \"" + shots + "/journey_restart_" + name +
+                                    ".png\" 2>/dev/null";
+        EXPECT_EQ(std::system(command.c_str()), 0) << name;
+    }
+
     tavtest::TempFolder folder_{"quivet-restart"};
     Display* display_ = nullptr;
     std::unique_ptr<Child> wm_;
@@ -105,6 +116,7 @@ TEST_F(RestartJourney, TheMainWindowKeepsItsMaximisedState) {
         EXPECT_TRUE(
             wait_For([&] { return is_Maximized(display_, frame) == s.maximized; }, std::chrono::seconds(30)))
             << s.name << " start: the main window opens " << (s.maximized ? "normal" : "maximised");
+        screenshot(s.name);
         if (is_Maximized(display_, frame) != s.leave) {
             ask_ToMaximize(display_, frame, s.leave);
             EXPECT_TRUE(
