@@ -865,6 +865,8 @@ HRESULT CMainFrame::show_Busy(bool on) {
         busyTimer_ = SetTimer(kBusyTimer, 500);
     } else {
         ui::PostMessage(hwnd(), registered().showBar, kBusyBar, 0);
+        // What the work held the main thread over (a closed file dialog, the busy bar) is drawn again.
+        Refresh();
     }
     if (SUCCEEDED(load_Agent())) Play(on ? u"Processing" : u"Acknowledge", true);
     return S_OK;
