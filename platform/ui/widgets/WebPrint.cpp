@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/ui/print/PrintLoop.h"
@@ -14,6 +15,8 @@
 namespace ui::web {
 
 namespace {
+
+constexpr guint kPrintLimitSeconds = 600;
 
 struct GObjectUnref {
     void operator()(gpointer object) const { g_object_unref(object); }
@@ -104,10 +107,11 @@ bool print_ToPdf(wxWebView* view, const std::string& path, std::string& error) {
                          g_main_loop_quit(waiting->loop);
                      }),
                      &outcome);
-    // The pages are drawn in the engine's process: the toolkit's events go on meanwhile, and a page that
-    // never finishes ends the wait after a minute.
+    // The pages are drawn in the engine's process: the toolkit's events go on meanwhile. A report of
+    // thousands of persons takes minutes (kennedy.ged's 208 sheets about four seconds); an engine that never
+    // finishes ends the wait after ten.
     const guint limit = g_timeout_add_seconds(
-        60,
+        kPrintLimitSeconds,
         [](gpointer data) -> gboolean {
             g_main_loop_quit(static_cast<GMainLoop*>(data));
             return G_SOURCE_REMOVE;
@@ -118,7 +122,7 @@ bool print_ToPdf(wxWebView* view, const std::string& path, std::string& error) {
     g_signal_handlers_disconnect_by_data(operation.get(), &outcome);
     if (outcome.finished) g_source_remove(limit);
     if (!outcome.finished) {
-        error = "the page was not printed within a minute";
+        error = "the page was not printed within " + std::to_string(kPrintLimitSeconds) + " seconds";
         return false;
     }
     if (!outcome.error.empty()) {
