@@ -10,7 +10,7 @@ namespace ui::testing {
 namespace {
 
 // "0x" with hex digits, or "ID_", where a word starts.
-bool is_Placeholder(const wxString& label) {
+bool is_PlaceholderLabel(const wxString& label) {
     const std::string text = label.utf8_string();
     const auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
     for (std::size_t at = 0; at + 2 < text.size(); ++at) {
@@ -23,13 +23,13 @@ bool is_Placeholder(const wxString& label) {
     return false;
 }
 
-void collect_Placeholders(const wxMenu& menu, const std::string& path, std::vector<std::string>& found) {
+void collect_PlaceholderLabels(const wxMenu& menu, const std::string& path, std::vector<std::string>& found) {
     for (const wxMenuItem* item : menu.GetMenuItems()) {
         if (item->IsSeparator()) continue;
         const wxString label = wxMenuItem::GetLabelText(item->GetItemLabel());
         const std::string here = path.empty() ? label.utf8_string() : path + " > " + label.utf8_string();
-        if (is_Placeholder(label)) found.push_back(here);
-        if (const wxMenu* sub = item->GetSubMenu()) collect_Placeholders(*sub, here, found);
+        if (is_PlaceholderLabel(label)) found.push_back(here);
+        if (const wxMenu* sub = item->GetSubMenu()) collect_PlaceholderLabels(*sub, here, found);
     }
 }
 
@@ -55,7 +55,7 @@ ExpectPopup::~ExpectPopup() {
 
 std::vector<std::string> placeholder_Labels(const wxMenu& menu) {
     std::vector<std::string> found;
-    collect_Placeholders(menu, {}, found);
+    collect_PlaceholderLabels(menu, {}, found);
     return found;
 }
 
@@ -63,8 +63,8 @@ std::vector<std::string> placeholder_Labels(const wxMenuBar& bar) {
     std::vector<std::string> found;
     for (size_t pos = 0; pos < bar.GetMenuCount(); ++pos) {
         const wxString title = wxMenuItem::GetLabelText(bar.GetMenuLabel(pos));
-        if (is_Placeholder(title)) found.push_back(title.utf8_string());
-        collect_Placeholders(*bar.GetMenu(pos), title.utf8_string(), found);
+        if (is_PlaceholderLabel(title)) found.push_back(title.utf8_string());
+        collect_PlaceholderLabels(*bar.GetMenu(pos), title.utf8_string(), found);
     }
     return found;
 }
