@@ -987,6 +987,13 @@ TEST_F(Journey, EditorNameChangeIsOneUndoStep) {
         EXPECT_TRUE(given && ui::testing::type(given, kFeatureField, "Zacharias")) << "no given-name field";
         // "Eigenschaft ändern" answered with its default: a new name for this person only.
         ExpectModal<ui::Dialog> change([&](ui::Dialog& asked) {
+            // Enter takes the choice that changes this person only, never the rename of every namesake.
+            wxWindow* button = ui::testing::find_Control(asked.wx(), kNewFeature);
+            auto* top = button ? dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(button)) : nullptr;
+            EXPECT_TRUE(top && top->GetDefaultItem() == button)
+                << "the default of \"Eigenschaft ändern\" is not "
+                << "the change of this person only";
+            EXPECT_EQ(labels_Of(asked.wx()).Find("ander Seite"), wxNOT_FOUND) << labels_Of(asked.wx());
             ui::testing::click(asked.wx(), kNewFeature);
             return kNewFeature;
         });
@@ -1039,6 +1046,11 @@ TEST_F(Journey, NewFileListsItsPersonsAtOnce) {
     }
     EXPECT_EQ(persons_Of(document), 1);
     EXPECT_TRUE(rows_Filled(tree, 1)) << "the first person of a new file is not listed";
+    // The name fields' placeholders are no names.
+    wxTreeItemIdValue cookie;
+    const wxString row = tree->GetItemText(tree->GetFirstChild(tree->GetRootItem(), cookie));
+    EXPECT_EQ(row.Find("Vornamen"), wxNOT_FOUND) << row;
+    EXPECT_EQ(row.Find("Familiennamen"), wxNOT_FOUND) << row;
     ui::testing::screenshot(frame_, "journey_new_file_person");
 }
 
