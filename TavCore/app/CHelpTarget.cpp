@@ -22,8 +22,6 @@ constexpr const char16_t* kStartupHelp = u"Vozizidid.chm";
 
 }  // namespace
 
-RES_STRINGTABLE({kTextHelpFileName, u"Ostrelle.chm"}, {kTextHelpText, u"Hilfe"})
-
 std::u16string make_HelpQuery(std::u16string_view text) {
     std::u16string query(text);
     for (char16_t& c : query)

@@ -15,8 +15,6 @@
 #include "platform/resources/resources.h"
 #include "platform/secret/secret.h"
 
-RES_STRINGTABLE({4329, u"Server"}, {4330, u"Benutzer"}, {4331, u"Kennwort"}, {4534, u"FTP-Server"})
-
 namespace core {
 
 namespace {

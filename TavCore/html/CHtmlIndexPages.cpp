@@ -12,8 +12,6 @@
 #include "platform/resources/resources.h"
 #include "platform/text/format.h"
 
-RES_STRINGTABLE({4354, u"%d Eintr\u00E4ge"})
-
 namespace core {
 
 namespace {

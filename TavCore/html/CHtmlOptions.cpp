@@ -13,8 +13,6 @@
 #include "model/IExportSelection.h"
 #include "platform/resources/resources.h"
 
-RES_STRINGTABLE({4504, u"Einfach"}, {4506, u"Standard"})
-
 namespace core {
 
 namespace {

@@ -32,9 +32,6 @@
 #include "platform/text/format.h"
 #include "streams/stringable.h"
 
-RES_STRINGTABLE({4507, u"Stammbaum-Karte"}, {4514, u"Eltern"},
-                {4516, u"Angaben"})  // 4194 "Keine Angaben" is the charts' text
-
 namespace core {
 
 namespace {

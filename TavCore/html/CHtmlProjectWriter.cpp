@@ -34,8 +34,6 @@
 #include "streams/streams.h"
 #include "streams/stringable.h"
 
-RES_STRINGTABLE({4392, u"HTML-Export"}, {4543, u"Personen"}, {4544, u"Ereignistypen"})
-
 namespace core {
 
 namespace {

@@ -18,8 +18,6 @@
 #include "platform/text/format.h"
 #include "streams/stringable.h"
 
-RES_STRINGTABLE({4541, u"Quellen"}, {4542, u"Quelle"})
-
 namespace core {
 
 namespace {

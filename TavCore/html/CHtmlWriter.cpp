@@ -15,9 +15,6 @@
 #include "platform/text/decimal.h"
 #include "platform/win/file.h"
 
-// The title of the back link.
-RES_STRINGTABLE({4501, u"Zur\u00FCck"})
-
 namespace core {
 
 namespace {

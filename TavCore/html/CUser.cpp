@@ -5,8 +5,6 @@
 #include "general/IGeneral.h"
 #include "platform/resources/resources.h"
 
-RES_STRINGTABLE({4405, u"Copyright \u00A9 %s"})
-
 namespace core {
 
 using linked::format_String;

@@ -21,8 +21,6 @@
 #include "platform/win/path.h"
 #include "platform/win/process.h"
 
-RES_STRINGTABLE({4538, u"Hochladen nach %s"}, {4656, u"%s"})
-
 namespace core {
 
 namespace {

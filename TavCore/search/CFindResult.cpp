@@ -6,8 +6,6 @@
 #include "TavCore/search/index/CIndex.h"
 #include "platform/resources/resources.h"
 
-RES_STRINGTABLE({4384, u"Suchergebnis"})
-
 namespace {
 
 constexpr UINT kTextCaption = 4384;

@@ -14,11 +14,6 @@
 #include "model/IObjectSequence.h"
 #include "platform/resources/resources.h"
 
-// 4388 is one text for two uses: the chosen person of a search's information and the name of a new table
-// configuration, so it says "selection" rather than either.
-RES_STRINGTABLE({4385, u"Feld"}, {4386, u"Groß-/Kleinschreibung beachten"}, {4387, u"Suche"},
-                {4388, u"Auswahl"})
-
 namespace {
 
 constexpr UINT kTextPattern = 4222;

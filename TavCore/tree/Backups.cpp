@@ -7,9 +7,6 @@
 #include "platform/resources/resources.h"
 #include "platform/text/format.h"
 
-// The caption of the core's questions and messages, formatted with the class name.
-RES_STRINGTABLE({4396, u"%s"})
-
 namespace core {
 
 namespace {

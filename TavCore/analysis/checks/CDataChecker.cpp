@@ -12,8 +12,6 @@
 #include "model/IValidationResults.h"
 #include "platform/resources/resources.h"
 
-RES_STRINGTABLE({4183, u"Vater"}, {4184, u"Mutter"}, {4207, u"%s fehlt."})
-
 namespace {
 
 enum : UINT { kTextChecking = 4160, kTextFirst = 4183, kTextMissing = 4207 };

@@ -24,13 +24,6 @@
 #include "platform/text/format.h"
 #include "streams/stringable.h"
 
-RES_STRINGTABLE({4191, u"Einstellungen"}, {4201, u"%s liegt vor %s."},
-                {4202, u"Das Jahr von %s (%d) liegt nicht zwischen %d und %d."},
-                {4205, u"Zwischen %s und %s liegen %d (höchstens %d) %s."},
-                {4206, u"Zwischen %s und %s liegen %d (mindestens %d) %s."},
-                {4210, u"%s sollte %s sein, ist aber %s."}, {4252, u"Jahre"}, {4253, u"Lebensdauer"},
-                {4439, u"%s ist nicht gültig."})
-
 namespace {
 
 using com::ComPtr;

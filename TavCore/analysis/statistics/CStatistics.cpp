@@ -47,8 +47,6 @@ HRESULT put_Text(const char16_t** out, const std::u16string& text) {
 
 }  // namespace
 
-RES_STRINGTABLE({4450, u"Statistiken"})
-
 HRESULT CStatisticsFactory::create_Statistics(IStatistics** statistics, IUnknown* tree) {
     return com::create_object<CStatistics, com::FailureAs<E_OUTOFMEMORY>>(statistics, tree);
 }

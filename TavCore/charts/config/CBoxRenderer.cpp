@@ -31,9 +31,6 @@ constexpr UINT kTextAgeOneYear = 4255;
 // The name table of person categories (IGraphConfig text id 5).
 constexpr int kCategoryNames = 5;
 
-RES_STRINGTABLE({kTextNamePrefix, u"gen."}, {kTextEmptyFamily, u"Keine Angaben"},
-                {kTextAgeYears, u"%d Jahre"}, {kTextAgeOneYear, u"1 Jahr"})
-
 // The texts below point into the person's own records (or are empty), which outlive the measuring.
 std::u16string_view name_Part(IName* name, LONG part) {
     const char16_t* text = nullptr;

@@ -5,8 +5,6 @@
 #include "platform/text/format.h"
 #include "platform/text/text.h"
 
-RES_STRINGTABLE({4222, u"Suchmuster"}, {4357, u"Einträge"}, {4657, u"Suche nach %s \"%s\""})
-
 namespace core {
 
 namespace {

@@ -11,8 +11,6 @@
 #include "platform/resources/resources.h"
 #include "platform/text/scan.h"
 
-RES_STRINGTABLE({kTextVersionNumbers, u"1.0"}, {kTextWebAddress, u"https://www.ostrelle.example/"})
-
 namespace {
 
 constexpr GUID kAppGuid = com::make_guid("6889DFBA-3F51-485E-AAEE-572884E8B0DB");

@@ -17,8 +17,6 @@ constexpr UINT kTextPersonsKind = 4377;
 
 }  // namespace
 
-RES_STRINGTABLE({kTextPersonCount, u"%d Personen"}, {kTextPersonsKind, u"Personen"})
-
 CPersonRef::CPersonRef(IUnknown* owner) : owner_(owner) {
     com::create_AggregatedConnectionContainer(events_.GetAddressOf(), get_Unknown());
 }

@@ -33,8 +33,6 @@ public:
 
 }  // namespace
 
-RES_STRINGTABLE({kTextFileKind, u"Datei"})
-
 CLinkAttachment::CLinkAttachment(const char16_t* path) : path_(path ? path : u"") {}
 
 CLinkAttachment::~CLinkAttachment() = default;

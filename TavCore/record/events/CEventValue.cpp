@@ -21,8 +21,6 @@ constexpr UINT kPlaceFormat = 4143;
 
 }  // namespace
 
-RES_STRINGTABLE({4143, u"in %s"})
-
 namespace event_kinds {
 // The burial sign is the genealogical one: U+007F would put a control character into every text.
 const EventKind birth{u"BIRT", 116, 4116, 0, u"*"};

@@ -85,8 +85,6 @@ HRESULT file_Name(IUnknown* picture, std::u16string& name) {
 
 }  // namespace
 
-RES_STRINGTABLE({kTextOneImage, u"Bild"}, {kTextImages, u"Bilder"}, {kTextNoImages, u"Keine Bilder"})
-
 CImageManager::CImageManager(CImageList* store, IUnknown* owner)
     : ownStore_(store ? nullptr : std::make_unique<CImageList>()),
       store_(store ? store : ownStore_.get()),

@@ -67,8 +67,6 @@ HRESULT offered(IUnknown* data, ComPtr<Item>& out) {
 
 }  // namespace
 
-RES_STRINGTABLE({4151, u"Notiz"}, {4157, u"Text"})
-
 CNote::CNote(CNoteRecord* record, IUnknown* owner)
     : tree_(owning_Tree(owner)), record_(record), owner_(owner) {}
 

@@ -59,8 +59,6 @@ bool configure_As(REFIID content, IUnknown* object, HWND parent, IUnknown* other
 
 }  // namespace
 
-RES_STRINGTABLE({4155, u"Gewährsperson"})
-
 // The caption texts by kind: text, pictures, publication, person.
 HRESULT CCitationCommon::get_Caption(const char16_t** kind, const char16_t** text) {
     static const UINT kinds[] = {kTextKind, kPicturesKind, 4156, 4155};

@@ -75,9 +75,6 @@ void copy_Text(IPublication* from, IPublication* to, HRESULT (IPublication::*get
 
 }  // namespace
 
-RES_STRINGTABLE({kLabelEdition, u"Auflage"}, {kLabelPage, u"Seite"}, {kLabelPosition, u"Position"},
-                {kLabelSeries, u"Reihe"})
-
 CPublicationItem::CPublicationItem(IUnknown* treeStore, ISource* owner)
     : CCitation(owner, 2),
       title_(get_EmptyFeature()),

@@ -18,8 +18,6 @@ void put(std::u16string& field, const char16_t* text) {
 
 }  // namespace
 
-RES_STRINGTABLE({4295, u"Adressen"}, {4296, u"privat"}, {4297, u"geschäftlich"}, {4298, u"sonstige"})
-
 CAddressRecord::CAddressRecord(LONG kind)
     : city_(get_EmptyFeature()), country_(get_EmptyFeature()), kind_(kind) {}
 

@@ -50,9 +50,6 @@ HRESULT hand_Feature(HRESULT feature, IFeatureList** list, IFeatureCatalog* cata
 
 }  // namespace
 
-RES_STRINGTABLE({4133, u"Straße"}, {4134, u"Ort"}, {4135, u"Postleitzahl"}, {4136, u"Telefon"},
-                {4137, u"Mobiltelefon"}, {4138, u"Fax"}, {4139, u"E-Mail"}, {4518, u"Homepage"})
-
 ComPtr<IFeatureCatalog> catalog_Of(IUnknown* owner) {
     ComPtr<IFeatureCatalog> catalog;
     if (!owner || SUCCEEDED(owner->QueryInterface(IID_PPV_ARGS(&catalog)))) return catalog;

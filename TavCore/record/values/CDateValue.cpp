@@ -59,9 +59,6 @@ HRESULT text_Of(IUnknown* source, IStringable** out) {
 
 }  // namespace
 
-RES_STRINGTABLE({4163, u"Datum"}, {4200, u"Das Datum %s gibt es nicht."}, {4247, u"Monat"}, {4249, u"Tag"},
-                {4251, u"Jahr"}, {4327, u"Genauigkeit"})
-
 CDateValue::CDateValue(CJulianDate* value) : value_(value) {}
 
 HRESULT CDateValue::query_TearOff(REFIID iid, void** out) {

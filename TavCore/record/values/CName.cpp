@@ -13,8 +13,6 @@
 #include "platform/resources/resources.h"
 #include "platform/text/wstring.h"
 
-RES_STRINGTABLE({4124, u"Rufname"})
-
 namespace {
 
 constexpr UINT kFirstPartLabel = 4123;

@@ -7,12 +7,6 @@
 #include "TavCore/reports/html/ListReports.h"
 #include "platform/resources/resources.h"
 
-// The report pane's texts: report kind, mode names, page and progress texts, and the card's labels.
-RES_STRINGTABLE({4182, u"Geschwister"}, {4186, u"Kinder"}, {4508, u"Personenbilder"},
-                {4511, u"Bild nicht gefunden: %s"}, {4522, u"Bericht"}, {4523, u"Personenliste"},
-                {4524, u"Index"}, {4525, u"Stammblatt"}, {4526, u"Leeres Stammblatt"},
-                {4527, u"Bildertabelle"}, {4528, u"Nachkommentabelle"}, {4638, u"Seite %d von %d"})
-
 namespace core {
 
 namespace {

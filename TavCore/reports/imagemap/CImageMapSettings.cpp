@@ -6,9 +6,6 @@
 #include "platform/resources/resources.h"
 #include "platform/text/text.h"
 
-RES_STRINGTABLE({4179, u"Breite"}, {4180, u"Höhe"}, {4489, u"Graphik"}, {4505, u"Größte"},
-                {8234, u"Geglättet"}, {8337, u"Seitengröße"})
-
 namespace core {
 
 namespace {

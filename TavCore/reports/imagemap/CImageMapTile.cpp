@@ -16,9 +16,6 @@
 #include "platform/text/format.h"
 #include "streams/stringable.h"
 
-RES_STRINGTABLE({8746, u"Zoom"}, {16695, u"Nach oben"}, {16696, u"Nach unten"}, {16697, u"Nach links"},
-                {16698, u"Nach rechts"})
-
 namespace core {
 
 namespace {

@@ -4,11 +4,6 @@
 #include "TavCore/search/index/CIndex.h"
 #include "platform/resources/resources.h"
 
-RES_STRINGTABLE({4131, u"Orte"}, {4150, u"Namen"}, {4154, u"Familien"}, {4166, u"Berufe"},
-                {4168, u"Religionen"}, {4223, u"Stichwörter"}, {4224, u"Soundex der Vornamen"},
-                {4225, u"Soundex der Nachnamen"}, {4226, u"Geburtsjahre"}, {4227, u"Sterbejahre"},
-                {4256, u"unbekannt"}, {4471, u"Nachkommen"}, {4472, u"Vorfahren"})
-
 namespace core {
 
 namespace {

@@ -11,8 +11,6 @@
 #include "platform/text/format.h"
 #include "platform/text/text.h"
 
-RES_STRINGTABLE({4177, u"Ehemann"}, {4178, u"Partner"}, {4185, u"Kind"}, {4187, u"Sohn"}, {4188, u"Tochter"})
-
 namespace core {
 
 namespace {

@@ -17,8 +17,6 @@
 #include "platform/com/ComPtr.h"
 #include "platform/resources/resources.h"
 
-RES_STRINGTABLE({4199, u"%s: %s"})
-
 namespace core {
 
 namespace {
