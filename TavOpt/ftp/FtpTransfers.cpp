@@ -14,10 +14,6 @@
 #include "platform/text/text.h"
 #include "platform/win/path.h"
 
-RES_STRINGTABLE({4329, u"Server"}, {4447, u"Dateien übertragen"}, {4448, u"Datei übertragen"},
-                {4538, u"Lade %s"}, {4539, u"Sende %s"}, {4635, u"Fehler"}, {4656, u"%s"}, {4657, u"%s: %s"},
-                {4664, u"Ordner anlegen"}, {4665, u"Ordner"})
-
 namespace opt {
 
 namespace {

@@ -27,8 +27,6 @@ constexpr const char16_t kZipName[] = u"Komprimierte Daten";
 
 }  // namespace
 
-RES_STRINGTABLE({kTextGedcom, u"GEDCOM Dateien"})
-
 namespace importexport {
 
 HRESULT CDocumentImportFilter::apply(IUnknown* target, LONG_PTR value, HWND owner) {

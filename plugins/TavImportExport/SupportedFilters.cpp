@@ -28,9 +28,6 @@ std::optional<std::u16string> extension_Of(const std::u16string& file) {
 
 }  // namespace
 
-RES_STRINGTABLE({kTextAllImports, u"Alle unterstützten Dateien"},
-                {kTextAllExports, u"Alle unterstützten Dateien"})
-
 namespace importexport {
 
 template <class Kind>

@@ -30,13 +30,6 @@ constexpr std::size_t kNamedNotNumbered = 10;
 
 }  // namespace
 
-RES_STRINGTABLE(
-    {kTextQuestion, u"Soll \"%s\" ab der Person \"%s\" angewendet werden?"},
-    {kTextQuestionEnd, u"Vorhandene Referenznummern werden dabei überschrieben."},
-    {kTextGroup, u"Nummerierung"},
-    {kTextNotNumbered,
-     u"%d Personen erhielten keine Nummer, weil ihre Nummer zu groß würde (ab hier endet der Zweig):"})
-
 namespace numbering {
 
 namespace {

@@ -31,11 +31,6 @@ constexpr std::size_t kGenerationLetters = 52;
 
 }  // namespace
 
-RES_STRINGTABLE({kTextDescendants, u"Nachkommen"}, {kTextAncestors, u"Vorfahren"},
-                {kTextDotted, u"d'Aboville-System"}, {kTextDigits, u"Modifiziertes Henry-System"},
-                {kTextRecord, u"Record-System"}, {kTextRegister, u"Register-System"},
-                {kTextGenerations, u"Generationsbuchstaben"}, {kTextAncestorTable, u"Ahnentafel"})
-
 namespace numbering {
 
 namespace {

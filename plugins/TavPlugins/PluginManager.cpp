@@ -28,8 +28,6 @@ constexpr UINT kTextChooseFolder = 4567;
 
 }  // namespace
 
-RES_STRINGTABLE({kTextChooseFolder, u"Ordner der Plug-Ins wählen"})
-
 namespace plugins {
 
 namespace {
