@@ -301,8 +301,13 @@ bool export_PDF(CGraphTree& chart, const char16_t* path, IProgressSrc* progress)
 
 HRESULT export_PS(const char16_t* path, const PsPageRecord& page, void* context, IProgressSrc* progress) {
     auto* chart = static_cast<CGraphTree*>(context);
+    if (!chart || !path || !chart->is_LaidOut()) return E_FAIL;
+    // At full scale, as the EPS: at the window's zoom a chart is a few hundred units across, and scaled up
+    // to the page its lines came out far too thick and its texts stood apart from their symbols.
+    const CZoomKeeper keeper(*chart);
+    chart->set_Scale(1, 1);
     CanvasRect extent{};
-    if (!chart || !path || !present_Extent(*chart, extent)) return E_FAIL;
+    if (!present_Extent(*chart, extent)) return E_FAIL;
     return export_DrawingPs(path, page, extent, progress, drawing_Of(*chart, extent));
 }
 

@@ -306,10 +306,11 @@ TEST_F(ChartExport, EveryFormatLeavesABlankBorderRoundTheChart) {
     }
 }
 
-// EPS and PDF are drawn at scales of their own: the window's zoom changes neither file.
-TEST_F(ChartExport, EpsAndPdfDoNotDependOnTheZoom) {
+// EPS, PostScript and PDF are drawn at scales of their own: the window's zoom changes none of the files.
+// (The PostScript was drawn at the zoom: at a tenth its lines came out ten times too thick on the page.)
+TEST_F(ChartExport, EpsPostScriptAndPdfDoNotDependOnTheZoom) {
     TAV_NEED_TOOLS("gs");
-    std::string epsScale, pdfPixels;
+    std::string epsScale, pdfPixels, psPixels;
     for (const auto& [numerator, denominator] : {std::pair{1, 11}, std::pair{3, 7}}) {
         SCOPED_TRACE(denominator);
         ASSERT_EQ(chart_.chart->set_Scale(numerator, denominator), S_OK);
@@ -323,12 +324,18 @@ TEST_F(ChartExport, EpsAndPdfDoNotDependOnTheZoom) {
         EXPECT_EQ(scale.rfind("512 " + std::to_string(width) + " div ", 0), 0u) << scale;
         const std::string pixels =
             run("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=ppmraw -r12 -sOutputFile=- '" + pdf + "' | md5sum");
+        const std::string ps = folder_.path("zoom" + std::to_string(denominator) + ".ps");
+        ASSERT_EQ(export_To(ps), S_OK);
+        const std::string page =
+            run("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=ppmraw -r12 -sOutputFile=- '" + ps + "' | md5sum");
         if (!epsScale.empty()) {
             EXPECT_EQ(scale, epsScale);
             EXPECT_EQ(pixels, pdfPixels);
+            EXPECT_EQ(page, psPixels);
         }
         epsScale = scale;
         pdfPixels = pixels;
+        psPixels = page;
         int n = 0, d = 0;
         chart_.chart->get_Scale(&n, &d);
         EXPECT_EQ(n * 100 + d, numerator * 100 + denominator) << "the zoom changed";
