@@ -5,6 +5,8 @@ import sys
 import tempfile
 import unittest
 
+# The compiler is imported from the source tree: leave no byte code there.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import tavrc  # noqa: E402
 
