@@ -14,6 +14,7 @@
 #include <wx/image.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
+#include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
@@ -84,7 +85,7 @@ constexpr int kRefine = 16677, kLevelText = 8693, kHitCount = 8309;
 // The person editor: its command, its parents page (found by the page's label) and "Elternteil suchen".
 // Extras > Plausibilität and the list of findings of its report.
 constexpr UINT kDataCheck = 16769;
-constexpr int kFindings = 8620;
+constexpr int kFindings = 8620, kFullText = 8621;
 constexpr UINT kEditPerson = 16413, kFindParent = 16423, kNewParent = 16424, kNewPerson = 16427,
                kNewSon = 16431;
 constexpr int kParentsLabel = 8556;
@@ -133,21 +134,40 @@ wxString labels_Of(wxWindow* window) {
     return text;
 }
 
-// The pixels of the screenshot inside the window's rectangle that differ from the rectangle's most common
-// colour: text, lines and icons drawn there.
-int drawn_Pixels(const std::string& png, wxWindow* top, wxWindow* part) {
+// The most common colour of the screenshot inside the window's rectangle (its face), and the number of the
+// pixels that differ from it (text, lines and icons drawn there); -1 pixels when there is no screenshot.
+struct Painted {
+    wxColour face;
+    int drawn = -1;
+};
+// Where the screenshot of a top-level window begins on the screen: inside the window manager's frame, at
+// the menu bar of a main window.
+wxPoint content_Origin(wxWindow* top) {
+    if (auto* frame = dynamic_cast<wxFrame*>(top); frame && frame->GetMenuBar())
+        return frame->GetMenuBar()->GetScreenPosition();
+    return top->IsTopLevel() ? top->ClientToScreen(wxPoint(0, 0)) : top->GetScreenPosition();
+}
+Painted painted_In(const std::string& png, wxWindow* top, wxWindow* part) {
     wxImage image;
-    if (png.empty() || !image.LoadFile(wxString::FromUTF8(png), wxBITMAP_TYPE_PNG)) return -1;
-    const wxPoint origin = part->GetScreenPosition() - top->GetScreenPosition();
+    if (png.empty() || !image.LoadFile(wxString::FromUTF8(png), wxBITMAP_TYPE_PNG)) return {};
+    const wxPoint origin = part->GetScreenPosition() - content_Origin(top);
     const wxRect area = wxRect(origin, part->GetSize()).Intersect(wxRect(image.GetSize()));
     std::map<std::uint32_t, int> colours;
     for (int y = area.GetTop(); y <= area.GetBottom(); ++y)
         for (int x = area.GetLeft(); x <= area.GetRight(); ++x)
             ++colours[(image.GetRed(x, y) << 16) | (image.GetGreen(x, y) << 8) | image.GetBlue(x, y)];
+    Painted painted;
     int most = 0;
     for (const auto& [colour, count] : colours)
-        most = std::max(most, count);
-    return area.GetWidth() * area.GetHeight() - most;
+        if (count > most) {
+            most = count;
+            painted.face = wxColour(colour >> 16, (colour >> 8) & 0xFF, colour & 0xFF);
+        }
+    painted.drawn = area.GetWidth() * area.GetHeight() - most;
+    return painted;
+}
+int drawn_Pixels(const std::string& png, wxWindow* top, wxWindow* part) {
+    return painted_In(png, top, part).drawn;
 }
 
 // The part of the window left in sight by its parents' client areas (a scrolled bar shows only part of its
@@ -1120,8 +1140,26 @@ TEST_F(Journey, DataCheckListsItsFindings) {
                 if (c.findings) {
                     dialog.wx()->SetSize(900, 600);
                     dialog.wx()->Show();
+                    // The first finding chosen: its whole text shows, readable, in a light dialog on a
+                    // light face (no dark bar).
+                    if (auto* rows = dynamic_cast<wxListCtrl*>(list); rows && rows->GetItemCount() > 0)
+                        rows->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                                           wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
                     ui::testing::pump(std::chrono::milliseconds(50));
-                    ui::testing::screenshot(dialog.wx(), "journey_data_check");
+                    const std::string shot = ui::testing::screenshot(dialog.wx(), "journey_data_check");
+                    wxWindow* full = ui::testing::find_Control(dialog.wx(), kFullText);
+                    if (!full) {
+                        ADD_FAILURE() << "the data check has no field of the whole text";
+                        return IDOK;
+                    }
+                    EXPECT_FALSE(full->GetLabel().empty()) << "the chosen finding's text is not shown";
+                    const Painted field = painted_In(shot, dialog.wx(), full);
+                    const Painted around = painted_In(shot, dialog.wx(), dialog.wx());
+                    EXPECT_GT(field.drawn, 0) << "the whole text is not drawn";
+                    EXPECT_EQ(field.face.GetLuminance() < 0.5, around.face.GetLuminance() < 0.5)
+                        << "the whole text's field is a dark bar in a light dialog: "
+                        << field.face.GetAsString(wxC2S_HTML_SYNTAX) << " in "
+                        << around.face.GetAsString(wxC2S_HTML_SYNTAX);
                 }
                 return IDOK;
             });

@@ -41,6 +41,7 @@
 #include "platform/resources/dialogs.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
+#include "platform/ui/InfoColours.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WxText.h"
@@ -263,8 +264,8 @@ TEST_F(SourcePanesOnKennedy, SourceFieldShowsTheCitationsAndStandsOutOnlyWithAnO
     EXPECT_EQ(field.validate(), E_FAIL);
     EXPECT_EQ(field.is_Modified(), S_FALSE);
     wxWindow* edit = ui::window_Of(field.GetDlgItem(CSourceDlg::kText));
-    EXPECT_EQ(edit->GetBackgroundColour(), wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK));
-    EXPECT_EQ(edit->GetForegroundColour(), wxSystemSettings::GetColour(wxSYS_COLOUR_INFOTEXT));
+    EXPECT_EQ(edit->GetBackgroundColour(), ui::info_Face());
+    EXPECT_EQ(edit->GetForegroundColour(), ui::info_Text());
     for (UINT command : {CSourceDlg::kNew, CSourceDlg::kFind, CSourceDlg::kEdit, CSourceDlg::kDelete})
         EXPECT_TRUE(enabled(field, command)) << command;
     EXPECT_TRUE(ui::testing::check_Layout(field.wx()));

@@ -21,6 +21,7 @@
 #include "platform/com/ComObject.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/ui/Hwnd.h"
+#include "platform/ui/InfoColours.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/testing/Layout.h"
@@ -185,16 +186,16 @@ constexpr int kPanelControls[] = {CUpdateDlg::kMenuButton,       CUpdateDlg::kTi
 TEST_F(UpdatePanelTest, VersionsCompareAndOnlyANewerOfferIsHighlighted) {
     struct Case {
         HRESULT current;  // the update object's answer: S_OK (0) when an update is due
-        wxSystemColour colour;
+        wxColour colour;
     };
-    for (const Case& c : {Case{S_OK, wxSYS_COLOUR_INFOBK}, Case{S_FALSE, wxSYS_COLOUR_MENU}}) {
+    for (const Case& c :
+         {Case{S_OK, ui::info_Face()}, Case{S_FALSE, wxSystemSettings::GetColour(wxSYS_COLOUR_MENU)}}) {
         auto info = info_For(u"https://example.org/setup.exe", c.current);
         ASSERT_EQ(panel_.set_Objects(info.Get(), nullptr), S_OK);
         EXPECT_EQ(text(CUpdateDlg::kInstalled), u"3.1\u00df0");
         EXPECT_EQ(text(CUpdateDlg::kAvailable), u"3.2\u00df0");
-        EXPECT_EQ(panel_.available_Colour(), wxSystemSettings::GetColour(c.colour));
-        EXPECT_EQ(ui::window_Of(panel_.GetDlgItem(CUpdateDlg::kAvailable))->GetBackgroundColour(),
-                  wxSystemSettings::GetColour(c.colour));
+        EXPECT_EQ(panel_.available_Colour(), c.colour);
+        EXPECT_EQ(ui::window_Of(panel_.GetDlgItem(CUpdateDlg::kAvailable))->GetBackgroundColour(), c.colour);
         EXPECT_EQ(panel_.installed_Colour(), wxSystemSettings::GetColour(wxSYS_COLOUR_MENU));
         ASSERT_FALSE(pages_.empty());
         EXPECT_EQ(pages_.back(), u"https://example.org/neu");

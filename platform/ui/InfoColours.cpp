@@ -5,12 +5,28 @@
 
 namespace ui {
 
+namespace {
+
+bool is_DarkColour(const wxColour& colour) {
+    return colour.GetLuminance() < 0.5;
+}
+
+// Desktops that draw their tool tips as dark overlays on light windows (GTK's default theme) would turn
+// every information field into a dark bar: there the fields keep the classic light tip colours.
+bool use_ClassicInfoColours() {
+    return is_DarkColour(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK)) &&
+           !is_DarkColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
+}
+
+}  // namespace
+
 wxColour info_Face() {
-    return wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK);
+    return use_ClassicInfoColours() ? wxColour(255, 255, 225)
+                                    : wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK);
 }
 
 wxColour info_Text() {
-    return wxSystemSettings::GetColour(wxSYS_COLOUR_INFOTEXT);
+    return use_ClassicInfoColours() ? wxColour(0, 0, 0) : wxSystemSettings::GetColour(wxSYS_COLOUR_INFOTEXT);
 }
 
 void show_AsInfo(wxWindow* window, bool info) {

@@ -1,6 +1,6 @@
 // Information fields (a computed code, a field with citations, an explanation) in the desktop's tool tip
-// colours, face and text together: the face alone is dark in common themes, where the window text on it
-// could not be read.
+// colours, face and text together; where the desktop draws dark tips on light windows, in the classic light
+// tip colours, so that a field is no dark bar in a light dialog.
 #pragma once
 
 #include <wx/colour.h>
