@@ -8,15 +8,11 @@
 #include "TavCore/canvas/GraphicsLog.h"
 #include "platform/gdi/drawtext.h"
 #include "platform/gdi/gdi.h"
+#include "platform/text/decimal.h"
 
 namespace TavGraph {
 
 namespace {
-
-std::u16string number(long long v) {
-    const std::string text = std::to_string(v);
-    return std::u16string(text.begin(), text.end());
-}
 
 void attribute(std::u16string& out, const char16_t* name, const std::u16string& value) {
     out += name;
@@ -41,11 +37,11 @@ bool CPenDesc::set(int w, COLORREF c, int s) {
 
 std::u16string& CPenDesc::write_Xml(std::u16string& out) const {
     out += u"<pen ";
-    attribute(out, u"size", number(width));
+    attribute(out, u"size", text::decimal_String(width));
     out += u' ';
-    attribute(out, u"color", number(color));
+    attribute(out, u"color", text::decimal_String(color));
     out += u' ';
-    attribute(out, u"style", number(style));
+    attribute(out, u"style", text::decimal_String(style));
     out += u"/>\n";
     return out;
 }
@@ -57,7 +53,7 @@ bool CBrushDesc::set(COLORREF c) {
 
 std::u16string& CBrushDesc::write_Xml(std::u16string& out) const {
     out += u"<brush ";
-    attribute(out, u"color", number(color));
+    attribute(out, u"color", text::decimal_String(color));
     out += u"/>\n";
     return out;
 }
@@ -75,13 +71,13 @@ std::u16string& CFontDesc::write_Xml(std::u16string& out) const {
     out += u"<font ";
     attribute(out, u"name", face);
     out += u' ';
-    attribute(out, u"size", number(height));
+    attribute(out, u"size", text::decimal_String(height));
     out += u' ';
-    attribute(out, u"style", number(style));
+    attribute(out, u"style", text::decimal_String(style));
     out += u' ';
-    attribute(out, u"color", number(color));
+    attribute(out, u"color", text::decimal_String(color));
     out += u' ';
-    attribute(out, u"orientation", number(orientation));
+    attribute(out, u"orientation", text::decimal_String(orientation));
     out += u"/>\n";
     return out;
 }

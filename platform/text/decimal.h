@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace text {
@@ -27,5 +28,10 @@ private:
     char16_t units_[kUnits + 1] = {};
     std::size_t length_ = 0;
 };
+
+// The integer's decimal text as a string.
+inline std::u16string decimal_String(long long value) {
+    return std::u16string(DecimalText(value).view());
+}
 
 }  // namespace text

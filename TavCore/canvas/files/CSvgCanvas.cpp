@@ -15,6 +15,7 @@
 #include "platform/com/variant.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/symbol_text.h"
+#include "platform/text/decimal.h"
 #include "platform/text/format.h"
 #include "platform/text/text.h"
 #include "platform/xml/SaxAttributes.h"
@@ -28,13 +29,8 @@ namespace {
 constexpr const char16_t* kSvgNamespace = u"http://www.w3.org/2000/svg";
 constexpr const char16_t* kXlinkNamespace = u"http://www.w3.org/1999/xlink";
 
-std::u16string number(long long v) {
-    const std::string text = std::to_string(v);
-    return std::u16string(text.begin(), text.end());
-}
-
 std::u16string point_Text(const POINT& p) {
-    return number(p.x) + u' ' + number(p.y);
+    return text::decimal_String(p.x) + u' ' + text::decimal_String(p.y);
 }
 
 int length_Of(const char16_t* text, int count) {
@@ -183,7 +179,7 @@ void CSvgCanvas::attribute(const char16_t* name, const std::u16string& value) {
 }
 
 void CSvgCanvas::attribute(const char16_t* name, long long value) {
-    attribute(name, number(value));
+    attribute(name, text::decimal_String(value));
 }
 
 void CSvgCanvas::element(const char16_t* name) {
@@ -426,7 +422,8 @@ std::u16string arc_Path(double cx, double cy, double rx, double ry, double from,
         return POINT{static_cast<LONG>(std::lround(cx + rx * std::cos(angle))),
                      static_cast<LONG>(std::lround(cy - ry * std::sin(angle)))};
     };
-    const std::u16string radii = number(std::lround(rx)) + u' ' + number(std::lround(ry));
+    const std::u16string radii =
+        text::decimal_String(std::lround(rx)) + u' ' + text::decimal_String(std::lround(ry));
     return u"M" + point_Text(at(from)) + u" A" + radii + u" 0 " + (sweep > std::numbers::pi ? u"1" : u"0") +
            u" 0 " + point_Text(at(to));
 }
@@ -510,8 +507,9 @@ bool CSvgCanvas::TextOut(const char16_t* text, int count, const CanvasRect* rect
     attribute(u"x", rect->x);
     attribute(u"y", rect->y + tm.tmAscent);
     if (font && font->orientation)
-        attribute(u"transform", u"rotate(" + number(-font->orientation / 10) + u' ' + number(rect->x) + u' ' +
-                                    number(rect->y) + u')');
+        attribute(u"transform", u"rotate(" + text::decimal_String(-font->orientation / 10) + u' ' +
+                                    text::decimal_String(rect->x) + u' ' + text::decimal_String(rect->y) +
+                                    u')');
     // A text turned a quarter runs along the rectangle's height.
     const bool upright = font && (font->orientation == 900 || font->orientation == -900);
     attribute(u"textLength", upright ? rect->height : rect->width);
@@ -539,8 +537,8 @@ bool CSvgCanvas::DrawText(const char16_t* text, int count, const CanvasRect* rec
             attribute(u"x", x);
             attribute(u"y", y + tm.tmAscent);
             if (font && font->orientation)
-                attribute(u"transform", u"rotate(" + number(-font->orientation / 10) + u' ' + number(x) +
-                                            u' ' + number(y) + u')');
+                attribute(u"transform", u"rotate(" + text::decimal_String(-font->orientation / 10) + u' ' +
+                                            text::decimal_String(x) + u' ' + text::decimal_String(y) + u')');
             write_TextElement(font, line);
         }
         y += tm.tmHeight;

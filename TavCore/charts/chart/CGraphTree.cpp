@@ -20,6 +20,7 @@
 #include "appcontext/CAppContext.h"
 #include "platform/gdi/coords.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/scopes.h"
 
 namespace TavGraph {
 
@@ -39,12 +40,6 @@ bool intersects(const CanvasRect& a, const CanvasRect& b) {
 bool contains(const CanvasRect& r, POINT p) {
     return p.x >= r.x && p.x <= r.x + r.width && p.y >= r.y && p.y <= r.y + r.height;
 }
-
-// A memory device for measuring texts, released with the scope.
-struct MeasureDevice {
-    HDC dc = CreateCompatibleDC(nullptr);
-    ~MeasureDevice() { DeleteDC(dc); }
-};
 
 }  // namespace
 
@@ -101,8 +96,9 @@ bool CGraphTree::layout(core::CPerson* person) {
     current_ = nullptr;
     if (!person || !tree_) return false;
     CGraphCfg& cfg = config();
-    MeasureDevice device;
-    CDCCanvas measure(device.dc, nullptr);
+    // A memory device for measuring texts.
+    CMemoryDC device(CreateCompatibleDC(nullptr));
+    CDCCanvas measure(device.get(), nullptr);
     personText_.clear();
     familyText_.clear();
     cfg.init_Canvas(&measure, 1, 1);

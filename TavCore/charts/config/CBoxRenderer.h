@@ -19,6 +19,9 @@ namespace TavGraph {
 
 class CBoxText;
 
+// The grey of the shadow below a box of either chart family.
+inline constexpr COLORREF kBoxShadowColor = 0x808080;
+
 class CBoxRenderer {
 public:
     explicit CBoxRenderer(const CGraphFeature& features);

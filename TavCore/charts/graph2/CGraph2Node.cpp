@@ -16,7 +16,6 @@ namespace TavGraph {
 
 namespace {
 
-constexpr COLORREF kShadowColor = 0x808080;
 constexpr COLORREF kMarkColor = 0x0000FF;
 
 int clamped(LONG value, int count) {
@@ -130,7 +129,7 @@ void CGraph2Node::draw(LONG x, LONG y, CDrawScene& scene, const CNodeDrawing& dr
             moved(picture_, gdi::add_Long(picturePos_.x, x), gdi::add_Long(picturePos_.y, y));
         if (config.shadow) {
             const LONG d = (2 * drawing.shadowOffset) / 3;
-            scene.add_FilledRect(kShadowColor, moved(rect, d, d));
+            scene.add_FilledRect(kBoxShadowColor, moved(rect, d, d));
         }
         scene.add_Picture(image_.Get(), rect);
     }

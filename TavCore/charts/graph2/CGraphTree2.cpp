@@ -21,6 +21,7 @@
 #include "platform/com/guard.h"
 #include "platform/gdi/coords.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/scopes.h"
 
 namespace TavGraph {
 
@@ -28,12 +29,6 @@ namespace {
 
 constexpr LONG kHandleLimit = 16383;
 constexpr int kArrowLength = 45;
-
-// A memory device for measuring texts, released with the scope.
-struct MeasureDevice {
-    HDC dc = CreateCompatibleDC(nullptr);
-    ~MeasureDevice() { DeleteDC(dc); }
-};
 
 IUnknown* identity(IUnknown* object) {
     if (!object) return nullptr;
@@ -104,8 +99,9 @@ std::unique_ptr<CGraphContext2> CGraphTree2::make_Context(IUnknown* start, int t
     CGraphCfg& cfg = config();
     personText_.clear();
     familyText_.clear();
-    MeasureDevice device;
-    CDCCanvas measure(device.dc, nullptr);
+    // A memory device for measuring texts.
+    CMemoryDC device(CreateCompatibleDC(nullptr));
+    CDCCanvas measure(device.get(), nullptr);
     cfg.init_Canvas(&measure, 1, 1);
     cfg.compute_Distances(0);
     renderer_.setup_Fonts(personText_, familyText_, cfg.fontFace, cfg.fontSize);

@@ -20,8 +20,6 @@ namespace TavGraph {
 
 namespace {
 
-constexpr COLORREF kShadowColor = 0x808080;
-
 bool intersects(const CanvasRect& a, const CanvasRect& b) {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
@@ -303,7 +301,8 @@ void CChartNode::draw_Picture(CDrawScene& scene, const CChartPass& pass, POINT c
     if (rect.width <= 0 || rect.height <= 0) return;
     if (pass.config->shadow) {
         const LONG fall = pass.shadowOffset * 2 / 3;
-        scene.add_FilledRect(kShadowColor, CanvasRect{rect.x + fall, rect.y + fall, rect.width, rect.height});
+        scene.add_FilledRect(kBoxShadowColor,
+                             CanvasRect{rect.x + fall, rect.y + fall, rect.width, rect.height});
     }
     scene.add_Picture(picture_.Get(), rect);
     scene.add_Frame(0x000000, rect);

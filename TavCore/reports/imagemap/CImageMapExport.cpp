@@ -23,7 +23,7 @@ namespace core {
 
 namespace {
 
-constexpr UINT kTextTitle = 4660;
+constexpr UINT kTextSheetTitle = 4660;
 constexpr LONG kResolution = 96;
 
 // The screen's context and a memory context made for it, released on every path.
@@ -84,7 +84,7 @@ bool export_ImageMap(TavGraph::CGraphTree& chart, const char16_t* path, HWND own
     CImageMapSettings settings;
     if (owner) {
         ComPtr<CSettingsSheet> sheet = com::make_object<CSettingsSheet>();
-        sheet->set_Title(kTextTitle);
+        sheet->set_Title(kTextSheetTitle);
         settings.fill_Sheet(sheet.Get());
         if (!sheet->Configure(owner, chart.get_Unknown(), 0)) return false;
         settings.read_Sheet(sheet.Get());
