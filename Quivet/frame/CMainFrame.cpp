@@ -224,6 +224,11 @@ bool CMainFrame::create_Frame() {
     apply_Skin(appState_ ? appState_->skin : 0);
     wxEvtHandler::Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::on_Close, this);
     wxEvtHandler::Bind(wxEVT_IDLE, &CMainFrame::on_Idle, this);
+    // The least depth of the bars at the top and bottom follows the window's height.
+    wxEvtHandler::Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        if (fitted_) unfitted_ = (1u << kBarCount) - 1;
+    });
     on_registered(u"CMainFrame::showBar",
                   [this](WPARAM w, LPARAM l) -> LRESULT { return show_DlgBar(static_cast<int>(w), l != 0); });
     on_registered(u"CMainFrame::contextMenu", [this](WPARAM, LPARAM l) -> LRESULT {
@@ -272,9 +277,12 @@ bool CMainFrame::fit_Bar(int index) {
     wxAuiPaneInfo& info = aui_.GetPane(pane);
     const bool across = info.dock_direction == wxAUI_DOCK_TOP || info.dock_direction == wxAUI_DOCK_BOTTOM;
     const int need = across ? best.x : best.y;
-    // Across the dock the bar is as deep as it wants; along the dock it may get less.
+    // Across the dock the bar is as deep as it wants, but a bar at the top or bottom keeps no more than a
+    // quarter of the window's height as its least depth and scrolls the rest, so that the help and tip bars
+    // do not take half of a smaller window. Along the dock it may get less.
+    const int leastDepth = std::min(best.y, std::max(kLeastBar.y, GetClientSize().y / 4));
     const wxSize least(across ? std::min(best.x, kLeastBar.x) : best.x,
-                       across ? best.y : std::min(best.y, kLeastBar.y));
+                       across ? leastDepth : std::min(best.y, kLeastBar.y));
     if (info.min_size == least && info.dock_proportion == need && info.best_size.x >= best.x &&
         info.best_size.y >= best.y)
         return false;

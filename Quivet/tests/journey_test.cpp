@@ -1175,6 +1175,26 @@ TEST_F(Journey, DataCheckListsItsFindings) {
     }
 }
 
+// In a main window that is not maximised, the help and tip bars at the bottom keep their first depth of
+// 200 pixels and leave the rest to the document; what their pages hold beyond it scrolls.
+TEST_F(Journey, HelpAndTipBarsKeepTheirDepthInASmallerWindow) {
+    constexpr int kHelpBar = 4, kTipBar = 5, kBarDepth = 200;
+    frame_->SetSize(1000, 700);
+    const Listed listed = open_Listed();
+    ASSERT_NE(listed.tree, nullptr);
+    ui::testing::pump(std::chrono::milliseconds(100));
+    const std::string shot = ui::testing::screenshot(frame_, "journey_small_window_bars");
+    for (int index : {kHelpBar, kTipBar}) {
+        wxWindow* pane = frame_->bar(index)->pane();
+        ASSERT_TRUE(pane->IsShownOnScreen()) << "bar " << index;
+        EXPECT_GT(pane->GetSize().y, 0) << "bar " << index;
+        EXPECT_LE(pane->GetSize().y, kBarDepth) << "bar " << index << " takes " << pane->GetSize().y << " of "
+                                                << frame_->GetClientSize().y << " pixels";
+        EXPECT_GT(drawn_Pixels(shot, frame_, pane), 100) << "bar " << index << " shows nothing";
+    }
+    EXPECT_GT(drawn_Pixels(shot, frame_, listed.tree), 500) << "the person list shows nothing";
+}
+
 // Files that cannot be read: the box names the file and why, and the window stays with no page.
 TEST_F(Journey, BadFilesSayWhyTheyCannotBeOpened) {
     const std::string png = folder_.path("some.png");
