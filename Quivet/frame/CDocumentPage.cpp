@@ -36,8 +36,13 @@ bool CDocumentPage::OnCreate(wxDocument* document, long) {
     frame_ = dynamic_cast<PageHost*>(document->GetDocumentManager() ? wxTheApp->GetTopWindow() : nullptr);
     if (!frame_) return false;
     page_ = new wxPanel(frame_->page_Book());
+    path_ = new wxStaticText(page_, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                             wxST_ELLIPSIZE_MIDDLE | wxST_NO_AUTORESIZE);
+    // A long path asks no width of the page: the page is as wide as the frame leaves it.
+    path_->SetMinSize(wxSize(path_->FromDIP(40), -1));
     facts_ = new wxStaticText(page_, wxID_ANY, wxString());
     auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(path_, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 12);
     sizer->Add(facts_, 0, wxALL, 12);
     page_->SetSizer(sizer);
     SetFrame(page_);
@@ -58,9 +63,10 @@ void CDocumentPage::OnChangeFilename() {
     auto* document = dynamic_cast<CQuivetDoc*>(GetDocument());
     if (!document || !page_) return;
     const wxString title = document->GetTitle();
-    wxString facts = document->GetFilename().empty() ? title : document->GetFilename();
-    facts << "\n" << person_Count(document) << " Personen";
-    facts_->SetLabel(facts);
+    path_->SetLabel(document->GetFilename().empty() ? title : document->GetFilename());
+    path_->SetToolTip(path_->GetLabel());
+    facts_->SetLabel(wxString() << person_Count(document) << " Personen");
+    page_->Layout();
     int index = frame_->page_Book()->FindPage(page_);
     if (index != wxNOT_FOUND) frame_->page_Book()->SetPageText(static_cast<size_t>(index), title);
     if (GetDocumentManager() && GetDocumentManager()->GetCurrentView() == this) {

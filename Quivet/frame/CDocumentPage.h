@@ -26,7 +26,8 @@ public:
 private:
     PageHost* frame_ = nullptr;
     wxPanel* page_ = nullptr;
-    wxStaticText* facts_ = nullptr;
+    wxStaticText* path_ = nullptr;   // the file's path, shortened in the middle where the page is narrower
+    wxStaticText* facts_ = nullptr;  // the count of persons
 
     wxDECLARE_DYNAMIC_CLASS(CDocumentPage);
 };

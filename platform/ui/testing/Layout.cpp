@@ -3,6 +3,7 @@
 #include <wx/panel.h>
 #include <wx/scrolwin.h>
 #include <wx/statbox.h>
+#include <wx/stattext.h>
 #include <wx/window.h>
 
 #include <sstream>
@@ -38,7 +39,9 @@ void check(wxWindow* parent, std::vector<std::string>& problems) {
         // A scrolling control's best size is its content's, which depends on its own size (a scroll bar comes
         // and goes): its content scrolls instead.
         const bool scrolls = dynamic_cast<wxScrollHelperBase*>(a) != nullptr;
-        if (!scrolls && (ra.width < best.x || ra.height < best.y))
+        // A label that shortens its text with an ellipsis shows what fits.
+        const bool shortens = dynamic_cast<wxStaticText*>(a) && a->HasFlag(wxST_ELLIPSIZE_MASK);
+        if (!scrolls && !(shortens && ra.height >= best.y) && (ra.width < best.x || ra.height < best.y))
             problems.push_back(name_Of(a) + " " + text_Of(ra) + " is below its best size " +
                                std::to_string(best.x) + "x" + std::to_string(best.y));
         if (!client.Contains(ra))
