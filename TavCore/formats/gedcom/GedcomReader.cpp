@@ -469,6 +469,8 @@ void CGedcomRead::respell_KeptPointers() {
     // The xref of the family a child was linked into, from an index made on first need: most files keep no
     // line below a FAMC line.
     std::unordered_map<const CFamily*, std::u16string_view> familyXrefs;
+    // What lay below the FAMC lines of families a child is not linked into, listed as lost.
+    std::map<std::u16string, ULONG> unlinked;
     auto parent_FamilyXref = [&](const CPerson* child) {
         if (familyXrefs.empty())
             for (const PendingFamily& family : families_)
@@ -478,25 +480,6 @@ void CGedcomRead::respell_KeptPointers() {
         const auto found = parents ? familyXrefs.find(parents) : familyXrefs.end();
         return found != familyXrefs.end() ? found->second : std::u16string_view();
     };
-    // A FAMC line of a child with several of a family other than the one it is linked into is kept whole.
-    for (std::size_t first = 0, end = 0; first < childLinks_.size(); first = end) {
-        for (end = first + 1; end < childLinks_.size() && childLinks_[end].child == childLinks_[first].child;)
-            ++end;
-        CPerson* child = end - first > 1 ? persons_.find(childLinks_[first].child) : nullptr;
-        if (!child) continue;
-        const std::u16string_view linked = parent_FamilyXref(child);
-        for (std::size_t at = first; at < end; ++at) {
-            const std::u16string_view family = childLinks_[at].family;
-            CPersonExtra* extra = family != linked && families.count(family) ? child->extra() : nullptr;
-            if (!extra) continue;
-            std::u16string anchor(kParentFamilyAnchor);
-            anchor += family;
-            const auto& kept = extra->kept_Lines().lines();
-            if (std::none_of(kept.begin(), kept.end(),
-                             [&](const CKeptLines::Line& line) { return line.anchor == anchor; }))
-                extra->kept_Lines().add(u"", 0, u"FAMC " + std::u16string(family));
-        }
-    }
     for (CPerson* person : tree_.persons()) {
         PersonDetails& details = person->details();
         for (CEventValue* event :
@@ -507,7 +490,7 @@ void CGedcomRead::respell_KeptPointers() {
         if (!extra) continue;
         if (!extra->kept_Lines().empty()) {
             if (extra->kept_Lines().has_Anchored())
-                respell_ParentFamilyAnchor(extra->kept_Lines(), parent_FamilyXref(person));
+                respell_ParentFamilyAnchor(extra->kept_Lines(), parent_FamilyXref(person), unlinked);
             respell_FamilyAnchors(extra->kept_Lines(), [&](std::u16string_view xref) {
                 const auto family = families.find(xref);
                 const CFamily* named = family != families.end() ? family->second : nullptr;
@@ -531,6 +514,7 @@ void CGedcomRead::respell_KeptPointers() {
     for (CSource* source : sources_)
         if (!source->kept_Lines().empty()) respell_Pointers(source->kept_Lines(), respell);
     respell_Pointers(tree_.data().keptRecords_, respell);
+    if (!unlinked.empty()) list_Tags(kTextDroppedTag, unlinked);
 }
 
 CPerson* CGedcomRead::resolve(std::u16string_view xref, LONG sex) {

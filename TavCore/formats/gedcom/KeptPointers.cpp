@@ -88,24 +88,19 @@ std::size_t respell_Pointers(CKeptLines& lines, const Respell& respell) {
     return dropped;
 }
 
-void respell_ParentFamilyAnchor(CKeptLines& lines, std::u16string_view familyXref) {
+void respell_ParentFamilyAnchor(CKeptLines& lines, std::u16string_view familyXref,
+                                std::map<std::u16string, ULONG>& dropped) {
     if (!lines.has_Anchored()) return;
     std::u16string named(kParentFamilyAnchor);
     named += familyXref;
     CKeptLines respelled;
     for (const CKeptLines::Line& line : lines.lines()) {
-        if (line.anchor.compare(0, kParentFamilyAnchor.size(), kParentFamilyAnchor) != 0) {
+        if (line.anchor.compare(0, kParentFamilyAnchor.size(), kParentFamilyAnchor) != 0)
             respelled.add(line.anchor, line.level, line.text, line.opens);
-        } else if (!familyXref.empty() && line.anchor == named) {
+        else if (!familyXref.empty() && line.anchor == named)
             respelled.add(kParentFamilyAnchor, line.level, line.text, line.opens);
-        } else {
-            if (line.opens) {
-                std::u16string link(u"FAMC ");
-                link += std::u16string_view(line.anchor).substr(kParentFamilyAnchor.size());
-                respelled.add(u"", 0, link);
-            }
-            respelled.add(u"", line.level + 1, line.text);
-        }
+        else if (line.level == 0)
+            ++dropped[std::u16string(std::u16string_view(line.text).substr(0, line.text.find(u' ')))];
     }
     lines = std::move(respelled);
 }

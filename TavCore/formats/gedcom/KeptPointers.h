@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -46,9 +47,11 @@ std::size_t respell_Pointers(CKeptLines& lines, const Respell& respell);
 // save numbers anew: the one FAMC line the save writes for the person takes them.
 inline constexpr std::u16string_view kParentFamilyAnchor = u"FAMC\t";
 // Each anchor that names the family by the xref (empty when the person is nobody's child) becomes
-// kParentFamilyAnchor. The FAMC line of another family, which the tree holds no link for (a second pair of
-// parents), becomes a kept line of its own with its lines below it.
-void respell_ParentFamilyAnchor(CKeptLines& lines, std::u16string_view familyXref);
+// kParentFamilyAnchor. The lines below a FAMC line of another family (a second pair of parents, which the
+// tree holds no link for) are left out, and counted by tag in dropped: a FAMC line kept for that family
+// would link the child anew when the save is read.
+void respell_ParentFamilyAnchor(CKeptLines& lines, std::u16string_view familyXref,
+                                std::map<std::u16string, ULONG>& dropped);
 
 // The anchor of lines below a person's FAMS line names the family by its partners' numbers, since a save
 // numbers families anew: the writer puts them below the FAMS line it writes for that family.
