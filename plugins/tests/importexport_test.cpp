@@ -51,6 +51,12 @@ std::string utf8(const char16_t* text) {
     return text ? text::to_Utf8(text) : std::string();
 }
 
+// The persons an export writes: the file's, without the placeholder partners the read made.
+int listed_Count(coretest::Tree& tree) {
+    const auto listed = tree->listed_Persons();
+    return static_cast<int>(std::distance(listed.begin(), listed.end()));
+}
+
 // The plug-in manager over bin/, made once.
 IPluginManager* manager() {
     static const ComPtr<plugins::CPluginManagerImpl> made = [] {
@@ -228,7 +234,7 @@ TEST_P(DotFiles, GraphvizLaysOutEveryPersonOnce) {
     ASSERT_EQ(export_To(kDot, tree.face.Get(), tree.face.Get(), path), S_OK);
     const std::string text = tavtest::TempFolder::read_File(path);
     const DotGraph graph(text);
-    EXPECT_EQ(graph.persons.size(), std::size_t(tree->persons().count()));
+    EXPECT_EQ(graph.persons.size(), std::size_t(listed_Count(tree)));
     EXPECT_EQ(std::set<std::string>(graph.persons.begin(), graph.persons.end()).size(), graph.persons.size());
     EXPECT_EQ(std::set<std::string>(graph.childEdges.begin(), graph.childEdges.end()).size(),
               graph.childEdges.size());
@@ -343,7 +349,7 @@ TEST(SpreadsheetExport, CsvHasARowPerPersonWithEveryColumn) {
     std::istringstream counts(rows.out);
     int count = 0, widths = 0, columns = 0;
     counts >> count >> widths >> columns;
-    EXPECT_EQ(count, tree->persons().count() + 1);
+    EXPECT_EQ(count, listed_Count(tree) + 1);
     EXPECT_EQ(widths, 1);
     EXPECT_GT(columns, 1);
     EXPECT_NE(tavtest::TempFolder::read_File(path).find("\r\n"), std::string::npos);
@@ -435,7 +441,7 @@ TEST(SpreadsheetExport, XlsSplitsColumnsIntoSheetsOf128) {
     std::vector<std::string> lines;
     for (std::string line; std::getline(sheets, line);)
         lines.push_back(line.substr(line.find('_')));
-    const int rows = tree->persons().count() + 1;
+    const int rows = listed_Count(tree) + 1;
     ComPtr<IObjectCollection> persons;
     ComPtr<IUnknown> last;
     ComPtr<IPerson> lastPerson;
