@@ -93,7 +93,7 @@ TEST(FileClipboard, FilesPasteIntoAnImageListTheLastFirst) {
     ASSERT_EQ(store.make_Manager(nullptr, &images), S_OK);
     com::ComPtr<IEditCommands> commands;
     ASSERT_EQ(images.As(&commands), S_OK);
-    // The toolkit learns of the new owner's formats from the X server a moment after xclip took the selection.
+    // The toolkit learns the new owner's formats from the X server a moment after xclip took over.
     EXPECT_TRUE(ui::testing::pump_Until([&] { return commands->can_Paste() == S_OK; }));
     ASSERT_EQ(commands->paste(), S_OK);
     ASSERT_EQ(store.count(), 3);
