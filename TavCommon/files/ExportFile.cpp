@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <map>
 #include <mutex>
 #include <utility>
 
@@ -18,6 +19,13 @@
 namespace tav {
 
 namespace {
+
+// The temporary names of the exports that are running, with the names the user gave.
+std::mutex runningLock;
+std::map<std::u16string, std::u16string, std::less<>>& running_Exports() {
+    static std::map<std::u16string, std::u16string, std::less<>> running;
+    return running;
+}
 
 std::string folder_Of(const std::string& path) {
     const std::size_t slash = path.rfind('/');
@@ -96,10 +104,21 @@ CExportFile::CExportFile(std::u16string_view target) : target_(target) {
     ::close(fd);
     target_ = win::from_NativePath(native);
     path_ = win::from_NativePath(pattern);
+    std::lock_guard guard(runningLock);
+    running_Exports()[path_] = std::u16string(target);
 }
 
 CExportFile::~CExportFile() {
-    if (!committed_ && !inPlace_ && !path_.empty()) ::unlink(win::to_NativePath(path_).c_str());
+    if (inPlace_ || path_.empty()) return;
+    if (!committed_) ::unlink(win::to_NativePath(path_).c_str());
+    std::lock_guard guard(runningLock);
+    running_Exports().erase(path_);
+}
+
+std::u16string shown_ExportName(std::u16string_view path) {
+    std::lock_guard guard(runningLock);
+    const auto found = running_Exports().find(path);
+    return found != running_Exports().end() ? found->second : std::u16string(path);
 }
 
 bool CExportFile::commit() {

@@ -46,6 +46,10 @@ using ExportRoutine = std::function<HRESULT(const char16_t* path)>;
 // the owner; the answer is the routine's, or the failure's code.
 TAV_EXPORT HRESULT write_Export(std::u16string_view target, HWND owner, const ExportRoutine& routine);
 
+// The name the user gave for the temporary name of an export that is running, so that progress and status
+// texts name the user's file; any other path is its own name.
+TAV_EXPORT std::u16string shown_ExportName(std::u16string_view path);
+
 // True for the answers that mean the user cancelled.
 TAV_EXPORT bool is_Cancel(HRESULT hr);
 

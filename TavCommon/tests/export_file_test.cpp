@@ -32,6 +32,8 @@ TEST(ExportFile, TheTargetAppearsOnlyWhenTheExportIsComplete) {
     const HRESULT hr = tav::write_Export(target, nullptr, [&](const char16_t* path) {
         written = path;
         EXPECT_FALSE(std::filesystem::exists(folder.path("chart.png"))) << "the name is taken before the end";
+        // Progress texts name the user's file, not the temporary one.
+        EXPECT_EQ(tav::shown_ExportName(path), target);
         return write_Text(path, "picture") ? S_OK : E_FAIL;
     });
     EXPECT_EQ(hr, S_OK);
@@ -41,6 +43,7 @@ TEST(ExportFile, TheTargetAppearsOnlyWhenTheExportIsComplete) {
     EXPECT_EQ(folder.read("chart.png"), "picture");
     EXPECT_EQ(folder.names(), std::vector<std::string>{"chart.png"});
     EXPECT_TRUE(recorder.boxes.empty());
+    EXPECT_EQ(tav::shown_ExportName(written), written);
 }
 
 // Each failure leaves the folder as it was, an earlier file of that name included, and says why unless the

@@ -240,7 +240,7 @@ bool export_Metafile(CGraphTree& chart, const char16_t* path, bool enhanced, IPr
     if (!path || !chart.is_LaidOut()) return false;
     const CProgress progress(progressSource);
     progress.SetAction(kTextDrawing);
-    progress.Format(kTextWriting, path);
+    progress.Format(kTextWriting, tav::shown_ExportName(path).c_str());
     SIZE limit{};
     get_MetafileLimit(&limit, enhanced);
     const int kind = enhanced ? kEnhancedMetafile : kWindowsMetafile;

@@ -7,6 +7,7 @@
 #include "Pixelon/readers/ImageAdapters.h"
 #include "Pixelon/services/FilterManagers.h"
 #include "TavCommon/connections/CProgress.h"
+#include "TavCommon/files/ExportFile.h"
 #include "TavCommon/settings/FileFilter.h"
 #include "TavCommon/settings/IUriManager.h"
 #include "TavCommon/settings/Url.h"
@@ -80,7 +81,7 @@ HRESULT export_Eps(CGraphTree2& chart, const char16_t* path, IProgressSrc* sourc
     com::check(chart_Bounds(chart, bounds));
     const CProgress progress(source);
     progress.SetAction(kTextPostScript);
-    progress.Format(kTextWriting, path);
+    progress.Format(kTextWriting, tav::shown_ExportName(path).c_str());
     return write_DrawingEps(path, bounds, 0, source, drawing_Of(chart)) ? S_OK : E_FAIL;
 }
 
