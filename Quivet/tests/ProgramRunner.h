@@ -197,4 +197,33 @@ inline void ask_ToClose(Display* display, Window window) {
     XFlush(display);
 }
 
+// The program's main window (the top-level window whose title holds `title`) and the window it owns that the
+// window manager stacks highest (the first start's options wizard, a message box); 0 for what is not shown.
+struct ProgramWindows {
+    Window frame = 0;
+    Window owned = 0;
+};
+inline ProgramWindows program_Windows(Display* display, const std::string& title) {
+    ProgramWindows found;
+    for (Window window : root_Windows(display, "_NET_CLIENT_LIST_STACKING")) {
+        if (title_Of(display, window).find(title) != std::string::npos) found.frame = window;
+        if (found.frame && owner_Of(display, window) == found.frame) found.owned = window;
+    }
+    return found;
+}
+
+// Asks the window to close until `closed` holds: a window ignores the request while it is disabled (the file
+// still loading), so it is asked again every few seconds. False when `closed` still fails after the limit.
+inline bool close_Until(Display* display, Window window, const std::function<bool()>& closed,
+                        std::chrono::seconds limit) {
+    // A repeated request may reach a window that has just gone.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        ask_ToClose(display, window);
+        if (wait_For(closed, std::chrono::seconds(3))) return true;
+    }
+    return closed();
+}
+
 }  // namespace quivet::testing

@@ -46,11 +46,9 @@ TEST(FirstStart, TheOptionsWizardIsTheActiveWindowOverTheMainWindow) {
                   folder.path("program.err"));
     Window frame = 0, wizard = 0;
     const auto find = [&] {
-        frame = wizard = 0;
-        for (Window window : root_Windows(display, "_NET_CLIENT_LIST_STACKING")) {
-            if (title_Of(display, window).find("kennedy.ged") != std::string::npos) frame = window;
-            if (frame && owner_Of(display, window) == frame) wizard = window;
-        }
+        const ProgramWindows shown = program_Windows(display, "kennedy.ged");
+        frame = shown.frame;
+        wizard = shown.owned;
         return frame && wizard;
     };
     ASSERT_TRUE(wait_For(find, std::chrono::seconds(90)))
@@ -70,9 +68,12 @@ TEST(FirstStart, TheOptionsWizardIsTheActiveWindowOverTheMainWindow) {
                                 "\" -window root \"" + shots + "/quivet_first_start.png\" 2>/dev/null";
     EXPECT_EQ(std::system(command.c_str()), 0);
 
-    ask_ToClose(display, wizard);
-    ASSERT_TRUE(wait_For([&] { return !find() && frame; }, std::chrono::seconds(30)));
-    ask_ToClose(display, frame);
+    const Window main = frame;
+    ASSERT_TRUE(close_Until(
+        display, wizard, [&] { return !find() && frame == main; }, std::chrono::seconds(60)));
+    close_Until(
+        display, frame, [&] { return !program_Windows(display, "kennedy.ged").frame; },
+        std::chrono::seconds(60));
     EXPECT_EQ(program.wait(std::chrono::seconds(60)), 0)
         << tavtest::TempFolder::read_File(folder.path("program.err"));
     XCloseDisplay(display);

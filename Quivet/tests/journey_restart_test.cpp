@@ -52,28 +52,19 @@ protected:
     // The main window, once shown with the file's name in its title. The first start shows the options
     // wizard over it, which the journey closes.
     Window main_Window(const std::string& name, bool wizard) {
-        Window frame = 0, owned = 0;
+        ProgramWindows shown;
         const auto find = [&] {
-            frame = owned = 0;
-            for (Window window : root_Windows(display_, "_NET_CLIENT_LIST_STACKING")) {
-                if (title_Of(display_, window).find("kennedy.ged") != std::string::npos) frame = window;
-                if (frame && owner_Of(display_, window) == frame) owned = window;
-            }
-            return frame && (owned != 0) == wizard;
+            shown = program_Windows(display_, "kennedy.ged");
+            return shown.frame && (shown.owned != 0) == wizard;
         };
         EXPECT_TRUE(wait_For(find, std::chrono::seconds(90)))
             << name << ": " << tavtest::TempFolder::read_File(folder_.path(name + ".err"));
-        if (owned) {
-            ask_ToClose(display_, owned);
-            EXPECT_TRUE(wait_For(
-                [&] {
-                    wizard = false;
-                    return find();
-                },
-                std::chrono::seconds(30)))
+        if (shown.owned) {
+            wizard = false;
+            EXPECT_TRUE(close_Until(display_, shown.owned, find, std::chrono::seconds(60)))
                 << name << ": the wizard stays open";
         }
-        return frame;
+        return shown.frame;
     }
     // The window ignores the request while it is disabled (the file still loading): the request is repeated
     // until the program ends.

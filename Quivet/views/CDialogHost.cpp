@@ -70,8 +70,11 @@ HRESULT CDialogHost::query_Control(HWND control, REFIID iid, void** out) {
 }
 
 HRESULT CDialogHost::get_WindowRect(RECT* out) {
-    if (!out || !wx()) return E_POINTER;
-    const wxRect rect = wx()->GetScreenRect();
+    // By the handle, not wx(): while the window is being destroyed (OnDestroy stores its place) it is still
+    // there, as a window is until its destroy message has been handled.
+    wxWindow* window = ui::window_Of(hwnd());
+    if (!out || !window) return E_POINTER;
+    const wxRect rect = window->GetScreenRect();
     *out = RECT{rect.x, rect.y, rect.x + rect.width, rect.y + rect.height};
     return S_OK;
 }

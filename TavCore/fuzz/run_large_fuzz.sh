@@ -14,6 +14,9 @@ shift 3
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(gedcom_read gedcom_round_trip)
 export TAV_FUZZ_MAX_LEN=${TAV_FUZZ_MAX_LEN:-$((16 << 20))}
+# A seed of several MB takes some 15 s on a quiet machine in the instrumented build: one input may take 120 s,
+# which still catches a hang, without failing on a loaded machine.
+export TAV_FUZZ_TIMEOUT=${TAV_FUZZ_TIMEOUT:-120}
 export TAV_LOG_LEVEL=OFF
 for target in "${targets[@]}"; do
   corpus="$build/fuzz/corpus-large-$target"

@@ -47,6 +47,17 @@ concept HasIid = requires {
     using TavSelf = Name;                                  \
     using TavBaseInterface = BaseInterface;
 
+// An interface derived from two interfaces holds IUnknown twice: this names IUnknown's methods once more, so
+// that a call through the joined interface reaches one function, which the implementation's override serves.
+#define TAV_ONE_UNKNOWN()                                                       \
+    HRESULT QueryInterface(REFIID iid, void** out) override = 0;                \
+    ULONG AddRef() override = 0;                                                \
+    ULONG Release() override = 0;                                               \
+    template <class Q>                                                          \
+    HRESULT QueryInterface(Q** out) {                                           \
+        return QueryInterface(::com::iid_of<Q>, reinterpret_cast<void**>(out)); \
+    }
+
 // The interfaces of this layer are plain abstract structs: no data, no virtual destructor, as a COM vtable.
 struct IUnknown {
     static constexpr IID tav_iid = com::make_guid("00000000-0000-0000-C000-000000000046");
