@@ -228,17 +228,17 @@ TEST(GedcomFamilyFacts, PlaceholderPartnersAreListedOnlyOnceTheyHoldData) {
 
 // Links to families keep what the file states below them, though the save numbers families anew: a
 // partner's note below FAMS, the pedigree below the FAMC line of the parents the tree links (the first FAMC
-// line), and the FAMC line below an adoption.
+// line), the FAMC line below an adoption, and the FAMC line of the further pair of parents with its lines.
+const char* const kTwoPairsOfParents =
+    "0 @I1@ INDI\n1 NAME Karl /Berg/\n1 SEX M\n1 FAMS @F9@\n2 NOTE Trauzeuge\n"
+    "0 @I3@ INDI\n1 NAME Olga /Lind/\n1 SEX F\n1 FAMS @F7@\n"
+    "0 @I2@ INDI\n1 NAME Paul /Berg/\n1 ADOP\n2 FAMC @F7@\n3 ADOP WIFE\n"
+    "1 FAMC @F7@\n2 PEDI adopted\n1 FAMC @F9@\n2 PEDI birth\n2 NOTE Taufbuch\n"
+    "0 @F7@ FAM\n1 WIFE @I3@\n0 @F9@ FAM\n1 HUSB @I1@\n1 CHIL @I2@\n0 TRLR\n";
+
 TEST(GedcomFamilyFacts, LinksToFamiliesKeepTheirLines) {
     Tree tree;
-    const std::string written =
-        round_Trip(std::string(kHead) +
-                       "0 @I1@ INDI\n1 NAME Karl /Berg/\n1 SEX M\n1 FAMS @F9@\n2 NOTE Trauzeuge\n"
-                       "0 @I3@ INDI\n1 NAME Olga /Lind/\n1 SEX F\n1 FAMS @F7@\n"
-                       "0 @I2@ INDI\n1 NAME Paul /Berg/\n1 ADOP\n2 FAMC @F7@\n3 ADOP WIFE\n"
-                       "1 FAMC @F7@\n2 PEDI adopted\n1 FAMC @F9@\n2 PEDI birth\n2 NOTE Taufbuch\n"
-                       "0 @F7@ FAM\n1 WIFE @I3@\n0 @F9@ FAM\n1 HUSB @I1@\n1 CHIL @I2@\n0 TRLR\n",
-                   tree);
+    const std::string written = round_Trip(std::string(kHead) + kTwoPairsOfParents, tree);
     // The saved xref of the family whose record holds the line.
     auto xref_With = [&](const std::string& line) {
         for (int number = 1; number <= 2; ++number) {
@@ -253,7 +253,72 @@ TEST(GedcomFamilyFacts, LinksToFamiliesKeepTheirLines) {
     ASSERT_NE(parents, adoptive) << written;
     expect_Lines(written,
                  {"1 FAMC " + adoptive + "\n2 PEDI adopted\n", "1 FAMS " + parents + "\n2 NOTE Trauzeuge\n",
-                  "1 ADOP\n2 FAMC " + adoptive + "\n3 ADOP WIFE\n"});
+                  "1 ADOP\n2 FAMC " + adoptive + "\n3 ADOP WIFE\n",
+                  "1 FAMC " + parents + "\n2 PEDI birth\n2 NOTE Taufbuch\n"});
+    // The save reads back with the parents of the file: the first pair, and the child in both families.
+    tavtest::TempFolder folder;
+    saved(*tree, folder, "saved.ged");
+    Tree again;
+    ASSERT_EQ(core::read_GedcomFile(*again, folder.wide("saved.ged").c_str(), nullptr), S_OK);
+    const CPerson* child = again->find_PersonById(2);
+    ASSERT_TRUE(child && child->mother());
+    EXPECT_EQ(child->mother()->id(), 3);
+    for (const core::CFamily* family : again->families())
+        EXPECT_TRUE(family->has_Child(child)) << written;
+}
+
+// The FAMC line of a further pair of parents is written while that family lists the child, and once only:
+// not after the user took the child out of it, deleted it, or made it the child's parents.
+TEST(GedcomFamilyFacts, FurtherParentsFollowTheEdits) {
+    auto further_Links = [](const std::string& written) {
+        int links = 0;
+        for (std::size_t at = written.find("1 FAMC "); at != std::string::npos;
+             at = written.find("1 FAMC ", at + 1))
+            ++links;
+        return links;
+    };
+    auto read_Tree = [](Tree& tree) {
+        ASSERT_EQ(read_Bytes(*tree, std::string(kHead) + kTwoPairsOfParents), S_OK);
+    };
+    auto family_Of = [](Tree& tree, LONG partner) {
+        for (core::CFamily* family : tree->families())
+            if (family->is_Partner(tree->find_PersonById(partner))) return family;
+        return static_cast<core::CFamily*>(nullptr);
+    };
+    tavtest::TempFolder folder;
+    {
+        Tree tree;
+        read_Tree(tree);
+        EXPECT_EQ(further_Links(saved(*tree, folder, "read.ged")), 2);
+    }
+    {
+        Tree tree;
+        read_Tree(tree);
+        ASSERT_NE(family_Of(tree, 1)->remove_Child(2), nullptr);
+        const std::string written = saved(*tree, folder, "taken out.ged");
+        EXPECT_EQ(further_Links(written), 1) << written;
+        EXPECT_EQ(written.find("2 PEDI birth"), std::string::npos) << written;
+    }
+    {
+        Tree tree;
+        read_Tree(tree);
+        ASSERT_TRUE(tree->remove_Family(family_Of(tree, 1)));
+        // The child keeps the parents of the other family.
+        const CPerson* child = tree->find_PersonById(2);
+        ASSERT_TRUE(child->mother());
+        EXPECT_EQ(child->mother()->id(), 3);
+        const std::string written = saved(*tree, folder, "deleted.ged");
+        EXPECT_EQ(further_Links(written), 1) << written;
+        EXPECT_EQ(written.find("2 PEDI birth"), std::string::npos) << written;
+    }
+    {
+        Tree tree;
+        read_Tree(tree);
+        CPerson* child = tree->find_PersonById(2);
+        child->set_Parents(tree->find_PersonById(1), family_Of(tree, 1)->wife());
+        const std::string written = saved(*tree, folder, "parents.ged");
+        EXPECT_EQ(further_Links(written), 1) << written;
+    }
 }
 
 // A source record no one cites is saved, after the cited ones, and each source once.

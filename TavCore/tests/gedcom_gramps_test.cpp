@@ -161,17 +161,14 @@ TEST_P(GrampsRoundTrip, OurSaveHoldsWhatTheOriginalHolds) {
     for (const auto& [kind, count] : all)
         table += kind + " " + std::to_string(theirs.count(kind) ? theirs.at(kind) : 0) + "/" +
                  std::to_string(ours.count(kind) ? ours.at(kind) : 0) + "; ";
-    // Each note text of the original stands in a note of ours, but for the note on allged.ged's link to a
-    // second pair of parents: the tree holds one pair, and the open lists that note as lost.
+    // Each note text of the original stands in a note of ours.
     const std::vector<std::string> theirNotes = note_Texts(theirExport), ourNotes = note_Texts(ourExport);
-    const std::string unheld = "Note about the link to adoptive parents";
     int found = 0;
     for (const std::string& text : theirNotes) {
         const bool kept = std::any_of(ourNotes.begin(), ourNotes.end(), [&](const std::string& note) {
             return note.find(text) != std::string::npos;
         });
         found += kept;
-        if (!kept && std::string(GetParam()) == "allged.ged" && text.rfind(unheld, 0) == 0) continue;
         EXPECT_TRUE(kept) << GetParam() << ": a note is lost: " << text;
     }
     table += "note texts " + std::to_string(theirNotes.size()) + ", kept " + std::to_string(found) + "; ";

@@ -279,9 +279,8 @@ TEST(GedcomUnreadLines, SourceTitlesAreTheSourcesOwn) {
 // shapes the tree writes otherwise (listed with their reason), and a second save equals the first.
 TEST(GedcomUnreadLines, SampleFilesKeepTheirTags) {
     // NOTE records are written into each place that points to them, several notes of one owner as one;
-    // CONC and CONT follow the writer's cut of a text; a source's NOTE is written as its TEXT; a child's FAMC
-    // line to a second pair of parents, which the tree holds no link for, is left out with its PEDI.
-    const std::set<std::string> reshaped = {"NOTE", "CONC", "CONT", "FAMC", "PEDI"};
+    // CONC and CONT follow the writer's cut of a text; a source's NOTE is written as its TEXT.
+    const std::set<std::string> reshaped = {"NOTE", "CONC", "CONT"};
     for (const char* file : {"555SAMPLE.GED", "allged.ged", "bronte.ged", "kennedy.ged", "royal92.ged",
                              "shakespeare.ged", "REMARR.GED", "SSMARR.GED", "MINIMAL555.GED"}) {
         const std::string path = std::string(TAV_TESTDATA "/gedcom/") + file;

@@ -140,8 +140,11 @@ bool CFamilyTree::remove_Family(CFamily* family) {
     data_->families_.remove_At(index);
     if (family->husband()) family->husband()->remove_Family(family);
     if (family->wife()) family->wife()->remove_Family(family);
+    // A child that another family lists as well (adoptive parents) keeps the parents of that one.
     for (CPerson* child : family->children())
-        child->clear_Parents();
+        if ((!child->father() || family->is_Partner(child->father())) &&
+            (!child->mother() || family->is_Partner(child->mother())))
+            child->clear_Parents();
     set_Modified();
     if (data_->removedFamilies_.array_Add(family)) return true;
     delete family;

@@ -248,9 +248,9 @@ HRESULT CGedcomWriter::end_Line(REFIID, IUnknown*) {
     return S_OK;
 }
 
-void CGedcomWriter::begin_Kept(const CKeptLines* lines) {
+void CGedcomWriter::begin_Kept(const CKeptLines* lines, const core::CPerson* child) {
     if (finished_ || !lines || lines->empty()) return;
-    KeptOwner owner{lines, depth_, std::vector<bool>(lines->size()), {}, {}, {}};
+    KeptOwner owner{lines, child, depth_, std::vector<bool>(lines->size()), {}, {}, {}};
     if (lines->has_Anchored()) {
         owner.keys.reserve(lines->size());
         for (const CKeptLines::Line& line : lines->lines())
@@ -267,7 +267,8 @@ void CGedcomWriter::end_Kept() {
         KeptLineSkip skip;
         for (const CKeptLines::Line& line : owner.lines->lines())
             if (line.anchor.empty() && !skip.skips(line))
-                skip.note(line, !write_KeptLine(owner.depth + LONG(line.level), line));
+                skip.note(line, !writes_KeptLine(owner.child, line) ||
+                                    !write_KeptLine(owner.depth + LONG(line.level), line));
     }
     keptOwners_.pop_back();
 }
@@ -301,6 +302,23 @@ std::u16string CGedcomWriter::kept_AnchorKey(const std::u16string& anchor) {
     xref += gedcom::DecimalText(number).view();
     xref += u'@';
     return core::gedcom_AnchorKey(std::u16string_view(anchor).substr(0, anchor.find(u'\t')), xref);
+}
+
+bool CGedcomWriter::writes_KeptLine(const core::CPerson* child, const CKeptLines::Line& kept) {
+    if (!child || kept.level != 0 || !kept.names_Family() || kept.text.compare(0, 5, u"FAMC ") != 0)
+        return true;
+    const core::CPerson* husband = keptTree_ ? keptTree_->find_PersonById(kept.familyHusband) : nullptr;
+    const core::CPerson* wife = keptTree_ ? keptTree_->find_PersonById(kept.familyWife) : nullptr;
+    const core::CFamily* family = husband && wife ? husband->find_FamilyWith(wife) : nullptr;
+    if (!family || !family->has_Child(child)) return false;
+    const core::CFamily* parents =
+        child->father() && child->mother() ? child->father()->find_FamilyWith(child->mother()) : nullptr;
+    if (!parents) return true;
+    if (parents == family) return false;
+    const LONG number = kept_FamilyNumber(kept);
+    const LONG theirs = family_Number(parents->husband() ? parents->husband()->id() : 0,
+                                      parents->wife() ? parents->wife()->id() : 0);
+    return theirs <= 0 || number > theirs;
 }
 
 LONG CGedcomWriter::kept_FamilyNumber(const CKeptLines::Line& kept) {

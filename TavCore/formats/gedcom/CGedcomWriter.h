@@ -69,7 +69,10 @@ public:
     // The lines a file kept with the object whose line was written last (they must outlive the object's
     // writing): those below one of its lines are written below the line the object writes with the same
     // tag and value, the others by end_Kept, after what the object writes.
-    void begin_Kept(const CKeptLines* lines);
+    // A person's lines name it as child: a kept FAMC line of a further pair of parents is written while
+    // that family lists the person and after its parents' family, so that a read of the save links the
+    // person with the same parents.
+    void begin_Kept(const CKeptLines* lines, const core::CPerson* child = nullptr);
     void end_Kept();
     // Whole records written before the trailer, and the header lines of the program that wrote the file
     // read; they must outlive finish(), as must the tree, in which kept lines that point to a family find it.
@@ -141,6 +144,9 @@ private:
     bool write_KeptLine(LONG level, const CKeptLines::Line& line);
     // The number of the family a kept line names; 0 when it has none in this save.
     LONG kept_FamilyNumber(const CKeptLines::Line& line);
+    // Whether a kept line right below the owner is written: false for a FAMC line whose family no longer
+    // lists the child, is its parents' family, or comes before that one.
+    bool writes_KeptLine(const core::CPerson* child, const CKeptLines::Line& line);
     // The number of the family of the two partners in this save; 0 when it writes none.
     LONG family_Number(LONG husband, LONG wife);
     // The key a kept line's anchor is matched by: gedcom_AnchorKey, a family anchor spelled as the save
@@ -185,6 +191,7 @@ private:
     // The owners being written whose kept lines are pending, innermost last.
     struct KeptOwner {
         const CKeptLines* lines;
+        const core::CPerson* child;
         // The depth of the owner's children.
         LONG depth;
         std::vector<bool> written;

@@ -480,17 +480,59 @@ void CGedcomRead::respell_KeptPointers() {
         const auto found = parents ? familyXrefs.find(parents) : familyXrefs.end();
         return found != familyXrefs.end() ? found->second : std::u16string_view();
     };
+    // The children with a FAMC line of a family other than their parents' (a further pair of parents, as an
+    // adoption): the xrefs of their FAMC lines and of their parents' family. A child's links lie together.
+    struct ParentLinks {
+        std::vector<std::u16string_view> families;
+        std::u16string_view linked;
+    };
+    std::unordered_map<const CPerson*, ParentLinks> furtherParents;
+    auto is_ParentsOf = [](const CFamily* family, const CPerson* child) {
+        return child->father() && child->mother() && family->is_Partner(child->father()) &&
+               family->is_Partner(child->mother());
+    };
+    for (std::size_t first = 0, end = 0; first < childLinks_.size(); first = end) {
+        for (end = first; end < childLinks_.size() && childLinks_[end].child == childLinks_[first].child;
+             ++end) {
+        }
+        const CPerson* child = persons_.find(childLinks_[first].child);
+        if (!child) continue;
+        ParentLinks links;
+        bool further = false;
+        for (std::size_t at = first; at < end; ++at) {
+            const std::u16string_view xref = childLinks_[at].family;
+            links.families.push_back(xref);
+            const auto family = families.find(xref);
+            if (family == families.end() || !family->second) continue;
+            if (!is_ParentsOf(family->second, child))
+                further = true;
+            else if (links.linked.empty())
+                links.linked = xref;
+        }
+        if (!further) continue;
+        if (links.linked.empty()) links.linked = parent_FamilyXref(child);
+        furtherParents.emplace(child, std::move(links));
+    }
+    const std::vector<std::u16string_view> noFamilies;
+    auto is_Known = [&](std::u16string_view xref) { return families.count(xref) != 0; };
     for (CPerson* person : tree_.persons()) {
         PersonDetails& details = person->details();
         for (CEventValue* event :
              {static_cast<CEventValue*>(&details.birth), static_cast<CEventValue*>(&details.christening),
               static_cast<CEventValue*>(&details.death), static_cast<CEventValue*>(&details.burial)})
             respell_Event(*event);
-        CPersonExtra* extra = const_cast<CPersonExtra*>(person->find_Extra());
+        const auto further = furtherParents.empty() ? furtherParents.end() : furtherParents.find(person);
+        CPersonExtra* extra = further != furtherParents.end()
+                                  ? person->extra()
+                                  : const_cast<CPersonExtra*>(person->find_Extra());
         if (!extra) continue;
+        if (further != furtherParents.end())
+            respell_ParentFamilies(extra->kept_Lines(), further->second.linked, further->second.families,
+                                   is_Known, unlinked);
+        else if (extra->kept_Lines().has_Anchored())
+            respell_ParentFamilies(extra->kept_Lines(), parent_FamilyXref(person), noFamilies, is_Known,
+                                   unlinked);
         if (!extra->kept_Lines().empty()) {
-            if (extra->kept_Lines().has_Anchored())
-                respell_ParentFamilyAnchor(extra->kept_Lines(), parent_FamilyXref(person), unlinked);
             respell_FamilyAnchors(extra->kept_Lines(), [&](std::u16string_view xref) {
                 const auto family = families.find(xref);
                 const CFamily* named = family != families.end() ? family->second : nullptr;

@@ -1,5 +1,7 @@
 #include "TavCore/formats/gedcom/KeptPointers.h"
 
+#include <algorithm>
+
 #include "TavCore/formats/gedcom/GedcomReader.h"
 
 namespace core {
@@ -88,20 +90,44 @@ std::size_t respell_Pointers(CKeptLines& lines, const Respell& respell) {
     return dropped;
 }
 
-void respell_ParentFamilyAnchor(CKeptLines& lines, std::u16string_view familyXref,
-                                std::map<std::u16string, ULONG>& dropped) {
-    if (!lines.has_Anchored()) return;
-    std::u16string named(kParentFamilyAnchor);
-    named += familyXref;
+void respell_ParentFamilies(CKeptLines& lines, std::u16string_view linked,
+                            const std::vector<std::u16string_view>& families,
+                            const std::function<bool(std::u16string_view)>& known,
+                            std::map<std::u16string, ULONG>& dropped) {
+    // The further pairs of parents, each once, in the file's order.
+    std::vector<std::u16string_view> further;
+    for (std::u16string_view family : families)
+        if (family != linked && known(family) &&
+            std::find(further.begin(), further.end(), family) == further.end())
+            further.push_back(family);
+    if (!lines.has_Anchored() && further.empty()) return;
     CKeptLines respelled;
+    std::vector<std::u16string_view> opened;
+    auto open = [&](std::u16string_view family) {
+        if (std::find(opened.begin(), opened.end(), family) != opened.end()) return;
+        opened.push_back(family);
+        std::u16string text(u"FAMC ");
+        respelled.add(u"", 0, text += family);
+    };
     for (const CKeptLines::Line& line : lines.lines()) {
-        if (line.anchor.compare(0, kParentFamilyAnchor.size(), kParentFamilyAnchor) != 0)
+        if (line.anchor.compare(0, kParentFamilyAnchor.size(), kParentFamilyAnchor) != 0) {
             respelled.add(line.anchor, line.level, line.text, line.opens);
-        else if (!familyXref.empty() && line.anchor == named)
+            continue;
+        }
+        const std::u16string_view family =
+            std::u16string_view(line.anchor).substr(kParentFamilyAnchor.size());
+        if (!linked.empty() && family == linked) {
             respelled.add(kParentFamilyAnchor, line.level, line.text, line.opens);
-        else if (line.level == 0)
+        } else if (std::find(further.begin(), further.end(), family) != further.end()) {
+            open(family);
+            respelled.add(u"", line.level + 1, line.text);
+        } else if (line.level == 0) {
             ++dropped[std::u16string(std::u16string_view(line.text).substr(0, line.text.find(u' ')))];
+        }
     }
+    // A further FAMC line with nothing below it.
+    for (std::u16string_view family : further)
+        open(family);
     lines = std::move(respelled);
 }
 

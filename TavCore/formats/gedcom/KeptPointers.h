@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "TavCore/record/values/CKeptLines.h"
 
@@ -46,12 +47,15 @@ std::size_t respell_Pointers(CKeptLines& lines, const Respell& respell);
 // The anchor of a person's lines below the FAMC line of the family the person is a child of, which the
 // save numbers anew: the one FAMC line the save writes for the person takes them.
 inline constexpr std::u16string_view kParentFamilyAnchor = u"FAMC\t";
-// Each anchor that names the family by the xref (empty when the person is nobody's child) becomes
-// kParentFamilyAnchor. The lines below a FAMC line of another family (a second pair of parents, which the
-// tree holds no link for) are left out, and counted by tag in dropped: a FAMC line kept for that family
-// would link the child anew when the save is read.
-void respell_ParentFamilyAnchor(CKeptLines& lines, std::u16string_view familyXref,
-                                std::map<std::u16string, ULONG>& dropped);
+// The lines of a person whose FAMC lines name the families (file order) and who is a child of the family
+// named linked (empty when the person is nobody's child): the anchor of each line below that family's FAMC
+// line becomes kParentFamilyAnchor. The FAMC line of a further pair of parents (an adoption) is kept as a
+// line of its own with what lay below it, where known(xref) tells the family is in the file; the lines
+// below a FAMC line of a family the file lacks are left out, and counted by tag in dropped.
+void respell_ParentFamilies(CKeptLines& lines, std::u16string_view linked,
+                            const std::vector<std::u16string_view>& families,
+                            const std::function<bool(std::u16string_view)>& known,
+                            std::map<std::u16string, ULONG>& dropped);
 
 // The anchor of lines below a person's FAMS line names the family by its partners' numbers, since a save
 // numbers families anew: the writer puts them below the FAMS line it writes for that family.

@@ -38,11 +38,11 @@ void GedcomRecord::open(const char16_t* xref, const char16_t* tag, const char16_
     open_ = ok();
 }
 
-void GedcomRecord::keep_Lines(const CKeptLines* lines) {
+void GedcomRecord::keep_Lines(const CKeptLines* lines, const core::CPerson* child) {
     if (!ok() || !open_ || kept_ || !lines || lines->empty()) return;
     static thread_local KnownCast<CGedcomWriter> as_Writer;
     if (CGedcomWriter* writer = as_Writer(writer_)) {
-        writer->begin_Kept(lines);
+        writer->begin_Kept(lines, child);
         kept_ = true;
     }
 }

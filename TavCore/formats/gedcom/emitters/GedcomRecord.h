@@ -20,6 +20,10 @@ struct IFeature;
 struct IPerson;
 struct ISource;
 
+namespace core {
+class CPerson;
+}  // namespace core
+
 namespace gedcom {
 
 // A short text built on the stack: pointers and dates are written without a heap string. What does not fit
@@ -67,8 +71,9 @@ public:
     // The structure line; the lines after it are one level deeper until close.
     void open(const char16_t* xref, const char16_t* tag, const char16_t* value = nullptr);
     // After open: the lines a file kept with the object, written below the lines the object writes again
-    // and after all of them at close. Null or empty: nothing.
-    void keep_Lines(const CKeptLines* lines);
+    // and after all of them at close. Null or empty: nothing. A person's lines name the person as child,
+    // whose kept links to further parents are written while a family still lists it.
+    void keep_Lines(const CKeptLines* lines, const core::CPerson* child = nullptr);
     // A tagged value line, left out for an empty text.
     void value(const char16_t* tag, const char16_t* text);
     // The text of the owner's getter as a tagged value; a failing getter leaves the line out.

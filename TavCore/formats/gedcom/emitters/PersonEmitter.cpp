@@ -100,7 +100,7 @@ class CPersonEmitter final : public CEmitterOf<IPerson> {
         GedcomRecord record(writer, IID_IPerson, person, selection.Get());
         record.open(format_Xref(u'I', id).c_str(), u"INDI");
         const core::CPersonExtra* extra = kept ? kept->find_Extra() : nullptr;
-        if (extra) record.keep_Lines(&extra->kept_Lines());
+        if (extra) record.keep_Lines(&extra->kept_Lines(), kept);
         // A person of this library is written from its own data where the objects made to walk it would
         // write nothing: no event list, no picture list without pictures, no address set without addresses;
         // its name needs no name object.
