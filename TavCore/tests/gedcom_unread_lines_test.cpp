@@ -13,10 +13,12 @@
 
 #include "TavCore/formats/gedcom/GedcomReader.h"
 #include "TavCore/formats/gedcom/WriteGedcom.h"
+#include "TavCore/foundation/Digest.h"
 #include "TavCore/tests/tree_fixtures.h"
 #include "TavCore/tree/persons/CPerson.h"
 #include "model/IPublication.h"
 #include "model/ISource.h"
+#include "model/ISourceable.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 #include "streams/streams.h"
@@ -181,6 +183,32 @@ TEST(GedcomUnreadLines, FollowTheirOwnerThroughEditsAndDeletion) {
     EXPECT_EQ(removed.find("1234-ABCD"), std::string::npos) << removed;
     EXPECT_EQ(removed.find("_MARNM"), std::string::npos) << removed;
     EXPECT_NE(removed.find("0 @U1@ SUBM"), std::string::npos) << removed;
+}
+
+// A citation given by its text is saved as a pointer to the source the text became; what the file states
+// below the citation follows it there, also when the text runs over several lines. A citation the user
+// deletes takes its lines along.
+TEST(GedcomUnreadLines, LinesBelowAnInlineCitationFollowIt) {
+    const std::string input = std::string(kHead) +
+                              "0 @I1@ INDI\n1 NAME Anna /Berg/\n1 BIRT\n2 DATE 1900\n"
+                              "2 SOUR Kirchenbuch Ulm\n3 CONC , Band 3\n3 _SEEN 2020\n3 NOTE Gelesen\n"
+                              "1 SOUR Taufregister\n2 _Y 1\n0 TRLR\n";
+    Tree tree;
+    const std::string written = round_Trip(input, tree);
+    auto cited = [](const char16_t* text) { return "@S" + std::to_string(core::hash_StringW(text)) + "@"; };
+    for (const std::string& piece :
+         {"2 SOUR " + cited(u"Kirchenbuch Ulm, Band 3") + "\n3 _SEEN 2020\n3 NOTE Gelesen\n",
+          "1 SOUR " + cited(u"Taufregister") + "\n2 _Y 1\n"})
+        EXPECT_NE(written.find(piece), std::string::npos) << piece << "\n" << written;
+
+    CFamilyTree& edited = *tree;
+    ComPtr<ISourceable> citations;
+    ASSERT_EQ(edited.find_PersonById(1)->details().birth.get_Sourceable(&citations), S_OK);
+    ASSERT_EQ(citations->remove_Source(core::hash_StringW(u"Kirchenbuch Ulm, Band 3")), S_OK);
+    tavtest::TempFolder folder;
+    const std::string removed = saved(edited, folder, "removed.ged");
+    EXPECT_EQ(removed.find("_SEEN"), std::string::npos) << removed;
+    EXPECT_NE(removed.find("2 _Y 1\n"), std::string::npos) << removed;
 }
 
 // Pointers in kept lines name the records as the save spells them: persons and sources by their numbers,

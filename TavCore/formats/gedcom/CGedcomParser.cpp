@@ -135,6 +135,10 @@ void CGedcomParser::count(const CGedcomLine& line, bool keep) {
             if (anchored) ((keptAnchor_ = text::view(anchor_.tag_)) += u'\t') += text::view(anchor_.value_);
             keptBase_ = sink_.childLevel + (anchored ? 1 : 0);
             opens = anchored && keptSerial_ != anchorSerial_;
+            if (opens) {
+                anchoredStore_ = keeping_;
+                anchoredFrom_ = keeping_ ? keeping_->size() : 0;
+            }
             keptSerial_ = anchorSerial_;
         }
         const std::u16string_view tag = text::view(line.tag_);
@@ -310,6 +314,14 @@ const char16_t* CGedcomParser::get_Text() {
     }
     const char16_t* joined = scratch_.c_str();
     return joined ? joined : u"";
+}
+
+void CGedcomParser::name_Anchor(std::u16string_view value) {
+    if (!hasAnchor_ || keptSerial_ != anchorSerial_ || !anchoredStore_) return;
+    std::u16string anchor(text::view(anchor_.tag_));
+    (anchor += u'\t') += value;
+    anchoredStore_->set_Anchor(anchoredFrom_, anchor);
+    keptAnchor_ = anchor;
 }
 
 LONG CGedcomParser::get_Length() const {

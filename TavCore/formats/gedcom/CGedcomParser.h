@@ -101,6 +101,10 @@ public:
     // The current value joined with its CONC and CONT lines (CONT after a carriage return and line feed);
     // consumes every sub-line of the current line. Valid until the next call.
     const char16_t* get_Text();
+    // The lines kept below the current line so far (it must be the owner's child) are matched at the save
+    // by this value instead of the line's own: an inline citation, which the save writes as a pointer to the
+    // source its text became.
+    void name_Anchor(std::u16string_view value);
     // The position of the text's last character, and the characters consumed so far: for progress.
     LONG get_Length() const;
     LONG get_Position() const;
@@ -157,6 +161,9 @@ private:
     // The line being dropped goes to this store, below this anchor key.
     CKeptLines* keeping_ = nullptr;
     std::u16string keptAnchor_;
+    // Where the lines below the last anchor that has any begin.
+    CKeptLines* anchoredStore_ = nullptr;
+    std::size_t anchoredFrom_ = 0;
     ULONG keptBase_ = 0;
 
     // keep: the line may be kept (a reader that keeps part of a line counts it without).

@@ -230,8 +230,11 @@ HRESULT ReadSource(ISourceable* holder, CGedcomParser* parser, CFamilyTree* tree
         hr = sources->get_Source(parse_XrefId(value.c_str()), &source);
     } else {
         const std::u16string text = parser->get_Text();
-        hr = sources->get_Source(hash_StringW(text.c_str()), &source);
+        const LONG number = hash_StringW(text.c_str());
+        hr = sources->get_Source(number, &source);
         if (SUCCEEDED(hr)) hr = put_Text(source.Get(), text.c_str());
+        // The save cites the source by its number: the lines kept below the citation follow it there.
+        parser->name_Anchor(u"@S" + text::widen(std::to_string(number)) + u"@");
     }
     if (SUCCEEDED(hr)) hr = holder->add_Source(source.Get());
     return FAILED(hr) ? log_Failure(kReadSource, hr) : S_OK;

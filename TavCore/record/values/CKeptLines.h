@@ -49,6 +49,12 @@ public:
         lines_.clear();
         anchored_ = false;
     }
+    // The lines from the index on lie below the anchor.
+    void set_Anchor(std::size_t from, std::u16string_view anchor) {
+        for (std::size_t at = from; at < lines_.size(); ++at)
+            lines_[at].anchor = anchor;
+        anchored_ = anchored_ || (!anchor.empty() && from < lines_.size());
+    }
     // A merge copies the other's lines after these.
     void append(const CKeptLines& other) {
         if (&other == this) return;
