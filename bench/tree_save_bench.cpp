@@ -4,8 +4,11 @@
 // And royal92.ged grown 70 times, which has no attachments, saved into its folder and alternately into two
 // others: with nothing to rebase, a save into another folder costs at most a fifth more.
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -119,6 +122,57 @@ void BM_SaveGrownIntoAnotherFolder(benchmark::State& state) {
     save_Grown(state, true);
 }
 BENCHMARK(BM_SaveGrownIntoAnotherFolder)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+// Each iteration: a save into the file's folder and one into the other folder, alternating; the least of each
+// counts, so that a busy machine's slow runs do not decide the ratio (goal: at most 1.2). Wall time and the
+// thread's processor time, which a busy machine disturbs less.
+struct SaveTimes {
+    double wall = 1e9;
+    double cpu = 1e9;
+};
+
+double thread_Seconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+bool timed_Save(IDocumentFile2* document, const std::u16string& path, SaveTimes& least) {
+    const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = thread_Seconds();
+    if (FAILED(document->FileSaveAs(path.c_str(), nullptr))) return false;
+    const double cpu = thread_Seconds() - cpuStart;
+    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
+    least.wall = std::min(least.wall, wall.count());
+    least.cpu = std::min(least.cpu, cpu);
+    return true;
+}
+
+void BM_SaveGrownAsOverSave(benchmark::State& state) {
+    ComPtr<IDocumentFile2> document = grown_Document();
+    if (!document) {
+        state.SkipWithError("no grown file");
+        return;
+    }
+    Folder folder;
+    const char* folders[] = {"one/royal70.ged", "two/royal70.ged"};
+    int at = 0;
+    document->FileSaveAs(folder.file(folders[at]).c_str(), nullptr);
+    SaveTimes save, saveAs;
+    for (auto _ : state) {
+        const bool same = timed_Save(document.Get(), folder.file(folders[at]), save);
+        at = 1 - at;
+        if (!same || !timed_Save(document.Get(), folder.file(folders[at]), saveAs)) {
+            state.SkipWithError("the save failed");
+            return;
+        }
+    }
+    state.counters["save_ms"] = save.wall * 1000.0;
+    state.counters["save_as_ms"] = saveAs.wall * 1000.0;
+    state.counters["save_as_per_save"] = saveAs.wall / save.wall;
+    state.counters["cpu_save_as_per_save"] = saveAs.cpu / save.cpu;
+}
+BENCHMARK(BM_SaveGrownAsOverSave)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

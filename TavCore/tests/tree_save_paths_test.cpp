@@ -280,6 +280,50 @@ TEST(SaveAsRoundTrip, TheSavedKennedyFileFindsEveryPicture) {
     EXPECT_EQ(files_Of(*coretest::tree_Of(again.Get())), before);
 }
 
+// A tree whose only file link lies in one place of a record: the save into another folder still finds it,
+// however little of the tree holds files.
+TEST(SaveAsOneLink, TheOnlyLinkOfTheTreeFollowsItWhereverItIs) {
+    constexpr const char* kTree =
+        "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Anna /Alt/\n1 SEX F\n<PERSON>"
+        "1 FAMS @F1@\n0 @I2@ INDI\n1 NAME Bert /Alt/\n1 SEX M\n1 FAMS @F1@\n"
+        "0 @F1@ FAM\n1 HUSB @I2@\n1 WIFE @I1@\n<FAMILY>0 TRLR\n";
+    struct Case {
+        const char* where;
+        const char* person;
+        const char* family;
+    };
+    const Case cases[] = {
+        {"person's picture", "1 PHOT pics/only.jpg\n", ""},
+        {"person's note", "1 NOTE Brief\n2 OBJE\n3 FILE pics/only.jpg\n", ""},
+        {"birth's picture", "1 BIRT\n2 DATE 1 JAN 1900\n2 OBJE\n3 FILE pics/only.jpg\n", ""},
+        {"marriage's picture", "", "1 MARR\n2 DATE 1 JAN 1920\n2 OBJE\n3 FILE pics/only.jpg\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        tavtest::TempFolder root;
+        root.file("A/pics/only.jpg", "picture");
+        const std::u16string family =
+            root.write("A/family.ged", replaced(replaced(kTree, "<PERSON>", c.person), "<FAMILY>", c.family));
+        ComPtr<IFamilyTree> face = coretest::new_Tree();
+        core::CFamilyTree& tree = *coretest::tree_Of(face.Get());
+        ComPtr<IDocumentFile> document;
+        ASSERT_EQ(face.As(&document), S_OK);
+        ASSERT_EQ(document->FileOpen(family.c_str(), nullptr), S_OK);
+        tree.put_Encoding(u"UTF-8");
+        const std::set<std::string> expected = {fs::weakly_canonical(root.path("A/pics/only.jpg")).string()};
+        ASSERT_EQ(files_Of(tree), expected);
+
+        const std::u16string saved = root.wide("B/family.ged");
+        ASSERT_EQ(document->FileSaveAs(saved.c_str(), nullptr), S_OK);
+        EXPECT_EQ(files_Of(tree), expected);
+        ComPtr<IFamilyTree> again = coretest::new_Tree();
+        ComPtr<IDocumentFile> reopened;
+        ASSERT_EQ(again.As(&reopened), S_OK);
+        ASSERT_EQ(reopened->FileOpen(saved.c_str(), nullptr), S_OK);
+        EXPECT_EQ(files_Of(*coretest::tree_Of(again.Get())), expected);
+    }
+}
+
 namespace {
 
 class SaveTargets : public ::testing::Test {

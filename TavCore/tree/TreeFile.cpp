@@ -2,6 +2,7 @@
 // file's name, folder and title, and the persistence faces. A read fills a new data block that replaces the
 // tree's contents only when it succeeds; a write goes to a temporary file that replaces the target only when
 // it is complete, and only then do the backups rotate.
+#include <algorithm>
 #include <fstream>
 
 #include "TavCore/foundation/base/CoreGuard.h"
@@ -13,6 +14,8 @@
 #include "TavCore/tree/LinkRebase.h"
 #include "TavCore/tree/SaveLeftovers.h"
 #include "TavCore/tree/TreeFormats.h"
+#include "TavCore/tree/persons/CPerson.h"
+#include "TavCore/tree/persons/CPersonFace.h"
 #include "general/IGeneral.h"
 #include "platform/com/memory.h"
 #include "platform/text/format.h"
@@ -248,6 +251,11 @@ bool CFamilyTree::rebase_Links(CLinkRebase& rebase, const char16_t* newFolder, c
     // Folders differing in letter case are different folders here; the same folder moves nothing, so the
     // attachments are gathered only when there is something to move.
     if (!newFolder || !oldFolder || std::u16string_view(newFolder) == std::u16string_view(oldFolder))
+        return true;
+    // The attachment list is the persons' lists: a tree none of whose persons holds a file has no link to
+    // move, and a large one would make a list object for each person to find that out.
+    if (std::none_of(persons().begin(), persons().end(),
+                     [](CPerson* person) { return person_MayHoldFiles(*person); }))
         return true;
     ComPtr<IUnknown> attachments;
     const HRESULT hr = get_Attachments(&attachments);

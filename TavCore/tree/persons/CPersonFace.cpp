@@ -106,20 +106,34 @@ bool events_HoldFiles(const CPerson& person) {
     return further && further->has_Data();
 }
 
+// The parts of the person's own record that may hold files.
+attachments::RecordParts file_Parts(CPerson& person) {
+    const CPersonExtra* extra = person.find_Extra();
+    attachments::RecordParts parts;
+    parts.images = person.has_Picture();
+    parts.events = events_HoldFiles(person);
+    parts.note = person.has_Note() == S_OK;
+    parts.sources = extra && extra->has_SourceList();
+    return parts;
+}
+
+bool families_HoldFiles(const CPerson& person) {
+    return std::any_of(person.families().begin(), person.families().end(),
+                       [](CFamily* family) { return family->may_HoldFiles(); });
+}
+
 }  // namespace
+
+bool person_MayHoldFiles(CPerson& person) {
+    const attachments::RecordParts parts = file_Parts(person);
+    return parts.images || parts.events || parts.note || parts.sources || families_HoldFiles(person);
+}
 
 HRESULT CPersonAttachments::get_Attachments(IUnknown** out) {
     CPerson* person = owner();
-    const CPersonExtra* extra = person->find_Extra();
-    attachments::RecordParts parts;
-    parts.images = person->has_Picture();
-    parts.events = events_HoldFiles(*person);
-    parts.note = person->has_Note() == S_OK;
-    parts.sources = extra && extra->has_SourceList();
+    const attachments::RecordParts parts = file_Parts(*person);
     // Most persons of a large tree hold no file: their list is empty without a walk.
-    const bool families = std::any_of(person->families().begin(), person->families().end(),
-                                      [](CFamily* family) { return family->may_HoldFiles(); });
-    if (!families && !parts.images && !parts.events && !parts.note && !parts.sources)
+    if (!parts.images && !parts.events && !parts.note && !parts.sources && !families_HoldFiles(*person))
         return out ? create_AttachmentList({}, reinterpret_cast<IAttachmentList**>(out)) : E_POINTER;
     return attachments::gather_Person(person->person_Face(), out, parts);
 }
