@@ -182,6 +182,29 @@ TEST(GedcomFamilyFacts, PlaceholderPartnersAreNotSaved) {
     expect_Lines(written, {"1 HUSB @I1@\n", "1 CHIL @I2@\n"});
 }
 
+// Where a person's partner is shown, a placeholder partner shows as a person without a name, not by the name
+// the read invented for it; data of her own make her a person with her name.
+TEST(GedcomFamilyFacts, PlaceholderPartnersShowWithoutTheirInventedName) {
+    Tree tree;
+    ASSERT_EQ(read_Bytes(*tree, std::string(kHead) + "0 @I1@ INDI\n1 NAME Karl /Berg/\n1 SEX M\n1 FAMS @F1@\n"
+                                                     "0 @F1@ FAM\n1 HUSB @I1@\n0 TRLR\n"),
+              S_OK);
+    core::CFamily* family = tree->families()[0];
+    CPerson* wife = family->wife();
+    ASSERT_TRUE(wife && wife->is_Placeholder());
+    auto text_Of = [](auto* object) {
+        const char16_t* text = nullptr;
+        EXPECT_EQ(object->get_String(&text), S_OK);
+        return std::u16string(text ? text : u"");
+    };
+    const std::u16string number = text::widen(std::to_string(wife->id()));
+    EXPECT_EQ(text_Of(wife), number + u" ");
+    EXPECT_EQ(text_Of(family), u"1 Karl Berg × " + number + u" ");
+    wife->details().birth.date().parse(u"1900");
+    EXPECT_FALSE(wife->is_Placeholder());
+    EXPECT_NE(text_Of(family).find(wife->name().get_GivenName()), std::u16string::npos);
+}
+
 // The tree's person collections, the lists made from it and the statistics leave a placeholder partner
 // out; once the user gives her data of her own, she is a person like any other and is saved.
 TEST(GedcomFamilyFacts, PlaceholderPartnersAreListedOnlyOnceTheyHoldData) {

@@ -27,7 +27,8 @@ void join_Texts(std::u16string& out, LONG number, const Texts*... texts) {
 
 const std::u16string& CPerson::make_Text() {
     std::u16string& text = cached_Texts().display;
-    join_Texts(text, id_, name().get_FullName());
+    // A placeholder partner shows as a person without a name, not by the name the read invented for it.
+    join_Texts(text, id_, is_Placeholder() ? u"" : name().get_FullName());
     return text;
 }
 
@@ -40,6 +41,8 @@ const std::u16string& CPerson::make_SearchText() {
 }
 
 const std::u16string& CPerson::display_Text() {
+    // A placeholder becomes a person once it holds data of its own, which no cache follows.
+    if (placeholder_) return make_Text();
     return texts_ && !texts_->display.empty() ? texts_->display : make_Text();
 }
 
