@@ -211,6 +211,26 @@ TEST(GedcomUnreadLines, LinesBelowAnInlineCitationFollowIt) {
     EXPECT_NE(removed.find("2 _Y 1\n"), std::string::npos) << removed;
 }
 
+// Of several SEX lines the first that names a sex gives it; the others are kept as read, and a second save
+// equals the first.
+TEST(GedcomUnreadLines, FurtherSexLinesAreKeptAsRead) {
+    struct Case {
+        const char* lines;
+        LONG sex;
+        const char* kept;
+    };
+    for (const Case& c : {Case{"1 SEX F\n1 SEX dericka /Hanover/\n", 2, "1 SEX dericka /Hanover/\n"},
+                          Case{"1 SEX dericka /Hanover/\n1 SEX M\n", 1, "1 SEX dericka /Hanover/\n"},
+                          Case{"1 SEX M\n1 SEX F\n", 1, "1 SEX F\n"}, Case{"1 SEX U\n", 0, "1 SEX U\n"}}) {
+        Tree tree;
+        const std::string written =
+            round_Trip(std::string(kHead) + "0 @I1@ INDI\n1 NAME Anna /Berg/\n" + c.lines + "0 TRLR\n", tree);
+        EXPECT_EQ(tree->find_PersonById(1)->sex(), c.sex) << c.lines;
+        EXPECT_NE(written.find(c.kept), std::string::npos) << c.lines << written;
+        EXPECT_EQ(tag_Counts(written).at("SEX"), tag_Counts(c.lines).at("SEX")) << c.lines << written;
+    }
+}
+
 // Pointers in kept lines name the records as the save spells them: persons and sources by their numbers,
 // notes by their text, families by the number the save gives them.
 TEST(GedcomUnreadLines, PointersNameTheSavedRecords) {

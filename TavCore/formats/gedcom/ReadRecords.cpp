@@ -557,7 +557,9 @@ bool read_PersonLine(CPerson& person, const CGedcomLine* line, CGedcomParser* pa
             break;
         }
         case u"SEX"_tag:
-            // A value of no known sex ("U", none) is kept as it is.
+            // The first known sex is the person's. A value of no known sex ("U", none), and a further SEX
+            // line, is kept as it is: read again, it must not change the sex the save wrote.
+            if (person.sex() != 0) return false;
             person.set_SexLetter(value_Of(line)[0]);
             return person.sex() != 0;
         case u"OCCU"_tag:
