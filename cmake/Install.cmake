@@ -70,7 +70,9 @@ foreach(target IN LISTS _tav_all_targets)
     continue()
   endif()
   list(APPEND TAV_INSTALLED_TARGETS ${target})
-  set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN")
+  # Built with the installed RUNPATH: the build folder's bin/ is its own folder too. A build RUNPATH would be
+  # padded with empty entries to make room for the installed one, and an empty entry is the current folder.
+  set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN" BUILD_WITH_INSTALL_RPATH ON)
   install(TARGETS ${target}
     RUNTIME DESTINATION ${TAV_INSTALL_PRIVATE_DIR}
     LIBRARY DESTINATION ${TAV_INSTALL_PRIVATE_DIR} NAMELINK_SKIP)

@@ -461,3 +461,10 @@ function(tav_fuzz_test name)
     set_tests_properties(${name} PROPERTIES LABELS "${F_LABELS}")
   endif()
 endfunction()
+
+# The programs and shared objects of the build folder search no empty RUNPATH entry: the loader reads one as
+# the current folder.
+if(TAV_TESTS)
+  add_test(NAME build_runpaths COMMAND ${TAV_PYTHON3} ${PROJECT_SOURCE_DIR}/scripts/check-runpaths
+           ${PROJECT_BINARY_DIR}/bin ${PROJECT_BINARY_DIR}/tests ${PROJECT_BINARY_DIR}/bench)
+endif()
