@@ -198,8 +198,9 @@ function(tav_use_ui_pch target kind)
   add_dependencies(${target} ${host})
 endfunction()
 
-# _tav_check_string_ids(<objects target> <source>...): the module's string tables give each id once; the check
-# runs before the sources compile and fails the build on a second text for an id.
+# _tav_check_string_ids(<objects target> <source>...): the module's string tables, in its sources and in the
+# resource scripts of the target (tav_resource_scripts), give each id once; the check runs before the sources
+# compile and fails the build on a second text for an id.
 find_program(TAV_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH)
 find_program(TAV_PYTHON3 python3 REQUIRED)
 function(_tav_check_string_ids objects)
@@ -225,10 +226,13 @@ function(_tav_check_string_ids objects)
     return()
   endif()
   set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${objects}-string-ids.stamp)
+  set(scripts "$<TARGET_PROPERTY:${objects},TAV_RESOURCE_SCRIPTS>")
   add_custom_command(OUTPUT ${stamp}
-    COMMAND ${TAV_PYTHON3} ${PROJECT_SOURCE_DIR}/scripts/check-string-ids ${stamp} ${sources}
-    DEPENDS ${PROJECT_SOURCE_DIR}/scripts/check-string-ids ${sources}
+    COMMAND ${TAV_PYTHON3} ${PROJECT_SOURCE_DIR}/scripts/check-string-ids ${stamp} ${sources} ${scripts}
+    DEPENDS ${PROJECT_SOURCE_DIR}/scripts/check-string-ids ${PROJECT_SOURCE_DIR}/tools/rc/tavrc.py ${sources}
+      ${scripts}
     COMMENT "Checking the string ids of ${objects}"
+    COMMAND_EXPAND_LISTS
     VERBATIM)
   add_custom_target(${objects}_string_ids DEPENDS ${stamp})
   add_dependencies(${objects} ${objects}_string_ids)

@@ -346,6 +346,8 @@ function(tav_resource_scripts target)
     COMMENT "Compiling the resource scripts of ${target}"
     VERBATIM)
   target_sources(${target} PRIVATE ${outputs})
+  # The string-id check of the target's sources reads the scripts too (scripts/check-string-ids).
+  set_property(TARGET ${target} APPEND PROPERTY TAV_RESOURCE_SCRIPTS ${scripts})
   # The tables need the platform's resource headers only, not the target's precompiled header.
   set_source_files_properties(${outputs} TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The resource compiler's reading, its C++ tables and the checks that fail a module's build."""
 import os
+import subprocess
 import sys
 import tempfile
 import unittest
@@ -212,6 +213,47 @@ END
 """
         problems = self.problems(Module({8: "Fett", 7: "Help"}), script)
         self.assertEqual(problems, [])
+
+
+CHECK_STRING_IDS = os.path.join(tavrc.ROOT, "scripts", "check-string-ids")
+
+
+class StringIds(unittest.TestCase):
+    """scripts/check-string-ids: one id, one text among a module's C++ tables and its scripts' tables."""
+
+    def check(self, files):
+        with tempfile.TemporaryDirectory() as folder:
+            paths = []
+            for name, text in files.items():
+                paths.append(os.path.join(folder, name))
+                with open(paths[-1], "w", encoding="utf-8") as f:
+                    f.write(text)
+            stamp = os.path.join(folder, "ids.stamp")
+            run = subprocess.run([sys.executable, CHECK_STRING_IDS, stamp, *paths], capture_output=True,
+                                 text=True, env=dict(os.environ, PYTHONDONTWRITEBYTECODE="1"))
+            return run.returncode, run.stderr, os.path.exists(stamp)
+
+    def test_a_second_text_for_an_id_fails_wherever_the_tables_are(self):
+        cpp = 'constexpr UINT kTextTitle = 4424;\nRES_STRINGTABLE({kTextTitle, u"Titel"}, {4425, u"Lese %s"})\n'
+        script = 'STRINGTABLE\nBEGIN\n    4426, "Personen"\n    4427, "Familien"\nEND\n'
+        cases = [
+            ("script and source", {"a.cpp": cpp, "b.rc": script.replace("4427", "4424")}, "b.rc:4: string id 4424"),
+            ("two scripts", {"a.rc": script, "b.rc": script.replace("4426", "4500")}, "string id 4427"),
+            ("one script", {"a.rc": script.replace("4427", "4426")}, "already given by"),
+        ]
+        for name, files, message in cases:
+            with self.subTest(name):
+                code, errors, stamped = self.check(files)
+                self.assertEqual(code, 1, errors)
+                self.assertIn(message, errors)
+                self.assertFalse(stamped)
+        code, errors, stamped = self.check({"a.cpp": cpp, "b.rc": script})
+        self.assertEqual((code, errors, stamped), (0, "", True))
+
+    def test_a_broken_script_fails_with_its_line(self):
+        code, errors, _ = self.check({"a.rc": "STRINGTABLE\nBEGIN\n    4426 \"Personen\"\nEND\n"})
+        self.assertEqual(code, 1)
+        self.assertIn("a.rc:3", errors)
 
 
 if __name__ == "__main__":
