@@ -17,8 +17,6 @@
 #include "model/IPersonManager.h"
 #include "platform/resources/resources.h"
 
-RES_STRINGTABLE({4519, u"%s, geschrieben am %s"}, {4520, u"E-Mail"}, {4521, u"Kontakt"})
-
 namespace core {
 
 // The options load the user's stored export settings, as made on their own.

@@ -252,13 +252,6 @@ std::u16string number_Text(LONG number) {
 
 }  // namespace
 
-RES_STRINGTABLE({4337, u"Zeitraum"}, {4338, u"Gesamt"}, {4339, u"Geschlechterverteilung"},
-                {4340, u"Altersverteilung"}, {4341, u"Durchschnittliche Lebensdauer"},
-                {4342, u"Durchschnittliches Heiratsalter"},
-                {4343, u"Durchschnittsalter bei der ersten Geburt"}, {4344, u"Durchschnittliche Kinderzahl"},
-                {4345, u"Nachkommengenerationen"}, {4346, u"Anzahl"}, {4449, u"Statistik"},
-                {4451, u"Sortiere..."}, {4452, u"Berechne..."})
-
 CStatisticsTable::CStatisticsTable() = default;
 
 CStatisticsTable::~CStatisticsTable() {

@@ -12,10 +12,6 @@
 #include "platform/resources/resources.h"
 #include "platform/text/format.h"
 
-RES_STRINGTABLE({4360, u"Person %s"}, {4361, u"Vorfahren von %s"}, {4362, u"Nachkommen von %s"},
-                {4363, u"Vorfahren und Nachkommen von %s"}, {4364, u"Personenliste"},
-                {4715, u"Stammpersonen"})
-
 namespace core {
 
 namespace {
