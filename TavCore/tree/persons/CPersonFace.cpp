@@ -107,7 +107,7 @@ bool events_HoldFiles(const CPerson& person) {
 }
 
 // The parts of the person's own record that may hold files.
-attachments::RecordParts file_Parts(CPerson& person) {
+attachments::RecordParts person_FileParts(CPerson& person) {
     const CPersonExtra* extra = person.find_Extra();
     attachments::RecordParts parts;
     parts.images = person.has_Picture();
@@ -117,7 +117,7 @@ attachments::RecordParts file_Parts(CPerson& person) {
     return parts;
 }
 
-bool families_HoldFiles(const CPerson& person) {
+bool person_FamiliesHoldFiles(const CPerson& person) {
     return std::any_of(person.families().begin(), person.families().end(),
                        [](CFamily* family) { return family->may_HoldFiles(); });
 }
@@ -125,15 +125,15 @@ bool families_HoldFiles(const CPerson& person) {
 }  // namespace
 
 bool person_MayHoldFiles(CPerson& person) {
-    const attachments::RecordParts parts = file_Parts(person);
-    return parts.images || parts.events || parts.note || parts.sources || families_HoldFiles(person);
+    const attachments::RecordParts parts = person_FileParts(person);
+    return parts.images || parts.events || parts.note || parts.sources || person_FamiliesHoldFiles(person);
 }
 
 HRESULT CPersonAttachments::get_Attachments(IUnknown** out) {
     CPerson* person = owner();
-    const attachments::RecordParts parts = file_Parts(*person);
+    const attachments::RecordParts parts = person_FileParts(*person);
     // Most persons of a large tree hold no file: their list is empty without a walk.
-    if (!parts.images && !parts.events && !parts.note && !parts.sources && !families_HoldFiles(*person))
+    if (!parts.images && !parts.events && !parts.note && !parts.sources && !person_FamiliesHoldFiles(*person))
         return out ? create_AttachmentList({}, reinterpret_cast<IAttachmentList**>(out)) : E_POINTER;
     return attachments::gather_Person(person->person_Face(), out, parts);
 }
