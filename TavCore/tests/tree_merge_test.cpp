@@ -537,6 +537,39 @@ TEST(TreeMerge, AMissingTreeChangesNothing) {
     EXPECT_EQ(core::map_MergedPerson({}, nullptr, &*tree), nullptr);
 }
 
+// What a file kept with the merged persons and families goes along, its pointers to renumbered persons
+// spelled with their new numbers: lines below a person's name and event, a family's line, and a note below
+// a partner's family link, which names the family by its partners.
+TEST(TreeMerge, KeptLinesFollowTheRenumberedPersons) {
+    tavtest::TempFolder folder;
+    Tree target, source;
+    ASSERT_EQ(
+        core::read_GedcomFile(
+            *target, folder.write("target.ged", "0 HEAD\n0 @I1@ INDI\n1 NAME Karl /Berg/\n0 TRLR\n").c_str(),
+            nullptr),
+        S_OK);
+    ASSERT_EQ(core::read_GedcomFile(
+                  *source,
+                  folder
+                      .write("source.ged",
+                             "0 HEAD\n0 @I1@ INDI\n1 NAME Otto /Lind/\n1 SEX M\n1 FAMS @F1@\n"
+                             "0 @I2@ INDI\n1 NAME Anna /Lind/\n2 _SPOUSE @I1@\n1 SEX F\n1 FAMS @F1@\n"
+                             "2 NOTE Trauzeugin\n1 BIRT\n2 DATE 1900\n2 _GODFATHER @I1@\n"
+                             "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 _LINK @I1@\n0 TRLR\n")
+                      .c_str(),
+                  nullptr),
+              S_OK);
+    ASSERT_TRUE(core::merge_Tree(&*target, &*source));
+    // Anna keeps her number, Otto takes the next free one.
+    ASSERT_EQ(utf8(target->find_PersonById(3)->name().get_GivenName()), "Otto");
+    ASSERT_EQ(core::WriteGEDCOM(*target, folder.wide("merged.ged").c_str(), nullptr, u"UTF-8", true), S_OK);
+    const std::string written = folder.read("merged.ged");
+    for (const char* piece :
+         {"2 _SPOUSE @I3@\n", "2 _GODFATHER @I3@\n", "1 _LINK @I3@\n", "1 FAMS @F1@\n2 NOTE Trauzeugin\n"})
+        EXPECT_NE(written.find(piece), std::string::npos) << piece << "\n" << written;
+    EXPECT_EQ(written.find("@I1@\n"), std::string::npos) << written;
+}
+
 // ---- the sample files
 
 std::u16string sample(const char* name) {

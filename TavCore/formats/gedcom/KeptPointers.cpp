@@ -132,8 +132,7 @@ void respell_ParentFamilies(CKeptLines& lines, std::u16string_view linked,
 }
 
 namespace {
-// Marks the value of a family anchor, which no line of a file holds.
-constexpr char16_t kFamilyMark = u'\x01';
+constexpr char16_t kFamilyMark = CKeptLines::kFamilyMark;
 constexpr std::u16string_view kSpouseTag = u"FAMS";
 }  // namespace
 

@@ -4,13 +4,18 @@
 #include "TavCore/people/merge/TreeMerge.h"
 
 #include <algorithm>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <unordered_map>
 
+#include "TavCore/record/events/CEventValue.h"
 #include "TavCore/tree/CFamilyTree.h"
+#include "TavCore/tree/families/CFamilyExtra.h"
 #include "TavCore/tree/links/LinkChanges.h"
 #include "TavCore/tree/persons/CFamily.h"
 #include "TavCore/tree/persons/CPerson.h"
+#include "TavCore/tree/persons/CPersonExtra.h"
 
 namespace core {
 
@@ -28,14 +33,35 @@ bool insert_Person(CFamilyTree& tree, CPerson* person) {
     return !persons.array_Find(person->id(), &compare_PersonToId, &index) && persons.insert_At(index, person);
 }
 
-// Copies the source person into the target under the number; false when it could not be added.
-bool add_Copy(CFamilyTree& target, CPerson* source, LONG number) {
+// Copies the source person into the target under the number; null when it could not be added.
+CPerson* add_Copy(CFamilyTree& target, CPerson* source, LONG number) {
     std::unique_ptr<CPerson> copy(new_PersonCopy(source, &target));
-    if (!copy) return false;
+    if (!copy) return nullptr;
     copy->set_Id(number);
-    if (!insert_Person(target, copy.get())) return false;
-    copy.release();
-    return true;
+    if (!insert_Person(target, copy.get())) return nullptr;
+    return copy.release();
+}
+
+// The lines a file kept with the copies point to persons by the source's numbers: those of renumbered persons
+// take their new numbers.
+void renumber_KeptLines(const std::vector<CPerson*>& persons, const std::vector<CFamily*>& families,
+                        const std::function<LONG(LONG)>& renumber) {
+    auto renumber_Event = [&](CEventValue& event) {
+        if (event.find_KeptLines()) event.kept_Lines().renumber_Persons(renumber);
+    };
+    for (CPerson* person : persons) {
+        PersonDetails& details = person->details();
+        for (CEventValue* event : std::initializer_list<CEventValue*>{&details.birth, &details.christening,
+                                                                      &details.death, &details.burial})
+            renumber_Event(*event);
+        if (person->find_Extra()) person->extra()->kept_Lines().renumber_Persons(renumber);
+    }
+    for (CFamily* family : families) {
+        for (CEventValue* event : std::initializer_list<CEventValue*>{
+                 &family->marriage(), &family->engagement(), &family->divorce()})
+            renumber_Event(*event);
+        if (family->find_Extras()) family->extras()->kept_Lines().renumber_Persons(renumber);
+    }
 }
 
 // Partners of unknown sex take the sex of their place: a person's family order and the link check go by it.
@@ -72,6 +98,12 @@ public:
         merge_Persons();
         renumber_Persons();
         merge_Families();
+        if (!renumbering_.empty())
+            renumber_KeptLines(copies_, familyCopies_, [this](LONG number) {
+                auto at = std::lower_bound(renumbering_.begin(), renumbering_.end(), number, &by_OldNumber);
+                return at != renumbering_.end() && at->oldNumber == number && at->newNumber ? at->newNumber
+                                                                                            : number;
+            });
         return changed_;
     }
 
@@ -83,7 +115,8 @@ private:
             CPerson* present = target_.find_PersonById(person->id());
             if (present) {
                 if (!same_Person(present, person)) renumbering_.push_back({person->id(), 0, LONG(i)});
-            } else if (add_Copy(target_, person, person->id())) {
+            } else if (CPerson* copy = add_Copy(target_, person, person->id())) {
+                copies_.push_back(copy);
                 changed_ = true;
             }
         }
@@ -92,7 +125,9 @@ private:
     void renumber_Persons() {
         for (RenumberRecord& record : renumbering_) {
             const LONG number = target_.next_PersonId();
-            if (!add_Copy(target_, source_.persons()[record.sourceIndex], number)) continue;
+            CPerson* copy = add_Copy(target_, source_.persons()[record.sourceIndex], number);
+            if (!copy) continue;
+            copies_.push_back(copy);
             record.newNumber = number;
             changed_ = true;
         }
@@ -137,7 +172,10 @@ private:
         // A couple, or a family that has nothing but its partner, is a family of its own; one that lacks a
         // partner and has children is made only for a child that joins it.
         auto made = [&] {
-            if (!family && (family = add_FamilyCopy(target_, source, father, mother))) changed_ = true;
+            if (!family && (family = add_FamilyCopy(target_, source, father, mother))) {
+                familyCopies_.push_back(family);
+                changed_ = true;
+            }
             return family != nullptr;
         };
         if ((father && mother) || children.empty()) {
@@ -160,6 +198,9 @@ private:
     CFamilyTree& target_;
     CFamilyTree& source_;
     RenumberList renumbering_;
+    // What the merge added to the target.
+    std::vector<CPerson*> copies_;
+    std::vector<CFamily*> familyCopies_;
     // The target family that lists each person as a child.
     std::unordered_map<const CPerson*, CFamily*> parentFamilies_;
     bool changed_ = false;

@@ -4,6 +4,7 @@
 
 #include "TavCore/people/merge/TreeMerge.h"
 #include "TavCore/tree/CFamilyTree.h"
+#include "TavCore/tree/families/CFamilyExtra.h"
 #include "TavCore/tree/persons/CFamily.h"
 #include "TavCore/tree/persons/CPerson.h"
 #include "TavCore/tree/persons/CPersonExtra.h"
@@ -134,17 +135,53 @@ bool fill_FamilyValues(CFamily* target, CFamily* source, CFamilyTree* tree) {
     return true;
 }
 
+namespace {
+
+// The lines a file kept with the events go along with a copy, which holds none of its own yet.
+void copy_EventLines(CEventValue& target, const CEventValue& source) {
+    if (const CKeptLines* kept = source.find_KeptLines()) target.kept_Lines().append(*kept);
+}
+
+void copy_KeptLines(CPerson& copy, const CPerson& source) {
+    const PersonDetails& from = source.details();
+    PersonDetails& to = copy.details();
+    copy_EventLines(to.birth, from.birth);
+    copy_EventLines(to.christening, from.christening);
+    copy_EventLines(to.death, from.death);
+    copy_EventLines(to.burial, from.burial);
+    const CPersonExtra* extra = source.find_Extra();
+    if (extra && !extra->kept_Lines().empty())
+        if (CPersonExtra* own = copy.extra()) own->kept_Lines().append(extra->kept_Lines());
+}
+
+void copy_KeptLines(CFamily& copy, CFamily& source) {
+    copy_EventLines(copy.marriage(), source.marriage());
+    copy_EventLines(copy.engagement(), source.engagement());
+    copy_EventLines(copy.divorce(), source.divorce());
+    const CFamilyExtra* extra = source.find_Extras();
+    if (extra && !extra->kept_Lines().empty())
+        if (CFamilyExtra* own = copy.extras()) own->kept_Lines().append(extra->kept_Lines());
+}
+
+}  // namespace
+
 CPerson* new_PersonCopy(CPerson* source, CFamilyTree* target) {
     if (!source || !target) return nullptr;
     auto* copy = new (std::nothrow) CPerson(target, source->id());
-    if (copy) fill_PersonValues(copy, source, target);
+    if (copy) {
+        fill_PersonValues(copy, source, target);
+        copy_KeptLines(*copy, *source);
+    }
     return copy;
 }
 
 CFamily* new_FamilyCopy(CFamily* source, CFamilyTree* target) {
     if (!source || !target) return nullptr;
     auto* copy = new (std::nothrow) CFamily(target, nullptr, nullptr);
-    if (copy) fill_FamilyValues(copy, source, target);
+    if (copy) {
+        fill_FamilyValues(copy, source, target);
+        copy_KeptLines(*copy, *source);
+    }
     return copy;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,10 @@
 
 class CKeptLines {
 public:
+    // An anchor that names a family by its partners' numbers has this mark after the tab, then the numbers
+    // ("FAMS", tab, mark, "12,13"); no line of a file holds it.
+    static constexpr char16_t kFamilyMark = u'\x01';
+
     struct Line {
         // The anchor line's tag and value, a tab between them; empty for a line right below the owner.
         std::u16string anchor;
@@ -40,6 +45,9 @@ public:
         lines_.back().familyHusband = husband;
         lines_.back().familyWife = wife;
     }
+    // Persons numbered anew (a merge): pointers to persons ("@I12@"), the partners of family pointers and of
+    // family anchors take the new numbers; renumber answers a number with its new one, or with itself.
+    void renumber_Persons(const std::function<LONG(LONG)>& renumber);
     bool empty() const { return lines_.empty(); }
     std::size_t size() const { return lines_.size(); }
     const std::vector<Line>& lines() const { return lines_; }
