@@ -1,6 +1,7 @@
 #include "TavDlgX/statistics/CStatsDlg.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -21,9 +22,11 @@
 #include "TavDlgX/app/DlgXModule.h"
 #include "TavDlgX/controls/CHoverButton.h"
 #include "TavDlgX/dialogs/ChoiceData.h"
+#include "TavDlgX/dialogs/DlgInitData.h"
 #include "TavDlgX/entry/ObjectEntryPoints.h"
 #include "TavDlgX/images/BitmapExport.h"
 #include "TavDlgX/statistics/CStatInfoDlg.h"
+#include "TavDlgX/style/DialogStyle.h"
 #include "appcontext/CAppContext.h"
 #include "appcontext/IAppContext.h"
 #include "general/IGeneral.h"
@@ -258,6 +261,12 @@ void CStatsDlg::prepare(ui::DialogBuilder& builder) {
     });
 }
 
+int CStatsDlg::chart_FontHeight() {
+    const int ppi = screen_Dpi();
+    const double points = std::abs(dialog_LogFont().lfHeight) * ppi / 144.0;
+    return static_cast<int>(std::lround(points * ppi / 72.0));
+}
+
 bool CStatsDlg::OnInitDialog() {
     CEditDlg::OnInitDialog();
     if (auto* types = ui::control_Of<wxBitmapComboBox>(GetDlgItem(kTypeSelector))) {
@@ -297,9 +306,9 @@ bool CStatsDlg::OnInitDialog() {
         button->set_IconResource(win::this_Module(), kMenuIcon, kMenuIconAway);
         button->set_Menu(win::this_Module(), kStatsMenu, hwnd());
     }
-    // The chart's texts in the dialog font on the window colour.
-    const wxFont font = wx()->GetFont();
-    chart_.set_Font(ui::from_Wx(font.GetFaceName()), std::abs(font.GetPixelSize().GetHeight()));
+    // The chart's texts in the library's dialog font on the window colour; legend and axis titles take
+    // the font's height times the screen's pixels per inch / 144 as their size in points.
+    chart_.set_Font(dialog_LogFont().lfFaceName, chart_FontHeight());
     const wxColour window = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
     chart_.set_Backdrop(RGB(window.Red(), window.Green(), window.Blue()));
     ui::apply_Panes(wx(), ui::vpane(4)

@@ -30,6 +30,9 @@ public:
                           kCountedPersons = 16643, kIgnoredPersons = 16642, kRefresh = 16683,
                           kInformation = 16682, kPrint = 57607, kPrintPreview = 57609;
 
+    // The pixel height of the chart's legend and axis titles.
+    static int chart_FontHeight();
+
     explicit CStatsDlg(IUnknown* context);
     ~CStatsDlg() override;
 

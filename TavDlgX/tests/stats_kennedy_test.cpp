@@ -3,8 +3,11 @@
 // the library's entry point inside a dialog-hosting control.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include <wx/choice.h>
 #include <wx/frame.h>
@@ -13,6 +16,7 @@
 #include "Panelnub/PanelnubCtrl.h"
 #include "TavDlgX/embedded/DialogKinds.h"
 #include "TavDlgX/statistics/CStatsDlg.h"
+#include "TavDlgX/style/DialogStyle.h"
 #include "TavOpt/dialogs/SizeDialogs.h"
 #include "appcontext/CAppContext.h"
 #include "model/IDocumentFile.h"
@@ -169,6 +173,52 @@ TEST(StatsOnKennedy, CalculatorFillsTheViewAndExportsDecode) {
         wxImage decoded;
         EXPECT_TRUE(decoded.LoadFile(ui::to_Wx(png), wxBITMAP_TYPE_PNG));
         EXPECT_EQ(decoded.GetWidth(), dialog.wx()->GetClientSize().GetWidth());
+        dialog.DestroyWindow();
+    }
+    frame->Destroy();
+}
+
+// Every statistic of the file, in bars and as a pie, in a chart of a maximised statistics view: the legend
+// names every series inside the chart, in a font a little smaller than the dialog's, as the chart takes it.
+TEST(StatsOnKennedy, EveryStatisticShowsItsWholeLegend) {
+    ComPtr<IFamilyTree> tree = open_Kennedy();
+    if (!tree) GTEST_SKIP() << "no kennedy.ged";
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "kennedy.ged", wxPoint(0, 0), wxSize(1000, 700));
+    {
+        CStatsDlg dialog(nullptr);
+        ASSERT_TRUE(dialog.Create(kStatsTemplate, ui::hwnd_Of(frame)));
+        frame->Show();
+        ASSERT_EQ(dialog.set_Objects(tree.Get(), nullptr), S_OK);
+        // The height times the pixels per inch / 144 in points: 8/9 of the dialog font at 96 pixels per inch.
+        const int dialogFont = std::abs(dialog_LogFont().lfHeight);
+        EXPECT_LT(dialog.chart().font_Height(), dialogFont);
+        EXPECT_GE(dialog.chart().font_Height(), dialogFont * 2 / 3);
+        auto* selector =
+            dynamic_cast<wxChoice*>(ui::window_Of(dialog.GetDlgItem(CStatsDlg::kStatisticSelector)));
+        ASSERT_NE(selector, nullptr);
+        ASSERT_GT(selector->GetCount(), 1u);
+        for (unsigned item = 0; item < selector->GetCount(); ++item) {
+            const auto number =
+                static_cast<LONG>(reinterpret_cast<std::intptr_t>(selector->GetClientData(item)));
+            for (int type : {ui::ChartCtrl::bars, ui::ChartCtrl::pie}) {
+                dialog.select_Statistic(number);
+                dialog.set_ChartType(type);
+                ui::testing::pump();
+                // A pie names its wedges, the rows, as bars name their series.
+                const ui::ChartCtrl& chart = dialog.chart();
+                const wxSize size = chart.window()->GetClientSize();
+                const RECT bounds{0, 0, size.x, size.y};
+                std::set<int> entries;
+                for (int y = 0; y < size.y; y += 3)
+                    for (int x = size.x * 2 / 3; x < size.x; x += 3)
+                        if (const ui::ChartCtrl::Part part = chart.hit_Test(bounds, POINT{x, y});
+                            part.type == ui::ChartCtrl::legend && part.index1 > 0)
+                            entries.insert(part.index1);
+                EXPECT_EQ(static_cast<int>(entries.size()), chart.rows())
+                    << selector->GetString(item) << ", type " << type << ": entries outside the chart";
+            }
+            if (item == 1) ui::testing::screenshot(frame, "statistics_legend_ages");
+        }
         dialog.DestroyWindow();
     }
     frame->Destroy();

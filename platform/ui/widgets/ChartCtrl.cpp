@@ -45,8 +45,26 @@ const COLORREF kPalette[] = {RGB(0x4E, 0x79, 0xA7), RGB(0xF2, 0x8E, 0x2B), RGB(0
                              RGB(0xB0, 0x7A, 0xA1), RGB(0xFF, 0x9D, 0xA7), RGB(0x9C, 0x75, 0x5F),
                              RGB(0xBA, 0xB0, 0xAC)};
 
+// Each series its own colour: after the palette come its darker, then its lighter shades, so that no two
+// entries of a long legend look alike.
 COLORREF colour_Of(int index) {
-    return kPalette[static_cast<size_t>(index) % std::size(kPalette)];
+    const size_t count = std::size(kPalette);
+    const COLORREF base = kPalette[static_cast<size_t>(index) % count];
+    const auto shade = [&](int numerator, int denominator, int toward) {
+        const auto part = [&](int shift) {
+            const int value = static_cast<int>((base >> shift) & 0xFF);
+            return static_cast<BYTE>(toward + (value - toward) * numerator / denominator);
+        };
+        return RGB(part(0), part(8), part(16));
+    };
+    switch ((static_cast<size_t>(index) / count) % 3) {
+        case 1:
+            return shade(3, 5, 0);  // darker
+        case 2:
+            return shade(1, 2, 0xFF);  // lighter
+        default:
+            return base;
+    }
 }
 
 COLORREF darker(COLORREF colour) {
@@ -286,15 +304,22 @@ ChartCtrl::Layout ChartCtrl::layout(HDC dc, const RECT& bounds) const {
     CSelectObject selected(dc, font.get());
     const int line = std::max<int>(text_Size(dc, u"Xg").cy, kSwatch);
     if (legendShown_ && legend_Count() > 0) {
-        int width = 0;
-        for (int s = 0; s < legend_Count(); ++s)
-            width = std::max<int>(width, text_Size(dc, legend_Label(s)).cx);
-        width += kSwatch + 3 * kGap;
-        width = std::min<int>(width, (free.right - free.left) / 3);
-        out.legend = RECT{free.right - width, free.top, free.right, free.top + legend_Count() * line + kGap};
-        for (int s = 0; s < legend_Count(); ++s) {
-            const int top = out.legend.top + kGap / 2 + s * line;
-            out.legendEntries.push_back(RECT{out.legend.left, top, out.legend.right, top + line});
+        const int count = legend_Count();
+        int entryWidth = 0;
+        for (int s = 0; s < count; ++s)
+            entryWidth = std::max<int>(entryWidth, text_Size(dc, legend_Label(s)).cx);
+        entryWidth += kSwatch + 3 * kGap;
+        // Entries that do not fit under each other in the chart's height go on in further columns.
+        const int perColumn = std::max(1, (free.bottom - free.top - kGap) / line);
+        const int columns = (count + perColumn - 1) / perColumn;
+        const int rows = (count + columns - 1) / columns;
+        const int width = std::min<int>(entryWidth * columns, (free.right - free.left) / 3);
+        const int column = width / columns;
+        out.legend = RECT{free.right - width, free.top, free.right, free.top + rows * line + kGap};
+        for (int s = 0; s < count; ++s) {
+            const int left = out.legend.left + (s / rows) * column;
+            const int top = out.legend.top + kGap / 2 + (s % rows) * line;
+            out.legendEntries.push_back(RECT{left, top, left + column, top + line});
         }
         free.right -= width + kGap;
     }

@@ -55,6 +55,7 @@ public:
     void allow_Selections(bool parts, bool series);
     // The font face and pixel height of legend and axis titles (the title 1.5 times, the footnote half).
     void set_Font(std::u16string face, int height);
+    int font_Height() const { return fontHeight_; }
     void set_Backdrop(COLORREF colour) { backdrop_ = colour; }
 
     int rows() const { return rows_; }

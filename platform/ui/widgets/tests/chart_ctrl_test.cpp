@@ -6,6 +6,7 @@
 #include <set>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include <wx/frame.h>
 
@@ -69,6 +70,43 @@ TEST(ChartCtrl, EveryPointAndLegendEntryIsHitForEachType) {
         EXPECT_TRUE(found.count({ChartCtrl::footnote, 0, 0})) << c.type;
         EXPECT_FALSE(found.count({ChartCtrl::none, 0, 0})) << c.type;
     }
+}
+
+// Twenty series, as an age distribution has them, one point each.
+void fill_Long(ChartCtrl& chart) {
+    constexpr int kSeries = 20;
+    std::vector<double> values;
+    for (int s = 0; s < kSeries; ++s)
+        values.push_back(1 + s % 7);
+    chart.set_Data(kSeries, 1, values);
+    for (int s = 0; s < kSeries; ++s)
+        chart.set_RowLabel(s, u"Alter " + std::u16string(1, u'A' + s));
+    chart.set_Title(u"Altersverteilung");
+    chart.show_Legend(true);
+}
+
+// A legend longer than the chart is high goes on in a second column: every entry stays inside the chart,
+// and every series has a colour of its own, for the bars as for their legend entries.
+TEST(ChartCtrl, ALongLegendStaysInsideTheChartInColoursOfItsOwn) {
+    ChartCtrl chart;
+    fill_Long(chart);
+    const RECT bounds{0, 0, 480, 200};
+    const auto found = hits(chart, bounds);
+    std::set<int> entries;
+    for (const auto& [type, index, unused] : found)
+        if (type == ChartCtrl::legend && index > 0) entries.insert(index);
+    EXPECT_EQ(entries.size(), 20u) << "legend entries outside the chart";
+
+    CMemoryDC dc(CreateCompatibleDC(nullptr));
+    CGdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(dc.get(), 480, 200));
+    CSelectObject selected(dc.get(), bitmap.get());
+    chart.draw(dc.get(), bounds);
+    std::set<COLORREF> colours;
+    for (int y = 0; y < 200; y += 2)
+        for (int x = 0; x < 480; x += 2)
+            if (chart.hit_Test(bounds, POINT{x, y}).type == ChartCtrl::point)
+                colours.insert(GetPixel(dc.get(), x, y));
+    EXPECT_EQ(colours.size(), 20u) << "series share a colour";
 }
 
 TEST(ChartCtrl, EmptyTableDrawsTextsOnlyAndHasNoPoints) {
