@@ -2,7 +2,9 @@
 // grown 70 times (about 230,000 persons) shown open and idle; the program runs on an Xvfb server of the
 // benchmark's own. Each iteration starts a fresh process with a fresh profile and closes it again. Beside the
 // window the library opens the same file in a program without a window, in the same iteration: the counters
-// give both, the window's time over the library's and the peak memory of each.
+// give both, the window's time over the library's and the peak memory of each. In the same document's
+// person list, the first Ctrl+End and a Page Down after it, each until the list shows its result (goal
+// 100 ms).
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -16,6 +18,9 @@
 
 // Last: it brings Xlib, whose names (None, Bool, Status) other headers use.
 #include "Quivet/tests/ProgramRunner.h"
+#include "Quivet/tests/ScreenPart.h"
+// After Xlib.
+#include <X11/keysym.h>
 
 namespace {
 
@@ -208,6 +213,89 @@ void BM_GrownDocumentAgainstLibrary(benchmark::State& state) {
     state.counters["memory_per_library"] = libraryPeak > 0 ? window.peak / libraryPeak : 0;
 }
 BENCHMARK(BM_GrownDocumentAgainstLibrary)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// Presses the key in the list and waits until the list has not changed for a while: the seconds from the
+// key to the list's last change, negative when it did not change at all. The picture at the end goes to
+// `shown`.
+double time_Key(const ScreenPart& list, KeySym key, bool control, std::vector<char>& shown) {
+    constexpr auto kQuiet = std::chrono::milliseconds(500);
+    const std::vector<char> before = shown;
+    const auto start = std::chrono::steady_clock::now();
+    list.press(key, control);
+    auto changed = start;
+    bool moved = false;
+    for (auto now = start; now - changed < kQuiet && now - start < std::chrono::seconds(120);
+         now = std::chrono::steady_clock::now()) {
+        std::vector<char> look = list.pixels();
+        if (!look.empty() && look != shown) {
+            changed = std::chrono::steady_clock::now();
+            moved = moved || look != before;
+            shown = std::move(look);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return moved ? std::chrono::duration<double>(changed - start).count() : -1;
+}
+
+// The grown document's person list: a click on its first row, then the first Ctrl+End and a Page Down.
+void BM_GrownListToTheEnd(benchmark::State& state) {
+    VirtualDisplay& screen = display();
+    const std::string file = grown_File();
+    if (!screen.get() || file.empty()) {
+        state.SkipWithError(screen.get() ? "no grown file" : "no Xvfb server");
+        return;
+    }
+    const std::string title = fs::path(file).filename().string();
+    const fs::path profile = fs::temp_directory_path() / ("quivet-bench-list-" + std::to_string(getpid()));
+    double end = 0, pageDown = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove_all(profile);
+        fs::create_directories(profile);
+        const auto environment = environment_With(
+            {"DISPLAY=" + screen.name(), "TAV_REGISTRY_DIR=" + profile.string(), "TAV_LOG_LEVEL=OFF"});
+        Child program({kProgram, file}, environment, "/dev/null");
+        Display* x = screen.get();
+        const bool shown =
+            wait_For([&] { return windows_Titled(x, title).size() == 1; }, std::chrono::seconds(300));
+        // The first start's options wizard stands over the window; the user closes it first.
+        if (shown && wait_For([&] { return !dialogs_Over(x, title).empty(); }, std::chrono::seconds(60)))
+            for (Window dialog : dialogs_Over(x, title))
+                ask_ToClose(x, dialog);
+        wait_For([&] { return dialogs_Over(x, title).empty(); }, std::chrono::seconds(60));
+        if (!shown) {
+            state.SkipWithError("the window did not show");
+            return;
+        }
+        wait_Idle(program.pid(), std::chrono::steady_clock::now());
+        const ScreenPart list(x, windows_Titled(x, title).front(), 0.18, 0.25, 0.45, 0.55);
+        std::vector<char> look = list.settled(std::chrono::seconds(120));
+        list.click(0.5, 0.05);
+        look = list.changed_From(look, std::chrono::seconds(120));
+        wait_Idle(program.pid(), std::chrono::steady_clock::now());
+        state.ResumeTiming();
+        const double toEnd = time_Key(list, XK_End, true, look);
+        state.PauseTiming();
+        const double down = time_Key(list, XK_Page_Down, false, look);
+        for (Window window : windows_Titled(x, title))
+            ask_ToClose(x, window);
+        program.wait(std::chrono::seconds(120));
+        state.ResumeTiming();
+        if (toEnd < 0) {
+            state.SkipWithError("Ctrl+End did not move the list");
+            return;
+        }
+        end += toEnd;
+        pageDown += std::max(down, 0.0);
+        ++runs;
+    }
+    fs::remove_all(profile);
+    state.counters["end_ms"] = 1000 * end / runs;
+    state.counters["page_down_ms"] = 1000 * pageDown / runs;
+    state.counters["end_per_goal"] = 1000 * end / runs / 100;
+}
+BENCHMARK(BM_GrownListToTheEnd)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 

@@ -74,6 +74,7 @@ HRESULT CPersonFlatFillTask::execute(ITaskHost* host) {
         with_Tree([&](CPersonTreeCtrl& tree) {
             remembered = tree.GetSelection();
             tree.UnselectAll();
+            tree.set_BoldRows(false);
         });
         const auto started = std::chrono::steady_clock::now();
         set_Progress(kTextReading);
@@ -86,12 +87,15 @@ HRESULT CPersonFlatFillTask::execute(ITaskHost* host) {
         for (com::CursorOf<IObjectCollection> cursor(persons.Get()); !cursor.at_End(); cursor.advance())
             if (IUnknown* object = cursor.get()) objects.emplace_back(object);
         set_Progress(kTextSorting);
-        // The next old root item to reuse; none once they are used up.
-        wxTreeItemId next;
+        // The old root items, reused in their order; the surplus goes.
+        std::vector<wxTreeItemId> old;
         with_Tree([&](CPersonTreeCtrl& tree) {
             wxTreeItemIdValue cookie;
-            next = tree.GetFirstChild(tree.root(), cookie);
+            for (wxTreeItemId item = tree.GetFirstChild(tree.root(), cookie); item.IsOk();
+                 item = tree.GetNextChild(tree.root(), cookie))
+                old.push_back(item);
         });
+        size_t reused = 0;
         for (size_t first = 0; first < objects.size(); first += kBatch) {
             stop_Check();
             with_Tree([&](CPersonTreeCtrl& tree) {
@@ -99,15 +103,13 @@ HRESULT CPersonFlatFillTask::execute(ITaskHost* host) {
                     if (host_ && host_->stop_Requested()) return;
                     IUnknown* person = objects[i].Get();
                     wxTreeItemId item;
-                    if (next.IsOk()) {
-                        item = next;
-                        next = tree.GetNextSibling(next);
+                    if (reused < old.size()) {
+                        item = old[reused++];
                         // An item that shows the same person keeps what was opened below it.
                         if (tavdlgx::same_Object(tree.object_Of(item), person)) {
                             tree.apply_Look(item);
                         } else {
                             tree.DeleteChildren(item);
-                            tree.SetItemBold(item, false);
                             tree.replace_Object(item, person);
                         }
                     } else {
@@ -124,12 +126,9 @@ HRESULT CPersonFlatFillTask::execute(ITaskHost* host) {
         with_Tree([&](CPersonTreeCtrl& tree) {
             tree.Freeze();
             locked = true;
-            std::vector<wxTreeItemId> surplus;
-            for (; next.IsOk(); next = tree.GetNextSibling(next))
-                surplus.push_back(next);
-            for (const wxTreeItemId& item : surplus) {
+            for (size_t i = reused; i < old.size(); ++i) {
                 if (host_ && host_->stop_Requested()) return;
-                tree.Delete(item);
+                tree.Delete(old[i]);
             }
         });
         stop_Check();

@@ -75,6 +75,17 @@ int family_Image(IFamily* family, IPerson* partner) {
     return kImages[kind][sex == 1 ? 0 : sex == 2 ? 1 : 2];
 }
 
+CPersonTreeCtrl::Item::Item(IUnknown* object, bool person) : ObjectData(object), person(person) {
+    if (!object) return;
+    if (person) {
+        ComPtr<IPerson> face;
+        if (SUCCEEDED(object->QueryInterface(IID_PPV_ARGS(&face)))) sorted = face.Get();
+    } else {
+        ComPtr<IFamily> face;
+        if (SUCCEEDED(object->QueryInterface(IID_PPV_ARGS(&face)))) sorted = face.Get();
+    }
+}
+
 CPersonTreeCtrl::CPersonTreeCtrl(wxWindow* parent, int id)
     : wxTreeCtrl(parent, id, wxDefaultPosition, wxDefaultSize,
                  wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_FULL_ROW_HIGHLIGHT |
@@ -88,6 +99,11 @@ CPersonTreeCtrl::CPersonTreeCtrl(wxWindow* parent, int id)
     states_ = new wxImageList(kImageWidth, kImageWidth, true);
     AssignStateImageList(states_);
     AddRoot(wxString());
+    // Rows get their texts just before they are drawn first.
+    Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
+        give_ShownRows();
+        event.Skip();
+    });
 }
 
 CPersonTreeCtrl::Item* CPersonTreeCtrl::item_Data(const wxTreeItemId& item) const {
@@ -99,24 +115,25 @@ IUnknown* CPersonTreeCtrl::object_Of(const wxTreeItemId& item) const {
     return data ? data->object.Get() : nullptr;
 }
 
-// The generic tree measures an item again with a new device context on every change of its text, images or
-// font: a new item gets its text and images in one step, and a kept one only the parts that changed.
+// The generic tree measures a row with a new device context on every change of its text, images, state or
+// font: a new row gets its images in one step and no text yet, and a kept one only the parts that changed.
 wxTreeItemId CPersonTreeCtrl::append_Object(const wxTreeItemId& parent, IUnknown* object, bool person,
                                             bool bold) {
-    const Look look = look_Of(object, person, parent);
+    if (!object) return AppendItem(parent, wxString(), -1, -1, new Item(object, person));
+    const Look look = look_Of(object, person, parent, false);
     const wxTreeItemId item =
-        object ? AppendItem(parent, look.text, look.image, look.image + 1, new Item(object, person))
-               : AppendItem(parent, wxString(), -1, -1, new Item(object, person));
-    if (bold) SetItemBold(item);
-    if (!object) return item;
+        AppendItem(parent, wxString(), look.image, look.image + 1, new Item(object, person));
+    if (bold != boldRows_) SetItemFont(item, row_Font(bold));
     if (look.children) SetItemHasChildren(item, true);
-    if (showIcons_) SetItemState(item, look.state);
     return item;
 }
 
 void CPersonTreeCtrl::replace_Object(const wxTreeItemId& item, IUnknown* object) {
     if (Item* data = item_Data(item)) {
-        data->object = object;
+        // A row that was shown gets the new person's text at once (below); the others when shown.
+        const Item made(object, true);
+        data->object = made.object;
+        data->sorted = made.sorted;
         data->person = true;
         data->expandedOnce = false;
     } else {
@@ -132,10 +149,19 @@ IPerson* CPersonTreeCtrl::person_At(const wxTreeItemId& item) const {
     return object && SUCCEEDED(object->QueryInterface(IID_PPV_ARGS(&person))) ? person.Get() : nullptr;
 }
 
-CPersonTreeCtrl::Look CPersonTreeCtrl::look_Of(IUnknown* object, bool person, const wxTreeItemId& parent) {
-    Look look;
-    IUnknown* shown = object;
+ComPtr<IUnknown> CPersonTreeCtrl::shown_Object(IUnknown* object, bool person,
+                                               const wxTreeItemId& parent) const {
+    ComPtr<IFamily> family;
     ComPtr<IPerson> partner;
+    if (!person && object && SUCCEEDED(object->QueryInterface(IID_PPV_ARGS(&family))) &&
+        SUCCEEDED(family->get_Partner(person_At(parent), &partner)) && partner)
+        return ComPtr<IUnknown>(partner.Get());
+    return ComPtr<IUnknown>(object);
+}
+
+CPersonTreeCtrl::Look CPersonTreeCtrl::look_Of(IUnknown* object, bool person, const wxTreeItemId& parent,
+                                               bool shown) {
+    Look look;
     if (person) {
         ComPtr<IPerson> self;
         if (SUCCEEDED(object->QueryInterface(IID_PPV_ARGS(&self)))) {
@@ -145,27 +171,118 @@ CPersonTreeCtrl::Look CPersonTreeCtrl::look_Of(IUnknown* object, bool person, co
     } else {
         ComPtr<IFamily> family;
         if (SUCCEEDED(object->QueryInterface(IID_PPV_ARGS(&family)))) {
-            if (SUCCEEDED(family->get_Partner(person_At(parent), &partner)) && partner) shown = partner.Get();
+            ComPtr<IPerson> partner;
+            if (FAILED(family->get_Partner(person_At(parent), &partner))) partner.Reset();
             look.image = family_Image(family.Get(), partner.Get());
             look.children = family->has_Children() == S_OK;
         }
     }
-    look.text = text_Of(shown);
-    if (showIcons_) look.state = icon_Index(shown);
+    if (shown) {
+        const ComPtr<IUnknown> source = shown_Object(object, person, parent);
+        look.text = text_Of(source.Get());
+        if (showIcons_) look.state = icon_Index(source.Get());
+    }
     return look;
 }
 
 void CPersonTreeCtrl::apply_Look(const wxTreeItemId& item) {
     Item* data = item_Data(item);
     if (!data || !data->object) return;
-    const Look look = look_Of(data->object.Get(), data->person, GetItemParent(item));
-    if (GetItemText(item) != look.text) SetItemText(item, look.text);
+    const Look look = look_Of(data->object.Get(), data->person, GetItemParent(item), data->shown);
+    if (data->shown) {
+        if (wxTreeCtrl::GetItemText(item) != look.text) SetItemText(item, look.text);
+        if (showIcons_ && wxTreeCtrl::DoGetItemState(item) != look.state) SetItemState(item, look.state);
+    }
     if (GetItemImage(item, wxTreeItemIcon_Normal) != look.image)
         SetItemImage(item, look.image, wxTreeItemIcon_Normal);
     if (GetItemImage(item, wxTreeItemIcon_Selected) != look.image + 1)
         SetItemImage(item, look.image + 1, wxTreeItemIcon_Selected);
     if (ItemHasChildren(item) != look.children) SetItemHasChildren(item, look.children);
-    if (showIcons_ && GetItemState(item) != look.state) SetItemState(item, look.state);
+}
+
+void CPersonTreeCtrl::give_Row(const wxTreeItemId& item) const {
+    Item* data = item_Data(item);
+    if (!data || !data->object || data->shown) return;
+    data->shown = true;
+    auto* self = const_cast<CPersonTreeCtrl*>(this);
+    const ComPtr<IUnknown> source = shown_Object(data->object.Get(), data->person, GetItemParent(item));
+    self->SetItemText(item, text_Of(source.Get()));
+    if (!showIcons_) return;
+    if (const int state = self->icon_Index(source.Get()); state != wxTreeCtrl::DoGetItemState(item))
+        self->SetItemState(item, state);
+}
+
+wxString CPersonTreeCtrl::GetItemText(const wxTreeItemId& item) const {
+    const Item* data = item_Data(item);
+    if (!data || !data->object || data->shown) return wxTreeCtrl::GetItemText(item);
+    return text_Of(shown_Object(data->object.Get(), data->person, GetItemParent(item)).Get());
+}
+
+bool CPersonTreeCtrl::GetBoundingRect(const wxTreeItemId& item, wxRect& rect, bool textOnly) const {
+    give_Row(item);
+    return wxTreeCtrl::GetBoundingRect(item, rect, textOnly);
+}
+
+int CPersonTreeCtrl::DoGetItemState(const wxTreeItemId& item) const {
+    give_Row(item);
+    return wxTreeCtrl::DoGetItemState(item);
+}
+
+void CPersonTreeCtrl::give_ShownRows() {
+    const wxSize client = GetClientSize();
+    if (client.y <= 0 || !root().IsOk() || IsFrozen()) return;
+    // Where rows stand is known only once the tree has laid them out.
+    if (m_dirty) DoDirtyProcessing();
+    // The first row in the window; a row is never less than four pixels high.
+    wxTreeItemId row;
+    for (int y = 0; y < client.y && !row.IsOk(); y += 4) {
+        int flags = 0;
+        row = HitTest(wxPoint(client.x / 2, y), flags);
+    }
+    while (row.IsOk()) {
+        wxRect place;
+        if (!wxTreeCtrl::GetBoundingRect(row, place) || place.y >= client.y) break;
+        give_Row(row);
+        // The next row down: the first child of an open row, else the next sibling of it or of a parent.
+        wxTreeItemIdValue cookie;
+        wxTreeItemId next = IsExpanded(row) ? GetFirstChild(row, cookie) : wxTreeItemId();
+        for (wxTreeItemId up = row; !next.IsOk() && up.IsOk() && up != root(); up = GetItemParent(up))
+            next = GetNextSibling(up);
+        row = next;
+    }
+}
+
+wxFont CPersonTreeCtrl::row_Font(bool bold) const {
+    wxFont font = GetFont();
+    font.SetWeight(bold ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL);
+    return font;
+}
+
+bool CPersonTreeCtrl::is_BoldRow(const wxTreeItemId& item) const {
+    const wxFont own = item.IsOk() ? GetItemFont(item) : wxNullFont;
+    return own.IsOk() ? own.GetWeight() >= wxFONTWEIGHT_BOLD : boldRows_;
+}
+
+void CPersonTreeCtrl::set_BoldRows(bool bold) {
+    if (bold == boldRows_) return;
+    // Rows below the root without a font of their own keep the weight they show now.
+    const wxFont kept = row_Font(boldRows_);
+    std::vector<wxTreeItemId> pending;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId row = GetFirstChild(root(), cookie); row.IsOk(); row = GetNextChild(root(), cookie))
+        if (GetChildrenCount(row, false) != 0) pending.push_back(row);
+    while (!pending.empty()) {
+        const wxTreeItemId parent = pending.back();
+        pending.pop_back();
+        wxTreeItemIdValue inner;
+        for (wxTreeItemId child = GetFirstChild(parent, inner); child.IsOk();
+             child = GetNextChild(parent, inner)) {
+            if (!GetItemFont(child).IsOk()) SetItemFont(child, kept);
+            pending.push_back(child);
+        }
+    }
+    boldRows_ = bold;
+    SetFont(row_Font(bold));
 }
 
 int CPersonTreeCtrl::icon_Index(IUnknown* object) {
@@ -228,20 +345,19 @@ void CPersonTreeCtrl::sort_Children(const wxTreeItemId& parent, ISortOrder* orde
     order_ = nullptr;
 }
 
+// A sort compares each row many times: the faces were asked for when the row was made, and every row's data
+// is an Item.
 int CPersonTreeCtrl::OnCompareItems(const wxTreeItemId& first, const wxTreeItemId& second) {
-    Item* a = item_Data(first);
-    Item* b = item_Data(second);
-    if (!order_ || !a || !b) return wxTreeCtrl::OnCompareItems(first, second);
+    auto* a = static_cast<Item*>(GetItemData(first));
+    auto* b = static_cast<Item*>(GetItemData(second));
+    if (!order_ || !a || !b || !a->sorted || !b->sorted) return wxTreeCtrl::OnCompareItems(first, second);
     LONG result = 0;
-    if (a->person && b->person) {
-        ComPtr<IPerson> left, right;
-        if (SUCCEEDED(a->object.As(&left)) && SUCCEEDED(b->object.As(&right)))
-            order_->order_Persons(left.Get(), right.Get(), &result);
-    } else if (!a->person && !b->person) {
-        ComPtr<IFamily> left, right;
-        if (SUCCEEDED(a->object.As(&left)) && SUCCEEDED(b->object.As(&right)))
-            order_->order_Families(left.Get(), right.Get(), &result);
-    }
+    if (a->person && b->person)
+        order_->order_Persons(static_cast<IPerson*>(a->sorted.Get()), static_cast<IPerson*>(b->sorted.Get()),
+                              &result);
+    else if (!a->person && !b->person)
+        order_->order_Families(static_cast<IFamily*>(a->sorted.Get()), static_cast<IFamily*>(b->sorted.Get()),
+                               &result);
     return static_cast<int>(result);
 }
 

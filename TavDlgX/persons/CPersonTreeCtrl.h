@@ -1,6 +1,10 @@
 // The tree of the person list: persons and families as items whose data is the object they stand for. An
 // item's text, images and child button follow from its object: a person by its text and sex, a family by its
 // kind and the partner of the person above it. Persons may show their own icon as the state image.
+// A row's text and state image are given to the tree only when the row is first shown (or asked for), so
+// that a list of many persons costs no text measuring for the rows nobody sees. Bold or normal is the
+// tree's own font for most rows and a font of their own for the others, so a row needs no measuring for
+// its weight either.
 #pragma once
 
 #include <map>
@@ -25,10 +29,14 @@ class CPersonTreeCtrl : public wxTreeCtrl {
 public:
     class Item : public CTipTreeCtrl::ObjectData {
     public:
-        Item(IUnknown* object, bool person) : ObjectData(object), person(person) {}
+        Item(IUnknown* object, bool person);
         bool person;
+        // The object's face the sort order compares: its IPerson or its IFamily.
+        ComPtr<IUnknown> sorted;
         // The item was opened once: its level is filled and kept in step from then on.
         bool expandedOnce = false;
+        // The tree holds the row's text and state image; before, they follow from the object when asked.
+        bool shown = false;
     };
 
     CPersonTreeCtrl(wxWindow* parent, int id);
@@ -53,11 +61,22 @@ public:
 
     // Persons' own icons as state images.
     void show_Icons(bool on) { showIcons_ = on; }
+    // The weight of rows that have no font of their own: the tree's font. Rows below the root keep the
+    // weight they had.
+    void set_BoldRows(bool bold);
+    bool is_BoldRow(const wxTreeItemId& item) const;
+    // What the tree shows of the rows in its window now, given where it is missing.
+    void give_ShownRows();
+
+    // The row's text even before it was shown.
+    wxString GetItemText(const wxTreeItemId& item) const override;
+    bool GetBoundingRect(const wxTreeItemId& item, wxRect& rect, bool textOnly = false) const override;
     // Sorts the parent's children by the order: families by its family order, persons by its person order.
     void sort_Children(const wxTreeItemId& parent, ISortOrder* order);
 
 protected:
     int OnCompareItems(const wxTreeItemId& first, const wxTreeItemId& second) override;
+    int DoGetItemState(const wxTreeItemId& item) const override;
 
 private:
     // What an item of an object shows: text, normal image (the selected one is one higher), child button and
@@ -68,8 +87,16 @@ private:
         bool children = false;
         int state = wxTREE_ITEMSTATE_NONE;
     };
-    Look look_Of(IUnknown* object, bool person, const wxTreeItemId& parent);
+    // With the text and state image only when asked (they cost a lookup each).
+    Look look_Of(IUnknown* object, bool person, const wxTreeItemId& parent, bool shown);
+    // The object a row's text and icon come from: the person, or a family's partner of the person above.
+    ComPtr<IUnknown> shown_Object(IUnknown* object, bool person, const wxTreeItemId& parent) const;
     int icon_Index(IUnknown* object);
+    // Gives the tree the row's text and state image once. Only what the row shows changes, so even a const
+    // question may give them.
+    void give_Row(const wxTreeItemId& item) const;
+    // The font for rows of the weight.
+    wxFont row_Font(bool bold) const;
     // The person an item stands for, or null.
     IPerson* person_At(const wxTreeItemId& item) const;
 
@@ -77,6 +104,7 @@ private:
     std::map<long, int> icons_;
     ISortOrder* order_ = nullptr;  // only while sorting
     bool showIcons_ = false;
+    bool boldRows_ = false;
 };
 
 // The tree control of a window handle; null when it is gone or no person tree.

@@ -172,6 +172,8 @@ HRESULT CPersonTreeFillTask::execute(ITaskHost* host) {
             wxBeginBusyCursor();
             tree.Freeze();
             drawingOff_ = true;
+            // The persons of the root are bold.
+            if (list_) tree.set_BoldRows(true);
             const wxTreeItemId selected = tree.GetSelection();
             tree.UnselectAll();
             return selected;

@@ -265,6 +265,58 @@ TEST_F(PersonList, TreeModeSortsTheRootAndOpensPersonsToFamiliesAndFamiliesToChi
     EXPECT_EQ(byDate.check, 0);
 }
 
+// Rows get their texts from the tree when they are drawn or asked for, and their weight from the mode:
+// flat rows are normal, tree mode's persons bold and its families normal.
+TEST_F(PersonList, RowsGetTheirTextWhenShownAndTheirWeightFromTheMode) {
+    ASSERT_EQ(dialog_->set_Objects(tree_.Get(), nullptr), S_OK);
+    ASSERT_TRUE(filled());
+    const auto own_Text = [&](const wxTreeItemId& row) { return tree()->wxTreeCtrl::GetItemText(row); };
+    const auto text_Of = [&](const wxTreeItemId& row) {
+        return ui::to_Wx(stringable_Text(tree()->object_Of(row)));
+    };
+    wxTreeItemIdValue cookie;
+    const wxTreeItemId first = tree()->GetFirstChild(tree()->root(), cookie);
+    const wxTreeItemId last = tree()->GetLastChild(tree()->root());
+    ASSERT_TRUE(first.IsOk() && last.IsOk() && first != last);
+    tree()->Refresh();
+    tree()->Update();
+    ASSERT_TRUE(ui::testing::pump_Until([&] { return !own_Text(first).empty(); }));
+    EXPECT_EQ(own_Text(first), text_Of(first));
+    // Far below the window the row holds no text yet, but answers it.
+    EXPECT_TRUE(own_Text(last).empty());
+    EXPECT_EQ(tree()->GetItemText(last), text_Of(last));
+    wxRect place;
+    ASSERT_TRUE(tree()->GetBoundingRect(last, place, true));
+    EXPECT_EQ(own_Text(last), text_Of(last));
+    EXPECT_GT(place.width, 16);
+    EXPECT_FALSE(tree()->is_BoldRow(first));
+
+    logs_[0]->heard.clear();
+    ASSERT_EQ(dialog_->set_Mode(1), S_OK);
+    ASSERT_TRUE(filled());
+    wxTreeItemId person = tree()->GetFirstChild(tree()->root(), cookie);
+    while (person.IsOk() && !tree()->ItemHasChildren(person))
+        person = tree()->GetNextChild(tree()->root(), cookie);
+    ASSERT_TRUE(person.IsOk());
+    EXPECT_TRUE(tree()->is_BoldRow(person));
+    tree()->Expand(person);
+    const wxTreeItemId family = tree()->GetFirstChild(person, cookie);
+    ASSERT_TRUE(family.IsOk());
+    EXPECT_FALSE(tree()->is_BoldRow(family));
+    if (tree()->ItemHasChildren(family)) {
+        tree()->Expand(family);
+        EXPECT_TRUE(tree()->is_BoldRow(tree()->GetFirstChild(family, cookie)));
+    }
+    // Back in flat mode the root is normal again; what was opened below keeps its weight.
+    logs_[0]->heard.clear();
+    ASSERT_EQ(dialog_->set_Mode(0), S_OK);
+    ASSERT_TRUE(filled());
+    EXPECT_FALSE(tree()->is_BoldRow(tree()->GetFirstChild(tree()->root(), cookie)));
+    if (tree()->contains(family)) {
+        EXPECT_FALSE(tree()->is_BoldRow(family));
+    }
+}
+
 TEST_F(PersonList, AStoppedFillKeepsWhatItMadeClearsItsTextAndIsCanceled) {
     ASSERT_EQ(dialog_->set_Mode(1), S_OK);
     ASSERT_EQ(dialog_->set_Objects(tree_.Get(), nullptr), S_OK);
