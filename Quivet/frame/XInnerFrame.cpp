@@ -263,6 +263,8 @@ HRESULT XInnerFrame::end() {
     if (--nesting_ == 0 && frame_) {
         frame_->show_Busy(false);
         frame_->end_Busy();
+        // The work is done: its last step ("<file> schreiben") no longer stands in the status bar.
+        frame_->set_StatusText(nullptr);
     }
     return hr;
 }

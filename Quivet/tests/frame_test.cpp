@@ -356,6 +356,24 @@ TEST_F(MainFrame, NestedPhasesAndCancel) {
     component->end();
 }
 
+// A phase's texts stand in the status bar while it runs; once its outermost end comes the bar is idle again,
+// whether the work ended well or not.
+TEST_F(MainFrame, TheStatusBarIsIdleAgainWhenAPhaseEnds) {
+    ui::testing::FakeTimers timers;
+    ComPtr<quivet::XInnerFrame> component = inner();
+    wxStatusBar* status = frame_->GetStatusBar();
+    ASSERT_NE(status, nullptr);
+    component->begin(u"Export");
+    component->set_Action(u"Exportieren");
+    component->begin(u"Graphik");
+    component->set_Message(u"/tmp/chart.pdf schreiben");
+    EXPECT_EQ(status->GetStatusText(0), "/tmp/chart.pdf schreiben");
+    component->end();
+    EXPECT_EQ(status->GetStatusText(0), "/tmp/chart.pdf schreiben");  // the outer phase still runs
+    component->end();
+    EXPECT_EQ(status->GetStatusText(0), "");
+}
+
 TEST_F(MainFrame, DialogBarsAsTheOptionsDialogSeesThem) {
     ComPtr<quivet::XInnerFrame> component = inner();
     ComPtr<IDlgBarHost> host;
