@@ -2,6 +2,7 @@
 
 #include <wx/ctrlsub.h>
 #include <wx/listbox.h>
+#include <wx/sizer.h>
 
 #include <fstream>
 
@@ -28,6 +29,19 @@ namespace {
 constexpr UINT kFolderTitleText = 4365, kSupportedFilesText = 4423, kJpegText = 4428, kTiffText = 4430,
                kGifText = 4431, kNotAPictureText = 4511, kCompilerFoundText = 4535, kNoCompilerText = 4536;
 constexpr UINT kWizardCaption = 8842;
+
+// Takes the height growth from every column of `root` that holds `sizer`, however deep.
+bool keep_Height(wxSizer& root, wxSizer* sizer) {
+    bool holds = false;
+    for (wxSizerItem* item : root.GetChildren()) {
+        wxSizer* inner = item->GetSizer();
+        if (!inner || !(inner == sizer || keep_Height(*inner, sizer))) continue;
+        holds = true;
+        if (auto* box = dynamic_cast<wxBoxSizer*>(&root); box && box->GetOrientation() == wxVERTICAL)
+            item->SetProportion(0);
+    }
+    return holds;
+}
 
 std::u16string text_Or(const char16_t* text) {
     return text ? std::u16string(text) : std::u16string();
@@ -249,6 +263,15 @@ CHtmlAuthorPage::CHtmlAuthorPage(IHtmlExportConfig* config) : CHtmlExportPage(kT
         const std::u16string address = ui::get_WindowText(GetDlgItem(kHomepage));
         if (!address.empty()) general().shell_Open(address.c_str());
     });
+}
+
+bool CHtmlAuthorPage::OnInitDialog() {
+    const bool focused = CHtmlExportPage::OnInitDialog();
+    // The page is as high as the wizard's highest page: the rest of it stays free below the fields instead
+    // of stretching the address box (the layout lets the lowest multi-line field take it).
+    wxWindow* address = ui::window_Of(GetDlgItem(kAddress));
+    if (address && wx()->GetSizer()) keep_Height(*wx()->GetSizer(), address->GetContainingSizer());
+    return focused;
 }
 
 void CHtmlAuthorPage::load_Values() {

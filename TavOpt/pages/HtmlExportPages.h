@@ -80,6 +80,7 @@ public:
                          kBrowse = 8251;
 
     explicit CHtmlAuthorPage(IHtmlExportConfig* config);
+    bool OnInitDialog() override;
 
 protected:
     void load_Values() override;

@@ -34,6 +34,7 @@
 #include "model/IFtpSite.h"
 #include "model/IHtmlExportConfig.h"
 #include "platform/com/ComObject.h"
+#include "platform/testing/ScreenshotCheck.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/Messages.h"
@@ -586,6 +587,55 @@ TEST_F(ExportWizards, HtmlCancelKeepsTheConfigurationAndNumbersOutOfRangeKeepThe
         opt::run_HtmlExportWizard(nullptr, static_cast<IHtmlExportConfig*>(config_.Get()), persons, nullptr),
         E_FAIL);
     EXPECT_TRUE(config_->values == before);
+}
+
+// The author page as the wizard shows it: every field has its label beside it, in the field's row (a
+// multi-line field's label at its top), and the address box stays a few lines high.
+TEST_F(ExportWizards, TheAuthorPagesLabelsStandInTheirFieldsRows) {
+    ExpectModal<wxPropertySheetDialog> script([&](wxPropertySheetDialog& d) {
+        d.Show();
+        for (int i = 0; i < 5; ++i) {
+            pump();
+            click(&d, ui::ID_WIZNEXT);
+        }
+        pump();
+        using A = opt::CHtmlAuthorPage;
+        opt::COptionPage* author = page_At(d, 5);
+        EXPECT_EQ(author->template_Id(), A::kTemplate);
+        EXPECT_TRUE(ui::testing::check_Layout(author->wx())) << ui::testing::dump(author->hwnd());
+        EXPECT_TRUE(tavtest::check_Screenshot(author->wx(), "html_export_author_8843"));
+        const struct {
+            int label, field;
+            const char* text;
+        } rows[] = {{8100, A::kName, "&Name:"},
+                    {5029, A::kAddress, "&Adresse:"},
+                    {5030, A::kEmail, "&E-Mail:"},
+                    {5031, A::kHomepage, "&Homepage:"},
+                    {5032, A::kCopyright, "&Copyright:"}};
+        const wxRect name = find_Control(author->wx(), A::kName)->GetRect();
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.text);
+            wxWindow* label = find_Control(author->wx(), row.label);
+            wxWindow* field = find_Control(author->wx(), row.field);
+            if (!label || !field) {
+                ADD_FAILURE() << "missing";
+                continue;
+            }
+            EXPECT_EQ(label->GetLabel(), row.text);
+            const wxRect l = label->GetRect(), f = field->GetRect();
+            EXPECT_LE(l.GetRight(), f.x);
+            EXPECT_GE(l.y, f.y);
+            EXPECT_LE(l.y, f.y + name.height - l.height) << "below the field's first line";
+        }
+        const wxRect address = find_Control(author->wx(), A::kAddress)->GetRect();
+        EXPECT_LE(address.height, 3 * name.height);
+        EXPECT_GE(address.height, name.height);
+        return wxID_CANCEL;
+    });
+    IUnknown* persons = static_cast<IPersonManager*>(config_->selection->tree.Get());
+    EXPECT_EQ(
+        opt::run_HtmlExportWizard(nullptr, static_cast<IHtmlExportConfig*>(config_.Get()), persons, nullptr),
+        E_FAIL);
 }
 
 TEST_F(ExportWizards, GraphicsFormatsShowTheConfigurationAndOkStoresTheChoices) {
