@@ -3,6 +3,7 @@
 // routines' failures reported as failures.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -339,6 +340,57 @@ TEST_F(ChartExport, EpsPostScriptAndPdfDoNotDependOnTheZoom) {
         int n = 0, d = 0;
         chart_.chart->get_Scale(&n, &d);
         EXPECT_EQ(n * 100 + d, numerator * 100 + denominator) << "the zoom changed";
+    }
+}
+
+// The share of pixels in which two pictures of one chart differ: each is cut to its ink, so that margins and
+// paper do not count, and brought to a quarter of the first one's size, where a line the chart draws a
+// pixel wide is as faint in both; the fuzz forgives the smoothing.
+double unlike_Share(const std::string& ours, const std::string& theirs, const std::string& folder) {
+    const std::string a = folder + "/ours.png", b = folder + "/theirs.png";
+    run("convert '" + ours + "' -background white -alpha remove -trim +repage -resize 25% '" + a + "'");
+    const std::string size = run("identify -format '%wx%h' '" + a + "'");
+    run("convert '" + theirs + "' -background white -alpha remove -trim +repage -resize '" + size + "!' '" +
+        b + "'");
+    const std::string out = run("compare -metric AE -fuzz 35% '" + a + "' '" + b + "' null:");
+    const int w = std::atoi(size.c_str()), h = std::atoi(size.c_str() + size.find('x') + 1);
+    return w > 0 && h > 0 ? std::atof(out.c_str()) / (static_cast<double>(w) * h) : 1.0;
+}
+
+// The width in pixels of a picture's ink.
+int ink_Width(const std::string& picture) {
+    return std::atoi(
+        run("convert '" + picture + "' -background white -alpha remove -trim -format '%w' info:").c_str());
+}
+
+// Ghostscript's pictures of the PostScript page and of the EPS agree with the chart's own picture, the PNG
+// export: rendered at the resolution that gives the chart the PNG's width and compared as above, at most 1 %
+// of the pixels differ. Both differ in about 0.35 %; the PostScript with lines twice as thick differs in
+// 1.8 %, four times in 5 %, and with the right 3 % of the chart cut off in 1.7 %.
+TEST_F(ChartExport, PostScriptAndEpsLookLikeTheChartsPicture) {
+    TAV_NEED_TOOLS("gs", "convert", "compare", "identify");
+    ASSERT_EQ(chart_.chart->set_Scale(1, 4), S_OK);
+    const std::string png = folder_.path("chart.png"), eps = folder_.path("chart.eps"),
+                      ps = folder_.path("chart.ps");
+    for (const std::string& path : {png, eps, ps})
+        ASSERT_EQ(export_To(path), S_OK) << path;
+    const int width = ink_Width(png);
+    ASSERT_GT(width, 0);
+    for (const std::string& file : {eps, ps}) {
+        SCOPED_TRACE(file);
+        const auto render = [&file](double dpi) {
+            const std::string picture = file + ".png";
+            EXPECT_EQ(
+                tool("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -dTextAlphaBits=4 "
+                     "-dGraphicsAlphaBits=4 -dEPSCrop -r" +
+                     std::to_string(std::lround(dpi)) + " -sOutputFile='" + picture + "' '" + file + "'"),
+                "");
+            return picture;
+        };
+        // A first picture at 72 dpi gives the chart's width in points.
+        const int points = ink_Width(render(72));
+        ASSERT_GT(points, 0);
+        EXPECT_LT(unlike_Share(png, render(72.0 * width / points), folder_.path()), 0.01);
     }
 }
 
