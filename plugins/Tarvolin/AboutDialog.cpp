@@ -2,7 +2,6 @@
 // window and reaches the filter through its hook, set when the plug-in file loads.
 #include <wx/app.h>
 
-#include "platform/resources/dialogs.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/dialogs/Dialog.h"
@@ -11,21 +10,8 @@
 
 namespace {
 
+// Its template is in res/about.rc.
 constexpr UINT kAboutTemplate = 4000;
-
-constexpr ui::Item kAboutItems[] = {
-    {1, ui::Ctl::DefButton, u"&OK", {7, 74, 50, 14}, WS_TABSTOP},
-    {2, ui::Ctl::Button, u"&Abbruch", {129, 74, 50, 14}, WS_TABSTOP},
-};
-
-constexpr ui::DialogTemplate kAbout{kAboutTemplate,
-                                    {186, 95},
-                                    DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU,
-                                    0,
-                                    u"Info über ...",
-                                    u"MS Sans Serif",
-                                    8,
-                                    kAboutItems};
 
 // The given window when it is one, else the application's main window.
 HWND about_Parent(HWND owner) {
@@ -42,5 +28,3 @@ int run_About(HWND owner) {
 [[maybe_unused]] const bool kHooked = (tarvolin::set_AboutDialog(&run_About), true);
 
 }  // namespace
-
-RES_DIALOG(kAbout);

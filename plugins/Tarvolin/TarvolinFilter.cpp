@@ -14,6 +14,7 @@
 
 namespace {
 
+// The texts are in res/strings.rc.
 constexpr UINT kTextImport = 4678;
 constexpr UINT kTextTarvolin = 4424;
 constexpr UINT kTextReadingFile = 4656;
@@ -26,17 +27,17 @@ tarvolin::AboutDialog g_aboutDialog = nullptr;
 
 }  // namespace
 
-RES_STRINGTABLE({kTextTarvolin, u"Tarvolin Import"}, {kTextReadingFile, u"Lese %s"},
-                {kTextPersons, u"Personen"}, {kTextFamilies, u"Familien"})
-
 namespace tarvolin {
 
 CTarvolinFilter::~CTarvolinFilter() = default;
 
 const char16_t* CTarvolinFilter::get_PathText() {
-    if (pathText_.empty())
+    if (pathText_.empty()) {
+        // "Import" is the framework's text.
+        plugin::link_FilterTexts();
         pathText_ =
             std::u16string(plugin::load_String(kTextImport)) + u"/" + plugin::load_String(kTextTarvolin);
+    }
     return pathText_.c_str();
 }
 

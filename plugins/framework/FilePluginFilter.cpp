@@ -8,6 +8,7 @@
 
 namespace {
 
+// The texts are in res/filters.rc.
 constexpr UINT kTextExportGroup = 4660;
 constexpr UINT kTextImportGroup = 4678;
 constexpr UINT kTextFiles = 4697;
@@ -16,8 +17,6 @@ constexpr WORD kExportIcon = 1001;
 constexpr WORD kOtherIcon = 1002;
 
 }  // namespace
-
-RES_STRINGTABLE({kTextExportGroup, u"Export"}, {kTextImportGroup, u"Import"}, {kTextFiles, u"Dateien"})
 
 namespace plugin {
 
@@ -125,6 +124,7 @@ void CFilePluginFilter::release_Target() {
 
 const char16_t* CFilePluginFilter::build_Path() {
     if (pathText_.empty()) {
+        link_FilterTexts();
         const char16_t* group =
             answers(this->get_Unknown(), IID_IObjectFilter) ? load_String(kTextExportGroup)
             : answers(this->get_Unknown(), IID_ITreeFilter) ? load_String(kTextImportGroup)

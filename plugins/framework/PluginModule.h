@@ -18,5 +18,7 @@ const char16_t* load_String(UINT id);
 const char16_t* format_String(UINT id, ...);
 // The system-services object of the process.
 IGeneral& general();
+// Keeps the framework's texts of the file filters' tree place (Export, Import, Dateien) in the plug-in.
+void link_FilterTexts();
 
 }  // namespace plugin

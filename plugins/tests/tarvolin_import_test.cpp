@@ -379,6 +379,10 @@ TEST(TarvolinFilterObject, AnswersItsFacesAndKeepsTheFileLink) {
     ASSERT_EQ(filter->QueryInterface(IID_PPV_ARGS(&plugin)), S_OK);
     ASSERT_EQ(plugin->get_ClassID(&id), S_OK);
     EXPECT_EQ(id, tarvolin::kTarvolinFilterClass);
+    // The place in the plug-in tree: the framework's import group, then the importer's name.
+    const char16_t* place = nullptr;
+    ASSERT_EQ(plugin->get_Path(&place, nullptr), S_OK);
+    EXPECT_EQ(utf8(place), "Import/Tarvolin Import");
 
     const char16_t* path = nullptr;
     link->put_RelativePath(u"/base", u"data/a.gdf");
