@@ -12,5 +12,6 @@ inline constexpr int kHostControl = 8538;
 
 void link_MainMenus();
 void link_FrameTemplates();
+void link_ViewTemplates();
 
 }  // namespace quivet

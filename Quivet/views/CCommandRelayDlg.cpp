@@ -1,18 +1,11 @@
 #include "Quivet/views/CCommandRelayDlg.h"
 
-#include "platform/resources/dialogs.h"
+#include "Quivet/res/MainResources.h"
 
 namespace quivet {
 
-namespace {
-
-constexpr ui::DialogTemplate kRelay{kCommandRelayTemplate, {187, 95}, WS_CHILD, 0, u"",
-                                    u"MS Sans Serif",      8,         {}};
-RES_DIALOG(kRelay);
-
-}  // namespace
-
 CCommandRelayDlg::CCommandRelayDlg() : ui::Dialog(kCommandRelayTemplate) {
+    link_ViewTemplates();
     commands().on_range(kFirstCommand, kLastCommand, [this](UINT id) {
         if (target_) target_->OnCommand(0, id, 0);  // the id is the second argument
         ReleaseCapture();

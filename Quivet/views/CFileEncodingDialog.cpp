@@ -5,6 +5,7 @@
 #include <wx/settings.h>
 
 #include "Quivet/app/QuivetModule.h"
+#include "Quivet/res/MainResources.h"
 #include "appcontext/CAppContext.h"
 #include "model/IBabel.h"
 #include "platform/resources/dialogs.h"
@@ -18,19 +19,6 @@
 namespace quivet {
 
 namespace {
-
-constexpr ui::Item kAreaItems[] = {
-    {CFileEncodingPanel::kLabel, ui::Ctl::Static, u"Encoding", {7, 6, 172, 8}},
-    {CFileEncodingPanel::kChoice,
-     ui::Ctl::ComboList,
-     u"",
-     {7, 17, 172, 50},
-     CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL},
-    {CFileEncodingPanel::kExplanation, ui::Ctl::Static, u"Some Explanation \n text", {7, 35, 172, 32}},
-};
-constexpr ui::DialogTemplate kArea{
-    kFileEncodingTemplate, {186, 72}, WS_CHILD | DS_CONTROL, 0, u"", u"MS Shell Dlg", 8, kAreaItems};
-RES_DIALOG(kArea);
 
 constexpr UINT kGedcomFiles = 4421, kZipFiles = 4420;
 
@@ -49,7 +37,9 @@ wxString filter_Text() {
 }  // namespace
 
 CFileEncodingPanel::CFileEncodingPanel(IFileEncoding* encoding)
-    : ui::Dialog(kFileEncodingTemplate), encoding_(encoding) {}
+    : ui::Dialog(kFileEncodingTemplate), encoding_(encoding) {
+    link_ViewTemplates();
+}
 
 bool CFileEncodingPanel::OnInitDialog() {
     ui::Dialog::OnInitDialog();

@@ -10,6 +10,7 @@
 #include "Quivet/RegisteredMessages.h"
 #include "Quivet/app/QuivetModule.h"
 #include "Quivet/document/CQuivetDoc.h"
+#include "Quivet/res/MainResources.h"
 #include "Quivet/services/CServiceObject.h"
 #include "TavCommon/connections/AdviseList.h"
 #include "TavDlgX/dragdrop/DropData.h"
@@ -39,14 +40,6 @@ constexpr UINT kWmGetIcon = 0x007F;
 constexpr UINT kWmSetIcon = 0x0080;
 constexpr WPARAM kIconSmall = 0;
 
-// Form 8860: the dialog-hosting control that fills the view inside its edge.
-constexpr ui::Item kFormItems[] = {
-    {kHostedControl, ui::Ctl::Control, u"", {7, 7, 173, 81}, 0, 0, {}, &kPanelnubClsid},
-};
-constexpr ui::DialogTemplate kForm{kObjectViewTemplate, {187, 95}, WS_CHILD,  0, u"",
-                                   u"MS Sans Serif",    8,         kFormItems};
-RES_DIALOG(kForm);
-
 IUnknown* service_Object() {
     return static_cast<IHostServices*>(&get_Services());
 }
@@ -57,7 +50,9 @@ ViewHost* view_Host() {
     return dynamic_cast<ViewHost*>(wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
 }
 
-CObjectView::CObjectView(int kind) : AddFaces(kObjectViewTemplate), service_(service_Object()), kind_(kind) {}
+CObjectView::CObjectView(int kind) : AddFaces(kObjectViewTemplate), service_(service_Object()), kind_(kind) {
+    link_ViewTemplates();
+}
 
 CObjectView::~CObjectView() {
     // The page leaves the notebook with its window.

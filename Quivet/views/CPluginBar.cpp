@@ -1,26 +1,17 @@
 #include "Quivet/views/CPluginBar.h"
 
 #include "Panelnub/PanelnubCtrl.h"
+#include "Quivet/res/MainResources.h"
 #include "Quivet/services/CServiceObject.h"
-#include "platform/resources/dialogs.h"
 #include "platform/ui/dialogs/Layout.h"
 
 namespace quivet {
 
-namespace {
-
-constexpr ui::Item kBarItems[] = {
-    {kHostedControl, ui::Ctl::Control, u"", {0, 7, 23, 81}, 0, 0, {}, &kPanelnubClsid},
-};
-constexpr ui::DialogTemplate kBar{kPluginBarTemplate, {23, 95}, WS_CHILD, 0, u"",
-                                  u"MS Sans Serif",   8,        kBarItems};
-RES_DIALOG(kBar);
-
-}  // namespace
-
 CPluginBar::CPluginBar(IUnknown* context)
     : AddFaces(kPluginBarTemplate),
-      context_(context ? context : static_cast<IUnknown*>(static_cast<IHostServices*>(&get_Services()))) {}
+      context_(context ? context : static_cast<IUnknown*>(static_cast<IHostServices*>(&get_Services()))) {
+    link_FrameTemplates();
+}
 
 CPluginBar::~CPluginBar() {
     if (IsWindow()) DestroyWindow();

@@ -8,6 +8,11 @@
 // With TAV_SOURCE_TEXTS set, the texts are also written to that file (number TAB where TAB text) for
 // scripts/message-catalogues.
 #include <gtest/gtest.h>
+#include <wx/anybutton.h>
+#include <wx/checkbox.h>
+#include <wx/radiobut.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -208,6 +213,15 @@ void translate(dialogs_test::BuiltDialog& built, const ui::DialogTemplate& dialo
     }
 }
 
+// Whether the built control shows its template text: a button, check box, radio button, group box or static
+// text, whatever class its template names (a custom class may build one, which the language object then
+// never translates, since it goes by the class name).
+bool shows_Text(wxWindow* control) {
+    return dynamic_cast<wxAnyButton*>(control) || dynamic_cast<wxCheckBox*>(control) ||
+           dynamic_cast<wxRadioButton*>(control) || dynamic_cast<wxStaticBox*>(control) ||
+           dynamic_cast<wxStaticText*>(control);
+}
+
 // The German texts the dialog still shows in the language that its catalogue does not mark as the same.
 std::vector<std::string> german_Left(dialogs_test::BuiltDialog& built, const ui::DialogTemplate& dialog,
                                      const Language& language) {
@@ -222,9 +236,9 @@ std::vector<std::string> german_Left(dialogs_test::BuiltDialog& built, const ui:
     check(static_cast<UINT>(dialog.id), dialog.caption,
           text::from_Utf8(built.window()->GetTitle().utf8_string()));
     for (const ui::Item& item : dialog.items) {
-        if (!is_Labelled(item)) continue;
         const int id = ui::control_Id(item);
         HWND control = id == kNoId ? nullptr : ui::GetDlgItem(built.hwnd(), id);
+        if (!is_Labelled(item) && !(control && shows_Text(ui::window_Of(control)))) continue;
         check(id == kNoId || id <= 0 ? 0u : static_cast<UINT>(id), item.text,
               control ? ui::get_WindowText(control) : std::u16string(item.text));
     }
