@@ -205,10 +205,12 @@ struct PendingFamily {
     std::u16string_view xref;
 };
 
-// A person's FAMC line: the child's xref and its family's.
+// A person's FAMC line: the child's xref and its family's, the person, and the family once found.
 struct ChildLink {
     std::u16string_view child;
     std::u16string_view family;
+    const CPerson* person = nullptr;
+    const CFamily* found = nullptr;
 };
 
 // One read: the persons by their exact xref and the families waiting for their links.
@@ -283,7 +285,7 @@ void CGedcomRead::read_Person(CGedcomParser& parser) {
     if (xref.empty()) return;
     if (!persons_.insert(xref, person)) add_Problem(kTextDuplicateXref, xref.data());
     for (std::u16string_view family : parentFamilies_)
-        childLinks_.push_back({xref, family});
+        childLinks_.push_back({xref, family, person});
 }
 
 void CGedcomRead::read_FamilyRecord(CGedcomParser& parser) {
@@ -351,12 +353,13 @@ void CGedcomRead::unite_ChildLinks() {
     byXref.reserve(families_.size());
     for (std::size_t index = 0; index < families_.size(); ++index)
         if (!families_[index].xref.empty()) byXref.emplace(families_[index].xref, index);
-    for (const ChildLink& link : childLinks_) {
+    for (ChildLink& link : childLinks_) {
         auto found = byXref.find(link.family);
         if (found == byXref.end()) {
             add_Problem(kTextMissingRecord, link.family.data());
             continue;
         }
+        link.found = families_[found->second].family;
         std::vector<std::u16string_view>& children = families_[found->second].refs.children;
         if (std::find(children.begin(), children.end(), link.child) == children.end())
             children.push_back(link.child);
@@ -492,24 +495,17 @@ void CGedcomRead::respell_KeptPointers() {
                family->is_Partner(child->mother());
     };
     for (std::size_t first = 0, end = 0; first < childLinks_.size(); first = end) {
-        for (end = first; end < childLinks_.size() && childLinks_[end].child == childLinks_[first].child;
-             ++end) {
-        }
-        const CPerson* child = persons_.find(childLinks_[first].child);
-        if (!child) continue;
-        ParentLinks links;
+        const CPerson* child = childLinks_[first].person;
         bool further = false;
-        for (std::size_t at = first; at < end; ++at) {
-            const std::u16string_view xref = childLinks_[at].family;
-            links.families.push_back(xref);
-            const auto family = families.find(xref);
-            if (family == families.end() || !family->second) continue;
-            if (!is_ParentsOf(family->second, child))
-                further = true;
-            else if (links.linked.empty())
-                links.linked = xref;
-        }
+        for (end = first; end < childLinks_.size() && childLinks_[end].person == child; ++end)
+            further = further || (childLinks_[end].found && !is_ParentsOf(childLinks_[end].found, child));
         if (!further) continue;
+        ParentLinks links;
+        for (std::size_t at = first; at < end; ++at) {
+            links.families.push_back(childLinks_[at].family);
+            if (links.linked.empty() && childLinks_[at].found && is_ParentsOf(childLinks_[at].found, child))
+                links.linked = childLinks_[at].family;
+        }
         if (links.linked.empty()) links.linked = parent_FamilyXref(child);
         furtherParents.emplace(child, std::move(links));
     }
