@@ -24,14 +24,11 @@
 #include "model/IGedcomEmitter.h"
 #include "model/IPerson.h"
 #include "model/ISource.h"
-#include "platform/resources/resources.h"
 #include "platform/text/text.h"
 
 namespace {
 
 constexpr UINT kTextContact = 4100;
-
-RES_STRINGTABLE({kTextContact, u"Velmor Morav"})
 
 constexpr std::u16string_view kBlanks = u" \t\r\n";
 

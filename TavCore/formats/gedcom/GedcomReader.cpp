@@ -36,7 +36,6 @@
 #include "model/ISource.h"
 #include "platform/com/IProgressSrc.h"
 #include "platform/com/guard.h"
-#include "platform/resources/resources.h"
 #include "platform/text/format.h"
 #include "platform/text/text.h"
 #include "platform/win/file.h"
@@ -70,19 +69,6 @@ enum : UINT {
     kTextMoreDamage = 4890,
     kTextKeptTag = 4891,
 };
-
-RES_STRINGTABLE({kTextLinking, u"Familien verknüpfen"}, {kTextChecking, u"Verknüpfungen prüfen"},
-                {kTextNoLevel, u"Zeile %d ohne Stufe übergangen"},
-                {kTextHugeLevel, u"Zeile %d: Stufe zu groß"}, {kTextLevelJump, u"Zeile %d: Stufe springt"},
-                {kTextCutLine, u"Zeile %d: letzte Zeile ohne Zeilenende, Datei abgeschnitten?"},
-                {kTextZeroCharacter, u"Zeile %d: Nullzeichen"},
-                {kTextMissingRecord, u"Verweis %s: Datensatz fehlt"},
-                {kTextRenumbered, u"Datensatz %s: Nummer %d vergeben, neue Nummer %d"},
-                {kTextFailedRecord, u"Datensatz %s %s nicht gelesen"},
-                {kTextDuplicateXref, u"Datensatz %s doppelt"},
-                {kTextDroppedTag, u"%s: %d Zeilen nicht übernommen, sie fehlen nach dem Speichern"},
-                {kTextMoreDamage, u"%d weitere Schäden nicht einzeln aufgeführt"},
-                {kTextKeptTag, u"%s: %d Zeilen nicht angezeigt, sie werden unverändert wieder gespeichert"})
 
 void add_Problem(UINT id, ...) {
     va_list args;
