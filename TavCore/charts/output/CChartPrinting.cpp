@@ -15,6 +15,12 @@ CTile& CChartPrinting::tile() {
     return *tile_;
 }
 
+CWinPrinterU* CChartPrinting::get_OwnPrinter(IUnknown*) {
+    // Another printer's page would take the sheets at its own size and resolution: parts of the chart would
+    // fall off the paper, leaving sheets blank and labels amid the chart.
+    return dynamic_cast<CWinPrinterU*>(&tile().printer());
+}
+
 HRESULT CChartPrinting::show_PrinterProperties(IUnknown* choice, HWND parent) {
     return tile().Configure(parent, tree_, reinterpret_cast<LONG_PTR>(choice)) ? S_OK : E_FAIL;
 }

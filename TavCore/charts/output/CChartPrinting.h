@@ -30,6 +30,8 @@ public:
 
     // The tile object, made on first use.
     CTile& tile();
+    // The tile object's printer: the sheets are laid out on its paper, so they are printed on it too.
+    CWinPrinterU* get_OwnPrinter(IUnknown* choice) override;
     bool is_Draft() const { return draft_; }
 
 private:

@@ -2,6 +2,14 @@
 // handles, and kennedy's chart on 2 × 2 A4 sheets printed to the PDF file device (pdfinfo, pdftotext).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "TavCommon/printing/CTavPrinter.h"
 #include "TavCore/charts/output/CChartPrinting.h"
 #include "TavCore/charts/output/tests/ChartOutputFixture.h"
@@ -15,6 +23,83 @@ namespace {
 
 using pstest::has_Tool;
 using pstest::run;
+
+// A word that pdftotext found on a page, with its box in points from the page's top left corner.
+struct PlacedWord {
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+    std::string text;
+};
+
+struct SheetWords {
+    double width = 0, height = 0;
+    std::vector<PlacedWord> words;
+};
+
+// The pages and words of `pdftotext -bbox` output, in reading order.
+std::vector<SheetWords> sheet_Words(const std::string& html) {
+    std::vector<SheetWords> sheets;
+    const std::regex page(R"re(<page width="([0-9.]+)" height="([0-9.]+)">)re");
+    const std::regex word(R"re(<word xMin="([-0-9.]+)" yMin="([-0-9.]+)" )re"
+                          R"re(xMax="([-0-9.]+)" yMax="([-0-9.]+)">([^<]*)</word>)re");
+    std::istringstream lines(html);
+    std::smatch m;
+    for (std::string line; std::getline(lines, line);) {
+        if (std::regex_search(line, m, page)) {
+            sheets.push_back({std::stod(m[1]), std::stod(m[2]), {}});
+        } else if (!sheets.empty() && std::regex_search(line, m, word)) {
+            sheets.back().words.push_back(
+                {std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4]), m[5].str()});
+        }
+    }
+    return sheets;
+}
+
+// The sheets of a printed PDF of `count` sheets in `columns` columns: each holds a part of the chart besides
+// its marks, and the labels of the sheets right of the first column read in one line across the sheet's
+// foot (not a letter a line down the left strip).
+void expect_WholeSheets(const std::string& pdf, int columns, int count) {
+    const std::vector<SheetWords> sheets = sheet_Words(run("pdftotext -bbox '" + pdf + "' -"));
+    ASSERT_EQ(sheets.size(), static_cast<std::size_t>(count));
+    for (std::size_t k = 0; k < sheets.size(); ++k) {
+        SCOPED_TRACE("sheet " + std::to_string(k + 1));
+        const SheetWords& sheet = sheets[k];
+        const std::string own = std::to_string(k + 1) + "/" + std::to_string(count);
+        // Words on a line of their own, away from the labels' lines, are the chart's.
+        std::vector<double> labelLines;
+        for (const PlacedWord& w : sheet.words)
+            if (w.text == "Blatt") labelLines.push_back(w.yMin);
+        EXPECT_TRUE(std::any_of(sheet.words.begin(), sheet.words.end(), [&](const PlacedWord& w) {
+            return std::none_of(labelLines.begin(), labelLines.end(),
+                                [&](double y) { return std::abs(y - w.yMin) < 1.0; });
+        })) << "a blank sheet";
+        if (k % columns == 0) continue;  // the first column has no left strip
+        // The foot's label: "Blatt" and the sheet's number side by side on one line in the lowest tenth of
+        // the sheet, each word wider than high.
+        const auto at_Foot = [&](const PlacedWord& w) {
+            return w.yMin > sheet.height * 0.9 && w.yMax <= sheet.height + 1 &&
+                   w.xMax - w.xMin > w.yMax - w.yMin;
+        };
+        const auto side_By_Side = [](const PlacedWord& left, const PlacedWord& right) {
+            return std::abs(left.yMin - right.yMin) < 1.0 && left.xMax < right.xMin &&
+                   right.xMin - left.xMax < 10.0;
+        };
+        bool footLabel = false;
+        for (const PlacedWord& word : sheet.words)
+            for (const PlacedWord& number : sheet.words)
+                footLabel = footLabel || (word.text == "Blatt" && number.text == own && at_Foot(word) &&
+                                          at_Foot(number) && side_By_Side(word, number));
+        std::string foot;
+        for (const PlacedWord& w : sheet.words)
+            if (w.yMin > sheet.height * 0.8) foot += w.text + "@" + std::to_string(w.yMin) + " ";
+        EXPECT_TRUE(footLabel) << "no label at the foot: " << foot;
+        // No label stands a letter a line down the left strip.
+        const auto stacked = [&](const PlacedWord& w) {
+            return w.text.size() == 1 && std::isalpha(static_cast<unsigned char>(w.text[0])) &&
+                   w.xMax < sheet.width * 0.05;
+        };
+        EXPECT_LT(std::count_if(sheet.words.begin(), sheet.words.end(), stacked), 3);
+    }
+}
 
 class ChartPrinting : public ::testing::Test {
 protected:
@@ -149,6 +234,47 @@ TEST_F(ChartPrinting, KennedyOnTwoByTwoA4SheetsPrintsFourLabelledPages) {
     EXPECT_NE(words.find("4/4 -2/2,2/2-"), std::string::npos) << words;
     // The chart's names reach the sheets.
     EXPECT_NE(words.find("Kennedy"), std::string::npos);
+    expect_WholeSheets(pdf, 2, 4);
+}
+
+// The sheets are laid out on the tile object's printer: printed, they go to that printer's paper, not to
+// the default printer's, whose other size and resolution put them partly off the page (sheets blank, the
+// foot's label halfway up amid the chart).
+TEST_F(ChartPrinting, TheSheetsArePrintedOnThePaperTheyAreLaidOutFor) {
+    TAV_NEED_TOOLS("pdfinfo", "pdftotext");
+    CChartPrinting printing(*chart_.chart, chart_.loaded.face.Get());
+    ComPtr<IPrintable> face;
+    ASSERT_EQ(static_cast<ITilePrint*>(&printing.tile())->QueryInterface(IID_PPV_ARGS(&face)), S_OK);
+    // The default printer on A3 paper across at 300 dots per inch.
+    auto printer = com::make_object<CTavPrinter>();
+    const char16_t* name = nullptr;
+    ASSERT_EQ(printer->get_Name(&name), S_OK);
+    const DeviceNames* names = nullptr;
+    const DeviceMode* mode = nullptr;
+    ASSERT_EQ(printer->get_DevHandles(&names, &mode), S_OK);
+    ASSERT_TRUE(names && mode);
+    auto a3 = std::make_unique<DeviceMode>(*mode);
+    a3->dmPaperWidth = 29700;
+    a3->dmPaperLength = 42000;
+    a3->dmOrientation = DMORIENT_LANDSCAPE;
+    a3->dmResolution = 300;
+    ASSERT_EQ(printer->set_DevHandles(std::make_unique<DeviceNames>(*names), std::move(a3)), S_OK);
+    ASSERT_EQ(face->show_PrinterProperties(static_cast<IPrintDevice*>(printer.Get()), nullptr), S_OK);
+    bool found = false;
+    for (int composer = 0; composer < kComposerCount && !found; ++composer) {
+        chart_.chart->config().composer = get_Composer(composer, 0);
+        ASSERT_EQ(chart_.chart->create_Chart(chart_.loaded.person(105), kDescendantChart), S_OK);
+        found = make_TwoByTwo(printing.tile().grid());
+    }
+    ASSERT_TRUE(found) << text::to_Utf8(printing.tile().grid().dump());
+
+    const std::string pdf = folder_.path("a3.pdf");
+    printing.set_OutputFile(text::from_Utf8(pdf));
+    ASSERT_EQ(printing.Print(nullptr, 0), S_OK);
+    const std::string info = run("pdfinfo -f 1 -l 4 '" + pdf + "'");
+    EXPECT_EQ(pstest::pdf_Pages(info), 4);
+    EXPECT_NE(info.find("Page    4 size:  1190.55 x 841.89 pts"), std::string::npos) << info;
+    expect_WholeSheets(pdf, 2, 4);
 }
 
 // Counts what a drawing puts on a sheet.
