@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/text/text.h"
@@ -42,12 +43,29 @@ bool NoCaseLess::operator()(std::u16string_view a, std::u16string_view b) const 
     return a.size() < b.size();
 }
 
+std::size_t NoCaseHash::operator()(std::u16string_view name) const {
+    // FNV-1a over the folded letters.
+    std::size_t hash = 14695981039346656037ull;
+    for (char16_t c : name)
+        hash = (hash ^ fold(c)) * 1099511628211ull;
+    return hash;
+}
+
+bool NoCaseEqual::operator()(std::u16string_view a, std::u16string_view b) const {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (fold(a[i]) != fold(b[i])) return false;
+    return true;
+}
+
 CCodePages& CCodePages::get() {
     static CCodePages registry;
     return registry;
 }
 
 CCodePages::CCodePages() {
+    aliases_.reserve(2048);
+    pool_.reserve(2048);
     for (const auto& group : get_IconvGroups()) {
         const char16_t* canonical = intern(text::widen(group.names.front()));
         for (const auto& name : group.names)
@@ -80,6 +98,8 @@ CCodePages::CCodePages() {
     names_.reserve(aliases_.size());
     for (const auto& entry : aliases_)
         names_.push_back(entry.first.data());
+    std::sort(names_.begin(), names_.end(),
+              [](const char16_t* a, const char16_t* b) { return NoCaseLess()(a, b); });
 }
 
 const char16_t* CCodePages::intern(std::u16string_view name) {

@@ -10,6 +10,8 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/com/StaticObject.h"
@@ -35,6 +37,21 @@ inline constexpr ByteOrderMark kByteOrderMarks[] = {
 struct NoCaseLess {
     using is_transparent = void;
     bool operator()(std::u16string_view a, std::u16string_view b) const;
+};
+
+// Hashing and equality of encoding names without regard to ASCII case, as NoCaseLess orders them.
+struct NoCaseHash {
+    using is_transparent = void;
+    std::size_t operator()(std::u16string_view name) const;
+};
+struct NoCaseEqual {
+    using is_transparent = void;
+    bool operator()(std::u16string_view a, std::u16string_view b) const;
+};
+// Exact hashing of interned names, looked up by view.
+struct ViewHash {
+    using is_transparent = void;
+    std::size_t operator()(std::u16string_view name) const { return std::hash<std::u16string_view>()(name); }
 };
 
 class CCodePages final : public com::StaticObject<com::ComObject<IStringable>> {
@@ -76,8 +93,9 @@ private:
     void enter(std::u16string_view name, const char16_t* canonical);
     void register_CodePage(UINT number, const char16_t* alias);
 
-    std::set<std::u16string, std::less<>> pool_;
-    std::map<std::u16string_view, const char16_t*, NoCaseLess> aliases_;
+    // Node-based: an interned name keeps its address as the pool grows.
+    std::unordered_set<std::u16string, ViewHash, std::equal_to<>> pool_;
+    std::unordered_map<std::u16string_view, const char16_t*, NoCaseHash, NoCaseEqual> aliases_;
     std::map<const char16_t*, std::pair<int, int>> conversions_;
     std::map<int, const char16_t*> codePages_;
     std::vector<const char16_t*> names_;

@@ -12,6 +12,8 @@
 #include <set>
 #include <sstream>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace streams {
 
@@ -75,8 +77,8 @@ std::size_t split_ConfigWords(std::string_view line, std::string_view (&words)[N
 }
 
 // The names of the files in a folder.
-std::set<std::string> folder_FileNames(const std::filesystem::path& folder) {
-    std::set<std::string> names;
+std::unordered_set<std::string> folder_FileNames(const std::filesystem::path& folder) {
+    std::unordered_set<std::string> names;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
         names.insert(entry.path().filename().string());
@@ -112,7 +114,7 @@ public:
     // `modules` holds the file names in the folder, so that a module of the folder costs no look-up of
     // its own.
     void read_Config(const std::filesystem::path& file, const std::filesystem::path& folder,
-                     const std::set<std::string>& modules) {
+                     const std::unordered_set<std::string>& modules) {
         std::ifstream in(file);
         std::string line;
         std::string_view words[4];
@@ -158,8 +160,9 @@ public:
 private:
     void add_Group(IconvGroup group) {
         for (const auto& name : group.names) {
-            known_.insert(upper(name));
-            group_Of_.emplace(upper(name), groups_.size());
+            std::string key = upper(name);
+            known_.insert(key);
+            group_Of_.emplace(std::move(key), groups_.size());
         }
         groups_.push_back(std::move(group));
     }
@@ -175,10 +178,10 @@ private:
     }
 
     std::vector<IconvGroup> groups_;
-    std::map<std::string, std::size_t> group_Of_;
-    std::set<std::string> known_;
+    std::unordered_map<std::string, std::size_t> group_Of_;
+    std::unordered_set<std::string> known_;
     std::vector<std::pair<std::string, std::string>> aliases_;
-    std::map<std::string, std::string> targets_;  // alias to what it names
+    std::unordered_map<std::string, std::string> targets_;  // alias to what it names
 };
 
 std::vector<IconvGroup> build_Groups() {
@@ -198,7 +201,7 @@ std::vector<IconvGroup> build_Groups() {
         std::sort(extra.begin(), extra.end());
         files.insert(files.end(), extra.begin(), extra.end());
         if (files.empty()) continue;
-        const std::set<std::string> modules = folder_FileNames(real);
+        const std::unordered_set<std::string> modules = folder_FileNames(real);
         for (const auto& file : files)
             builder.read_Config(file, real, modules);
     }

@@ -1,6 +1,9 @@
 // The conversion steps on their own: what each does at the end of a chunk and with illegal input.
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "platform/text/text.h"
 #include "streams/CodePages.h"
 #include "streams/Steps.h"
 #include "streams/tests/TestStreams.h"
@@ -135,6 +138,24 @@ TEST(StreamsIconvStep, DiscardsIllegalInputAndWaitsForCutSequences) {
     r = run(*step, {'c', 0xE2, 0x82});
     EXPECT_EQ(r.out, units(u"c"));
     EXPECT_EQ(r.consumed, 1u);
+}
+
+// The list of accepted names, which the encoding choices show: in case-insensitive order, each name once
+// without regard to case, every one leading to a canonical name that leads to itself.
+TEST(StreamsRegistry, TheNameListIsSortedWithoutCaseAndEachNameLooksUp) {
+    CCodePages& registry = CCodePages::get();
+    const std::vector<const char16_t*>& names = registry.get_Names();
+    ASSERT_GT(names.size(), 100u);
+    for (std::size_t i = 1; i < names.size(); ++i)
+        ASSERT_TRUE(NoCaseLess()(names[i - 1], names[i]))
+            << text::to_Utf8(names[i - 1]) << " / " << text::to_Utf8(names[i]);
+    for (const char16_t* name : names) {
+        const char16_t* canonical = registry.lookup(name);
+        ASSERT_NE(canonical, nullptr) << text::to_Utf8(name);
+        EXPECT_EQ(registry.lookup(canonical), canonical) << text::to_Utf8(name);
+    }
+    EXPECT_EQ(registry.lookup(u"windows-1252"), registry.lookup(u"WINDOWS-1252"));
+    EXPECT_EQ(registry.lookup(u"ansel"), registry.get_Ansel());
 }
 
 TEST(StreamsRegistry, CanonicalNamesAndMarks) {
