@@ -27,7 +27,9 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <regex>
 #include <sstream>
+#include <string_view>
 
 #include "Quivet/app/AppCommands.h"
 #include "Quivet/document/CQuivetDoc.h"
@@ -40,6 +42,7 @@
 #include "model/ICitation.h"
 #include "model/IFamily.h"
 #include "model/IFamilyTree.h"
+#include "model/IName.h"
 #include "model/IObjectCollection.h"
 #include "model/IPerson.h"
 #include "model/IPersonListEvents.h"
@@ -102,13 +105,13 @@ constexpr UINT kApplyFilter = 16731;
 constexpr UINT kSoundEx = 16782;
 // Ansicht > Tabelle over all persons, and the table's grid.
 constexpr UINT kTableOfAll = 16516;
-constexpr int kTableGrid = 8700, kTableTypes = 8716;
+constexpr int kTableGrid = 8700, kTableTypes = 8716, kTableStatus = 8309;
 // The person editor's list of its pages.
 constexpr int kPageList = 8551;
 constexpr int kRefNumberLabel = 8608, kSourceField = 8681, kFieldText = 8352, kFoundSources = 8352;
-// The name page's given-name field (a feature field in a hosted control) and the "Neu" of "Eigenschaft
-// ändern".
-constexpr int kGivenName = 8426, kFeatureField = 8352, kNewFeature = 8523;
+// The name page's given-name field (a feature field in a hosted control) and the "Neu" and "Global" of
+// "Eigenschaft ändern".
+constexpr int kGivenName = 8426, kFeatureField = 8352, kNewFeature = 8523, kGlobalFeature = 8524;
 // Ansicht > Graphik > Nachfahren, and the chart dialog's menu button.
 constexpr UINT kAncestorChart = 16453, kDescendantChart = 16454, kCoupleChart = 16457;
 constexpr int kChartMenuButton = 8355;
@@ -876,6 +879,12 @@ TEST_F(Journey, TableViewShowsItsRowsColumnsAndConfigurations) {
     };
     EXPECT_TRUE(cut_Headers().empty())
         << cut_Headers().size() << " headers are cut, first " << cut_Headers()[0];
+    // The status line counts the persons and the columns.
+    wxWindow* status = ui::testing::find_Control(view->page(), kTableStatus);
+    ASSERT_NE(status, nullptr);
+    // The grid's rows are the persons, under the toolkit's header; its first column heads the rows.
+    EXPECT_EQ(status->GetLabel(),
+              wxString::Format("%d Personen, %d Spalten", grid->GetNumberRows(), grid->GetNumberCols() - 1));
     const std::string shot = ui::testing::screenshot(frame_, "journey_table_view");
     EXPECT_GT(drawn_Pixels(shot, frame_, grid), 1000) << "the table shows nothing";
 
@@ -981,6 +990,77 @@ TEST_F(Journey, ActivatingAPersonOpensThePersonEditor) {
         ui::SendMessage(ui::hwnd_Of(tree->GetParent()), WM_NOTIFY, 13, reinterpret_cast<LPARAM>(&header));
     });
     EXPECT_FALSE(document->IsModified());
+}
+
+// "Global" in "Eigenschaft ändern" asks again with the number of persons it renames: No keeps the dialog
+// open and every namesake as they were, Yes renames every holder of the name.
+TEST_F(Journey, GlobalRenameAsksAgainWithTheCount) {
+    const Listed kennedy = open_Listed();
+    ASSERT_NE(kennedy.tree, nullptr);
+    CQuivetDoc* document = kennedy.document;
+    // The persons of the file whose name holds the text.
+    const auto named = [&](const char16_t* text) {
+        ComPtr<IFamilyTree> tree;
+        ComPtr<IPersonManager> persons;
+        ComPtr<IObjectCollection> all;
+        LONG count = 0, found = 0;
+        if (FAILED(document->get_Tree(&tree)) || FAILED(tree->new_PersonList(1, nullptr, 1, &persons)) ||
+            FAILED(persons->get_Persons(&all)) || FAILED(all->get_Count(&count)))
+            return -1;
+        for (LONG index = 1; index <= count; ++index) {
+            ComPtr<IUnknown> item;
+            ComPtr<IPerson> person;
+            ComPtr<IName> name;
+            const char16_t* shown = nullptr;
+            if (SUCCEEDED(all->get_Item(index, &item)) && SUCCEEDED(item.As(&person)) &&
+                SUCCEEDED(person->get_Name(&name)) && SUCCEEDED(name->get_Text(&shown)) && shown &&
+                std::u16string_view(shown).find(text) != std::u16string_view::npos)
+                ++found;
+        }
+        return static_cast<int>(found);
+    };
+    // Bridget, the first person listed.
+    wxTreeCtrl* tree = kennedy.tree;
+    wxTreeItemIdValue cookie;
+    tree->SelectItem(tree->GetFirstChild(tree->GetRootItem(), cookie));
+    ASSERT_TRUE(tree->GetItemText(tree->GetSelection()).Contains("Bridget"));
+    const int holders = named(u"Bridget");
+    ASSERT_GE(holders, 1);
+    ASSERT_EQ(named(u"Zacharias"), 0);
+
+    Box refused, confirmed;
+    bool stayed = false;
+    int renamedOnNo = -1;
+    edit_Selected([&](ui::Dialog& dialog) {
+        wxWindow* given = ui::testing::find_Control(dialog.wx(), kGivenName);
+        EXPECT_TRUE(given && ui::testing::type(given, kFeatureField, "Zacharias")) << "no given-name field";
+        ExpectModal<ui::Dialog> change([&](ui::Dialog& asked) {
+            {
+                auto no = expect_Box(refused, IDNO);
+                ui::testing::click(asked.wx(), kGlobalFeature);
+            }
+            stayed = !asked.is_Ended();
+            renamedOnNo = named(u"Zacharias");
+            auto yes = expect_Box(confirmed, IDYES);
+            ui::testing::click(asked.wx(), kGlobalFeature);
+            return IDOK;
+        });
+        ui::testing::click(dialog.wx(), IDOK);
+        return IDOK;
+    });
+    ASSERT_EQ(refused.shown, 1) << "\"Global\" renames without asking again";
+    EXPECT_TRUE(stayed) << "No to the global rename closed \"Eigenschaft ändern\"";
+    EXPECT_EQ(renamedOnNo, 0) << "No to the global rename renamed";
+    EXPECT_EQ(confirmed.shown, 1);
+    const std::string asked = refused.text.utf8_string();
+    EXPECT_TRUE(std::regex_search(asked, std::regex("„Bridget“ wird [0-9]+-mal verwendet.*„Zacharias“")))
+        << "the question names no count: " << asked;
+    EXPECT_TRUE(ui::testing::pump_Until([&] {
+        return named(u"Zacharias") == holders && named(u"Bridget") == 0;
+    })) << named(u"Zacharias")
+        << " of " << holders << " persons renamed";
+    EXPECT_TRUE(document->IsModified());
+    ui::testing::screenshot(frame_, "journey_global_rename");
 }
 
 // A first name changed in the person editor: the list shows it at once, the document is modified, and Undo

@@ -30,6 +30,7 @@
 #include "platform/com/EnumCursor.h"
 #include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
+#include "platform/ui/InfoColours.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/DialogBuilder.h"
 #include "platform/ui/dialogs/Layout.h"
@@ -39,9 +40,9 @@
 
 namespace {
 
-// The menu button's images; the texts of the status line (rows, columns).
+// The menu button's images; the status line's text with the counts of rows and columns.
 constexpr int kTableIcon = 8971, kTableIconAway = 8972;
-constexpr UINT kTextRows = 4113, kTextColumns = 4709;
+constexpr UINT kTextStatus = 5120;
 
 COLORREF system_Colour(wxSystemColour index) {
     const wxColour colour = wxSystemSettings::GetColour(index);
@@ -197,7 +198,8 @@ HRESULT CTableDlg::setup_Grid() {
     if (!grid_) return E_FAIL;
     windowColour_ = system_Colour(wxSYS_COLOUR_WINDOW);
     faceColour_ = system_Colour(wxSYS_COLOUR_BTNFACE);
-    infoColour_ = system_Colour(wxSYS_COLOUR_INFOBK);
+    const wxColour info = ui::info_Face();
+    infoColour_ = RGB(info.Red(), info.Green(), info.Blue());
     grid_->SetDefaultCellFont(wx()->GetFont());
     grid_->SetLabelFont(wx()->GetFont());
     grid_->SetLabelBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
@@ -357,9 +359,9 @@ HRESULT CTableDlg::set_Columns(IFieldSet* configuration) {
 }
 
 HRESULT CTableDlg::update_Status() {
-    const std::u16string text = text::widen(std::to_string(rows_.size())) + u" " + load_String(kTextRows) +
-                                u", " + text::widen(std::to_string(columns_.size())) + u" " +
-                                load_String(kTextColumns);
+    const char16_t* formatted =
+        format_String(kTextStatus, static_cast<int>(rows_.size()), static_cast<int>(columns_.size()));
+    const std::u16string text = formatted ? formatted : u"";
     if (auto* status = dynamic_cast<CTavStatic*>(ui::window_Of(GetDlgItem(kStatus)))) {
         status->set_Text(ui::to_Wx(text));
         status->InvalidateBestSize();
