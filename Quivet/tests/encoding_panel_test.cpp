@@ -9,6 +9,7 @@
 #include "Quivet/views/CPluginBar.h"
 #include "platform/com/ComObject.h"
 #include "platform/ui/Hwnd.h"
+#include "platform/ui/InfoColours.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/testing/Layout.h"
 #include "platform/ui/testing/testing.h"
@@ -70,6 +71,11 @@ TEST_F(Panels, EncodingAreaListsTheEncodingsSortedWithTheCurrentOneSelected) {
         EXPECT_EQ(selected, c.selected ? wxString(c.selected) : wxString());
         // The current name is kept even when the list does not have it.
         EXPECT_EQ(panel.selected_Name(), c.current);
+        // The explanation is a light information field, also where the desktop's tips are dark.
+        wxWindow* explanation = ui::window_Of(panel.GetDlgItem(quivet::CFileEncodingPanel::kExplanation));
+        ASSERT_NE(explanation, nullptr);
+        EXPECT_EQ(explanation->GetBackgroundColour(), ui::info_Face());
+        EXPECT_EQ(explanation->GetForegroundColour(), ui::info_Text());
         EXPECT_TRUE(ui::testing::check_Layout(panel.wx()));
         panel.DestroyWindow();
     }

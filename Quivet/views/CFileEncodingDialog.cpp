@@ -2,7 +2,6 @@
 
 #include <wx/choice.h>
 #include <wx/filename.h>
-#include <wx/settings.h>
 
 #include "Quivet/app/QuivetModule.h"
 #include "Quivet/res/MainResources.h"
@@ -11,6 +10,7 @@
 #include "platform/resources/dialogs.h"
 #include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
+#include "platform/ui/InfoColours.h"
 #include "platform/ui/StandardDialogs.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/Layout.h"
@@ -71,10 +71,7 @@ bool CFileEncodingPanel::OnInitDialog() {
     if (CAppContext* context = get_AppContext(); context && SUCCEEDED(context->get_Babel(&babel)) && babel)
         babel->translate_Window(hwnd());
     // The explanation on the tooltip colours; the others keep theirs.
-    if (wxWindow* explanation = ui::window_Of(GetDlgItem(kExplanation))) {
-        explanation->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK));
-        explanation->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOTEXT));
-    }
+    ui::show_AsInfo(ui::window_Of(GetDlgItem(kExplanation)));
     // One column of the three, each as wide as the area.
     ui::apply_Panes(wx(),
                     ui::vpane(4) << ui::item(kLabel, ui::grow_h) << ui::item(kChoice, ui::grow_h)

@@ -36,6 +36,7 @@
 #include "platform/text/text.h"
 #include "platform/ui/AutoComplete.h"
 #include "platform/ui/Hwnd.h"
+#include "platform/ui/InfoColours.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WxText.h"
@@ -680,6 +681,9 @@ TEST_F(FeatureDialogs, ChangeDialogMakesANewFeatureOrRenamesTheOldOne) {
             EXPECT_EQ(ui::get_WindowText(d.GetDlgItem(CChangeFeatureDlg::kOldValue)), u"Featuretown");
             EXPECT_EQ(ui::get_WindowText(d.GetDlgItem(CChangeFeatureDlg::kNewValue)), u"Featuretown Neu");
             EXPECT_TRUE(command_Enabled(d, CChangeFeatureDlg::kReferences));
+            // The explanation and the old value are light information fields, also under dark tips.
+            for (int id : {CChangeFeatureDlg::kExplanation, CChangeFeatureDlg::kOldValue})
+                EXPECT_EQ(ui::window_Of(d.GetDlgItem(id))->GetBackgroundColour(), ui::info_Face()) << id;
             EXPECT_TRUE(ui::testing::check_Layout(d.wx()));
             ui::testing::screenshot(d.wx(), "change_feature_dialog");
             ui::testing::click(d.wx(), CChangeFeatureDlg::kNew);

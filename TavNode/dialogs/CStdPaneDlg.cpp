@@ -1,7 +1,6 @@
 #include "TavNode/dialogs/CStdPaneDlg.h"
 
 #include <wx/listbox.h>
-#include <wx/settings.h>
 
 #include <cstring>
 
@@ -11,6 +10,7 @@
 #include "model/IConfigurable.h"
 #include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
+#include "platform/ui/InfoColours.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/Layout.h"
@@ -58,8 +58,7 @@ bool CStdPaneDlg::OnInitDialog() {
     translate_Dialog(kTemplate);
     emphasize_Labels(hwnd(), {kBackgroundHeading, kLayoutHeading, kMarginHeading});
     show_BackgroundName();
-    if (wxWindow* name = ui::window_Of(GetDlgItem(kBackgroundName)))
-        name->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK));
+    ui::show_AsInfo(ui::window_Of(GetDlgItem(kBackgroundName)));
     if (CColourPicker* picker = colour_Picker(hwnd(), kShadowColour)) picker->set_Colour(shadowColour);
     fill_Layouts();
     set_SmallIcon(hwnd(), kIcon);

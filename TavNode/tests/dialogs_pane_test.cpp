@@ -7,6 +7,7 @@
 #include "TavNode/dialogs/CStdPaneDlg.h"
 #include "TavNode/dialogs/DialogHelpers.h"
 #include "TavNode/tests/dialogs_testing.h"
+#include "platform/ui/InfoColours.h"
 #include "platform/ui/testing/harness.h"
 #include "platform/ui/testing/testing.h"
 
@@ -35,6 +36,8 @@ TEST(StdPaneDlg, TheContainersLayoutComesBackAsAFreshCopy) {
     dialog.marginX = 5;
     ExpectModal<CStdPaneDlg> script([&](CStdPaneDlg& d) {
         EXPECT_EQ(text_Of(d, CStdPaneDlg::kBackgroundName), "Hintergrund");
+        // The name is a light information field, also where the desktop's tips are dark.
+        EXPECT_EQ(control(d, CStdPaneDlg::kBackgroundName)->GetBackgroundColour(), ui::info_Face());
         EXPECT_EQ(text_Of(d, CStdPaneDlg::kHorzMargin), "5");
         wxListBox* list = layouts_Of(d);
         EXPECT_GE(list->GetCount(), 3u);

@@ -1,11 +1,11 @@
 #include "TavOpt/pages/COptionPage.h"
 
-#include <wx/settings.h>
 #include <wx/window.h>
 
 #include "TavOpt/pages/CZipPictureStatic.h"
 #include "TavOpt/pages/OptModule.h"
 #include "platform/ui/Hwnd.h"
+#include "platform/ui/InfoColours.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/dialogs/RowLayout.h"
 #include "platform/win/module.h"
@@ -34,10 +34,7 @@ bool COptionPage::OnInitDialog() {
     ui::SetWindowText(hwnd(), load_String(template_Id()));
     translate_Window(hwnd());
     if (wxWindow* header = ui::window_Of(GetDlgItem(header_))) header->SetFont(header->GetFont().Bold());
-    if (wxWindow* information = ui::window_Of(GetDlgItem(information_))) {
-        information->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK));
-        information->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOTEXT));
-    }
+    ui::show_AsInfo(ui::window_Of(GetDlgItem(information_)));
     // Translated texts and the bold header may be wider than the template's.
     ui::refit_Layout(wx());
     if (picture_) picture_->load_ZipPicture(template_Module(), zipResource_);

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <wx/propdlg.h>
-#include <wx/settings.h>
 #include <wx/statbmp.h>
 
 #include <vector>
@@ -20,6 +19,7 @@
 #include "platform/testing/ScopedEnv.h"
 #include "platform/testing/ScreenshotCheck.h"
 #include "platform/testing/TempFolder.h"
+#include "platform/ui/InfoColours.h"
 #include "platform/ui/testing/Layout.h"
 #include "platform/ui/testing/harness.h"
 #include "platform/ui/testing/testing.h"
@@ -177,7 +177,9 @@ TEST_F(OptionPages, PicturesComeFromTheFirstJpegOfTheZipResourceOrStayEmpty) {
             wxWindow* header = ui::testing::find_Control(page.wx(), kHeader);
             EXPECT_EQ(header->GetFont().GetWeight(), wxFONTWEIGHT_BOLD);
             wxWindow* information = ui::testing::find_Control(page.wx(), kInformation);
-            EXPECT_EQ(information->GetBackgroundColour(), wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK));
+            // A light information field, also where the desktop's tips are dark.
+            EXPECT_EQ(information->GetBackgroundColour(), ui::info_Face());
+            EXPECT_EQ(information->GetForegroundColour(), ui::info_Text());
             sheet.press(ui::ID_WIZFINISH);
             return 0;
         });
