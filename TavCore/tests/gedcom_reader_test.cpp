@@ -616,6 +616,25 @@ TEST(GedcomReader, CancelLeavesNothing) {
     }
 }
 
+// The reader asks whether to stop once a shown step (one per cent) of each pass, not once a record: an answer
+// may pump the window's messages. A stop in the last pass still leaves nothing.
+TEST(GedcomReader, AStopIsAskedForOncePerShownStep) {
+    Tree tree;
+    auto counting = com::make_object<tavtest::CFakeProgress>();
+    ASSERT_EQ(core::read_GedcomFile(*tree, sample("royal92.ged").c_str(), counting.Get()), S_OK);
+    const int asked = counting->asked();
+    EXPECT_GT(asked, 3);
+    // The records and the two linking passes, each at most once a step and once as it begins.
+    EXPECT_LE(asked, 3 * 102) << "royal92.ged has " << tree->persons().count() << " persons";
+
+    Tree stopped;
+    auto stop = com::make_object<tavtest::CFakeProgress>();
+    stop->cancel_At(asked);
+    EXPECT_EQ(core::read_GedcomFile(*stopped, sample("royal92.ged").c_str(), stop.Get()), E_ABORT);
+    EXPECT_EQ(stopped->persons().count(), 0);
+    EXPECT_EQ(stopped->families().count(), 0);
+}
+
 TEST(GedcomReader, TreeOpenReadsThroughTheReaderAndKeepsItsContentsOnFailure) {
     Tree tree;
     ComPtr<IDocumentFile2> document;

@@ -152,13 +152,23 @@ public:
         shown_ = percent;
         target_->set_Pos(id_, position);
     }
-    bool cancelled() const { return target_ && target_->is_Canceled() != S_OK; }
+    // Asks the target at the first call, at the first call of a new pass, and then once the shown step has
+    // moved: an answer may pump the window's messages, which for every record would cost more than the read.
+    bool cancelled() {
+        if (!target_ || asked_ == shown_) return false;
+        asked_ = shown_;
+        return target_->is_Canceled() != S_OK;
+    }
+    // The next cancelled() asks, whatever was shown since.
+    void new_Pass() { asked_ = kNotAsked; }
 
 private:
+    static constexpr LONG kNotAsked = -2;
     IProgressSrc* target_;
     LONG id_;
     LONG maximum_;
     LONG shown_ = -1;
+    LONG asked_ = kNotAsked;
 };
 
 // Sorts the persons by number, keeping the file's order among equal numbers. The numbers are taken out first:
@@ -611,6 +621,7 @@ HRESULT CGedcomRead::link_Families() {
         person->settle_Families();
     // A couple's further family (a remarriage) stays in the tree's list only. Its children join the family
     // the couple has, which is the one a child's parents lead to.
+    range.new_Pass();
     for (std::size_t index = families_.size(); index-- > 0;) {
         if (range.cancelled()) return E_ABORT;
         PendingFamily* pending = &families_[index];
