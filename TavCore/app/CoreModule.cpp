@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdarg>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "TavCore/formats/plugins/BuiltinPlugins.h"
 #include "TavCore/foundation/module/CoreLog.h"
@@ -50,21 +52,23 @@ int CCoreModule::get_LanguageIndex() {
 
 CEventTypeList* CCoreModule::get_FamilyEventTypes() {
     std::lock_guard guard(lock_);
-    if (!familyTypes_) familyTypes_ = new_EventTypes(u'F');
+    if (!familyTypes_) make_EventTypes();
     return familyTypes_;
 }
 
 CEventTypeList* CCoreModule::get_PersonEventTypes() {
     std::lock_guard guard(lock_);
-    if (!personTypes_) personTypes_ = new_EventTypes(u'P');
+    if (!personTypes_) make_EventTypes();
     return personTypes_;
 }
 
-CEventTypeList* CCoreModule::new_EventTypes(char16_t kind) {
-    CEventTypeList* list = CEventTypeList::create(kind);
-    // A catalogue that cannot be read leaves the list to types made from tags as they are met.
-    load_EventCatalog(*list, catalog_Language(get_LanguageIndex()));
-    return list;
+void CCoreModule::make_EventTypes() {
+    // Every tree asks for both: the lists that are missing are filled in one read of the catalogue.
+    std::vector<CEventTypeList*> made;
+    for (auto [list, kind] : {std::pair{&personTypes_, u'P'}, std::pair{&familyTypes_, u'F'}})
+        if (!*list) made.push_back(*list = CEventTypeList::create(kind));
+    // A catalogue that cannot be read leaves the lists to types made from tags as they are met.
+    load_EventCatalog(made, catalog_Language(get_LanguageIndex()));
 }
 
 CMessageList& CCoreModule::get_Messages() {

@@ -397,6 +397,19 @@ TEST(EventCatalog, ResourceHoldsTheTypesOfBothKinds) {
         CEventTypeList::destroy(list);
     }
     EXPECT_EQ(total, 71u);
+
+    // One read fills a list of each kind with the same types, in the language asked for.
+    CEventTypeList* persons = CEventTypeList::create(u'P');
+    CEventTypeList* families = CEventTypeList::create(u'F');
+    CEventTypeList* const both[] = {persons, families};
+    EXPECT_EQ(core::load_EventCatalog(both, u"de"), S_OK);
+    EXPECT_EQ(persons->types().size(), cases[0].count);
+    EXPECT_EQ(families->types().size(), cases[1].count);
+    EXPECT_EQ(families->lookup(u"BIRT"), nullptr);
+    ASSERT_NE(families->lookup(u"MARR"), nullptr);
+    EXPECT_EQ(definition(families->lookup(u"MARR")), u"MARR|Hochzeit|Hochzeit|Hochzeit");
+    CEventTypeList::destroy(persons);
+    CEventTypeList::destroy(families);
 }
 
 TEST(EventCatalog, LabelsInTheChosenLanguage) {

@@ -57,8 +57,8 @@ public:
 private:
     CCoreModule();
     ~CCoreModule();
-    // A shared list filled from the built-in catalogue.
-    CEventTypeList* new_EventTypes(char16_t kind);
+    // Makes the shared lists that are missing and fills them from the built-in catalogue.
+    void make_EventTypes();
 
     std::recursive_mutex lock_;
     ConfigureAnswer configureAnswer_;

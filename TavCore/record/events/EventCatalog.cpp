@@ -1,6 +1,7 @@
 #include "TavCore/record/events/EventCatalog.h"
 
 #include <string>
+#include <vector>
 
 #include "TavCore/record/events/CEventTypeList.h"
 #include "platform/com/ComObject.h"
@@ -31,21 +32,27 @@ std::u16string_view attribute(ISAXAttributes* attributes, std::u16string_view na
     return view_Of(value, length);
 }
 
-// Takes the events of one kind in document order: an "event" of the kind selects its type, a "description"
-// in the language enables its label elements, whose texts set the labels.
+std::u16string_view kind_Name(const CEventTypeList& list) {
+    return list.kind() == u'P' ? u"person" : u"family";
+}
+
+// Takes the events of the lists' kinds in document order: an "event" of a list's kind selects its type in
+// that list, a "description" in the language enables its label elements, whose texts set the labels.
 class CCatalogHandler final : public com::ComObject<ISAXContentHandler> {
 public:
-    CCatalogHandler(CEventTypeList& list, std::u16string_view language)
-        : list_(list), kind_(list.kind() == u'P' ? u"person" : u"family"), language_(language) {}
+    CCatalogHandler(std::span<CEventTypeList* const> lists, std::u16string_view language)
+        : lists_(lists.begin(), lists.end()), language_(language) {}
 
     HRESULT startElement(const char16_t*, int, const char16_t* localName, int localLength, const char16_t*,
                          int, ISAXAttributes* attributes) override {
         std::u16string_view name = view_Of(localName, localLength);
         text_.clear();
         if (name == u"event") {
-            std::u16string_view tag = attribute(attributes, u"id");
-            type_ =
-                attribute(attributes, u"type") == kind_ && !tag.empty() ? list_.find_EventType(tag) : nullptr;
+            const std::u16string_view tag = attribute(attributes, u"id");
+            const std::u16string_view kind = attribute(attributes, u"type");
+            type_ = nullptr;
+            for (CEventTypeList* list : lists_)
+                if (!tag.empty() && kind == kind_Name(*list)) type_ = list->find_EventType(tag);
         } else if (name == u"description" && type_ && !inLanguage_) {
             inLanguage_ = attribute(attributes, u"xml:lang") == language_;
             languageDepth_ = depth_;
@@ -87,8 +94,7 @@ public:
     HRESULT skippedEntity(const char16_t*, int) override { return S_OK; }
 
 private:
-    CEventTypeList& list_;
-    std::u16string_view kind_;
+    std::vector<CEventTypeList*> lists_;
     std::u16string language_;
     CEventType* type_ = nullptr;
     bool inLanguage_ = false;
@@ -101,13 +107,19 @@ private:
 }  // namespace
 
 HRESULT read_EventCatalog(CEventTypeList& list, IStream* document, std::u16string_view language) {
+    CEventTypeList* const lists[] = {&list};
+    return read_EventCatalog(lists, document, language);
+}
+
+HRESULT read_EventCatalog(std::span<CEventTypeList* const> lists, IStream* document,
+                          std::u16string_view language) {
     if (!document) return E_INVALIDARG;
     ComPtr<IMSXMLFactory> factory;
     HRESULT hr = CreateMSXMLFactory(&factory);
     ComPtr<ISAXXMLReader> reader;
     if (SUCCEEDED(hr)) hr = factory->new_SAXReader(&reader);
     if (FAILED(hr)) return hr;
-    auto handler = com::make_object<CCatalogHandler>(list, language);
+    auto handler = com::make_object<CCatalogHandler>(lists, language);
     hr = reader->putContentHandler(handler.Get());
     if (FAILED(hr)) return hr;
     VARIANT input{};
@@ -117,14 +129,19 @@ HRESULT read_EventCatalog(CEventTypeList& list, IStream* document, std::u16strin
 }
 
 HRESULT load_EventCatalog(CEventTypeList& list, std::u16string_view language) {
-    static const HMODULE module = res::module_Of(reinterpret_cast<const void*>(&load_EventCatalog));
+    CEventTypeList* const lists[] = {&list};
+    return load_EventCatalog(lists, language);
+}
+
+HRESULT load_EventCatalog(std::span<CEventTypeList* const> lists, std::u16string_view language) {
+    static const HMODULE module = res::module_Of(reinterpret_cast<const void*>(&catalog_Language));
     ComPtr<IStream> archive;
     HRESULT hr = CreateStreamOnResourceW(&archive, module, MAKEINTRESOURCEW(kCatalogResource), u"ZIP");
     ComPtr<IStorageIn> storage;
     if (SUCCEEDED(hr)) hr = CreateStorageInOnZipStreamW(&storage, archive.Get(), nullptr, 0);
     ComPtr<IStream> document;
     if (SUCCEEDED(hr)) hr = storage->open_Stream(&document, u"events.xml");
-    return SUCCEEDED(hr) ? read_EventCatalog(list, document.Get(), language) : hr;
+    return SUCCEEDED(hr) ? read_EventCatalog(lists, document.Get(), language) : hr;
 }
 
 std::u16string_view catalog_Language(int languageIndex) {

@@ -3,6 +3,7 @@
 // one "description" element per language ("xml:lang") with the texts "short", "long" and "description".
 #pragma once
 
+#include <span>
 #include <string_view>
 
 #include "platform/com/unknown.h"
@@ -16,8 +17,12 @@ class CEventTypeList;
 // Fills the list with the catalogue's types of its kind, labelled in the language ("de", "en"). A catalogue
 // that cannot be opened or read leaves what was read so far and answers the failure.
 HRESULT load_EventCatalog(CEventTypeList& list, std::u16string_view language);
+// Fills lists of both kinds in one read of the catalogue.
+HRESULT load_EventCatalog(std::span<CEventTypeList* const> lists, std::u16string_view language);
 // The same from a stream of the XML document.
 HRESULT read_EventCatalog(CEventTypeList& list, IStream* document, std::u16string_view language);
+HRESULT read_EventCatalog(std::span<CEventTypeList* const> lists, IStream* document,
+                          std::u16string_view language);
 // The catalogue's language for a language index of the language object: German for 0, else English.
 std::u16string_view catalog_Language(int languageIndex);
 
