@@ -72,7 +72,13 @@ foreach(target IN LISTS _tav_all_targets)
   list(APPEND TAV_INSTALLED_TARGETS ${target})
   # Built with the installed RUNPATH: the build folder's bin/ is its own folder too. A build RUNPATH would be
   # padded with empty entries to make room for the installed one, and an empty entry is the current folder.
-  set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN" BUILD_WITH_INSTALL_RPATH ON)
+  # The base library links no library of the project and has none: what it opens by a bare name after its
+  # own search (win::load_Library) then comes from the system's library path alone.
+  if(target STREQUAL "platform")
+    set_target_properties(${target} PROPERTIES BUILD_WITH_INSTALL_RPATH ON)
+  else()
+    set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN" BUILD_WITH_INSTALL_RPATH ON)
+  endif()
   install(TARGETS ${target}
     RUNTIME DESTINATION ${TAV_INSTALL_PRIVATE_DIR}
     LIBRARY DESTINATION ${TAV_INSTALL_PRIVATE_DIR} NAMELINK_SKIP)
