@@ -763,6 +763,70 @@ TEST_F(Views, ThePictureViewSetsUpPreviewsAndPrintsItsChart) {
               std::string::npos);
 }
 
+// The dark pixels of a page: chart text, frames and lines; the sheets' grey labels and cut lines are lighter.
+long dark_Pixels(const wxImage& page) {
+    long dark = 0;
+    const unsigned char* rgb = page.GetData();
+    for (long k = 0, n = static_cast<long>(page.GetWidth()) * page.GetHeight(); k < n; ++k, rgb += 3)
+        if (rgb[0] < 0x90 || rgb[1] < 0x90 || rgb[2] < 0x90) ++dark;
+    return dark;
+}
+
+// Kennedy's charts of every kind in the chart view's preview: the preview shows the pages the printer
+// prints, each with as much of the chart (a sheet whose part of a wide tree holds nothing is empty in both),
+// against the same job printed to a PDF file and rendered by pdftoppm at the preview's 72 dpi.
+TEST_F(Views, TheChartPreviewShowsThePagesThatArePrinted) {
+    TAV_NEED_TOOLS("pdftoppm");
+    ChartUnderTest chart = open_Chart();
+    ASSERT_NE(chart.window, nullptr);
+    gdi::get_FileDeviceSettings(ui::app_Printer().names, ui::app_Printer().mode);
+    for (UINT kind = 16446; kind <= 16450; ++kind) {
+        SCOPED_TRACE(kind);
+        chart.view->execute_Command(kind);
+        ui::testing::pump(std::chrono::milliseconds(100));
+        chart.view->execute_Command(57609);
+        ui::PreviewFrame* preview = nullptr;
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* found = dynamic_cast<ui::PreviewFrame*>(window)) preview = found;
+        ASSERT_NE(preview, nullptr);
+        std::vector<long> shown;
+        for (int page = 0; page < preview->page_Count(); ++page)
+            shown.push_back(dark_Pixels(preview->page(page).ConvertToImage()));
+        ui::testing::screenshot(preview, "quivet_chart_preview_" + std::to_string(kind));
+        preview->Destroy();
+        ui::testing::pump(std::chrono::milliseconds(50));
+
+        // The tile settings confirmed, then the print dialog's PDF file.
+        const std::string pdf = folder_.path("chart" + std::to_string(kind) + ".pdf");
+        ExpectModal<wxDialog> dialogs([&](wxDialog& d) {
+            auto* print = dynamic_cast<ui::PrintDialog*>(&d);
+            if (!print) return static_cast<int>(IDOK);
+            print->choose_Printer(print->file_Device());
+            print->set_OutputFile(text::from_Utf8(pdf));
+            return static_cast<int>(wxID_OK);
+        });
+        chart.view->execute_Command(57607);
+        ASSERT_TRUE(fs::exists(pdf));
+        const std::string pages = folder_.path("page" + std::to_string(kind));
+        ASSERT_EQ(tavtest::run_Tool({"pdftoppm", "-r", "72", "-png", pdf, pages}).status, 0);
+        std::vector<long> printed;
+        for (std::size_t page = 1; page <= shown.size() + 1; ++page) {
+            const std::string number = std::to_string(page);
+            const std::string digits = shown.size() >= 10 && page < 10 ? "0" + number : number;
+            wxImage image;
+            if (!fs::exists(pages + "-" + digits + ".png") ||
+                !image.LoadFile(wxString::FromUTF8(pages + "-" + digits + ".png"), wxBITMAP_TYPE_PNG))
+                break;
+            printed.push_back(dark_Pixels(image));
+        }
+        ASSERT_EQ(printed.size(), shown.size());
+        for (std::size_t page = 0; page < shown.size(); ++page) {
+            EXPECT_EQ(shown[page] == 0, printed[page] == 0) << "page " << page + 1;
+            EXPECT_NEAR(shown[page], printed[page], 60 + printed[page] / 20) << "page " << page + 1;
+        }
+    }
+}
+
 // "Senden" in the chart view: the mail program gets the chart as one picture attachment.
 TEST_F(Views, SendingTheChartViewAttachesItsPicture) {
     TAV_NEED_TOOLS("identify");
