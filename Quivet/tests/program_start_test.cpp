@@ -1,0 +1,201 @@
+// The built program started under a window manager on files it cannot open, as a user names them on the
+// command line: each start shows its error box, and once the user closed the box the main window stays
+// open and closes when asked. A truncated family file opens with what it holds.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/testing/RunTool.h"
+#include "platform/testing/TempFolder.h"
+
+// Last: it brings Xlib, whose names (None, Bool, Status) other headers use.
+#include "Quivet/tests/ProgramRunner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace quivet::testing;
+
+const std::string kStartProgram = std::string(TAV_BINARY_DIR) + "/bin/Quivet";
+const std::string kStartKennedy = std::string(TAV_TESTDATA) + "/gedcom/kennedy.ged";
+
+// A red pixel as a PNG file.
+constexpr char kRedPixel[] =
+    "\x89\x50\x4E\x47\x0D\x0A\x1A\x0A\x00\x00\x00\x0D\x49\x48\x44\x52\x00\x00\x00\x01\x00\x00\x00\x01\x08\x02"
+    "\x00\x00\x00\x90\x77\x53\xDE\x00\x00\x00\x0C\x49\x44\x41\x54\x78\x9C\x63\xF8\xCF\xC0\x00\x00\x03\x01"
+    "\x01\x00\xC9\xFE\x92\xEF\x00\x00\x00\x00\x49\x45\x4E\x44\xAE\x42\x60\x82";
+
+std::string file_Text(const std::string& path) {
+    return tavtest::TempFolder::read_File(path);
+}
+
+// The shown windows of the process (_NET_WM_PID), in the window manager's stacking order.
+std::vector<Window> windows_Of(Display* display, pid_t pid) {
+    std::vector<Window> found;
+    const Atom property = XInternAtom(display, "_NET_WM_PID", False);
+    for (Window window : root_Windows(display, "_NET_CLIENT_LIST_STACKING")) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, left = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, window, property, 0, 1, False, XA_CARDINAL, &type, &format, &count,
+                               &left, &data) == Success &&
+            data) {
+            if (count == 1 && static_cast<pid_t>(*reinterpret_cast<const unsigned long*>(data)) == pid)
+                found.push_back(window);
+            XFree(data);
+        }
+    }
+    return found;
+}
+
+class BadStart : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TAV_NEED_JUDGE(tavtest::has_Tool("openbox"), "openbox");
+        fs::create_directories(folder_.path("registry"));
+        fs::create_directories(folder_.path("runtime"));
+        display_ = XOpenDisplay(nullptr);
+        ASSERT_NE(display_, nullptr);
+        // A request to close may reach a window that has just gone.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        wm_ = std::make_unique<Child>(std::vector<std::string>{"openbox", "--sm-disable"},
+                                      environment_With({}), folder_.path("wm.err"));
+        ASSERT_TRUE(wait_For([&] { return !root_Windows(display_, "_NET_SUPPORTING_WM_CHECK").empty(); },
+                             std::chrono::seconds(30)));
+    }
+    void TearDown() override {
+        wm_.reset();
+        if (display_) XCloseDisplay(display_);
+    }
+
+    std::unique_ptr<Child> start(const std::string& file, const std::string& name) {
+        return std::make_unique<Child>(
+            std::vector<std::string>{kStartProgram, file},
+            environment_With({"TAV_REGISTRY_DIR=" + folder_.path("registry"),
+                              "XDG_RUNTIME_DIR=" + folder_.path("runtime"), "TAV_LOG_LEVEL=INFO"}),
+            folder_.path(name + ".err"));
+    }
+    void screenshot(const std::string& name) {
+        const std::string shots = std::string(TAV_BINARY_DIR) + "/screenshots";
+        fs::create_directories(shots);
+        const std::string command = "import -display \"" + std::string(DisplayString(display_)) +
+                                    "\" -window root \"" + shots + "/program_start_" + name +
+                                    ".png\" 2>/dev/null";
+        EXPECT_EQ(std::system(command.c_str()), 0) << name;
+    }
+
+    tavtest::TempFolder folder_{"quivet-bad-start"};
+    Display* display_ = nullptr;
+    std::unique_ptr<Child> wm_;
+};
+
+TEST_F(BadStart, EachFileSaysItCannotBeOpenedAndTheWindowThenCloses) {
+    const std::string png = folder_.path("some.png");
+    std::ofstream(png, std::ios::binary).write(kRedPixel, sizeof kRedPixel - 1);
+    const std::string empty = folder_.path("empty.ged");
+    std::ofstream(empty).close();
+    const std::string whole = file_Text(kStartKennedy);
+    const std::string truncated = folder_.path("truncated.ged");
+    std::ofstream(truncated, std::ios::binary) << whole.substr(0, whole.size() / 3);
+    const struct {
+        const char* name;
+        std::string file;
+        bool opens;
+        bool wizard;  // the first start's options wizard opens over the main window
+    } starts[] = {{"png", png, false, true},
+                  {"empty", empty, false, false},
+                  {"missing", folder_.path("missing.ged"), false, false},
+                  {"truncated", truncated, true, false}};
+    for (const auto& s : starts) {
+        SCOPED_TRACE(s.name);
+        auto program = start(s.file, s.name);
+        ASSERT_GT(program->pid(), 0);
+        const auto log = [&] { return file_Text(folder_.path(std::string(s.name) + ".err")); };
+        const auto shown = [&] { return windows_Of(display_, program->pid()); };
+        Window frame = 0;
+        if (!s.opens) {
+            // The error box, under the program's name, comes first (the splash screen may stand beside
+            // it): the main window shows once it is closed.
+            Window box = 0;
+            ASSERT_TRUE(wait_For(
+                [&] {
+                    for (Window window : shown())
+                        if (title_Of(display_, window).find("Stammbaum") != std::string::npos) box = window;
+                    return box != 0;
+                },
+                std::chrono::seconds(90)))
+                << log();
+            screenshot(s.name);
+            EXPECT_TRUE(close_Until(
+                display_, box,
+                [&] {
+                    const auto now = shown();
+                    return std::find(now.begin(), now.end(), box) == now.end();
+                },
+                std::chrono::seconds(60)))
+                << "the error box stays: " << log();
+        }
+        // The main window, alone or with the first start's options wizard over it, which the user closes.
+        Window wizard = 0;
+        const auto find = [&] {
+            const auto now = shown();
+            frame = wizard = 0;
+            for (Window window : now)
+                if (!owner_Of(display_, window) &&
+                    title_Of(display_, window).find("Stammbaum") != std::string::npos)
+                    frame = window;
+            for (Window window : now)
+                if (frame && owner_Of(display_, window) == frame) wizard = window;
+            return frame && (wizard != 0) == s.wizard;
+        };
+        const auto titles = [&] {
+            std::string listed;
+            for (Window window : shown())
+                listed +=
+                    " \"" + title_Of(display_, window) + "\"" + (owner_Of(display_, window) ? "(owned)" : "");
+            return listed;
+        };
+        if (!wait_For(find, std::chrono::seconds(90))) screenshot(std::string(s.name) + "_failed");
+        ASSERT_TRUE(find()) << "the main window does not show after the error box; shown:" << titles() << "\n"
+                            << log();
+        if (s.opens) {
+            EXPECT_NE(title_Of(display_, frame).find("truncated.ged"), std::string::npos)
+                << title_Of(display_, frame);
+        }
+        if (wizard) {
+            ASSERT_TRUE(close_Until(
+                display_, wizard,
+                [&] {
+                    const auto now = shown();
+                    return std::find(now.begin(), now.end(), wizard) == now.end();
+                },
+                std::chrono::seconds(60)))
+                << "the options wizard stays";
+        }
+        if (s.opens) screenshot(s.name);
+        // The window answers the request to close, and the program ends well.
+        EXPECT_TRUE(close_Until(
+            display_, frame,
+            [&] {
+                const auto now = shown();
+                return std::find(now.begin(), now.end(), frame) == now.end();
+            },
+            std::chrono::seconds(60)))
+            << "the main window refuses to close: " << log();
+        EXPECT_EQ(program->wait(std::chrono::seconds(60)), 0) << log();
+        if (!s.opens) {
+            EXPECT_NE(log().find("Started without a document"), std::string::npos) << log();
+        }
+        EXPECT_EQ(log().find("ERROR: AddressSanitizer"), std::string::npos) << log();
+    }
+}
+
+}  // namespace
