@@ -165,10 +165,9 @@ void CPersonTreeFillTask::set_Progress(UINT textId) {
 
 HRESULT CPersonTreeFillTask::execute(ITaskHost* host) {
     host_ = host;
-    wxTreeItemId remembered;
     HRESULT code = S_OK;
     try {
-        remembered = with_Tree([this](CPersonTreeCtrl& tree) {
+        remembered_ = with_Tree([this](CPersonTreeCtrl& tree) {
             wxBeginBusyCursor();
             tree.Freeze();
             drawingOff_ = true;
@@ -200,7 +199,7 @@ HRESULT CPersonTreeFillTask::execute(ITaskHost* host) {
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
         report_Count(static_cast<long>(elapsed.count()));
         with_Tree([&](CPersonTreeCtrl& tree) {
-            if (!tree.GetSelection().IsOk() && tree.contains(remembered)) tree.SelectItem(remembered);
+            if (!tree.GetSelection().IsOk() && tree.contains(remembered_)) tree.SelectItem(remembered_);
             return true;
         });
         ui::PostMessage(owner_, registered().personListFilled, 0, 0);
@@ -271,6 +270,22 @@ void CPersonTreeFillTask::synchronise(const wxTreeItemId& parent,
             fill_Children(child.item, family.Get());
         else if (child.person && SUCCEEDED(child.object.As(&person)))
             fill_Families(child.item, person.Get());
+    }
+    // The tree deletes a row by looking for it among its siblings: a level that keeps none of its rows goes
+    // in one step, or a long list followed by another would take a time of the square of its length.
+    if (kept.empty() && !removed.empty()) {
+        with_Tree([&](CPersonTreeCtrl& tree) {
+            // The remembered row goes too when it lies below the level.
+            for (wxTreeItemId up = remembered_; up.IsOk() && up != tree.root(); up = tree.GetItemParent(up))
+                if (tree.GetItemParent(up) == parent) {
+                    remembered_ = wxTreeItemId();
+                    break;
+                }
+            tree.DeleteChildren(parent);
+            return true;
+        });
+        removed.clear();
+        stop_Check();
     }
     // New items in the collection's order, a batch per trip.
     std::vector<IUnknown*> added;

@@ -84,6 +84,8 @@ private:
     ComPtr<IText> progress_;
     ITaskHost* host_ = nullptr;  // while executing
     bool drawingOff_ = false;
+    // The row selected when the fill began; reselected at its end while it is still there.
+    wxTreeItemId remembered_;
 };
 
 }  // namespace tavdlgx

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,12 +25,14 @@
 #include "model/IFamily.h"
 #include "model/IFamilyTree.h"
 #include "model/IFileDropHost.h"
+#include "model/IItemCollection.h"
 #include "model/IObjectCollection.h"
 #include "model/IPerson.h"
 #include "model/ISelectionTarget.h"
 #include "model/ISortOrder.h"
 #include "model/testing/ModelStubs.h"
 #include "platform/com/ComObject.h"
+#include "platform/com/EnumCursor.h"
 #include "platform/com/connection.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
@@ -473,6 +476,55 @@ TEST_F(PersonList, ASmallerListReplacesTheShownOneAndKeepsItsSelectedPerson) {
     EXPECT_EQ(dialog_->set_Objects(nullptr, nullptr), E_INVALIDARG);
     EXPECT_TRUE(roots().empty());
     EXPECT_FALSE(tree()->IsEnabled());
+}
+
+// Tree mode over one family's children, then over another's that shares none of them: the rows are the
+// second family's children, the first ones' rows gone in one step.
+TEST_F(PersonList, TreeModeOverAListWithNoneOfTheShownPersonsListsOnlyTheNewOnes) {
+    // Two families of the file with children, none of them shared.
+    std::vector<ComPtr<IFamily>> families;
+    std::set<LONG> children[2];
+    ComPtr<IObjectCollection> persons;
+    ComPtr<IPersonManager> all;
+    ASSERT_EQ(tree_.As(&all), S_OK);
+    ASSERT_EQ(all->get_Persons(&persons), S_OK);
+    for (com::CursorOf<IObjectCollection> cursor(persons.Get()); !cursor.at_End() && families.size() < 2;
+         cursor.advance()) {
+        ComPtr<IPerson> person;
+        ComPtr<IItemCollection> own;
+        if (!cursor.get() || FAILED(cursor.get()->QueryInterface(IID_PPV_ARGS(&person))) ||
+            FAILED(person->get_Families(&own)) || !own)
+            continue;
+        for (com::CursorOf<IItemCollection> family(own.Get()); !family.at_End() && families.size() < 2;
+             family.advance()) {
+            ComPtr<IFamily> found;
+            ComPtr<IObjectCollection> kids;
+            if (!family.get() || FAILED(family.get()->QueryInterface(IID_PPV_ARGS(&found))) ||
+                FAILED(found->get_Children(&kids)) || !kids)
+                continue;
+            std::set<LONG> ids;
+            for (com::CursorOf<IObjectCollection> kid(kids.Get()); !kid.at_End(); kid.advance())
+                ids.insert(person_Id(kid.get()));
+            const bool shared = !families.empty() && std::any_of(ids.begin(), ids.end(), [&](LONG id) {
+                return children[0].count(id) != 0;
+            });
+            if (ids.empty() || shared) continue;
+            children[families.size()] = ids;
+            families.push_back(found);
+        }
+    }
+    ASSERT_EQ(families.size(), 2u);
+    ASSERT_EQ(dialog_->set_Mode(1), S_OK);
+    for (int i = 0; i < 2; ++i) {
+        logs_[0]->heard.clear();
+        ASSERT_EQ(dialog_->set_Objects(families[i].Get(), tree_.Get()), S_OK);
+        ASSERT_TRUE(filled());
+        std::set<LONG> shown;
+        for (IUnknown* row : roots())
+            shown.insert(person_Id(row));
+        EXPECT_EQ(shown, children[i]) << "family " << i;
+        EXPECT_EQ(roots().size(), children[i].size());
+    }
 }
 
 // An event that holds data or not.
