@@ -231,6 +231,23 @@ TEST(GedcomUnreadLines, FurtherSexLinesAreKeptAsRead) {
     }
 }
 
+// An occupation with a date or lines below it is the person's occupation and an event: it is saved once.
+TEST(GedcomUnreadLines, AnOccupationEventIsSavedOnce) {
+    Tree tree;
+    const std::string written =
+        round_Trip(std::string(kHead) +
+                       "0 @I1@ INDI\n1 NAME Anna /Berg/\n1 OCCU Bäuerin\n2 DATE 1920\n"
+                       "2 _SEEN x\n0 TRLR\n",
+                   tree);
+    EXPECT_EQ(tag_Counts(written).at("OCCU"), 1) << written;
+    EXPECT_NE(written.find("1 OCCU Bäuerin\n2 DATE 1920\n"), std::string::npos) << written;
+    EXPECT_EQ(text::to_Utf8(text::view(tree->find_PersonById(1)->get_OccupationText())), "Bäuerin");
+    // An occupation the user changed is written besides the event.
+    tree->find_PersonById(1)->set_OccupationFeature(u"Lehrerin", tree->feature_Catalog());
+    tavtest::TempFolder folder;
+    EXPECT_EQ(tag_Counts(saved(*tree, folder, "edited.ged")).at("OCCU"), 2);
+}
+
 // Pointers in kept lines name the records as the save spells them: persons and sources by their numbers,
 // notes by their text, families by the number the save gives them.
 TEST(GedcomUnreadLines, PointersNameTheSavedRecords) {

@@ -9,6 +9,9 @@
 #include "TavCore/formats/gedcom/emitters/CoupleFamilies.h"
 #include "TavCore/formats/gedcom/emitters/GedcomEmitters.h"
 #include "TavCore/formats/gedcom/emitters/GedcomRecord.h"
+#include "TavCore/record/events/CEventList.h"
+#include "TavCore/record/events/CTypedEventValue.h"
+#include "TavCore/record/events/EventHolder.h"
 #include "TavCore/record/values/CNameParts.h"
 #include "TavCore/record/values/ReligionCodes.h"
 #include "TavCore/tree/persons/CFamily.h"
@@ -58,6 +61,17 @@ HRESULT write_Name(GedcomRecord& record, std::u16string& line, Part part) {
 }
 
 // The name of a person of this library, from its parts without a name object.
+// An occupation read from an OCCU line with a date or other lines below it is the person's occupation and
+// an event of its own, which writes the line: the occupation's own line would repeat it.
+bool is_OccupationEvent(const core::CPerson& person) {
+    const core::CPersonExtra* extra = person.find_Extra();
+    const core::CEventList* events = extra ? extra->events() : nullptr;
+    EventHolder* holder = events ? events->find_Event(u"OCCU") : nullptr;
+    const auto* value = holder ? dynamic_cast<const CTypedEventValue*>(holder->event_Value()) : nullptr;
+    const char16_t* occupation = person.get_OccupationText();
+    return value && occupation && value->text() == occupation;
+}
+
 void write_KeptName(IGedcomWriter* writer, core::CPerson& person, std::u16string& line) {
     const CNameParts& name = person.name();
     GedcomRecord record(writer, IID_IName, person.person_Face());
@@ -124,7 +138,7 @@ class CPersonEmitter final : public CEmitterOf<IPerson> {
         if (!kept || (extra && has_Address(extra->addresses())))
             record.part(IID_IPersonAddresses, person, &IPerson::get_Address);
         record.text(u"PLAC", person, &IPerson::get_PlaceText);
-        record.text(u"OCCU", person, &IPerson::get_OccupationText);
+        if (!kept || !is_OccupationEvent(*kept)) record.text(u"OCCU", person, &IPerson::get_OccupationText);
         record.text(u"REFN", person, &IPerson::get_RefNumber);
         LONG religion = 0;
         if (SUCCEEDED(person->get_Religion(&religion)) && religion != 0) {
