@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -135,10 +136,19 @@ bool is_Elf(const std::string& path) {
     return n == 4 && magic[0] == 0x7F && magic[1] == 'E' && magic[2] == 'L' && magic[3] == 'F';
 }
 
-HMODULE open_Library(const std::string& path) {
-    if (path.find('/') != std::string::npos && !is_Elf(path)) {
-        t_loadError = path + ": not a shared library";
+HMODULE open_Library(const std::string& given) {
+    if (given.find('/') != std::string::npos && !is_Elf(given)) {
+        t_loadError = given + ": not a shared library";
         return no_Module(ERROR_BAD_EXE_FORMAT);
+    }
+    // A link is opened as the file it leads to: the loader finds the library's own dependencies ($ORIGIN)
+    // beside that file, not beside the link.
+    std::string path = given;
+    if (path.find('/') != std::string::npos) {
+        if (char* real = ::realpath(path.c_str(), nullptr)) {
+            path = real;
+            std::free(real);
+        }
     }
     void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {

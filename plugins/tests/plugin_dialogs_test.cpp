@@ -196,7 +196,9 @@ TEST(PictureStatic, FitsThePictureCentred) {
 class PluginFolder {
 public:
     PluginFolder() {
-        copy(TAV_BINARY_DIR "/bin/TavNumberingU.gfl", "TavNumberingU.gfl");
+        // Linked, not copied: the plug-in finds the libraries it needs beside itself, as where it is
+        // installed.
+        fs::create_symlink(TAV_BINARY_DIR "/bin/TavNumberingU.gfl", folder_.path("TavNumberingU.gfl"));
         for (const char* name : {"TestFiltersU.gfl", "WithSameIdU.gfl", "FailingU.gfl", "NoExportU.gfl"})
             copy(std::string(TAV_PLUGIN_FIXTURES "/") + name, name);
     }

@@ -38,7 +38,9 @@ constexpr GUID kDigitClass = {0x2E054945, 0xABD4, 0x4C05, {0x80, 0xA3, 0xF5, 0x1
 class PluginFolder {
 public:
     PluginFolder() {
-        copy(TAV_BINARY_DIR "/bin/TavNumberingU.gfl", "TavNumberingU.gfl");
+        // Linked, not copied: the plug-in finds the libraries it needs beside itself, as where it is
+        // installed.
+        fs::create_symlink(TAV_BINARY_DIR "/bin/TavNumberingU.gfl", folder_.path("TavNumberingU.gfl"));
         for (const char* name : {"TestFiltersU.gfl", "WithSameIdU.gfl", "FailingU.gfl", "NoExportU.gfl"})
             copy(std::string(TAV_PLUGIN_FIXTURES "/") + name, name);
         copy(TAV_PLUGIN_FIXTURES "/TestFiltersU.gfl", "TestFilters.gfl");
