@@ -38,7 +38,9 @@ HRESULT CEditDlg::get_Window(HWND* out) {
     if (!out) return E_POINTER;
     *out = hwnd();
     if (!*out) return E_POINTER;
-    if (!IsWindow()) {
+    // By the handle: while the window is being destroyed (OnDestroy stores its place) it is still a window,
+    // until its destroy message has been handled.
+    if (!ui::IsWindow(*out)) {
         *out = nullptr;
         return E_INVALIDARG;
     }
@@ -63,7 +65,7 @@ HRESULT CEditDlg::query_Control(HWND control, REFIID iid, void** out) {
 }
 
 HRESULT CEditDlg::get_WindowRect(RECT* out) {
-    wxWindow* window = wx();
+    wxWindow* window = ui::window_Of(hwnd());
     if (!out) return E_POINTER;
     if (!window) return E_INVALIDARG;
     const wxRect rect = window->GetScreenRect();
