@@ -16,14 +16,12 @@
 #include "platform/testing/TempFolder.h"
 
 // Last: it brings Xlib, whose names (None, Bool, Status) other headers use.
-#include "Quivet/tests/ProgramRunner.h"
+#include "Quivet/tests/ProgramUnderWindowManager.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace quivet::testing;
 
-const std::string kStartProgram = std::string(TAV_BINARY_DIR) + "/bin/Quivet";
 const std::string kStartKennedy = std::string(TAV_TESTDATA) + "/gedcom/kennedy.ged";
 
 // A red pixel as a PNG file.
@@ -56,45 +54,14 @@ std::vector<Window> windows_Of(Display* display, pid_t pid) {
     return found;
 }
 
-class BadStart : public ::testing::Test {
+class BadStart : public ProgramUnderWindowManager {
 protected:
-    void SetUp() override {
-        TAV_NEED_JUDGE(tavtest::has_Tool("openbox"), "openbox");
-        fs::create_directories(folder_.path("registry"));
-        fs::create_directories(folder_.path("runtime"));
-        display_ = XOpenDisplay(nullptr);
-        ASSERT_NE(display_, nullptr);
-        // A request to close may reach a window that has just gone.
-        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-        wm_ = std::make_unique<Child>(std::vector<std::string>{"openbox", "--sm-disable"},
-                                      environment_With({}), folder_.path("wm.err"));
-        ASSERT_TRUE(wait_For([&] { return !root_Windows(display_, "_NET_SUPPORTING_WM_CHECK").empty(); },
-                             std::chrono::seconds(30)));
-    }
-    void TearDown() override {
-        wm_.reset();
-        if (display_) XCloseDisplay(display_);
-    }
+    BadStart() : ProgramUnderWindowManager("quivet-bad-start") {}
 
     std::unique_ptr<Child> start(const std::string& file, const std::string& name) {
-        return std::make_unique<Child>(
-            std::vector<std::string>{kStartProgram, file},
-            environment_With({"TAV_REGISTRY_DIR=" + folder_.path("registry"),
-                              "XDG_RUNTIME_DIR=" + folder_.path("runtime"), "TAV_LOG_LEVEL=INFO"}),
-            folder_.path(name + ".err"));
+        return start_Program(file, name, {"TAV_LOG_LEVEL=INFO"});
     }
-    void screenshot(const std::string& name) {
-        const std::string shots = std::string(TAV_BINARY_DIR) + "/screenshots";
-        fs::create_directories(shots);
-        const std::string command = "import -display \"" + std::string(DisplayString(display_)) +
-                                    "\" -window root \"" + shots + "/program_start_" + name +
-                                    ".png\" 2>/dev/null";
-        EXPECT_EQ(std::system(command.c_str()), 0) << name;
-    }
-
-    tavtest::TempFolder folder_{"quivet-bad-start"};
-    Display* display_ = nullptr;
-    std::unique_ptr<Child> wm_;
+    void screenshot(const std::string& name) { screenshot_Display("program_start_" + name); }
 };
 
 TEST_F(BadStart, EachFileSaysItCannotBeOpenedAndTheWindowThenCloses) {
