@@ -172,6 +172,16 @@ Painted painted_In(const std::string& png, wxWindow* top, wxWindow* part) {
 int drawn_Pixels(const std::string& png, wxWindow* top, wxWindow* part) {
     return painted_In(png, top, part).drawn;
 }
+// A screenshot of the window once the part shows more than `least` drawn pixels (a list draws its rows when
+// the toolkit gets to them, later on a loaded machine); the last one taken when it never does.
+std::string screenshot_Drawn(wxWindow* top, const std::string& name, wxWindow* part, int least) {
+    std::string shot;
+    ui::testing::pump_Until([&] {
+        shot = ui::testing::screenshot(top, name);
+        return drawn_Pixels(shot, top, part) > least;
+    });
+    return shot;
+}
 
 // The part of the window left in sight by its parents' client areas (a scrolled bar shows only part of its
 // dialog), in screen coordinates.
@@ -375,7 +385,7 @@ TEST_F(Journey, DeleteUndoRedoSaveAndReopen) {
     const LONG listed = listed_Of(document);
     ASSERT_TRUE(rows_Filled(tree, static_cast<size_t>(listed)));
     EXPECT_FALSE(document->IsModified());
-    const std::string shot = ui::testing::screenshot(frame_, "journey_kennedy_open");
+    const std::string shot = screenshot_Drawn(frame_, "journey_kennedy_open", tree, 1000);
     EXPECT_GT(drawn_Pixels(shot, frame_, tree), 1000) << "the person list shows no persons";
 
     // Step: "Person löschen" on the first row, answered Yes: the person goes and the document is modified.
@@ -476,7 +486,7 @@ TEST_F(Journey, SearchBarListsItsHits) {
     for (long row = 0; row < hits->GetItemCount(); ++row)
         EXPECT_NE(hits->GetItemText(row).Upper().Find("KENNEDY"), wxNOT_FOUND) << hits->GetItemText(row);
     EXPECT_TRUE(shows_Count(ui::testing::find_Control(finder, kHitCountLabel), hits, "journey_search_bar"));
-    const std::string shot = ui::testing::screenshot(frame_, "journey_search_bar");
+    const std::string shot = screenshot_Drawn(frame_, "journey_search_bar", hits, 500);
     EXPECT_GT(drawn_Pixels(shot, frame_, hits), 500) << "the hit list shows nothing";
 }
 
@@ -885,7 +895,7 @@ TEST_F(Journey, TableViewShowsItsRowsColumnsAndConfigurations) {
     // The grid's rows are the persons, under the toolkit's header; its first column heads the rows.
     EXPECT_EQ(status->GetLabel(),
               wxString::Format("%d Personen, %d Spalten", grid->GetNumberRows(), grid->GetNumberCols() - 1));
-    const std::string shot = ui::testing::screenshot(frame_, "journey_table_view");
+    const std::string shot = screenshot_Drawn(frame_, "journey_table_view", grid, 1000);
     EXPECT_GT(drawn_Pixels(shot, frame_, grid), 1000) << "the table shows nothing";
 
     // Step: "Typ" offers the table's configurations; choosing another one makes its fields the columns and
@@ -1262,8 +1272,14 @@ TEST_F(Journey, HelpAndTipBarsKeepTheirDepthInASmallerWindow) {
     frame_->SetSize(1000, 700);
     const Listed listed = open_Listed();
     ASSERT_NE(listed.tree, nullptr);
-    ui::testing::pump(std::chrono::milliseconds(100));
-    const std::string shot = ui::testing::screenshot(frame_, "journey_small_window_bars");
+    // The list and both bars' pages draw in their own time.
+    std::string shot;
+    ui::testing::pump_Until([&] {
+        shot = ui::testing::screenshot(frame_, "journey_small_window_bars");
+        return drawn_Pixels(shot, frame_, listed.tree) > 500 &&
+               drawn_Pixels(shot, frame_, frame_->bar(kHelpBar)->pane()) > 100 &&
+               drawn_Pixels(shot, frame_, frame_->bar(kTipBar)->pane()) > 100;
+    });
     for (int index : {kHelpBar, kTipBar}) {
         wxWindow* pane = frame_->bar(index)->pane();
         ASSERT_TRUE(pane->IsShownOnScreen()) << "bar " << index;
