@@ -79,6 +79,11 @@ set(TAV_TEST_COMPILE_OPTIONS ${TAV_TEST_OPTIMIZE})
 if(TAV_SANITIZE)
   list(APPEND TAV_TEST_COMPILE_OPTIONS -fno-sanitize=undefined)
 endif()
+# Without line tables (an eighth of a test body's compile): a report still names the test's functions, and
+# GoogleTest names the file and line of every failed check; the product's objects keep theirs.
+if(TAV_SANITIZE OR TAV_TSAN)
+  list(APPEND TAV_TEST_COMPILE_OPTIONS -g0)
+endif()
 
 add_compile_options(
   $<$<COMPILE_LANGUAGE:C,CXX>:-Wall>
