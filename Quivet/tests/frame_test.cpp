@@ -494,7 +494,7 @@ TEST_F(MainFrame, WindowWithKennedyOpen) {
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(frame_->GetTitle(), "kennedy.ged - Stammbaum");
     ui::testing::pump(std::chrono::milliseconds(200));
-    // Each pane of the frame as it is laid out (the dialog bars: see DialogBarsFitTheirDialogs).
+    // Each pane of the frame as it is laid out (the dialog bars: see DialogBars.FitTheirDialogs).
     std::vector<wxWindow*> panes{frame_->tabs(), frame_->caption_Bar(), frame_->navigation_Bar()};
     for (int index = 0; index < CMainFrame::kToolbarCount; ++index)
         panes.push_back(frame_->toolbar(index));
@@ -518,18 +518,37 @@ TEST_F(MainFrame, WindowWithKennedyOpen) {
 // this screen size (nor the bottom dock its three bars their widths): the bars of a dock share its length
 // by what they want, the dock is as deep as each, none is squeezed to nothing, and a pane shorter than its
 // bar scrolls it.
-TEST_F(MainFrame, DialogBarsFitTheirDialogs) {
+class DialogBars : public MainFrame {
+protected:
+    bool is_Across(wxWindow* pane) {
+        const int dock = frame_->aui().GetPane(pane).dock_direction;
+        return dock == wxAUI_DOCK_TOP || dock == wxAUI_DOCK_BOTTOM;
+    }
+    // How deep the pane is across its dock.
+    int depth_Of(wxWindow* pane) { return is_Across(pane) ? pane->GetSize().y : pane->GetSize().x; }
+    // The least depth the frame gives a bar across its dock: what it wants, but at the top or bottom no more
+    // than a quarter of the window's height (80 pixels at least); the rest scrolls.
+    int least_Depth(wxWindow* pane, const wxSize& best) {
+        if (!is_Across(pane)) return best.x;
+        return std::min(best.y, std::max(80, frame_->GetClientSize().y / 4));
+    }
+};
+
+TEST_F(DialogBars, FitTheirDialogs) {
     frame_->SetSize(wxDisplay(static_cast<unsigned>(0)).GetClientArea());
     ASSERT_NE(open(kKennedy), nullptr);
     frame_->show_DlgBar(CMainFrame::kBusyBar, true);
-    // The bars are refitted once the file's texts have reached their dialogs: later on a loaded machine.
+    // The bars are refitted once the file's texts have reached their dialogs, and the docks laid out again
+    // after them: later on a loaded machine.
     ui::testing::pump_Until([&] {
         for (int index = 0; index < CMainFrame::kBarCount; ++index) {
             wxWindow* bar = frame_->bar(index)->wx();
             const wxSize best = bar->GetBestSize();
             if (!ui::testing::check_Layout(bar)) return false;
-            if (frame_->is_BarShown(index) && (bar->GetSize().x < best.x || bar->GetSize().y < best.y))
-                return false;
+            if (!frame_->is_BarShown(index)) continue;
+            if (bar->GetSize().x < best.x || bar->GetSize().y < best.y) return false;
+            wxScrolledWindow* pane = frame_->bar(index)->pane();
+            if (depth_Of(pane) < least_Depth(pane, best)) return false;
         }
         return true;
     });
@@ -542,9 +561,8 @@ TEST_F(MainFrame, DialogBarsFitTheirDialogs) {
         EXPECT_GE(bar->GetSize().y, best.y) << index;
         wxScrolledWindow* pane = frame_->bar(index)->pane();
         const wxSize shown = pane->GetClientSize();
-        const int dock = frame_->aui().GetPane(pane).dock_direction;
-        const bool across = dock == wxAUI_DOCK_TOP || dock == wxAUI_DOCK_BOTTOM;
-        EXPECT_GE(across ? pane->GetSize().y : pane->GetSize().x, across ? best.y : best.x) << index;
+        const bool across = is_Across(pane);
+        EXPECT_GE(depth_Of(pane), least_Depth(pane, best)) << index;
         EXPECT_GE(across ? shown.x : shown.y, std::min(across ? best.x : best.y, 80)) << index;
         // What does not show can be scrolled to.
         int x = 0, y = 0;
