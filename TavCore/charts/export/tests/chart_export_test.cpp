@@ -3,6 +3,7 @@
 // routines' failures reported as failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -367,6 +368,23 @@ int ink_Width(const std::string& picture) {
 // export: rendered at the resolution that gives the chart the PNG's width and compared as above, at most 1 %
 // of the pixels differ. Both differ in about 0.35 %; the PostScript with lines twice as thick differs in
 // 1.8 %, four times in 5 %, and with the right 3 % of the chart cut off in 1.7 %.
+// The share of pixels in which Ghostscript's picture of a PostScript or EPS file differs from the chart's
+// PNG: rendered at the resolution that gives the chart the PNG's width, then compared as above.
+double unlike_Rendered(const std::string& file, const std::string& png, const std::string& folder) {
+    const auto render = [&file](double dpi) {
+        const std::string picture = file + ".png";
+        EXPECT_EQ(tool("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -dTextAlphaBits=4 "
+                       "-dGraphicsAlphaBits=4 -dEPSCrop -r" +
+                       std::to_string(std::lround(dpi)) + " -sOutputFile='" + picture + "' '" + file + "'"),
+                  "");
+        return picture;
+    };
+    // A first picture at 72 dpi gives the chart's width in points.
+    const int width = ink_Width(png), points = ink_Width(render(72));
+    if (width <= 0 || points <= 0) return 1.0;
+    return unlike_Share(png, render(72.0 * width / points), folder);
+}
+
 TEST_F(ChartExport, PostScriptAndEpsLookLikeTheChartsPicture) {
     TAV_NEED_TOOLS("gs", "convert", "compare", "identify");
     ASSERT_EQ(chart_.chart->set_Scale(1, 4), S_OK);
@@ -374,24 +392,63 @@ TEST_F(ChartExport, PostScriptAndEpsLookLikeTheChartsPicture) {
                       ps = folder_.path("chart.ps");
     for (const std::string& path : {png, eps, ps})
         ASSERT_EQ(export_To(path), S_OK) << path;
-    const int width = ink_Width(png);
-    ASSERT_GT(width, 0);
-    for (const std::string& file : {eps, ps}) {
-        SCOPED_TRACE(file);
-        const auto render = [&file](double dpi) {
-            const std::string picture = file + ".png";
-            EXPECT_EQ(
-                tool("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -dTextAlphaBits=4 "
-                     "-dGraphicsAlphaBits=4 -dEPSCrop -r" +
-                     std::to_string(std::lround(dpi)) + " -sOutputFile='" + picture + "' '" + file + "'"),
-                "");
-            return picture;
-        };
-        // A first picture at 72 dpi gives the chart's width in points.
-        const int points = ink_Width(render(72));
-        ASSERT_GT(points, 0);
-        EXPECT_LT(unlike_Share(png, render(72.0 * width / points), folder_.path()), 0.01);
+    for (const std::string& file : {eps, ps})
+        EXPECT_LT(unlike_Rendered(file, png, folder_.path()), 0.01) << file;
+}
+
+// A chart of a large file, royal92's first person, in every type a user exports, each judged by an outside
+// tool: file(1) names the type, the PDF passes qpdf and maps its fonts to Unicode, the PostScript and EPS
+// agree with the PNG, rsvg-convert draws the SVG, pngcheck passes the PNG, and the GIF and PCX keep the
+// chart's colours.
+class ChartExportLarge : public ChartExport {
+protected:
+    void SetUp() override {
+        if (!chart_.open("royal92.ged", 105)) GTEST_SKIP() << "no royal92.ged";
+        ASSERT_EQ(chart_.chart->get_Size(&size_), S_OK);
     }
+};
+
+TEST_F(ChartExportLarge, EveryTypeOfALargeChartPassesItsJudge) {
+    TAV_NEED_TOOLS("file", "gs", "qpdf", "pdffonts", "rsvg-convert", "pngcheck", "convert", "compare",
+                   "identify");
+    ASSERT_EQ(chart_.chart->set_Scale(1, 4), S_OK);
+    const struct {
+        const char* name;
+        const char* type;  // what file(1) says, in part
+    } types[] = {{"chart.pdf", "PDF document"},
+                 {"chart.eps", "PostScript"},
+                 {"chart.ps", "PostScript"},
+                 {"chart.svg", "SVG"},
+                 {"chart.png", "PNG image data"},
+                 {"chart.gif", "GIF image data"},
+                 {"chart.pcx", "PCX"},
+                 {"chart.emf", "Windows Enhanced Metafile"},
+                 {"chart.wmf", "Windows metafile"},
+                 {"chart.jpg", "JPEG image data"},
+                 {"chart.tif", "TIFF image data"},
+                 {"chart.bmp", "PC bitmap"}};
+    for (const auto& t : types) {
+        SCOPED_TRACE(t.name);
+        const std::string path = folder_.path(t.name);
+        ASSERT_EQ(export_To(path), S_OK);
+        EXPECT_EQ(tool("file -b '" + path + "'", t.type), "");
+    }
+    const std::string pdf = folder_.path("chart.pdf"), png = folder_.path("chart.png");
+    EXPECT_EQ(tool("qpdf --check '" + pdf + "'"), "");
+    EXPECT_NE(run("pdffonts '" + pdf + "' | grep -c ' yes *[0-9]* *[0-9]*$'"), "0\n")
+        << run("pdffonts '" + pdf + "'");
+    for (const char* name : {"chart.eps", "chart.ps"})
+        EXPECT_LT(unlike_Rendered(folder_.path(name), png, folder_.path()), 0.01) << name;
+    const std::string svg = folder_.path("chart.svg");
+    EXPECT_EQ(tool("rsvg-convert -w 2000 -a '" + svg + "' -o '" + svg + ".png' && test -s '" + svg + ".png'"),
+              "");
+    EXPECT_EQ(tool("pngcheck '" + png + "'"), "");
+    const int colours = std::atoi(run("identify -format '%k' '" + png + "'").c_str());
+    ASSERT_GT(colours, 1);
+    for (const char* name : {"chart.gif", "chart.pcx"})
+        EXPECT_GE(std::atoi(run("identify -format '%k' '" + folder_.path(name) + "'").c_str()),
+                  std::min(colours, 256))
+            << name;
 }
 
 // What a PostScript routine was handed.
