@@ -397,9 +397,9 @@ TEST_F(ChartExport, PostScriptAndEpsLookLikeTheChartsPicture) {
 }
 
 // A chart of a large file, royal92's first person, in every type a user exports, each judged by an outside
-// tool: file(1) names the type, the PDF passes qpdf and maps its fonts to Unicode, the PostScript and EPS
-// agree with the PNG, rsvg-convert draws the SVG, pngcheck passes the PNG, and the GIF and PCX keep the
-// chart's colours.
+// tool: file(1) names the type, the PDF passes qpdf, maps its fonts to Unicode and gives pdftotext the
+// symbols as their characters, the PostScript and EPS agree with the PNG, rsvg-convert draws the SVG,
+// pngcheck passes the PNG, and the GIF and PCX keep the chart's colours.
 class ChartExportLarge : public ChartExport {
 protected:
     void SetUp() override {
@@ -409,8 +409,8 @@ protected:
 };
 
 TEST_F(ChartExportLarge, EveryTypeOfALargeChartPassesItsJudge) {
-    TAV_NEED_TOOLS("file", "gs", "qpdf", "pdffonts", "rsvg-convert", "pngcheck", "convert", "compare",
-                   "identify");
+    TAV_NEED_TOOLS("file", "gs", "qpdf", "pdffonts", "pdftotext", "rsvg-convert", "pngcheck", "convert",
+                   "compare", "identify");
     ASSERT_EQ(chart_.chart->set_Scale(1, 4), S_OK);
     const struct {
         const char* name;
@@ -435,6 +435,11 @@ TEST_F(ChartExportLarge, EveryTypeOfALargeChartPassesItsJudge) {
     }
     const std::string pdf = folder_.path("chart.pdf"), png = folder_.path("chart.png");
     EXPECT_EQ(tool("qpdf --check '" + pdf + "'"), "");
+    // The PDF's text holds the symbols as their characters, never a letter of the symbol font.
+    const std::string text = run("pdftotext -enc UTF-8 '" + pdf + "' -");
+    EXPECT_NE(text.find("\u2605"), std::string::npos) << "no star";
+    std::smatch stray;
+    EXPECT_FALSE(std::regex_search(text, stray, std::regex(R"((^|\s)[gstbHVGU] ?[0-9])"))) << stray.str();
     EXPECT_NE(run("pdffonts '" + pdf + "' | grep -c ' yes *[0-9]* *[0-9]*$'"), "0\n")
         << run("pdffonts '" + pdf + "'");
     for (const char* name : {"chart.eps", "chart.ps"})
