@@ -122,6 +122,16 @@ protected:
         }
         return false;
     }
+    // Kennedy's descendants in the first composer whose chart's aspect allows 2 × 2 portrait sheets; false
+    // when none does.
+    bool chart_OnTwoByTwo(CChartPrinting& printing) {
+        for (int composer = 0; composer < kComposerCount; ++composer) {
+            chart_.chart->config().composer = get_Composer(composer, 0);
+            if (chart_.chart->create_Chart(chart_.loaded.person(105), kDescendantChart) != S_OK) return false;
+            if (make_TwoByTwo(printing.tile().grid())) return true;
+        }
+        return false;
+    }
 
     fixture::LoadedChart chart_;
     int dialogs_ = 0;
@@ -215,14 +225,7 @@ TEST_F(ChartPrinting, KennedyOnTwoByTwoA4SheetsPrintsFourLabelledPages) {
     TAV_NEED_TOOLS("pdfinfo", "pdftotext");
     CChartPrinting printing(*chart_.chart, chart_.loaded.face.Get());
     ASSERT_TRUE(printing.tile().grid().is_Valid()) << text::to_Utf8(printing.tile().grid().dump());
-    // The first composer whose chart's aspect allows 2 × 2 portrait sheets.
-    bool found = false;
-    for (int composer = 0; composer < kComposerCount && !found; ++composer) {
-        chart_.chart->config().composer = get_Composer(composer, 0);
-        ASSERT_EQ(chart_.chart->create_Chart(chart_.loaded.person(105), kDescendantChart), S_OK);
-        found = make_TwoByTwo(printing.tile().grid());
-    }
-    ASSERT_TRUE(found) << text::to_Utf8(printing.tile().grid().dump());
+    ASSERT_TRUE(chart_OnTwoByTwo(printing)) << text::to_Utf8(printing.tile().grid().dump());
     const std::string pdf = folder_.path("tiles.pdf");
     printing.set_OutputFile(text::from_Utf8(pdf));
     EXPECT_EQ(printing.Print(nullptr, 0), S_OK);
@@ -260,13 +263,7 @@ TEST_F(ChartPrinting, TheSheetsArePrintedOnThePaperTheyAreLaidOutFor) {
     a3->dmResolution = 300;
     ASSERT_EQ(printer->set_DevHandles(std::make_unique<DeviceNames>(*names), std::move(a3)), S_OK);
     ASSERT_EQ(face->show_PrinterProperties(static_cast<IPrintDevice*>(printer.Get()), nullptr), S_OK);
-    bool found = false;
-    for (int composer = 0; composer < kComposerCount && !found; ++composer) {
-        chart_.chart->config().composer = get_Composer(composer, 0);
-        ASSERT_EQ(chart_.chart->create_Chart(chart_.loaded.person(105), kDescendantChart), S_OK);
-        found = make_TwoByTwo(printing.tile().grid());
-    }
-    ASSERT_TRUE(found) << text::to_Utf8(printing.tile().grid().dump());
+    ASSERT_TRUE(chart_OnTwoByTwo(printing)) << text::to_Utf8(printing.tile().grid().dump());
 
     const std::string pdf = folder_.path("a3.pdf");
     printing.set_OutputFile(text::from_Utf8(pdf));
