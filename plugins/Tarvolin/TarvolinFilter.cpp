@@ -17,7 +17,8 @@ namespace {
 // The texts are in res/strings.rc.
 constexpr UINT kTextImport = 4678;
 constexpr UINT kTextTarvolin = 4424;
-constexpr UINT kTextReadingFile = 4656;
+// Reading has a text of its own: 4656 says that a file is written.
+constexpr UINT kTextReadingFile = 5290;
 constexpr UINT kTextPersons = 4113;
 constexpr UINT kTextFamilies = 4115;
 constexpr LONG kMessageKind = 128;

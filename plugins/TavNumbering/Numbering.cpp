@@ -20,7 +20,8 @@
 namespace {
 
 constexpr UINT kTextQuestion = 4666;
-constexpr UINT kTextQuestionEnd = 4667;
+// The question's warning has a number of its own: 4667 ends the edit dialogs' questions.
+constexpr UINT kTextQuestionEnd = 5291;
 constexpr UINT kTextGroup = 4698;
 constexpr UINT kTextNotNumbered = 4706;
 // The tree's component that searches its persons.

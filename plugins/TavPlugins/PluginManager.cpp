@@ -12,7 +12,6 @@
 #include "model/IPersonManager.h"
 #include "platform/com/ConnectionContainer.h"
 #include "platform/com/ListenerRelays.h"
-#include "platform/resources/resources.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/MessageBox.h"
@@ -21,6 +20,7 @@
 #include "plugins/TavPlugins/FilterInfoList.h"
 #include "plugins/TavPlugins/PluginsApp.h"
 #include "plugins/TavPlugins/dialogs/CPluginSelectDlg.h"
+#include "plugins/TavPlugins/dialogs/DialogModule.h"
 
 namespace {
 
@@ -220,7 +220,7 @@ bool CPluginManagerImpl::save_Settings(IProperties* store) {
 }
 
 bool CPluginManagerImpl::Configure(HWND owner, IUnknown*, LONG_PTR) {
-    const char16_t* title = res::find_String(win::this_Module(), kTextChooseFolder).value_or(u"").data();
+    const char16_t* title = dialog_Text(kTextChooseFolder);
     const char16_t* chosen = general().get_FolderName(title, folder_.c_str(), owner);
     if (!chosen || !general().can_EnterFolder(chosen)) return false;
     set_Folder(chosen);

@@ -41,9 +41,10 @@ A script holds these blocks (// starts a comment; texts are UTF-8 with \\t \\n \
         VK_ESCAPE, 2
     END
 
-    STRINGTABLE
+    STRINGTABLE TRANSLATED
     BEGIN
         101, "Neue Person"
+        102, "%s von %d"
     END
 
     TOOLBAR 9060 16, 16
@@ -53,6 +54,10 @@ A script holds these blocks (// starts a comment; texts are UTF-8 with \\t \\n \
     END
 
     LINK "quivet::link_MainMenus"
+
+TRANSLATED marks a table whose texts the module asks the language object for by number: each text needs
+its catalogue entry, in the message tables' form (printf conversions become inserts: "%s von %d" is
+"%1 von %2!d!"). A table without it holds texts that are never translated (file names, addresses).
 
 LINK gives the tables a function to call: a program that links them from a static library calls it, so
 that the linker keeps them.
@@ -323,7 +328,8 @@ def read_Menu_Items(r):
 def read_Script(path):
     with open(path, encoding="utf-8") as f:
         r = Reader(path, f.read())
-    script = {"dialogs": [], "menus": [], "accelerators": [], "strings": [], "toolbars": [], "links": []}
+    script = {"dialogs": [], "menus": [], "accelerators": [], "strings": [], "translated": [], "toolbars": [],
+              "links": []}
     while r.peek():
         word = r.take().value
         if word == "DIALOG":
@@ -354,6 +360,9 @@ def read_Script(path):
                 r.fail(f"'{name}' is not a function name")
             script["links"].append(name)
         elif word == "STRINGTABLE":
+            translated = r.peek("TRANSLATED")
+            if translated:
+                r.take()
             r.take("BEGIN")
             table = []
             while not r.peek("END"):
@@ -362,6 +371,8 @@ def read_Script(path):
                 table.append((number, r.text()))
             r.take("END")
             script["strings"].append(table)
+            if translated:
+                script["translated"].append(table)
         elif word == "TOOLBAR":
             number = r.number()
             cx = r.number()
@@ -528,10 +539,31 @@ def is_Labelled(item):
     return False
 
 
+PRINTF = re.compile(r"%(%|[-+ #0]*\d*(?:\.\d+)?(?:hh|h|ll|l|I64|I32|z|j|t)?([diouxXeEfgGcsSp]))")
+
+
+def message_Inserts(text):
+    """A printf-style text in the message tables' form: %s becomes %1, %d %2!d!, and so on; %% stays."""
+    count = 0
+
+    def insert(match):
+        nonlocal count
+        if match.group(1) == "%":
+            return "%%"
+        count += 1
+        spec = match.group(1)
+        return f"%{count}" if spec in ("s", "ls", "S") else f"%{count}!{spec}!"
+
+    return PRINTF.sub(insert, text)
+
+
 def shown_Texts(path, script):
     """(number, where, message-form text, is a menu) of every text the language object translates."""
     out = []
     name = os.path.relpath(path, ROOT)
+    for table in script["translated"]:
+        for number, text in table:
+            out.append((number, f"{name} string {number}", message_Form(message_Inserts(text)), False))
     for d in script["dialogs"]:
         where = f"{name} template {d.id}"
         if d.caption:

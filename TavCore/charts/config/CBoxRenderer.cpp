@@ -71,15 +71,41 @@ void append_Number(std::u16string& out, int number) {
         out += static_cast<char16_t>(*at);
 }
 
-// Appends the formatted text; short results need no allocation of their own.
-template <typename... Args>
-void append_Formatted(std::u16string& out, const char16_t* format, Args... args) {
-    char16_t buffer[128];
-    const int length = text::format_To(buffer, std::size(buffer), format, args...);
-    if (length >= 0)
-        out.append(buffer, static_cast<std::size_t>(length));
-    else
-        out += text::format(format, args...);
+// The length of the insert at the start of the text: a message table's "%1" or "%1!d!", or the own table's
+// "%s" or "%d"; 0 when the text starts with none.
+std::size_t insert_Length(std::u16string_view text) {
+    if (text.size() < 2 || text[0] != u'%') return 0;
+    if (text[1] == u's' || text[1] == u'd') return 2;
+    if (text[1] != u'1') return 0;
+    if (text.size() > 2 && text[2] == u'!') {
+        const std::size_t close = text.find(u'!', 3);
+        return close == std::u16string_view::npos ? 2 : close + 1;
+    }
+    return 2;
+}
+
+// Appends the text with its one insert filled by the value (as the append function writes it); the texts
+// come translated, in either table's form, and short results need no allocation of their own.
+template <typename Value, typename Append>
+void append_WithInsert(std::u16string& out, std::u16string_view text, const Value& value, Append append) {
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (const std::size_t length = insert_Length(text.substr(at))) {
+            out.append(text.substr(0, at));
+            append(out, value);
+            out.append(text.substr(at + length));
+            return;
+        }
+    }
+    out.append(text);
+}
+
+void append_Place(std::u16string& out, std::u16string_view format, const char16_t* place) {
+    append_WithInsert(out, format, place,
+                      [](std::u16string& line, const char16_t* text) { line += text ? text : u""; });
+}
+
+void append_Years(std::u16string& out, std::u16string_view format, int years) {
+    append_WithInsert(out, format, years, append_Number);
 }
 
 }  // namespace
@@ -184,7 +210,7 @@ bool CBoxRenderer::event_Line(CBoxText& text, int style, IEventBase* event, bool
     if (hasDate) line_ += date;
     if (hasPlace) {
         line_ += u' ';
-        append_Formatted(line_, core::load_String(kTextPlace), place);
+        append_Place(line_, core::load_String(kTextPlace), place);
     }
     run(text, fonts.text, line_);
     return true;
@@ -254,7 +280,7 @@ void CBoxRenderer::render_Feature(int id, CBoxText& text, IPerson* person) {
         if (years == 1)
             line_ += core::load_String(kTextAgeOneYear);
         else
-            append_Formatted(line_, core::load_String(kTextAgeYears), static_cast<int>(years));
+            append_Years(line_, core::load_String(kTextAgeYears), static_cast<int>(years));
         return line_;
     };
     switch (id) {

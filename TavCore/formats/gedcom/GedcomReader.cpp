@@ -73,7 +73,7 @@ enum : UINT {
 void add_Problem(UINT id, ...) {
     va_list args;
     va_start(args, id);
-    CCoreModule::get().get_Messages().add_Formatted(kGedcomProblemSource, load_String(id), args);
+    CCoreModule::get().get_Messages().add(vformat_String(id, args), kGedcomProblemSource);
     va_end(args);
 }
 

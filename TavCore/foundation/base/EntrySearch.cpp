@@ -23,7 +23,7 @@ std::u16string entry_SearchText(LONG number, const std::array<const char16_t*, 5
 CEntrySearch::CEntrySearch(const char16_t* pattern, bool caseSensitive, IProgressSrc* progress, LONG count)
     : regex_(NewRegEx()), progress_(progress) {
     if (progress_) {
-        std::u16string caption = text::format(load_String(kTextSearch), load_String(kTextPattern), pattern);
+        std::u16string caption = format_String(kTextSearch, load_String(kTextPattern), pattern);
         progress_->begin(caption.c_str());
         progress_->add_Range(kRange, 0, count, load_String(kTextEntries));
     }

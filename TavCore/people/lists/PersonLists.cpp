@@ -25,7 +25,7 @@ void sorted_Persons(const PersonHashSet& set, CPtrVector<CPerson>& persons) {
 }
 
 std::u16string formatted(UINT id, const std::u16string& text) {
-    return text::format(load_String(id), text.c_str());
+    return format_String(id, text.c_str());
 }
 
 }  // namespace

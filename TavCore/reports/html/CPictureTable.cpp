@@ -152,7 +152,7 @@ bool CPictureTable::write_Page(CHtmlReportPage* page, IProgressSrc* progress) {
         } else {
             writer.FontColor(0xFF0000)
                 .Tag(u"b")
-                .Text(text::format(load_String(kMissingPicture), full.c_str()))
+                .Text(format_String(kMissingPicture, full.c_str()))
                 .End()
                 .End();
         }

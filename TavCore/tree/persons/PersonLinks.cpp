@@ -97,8 +97,8 @@ struct WalkFrame {
 
 // Reports the fault with the person's display text and fails the check.
 bool report(CPerson* person, const char16_t* fault) {
-    CCoreModule::get().get_Messages().add_Formatted(kPersonCheckSource, load_String(kTextCheckReport), fault,
-                                                    person->display_Text().c_str());
+    CCoreModule::get().get_Messages().add(
+        format_String(kTextCheckReport, fault, person->display_Text().c_str()), kPersonCheckSource);
     return false;
 }
 

@@ -176,6 +176,23 @@ class Checking(unittest.TestCase):
                 problems = self.problems(Module(texts), script)
                 self.assertTrue(any(message in p for p in problems), problems)
 
+    def test_a_translated_string_table_needs_its_entries_in_the_message_form(self):
+        translated = 'STRINGTABLE TRANSLATED\nBEGIN\n    4394, "Sortiert nach"\n    4886, "%s: Nummer %d, 100%%"\nEND\n'
+        cases = [
+            ({4886: "%1: Nummer %2!d!, 100%%"}, "4394 \"Sortiert nach\" has no catalogue entry"),
+            ({4394: "Sortiert nach", 4886: "%s: Nummer %d, 100%%"},
+             "the catalogue's text of 4886 is \"%s: Nummer %d, 100%%\""),
+        ]
+        for texts, message in cases:
+            with self.subTest(message):
+                problems = self.problems(Module(texts), translated)
+                self.assertTrue(any(message in p for p in problems), problems)
+        complete = Module({4394: "Sortiert nach", 4886: "%1: Nummer %2!d!, 100%%"})
+        self.assertEqual(self.problems(complete, translated), [])
+        # A table without the mark holds texts that are never translated: a file name.
+        self.assertEqual(self.problems(Module({}), 'STRINGTABLE\nBEGIN\n    4102, "Ostrelle.chm"\nEND\n'), [])
+        self.assertEqual(tavrc.message_Inserts("%s von %d (%5.1f) %ls"), "%1 von %2!d! (%3!5.1f!) %4")
+
     def test_an_id_given_twice_to_one_kind_in_a_module_fails(self):
         cases = [
             ('STRINGTABLE\nBEGIN\n    101, "Neu"\nEND\n', 'STRINGTABLE\nBEGIN\n    102, "A"\n    101, "Neu"\nEND\n'),
