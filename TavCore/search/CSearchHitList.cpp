@@ -11,6 +11,7 @@
 #include "TavCore/foundation/collections/ItemSources.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/search/index/CIndex.h"
+#include "TavCore/search/index/CIndexCache.h"
 #include "TavCore/tree/CFamilyTree.h"
 #include "TavCore/tree/persons/CPerson.h"
 #include "model/IObjectCollection.h"
@@ -46,6 +47,10 @@ HRESULT CSearchHitList::listen_ToTree() {
     }
 }
 
+bool CSearchHitList::searches_WholeTree() const {
+    return tree_ && scope_ && com::is_SameObject(scope_.Get(), static_cast<IFamilyTree*>(tree_));
+}
+
 HRESULT CSearchHitList::compute() {
     HRESULT hr = listen_ToTree();
     if (FAILED(hr)) return hr;
@@ -62,12 +67,20 @@ HRESULT CSearchHitList::compute() {
     pattern += u"*";
     // Reported to the tree's progress listeners, which may cancel; the section ends with this step.
     CProgressRange progress(tree_ ? tree_->progress() : nullptr, 1, kTextSearching);
-    // A new index each time: the persons of the scope may have changed with the tree.
-    auto index = std::make_unique<core::CIndex>(field);
-    if (index->build(field, scope_.Get(), &progress)) {
+    // All persons of the tree are searched in the index the tree keeps until it changes; any other scope,
+    // whose persons may change without the tree, in an index of its own.
+    std::shared_ptr<core::CIndex> index;
+    if (searches_WholeTree()) index = tree_->search_Indexes().index_Of(*tree_, field, &progress);
+    if (progress.IsCanceled()) return E_ABORT;
+    if (index) {
         if (!index->filter(pattern.c_str(), matchCase)) return E_INVALIDARG;
-    } else if (!index->search(pattern.c_str(), scope_.Get(), matchCase, &progress)) {
-        return E_FAIL;
+    } else {
+        index = std::make_shared<core::CIndex>(field);
+        if (index->build(field, scope_.Get(), &progress)) {
+            if (!index->filter(pattern.c_str(), matchCase)) return E_INVALIDARG;
+        } else if (!index->search(pattern.c_str(), scope_.Get(), matchCase, &progress)) {
+            return E_FAIL;
+        }
     }
     // A cancelled search hands out no partial hits and stays stale.
     if (progress.IsCanceled()) return E_ABORT;

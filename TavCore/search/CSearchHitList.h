@@ -44,11 +44,14 @@ public:
 private:
     HRESULT compute();
     HRESULT listen_ToTree();
+    // Whether the scope is the tree itself.
+    bool searches_WholeTree() const;
 
     // its own copy of the search
     com::ComPtr<ISearch> search_;
-    // the entries of the scope's persons, made again for each computation
-    std::unique_ptr<core::CIndex> index_;
+    // the entries of the scope's persons: the tree's kept index when the scope is the whole tree, else
+    // made again for each computation
+    std::shared_ptr<core::CIndex> index_;
     // the scope's persons, read afresh by each computation's index
     com::ComPtr<IPersonManager> scope_;
     PersonHashSet hits_;

@@ -5,10 +5,14 @@
 #include <set>
 #include <string>
 
+#include "TavCore/editing/undo/CPersonEditUnit.h"
+#include "TavCore/editing/undo/CUndoManager.h"
 #include "TavCore/people/sets/PersonHashSet.h"
 #include "TavCore/search/index/CIndex.h"
 #include "TavCore/tests/search_fixtures.h"
+#include "model/IDocumentFile.h"
 #include "model/IEditDialog.h"
+#include "model/IFamily.h"
 #include "model/IFeatureEvents.h"
 #include "model/IFindResult.h"
 #include "model/IObjectCollection.h"
@@ -156,6 +160,60 @@ TEST_F(PersonSearch, ARunKeepsTheTermsOfItsTime) {
 
     EXPECT_EQ(search_->find(nullptr, &result), E_INVALIDARG);
     EXPECT_EQ(search_->find(scope(), nullptr), E_INVALIDARG);
+}
+
+// The tree keeps the index of a field between searches; every kind of change makes the next search read the
+// tree again: the editor's change and its undo, a deletion and its return, another file opened.
+TEST_F(PersonSearch, EachSearchSeesTheTreeAsItStandsThen) {
+    search_->put_Field(3);
+    const auto surnames_With = [&](std::u16string_view part) {
+        std::set<LONG> ids;
+        for (CPerson* person : tree_->persons())
+            if (contains_NoCase(person->name().get_Surname(), part)) ids.insert(person->id());
+        return ids;
+    };
+    const auto hits_For = [&](const char16_t* text) {
+        search_->put_Text(text);
+        return hits_Of(search_.Get(), scope());
+    };
+    const std::set<LONG> kennedys = surnames_With(u"KENNEDY");
+    ASSERT_GT(kennedys.size(), 10u);
+    ASSERT_EQ(hits_For(u"Kennedy"), kennedys);
+    ASSERT_TRUE(hits_For(u"Zebulon").empty());
+
+    ComPtr<IUndoManager> undo;
+    ASSERT_EQ(share_UndoManager(tree_.face.Get(), &undo), S_OK);
+    CPerson* person = tree_->find_PersonById(*kennedys.begin());
+    const LONG renamed = person->id();
+    {
+        CPersonEditSession editor(tree_.face.Get(), *person);
+        person->set_Names(nullptr, u"Zebulon");
+        ASSERT_EQ(editor.commit(), S_OK);
+    }
+    std::set<LONG> others = kennedys;
+    others.erase(renamed);
+    EXPECT_EQ(hits_For(u"Zebulon"), std::set<LONG>{renamed}) << "the new name is not found";
+    EXPECT_EQ(hits_For(u"Kennedy"), others) << "the old name is still found";
+
+    ASSERT_EQ(undo->undo_To(nullptr), S_OK);
+    EXPECT_TRUE(hits_For(u"Zebulon").empty()) << "an undone name is still found";
+    EXPECT_EQ(hits_For(u"Kennedy"), kennedys);
+
+    ComPtr<IFamily> root;
+    ASSERT_EQ(tree_.face.As(&root), S_OK);
+    ASSERT_EQ(root->del_Child(person->person_Face()), S_OK);
+    EXPECT_EQ(hits_For(u"Kennedy"), others) << "a deleted person is found";
+    ASSERT_EQ(root->add_Child(person->person_Face()), S_OK);
+    EXPECT_EQ(hits_For(u"Kennedy"), kennedys);
+
+    // The undo history names persons of the file that the open replaces.
+    undo = nullptr;
+    ComPtr<IDocumentFile> document;
+    ASSERT_EQ(tree_.face.As(&document), S_OK);
+    ASSERT_EQ(document->FileOpen(text::widen(TAV_TESTDATA "/gedcom/royal92.ged").c_str(), nullptr), S_OK);
+    EXPECT_EQ(hits_For(u"Kennedy"), surnames_With(u"KENNEDY"));
+    EXPECT_EQ(hits_For(u"Windsor"), surnames_With(u"WINDSOR"));
+    EXPECT_FALSE(hits_For(u"Windsor").empty());
 }
 
 TEST_F(PersonSearch, ChosenPersonAndDescription) {

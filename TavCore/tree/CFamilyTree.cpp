@@ -7,6 +7,7 @@
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/record/events/CEventTypeList.h"
 #include "TavCore/record/features/CFeatureCatalog.h"
+#include "TavCore/search/index/CIndexCache.h"
 #include "platform/com/clipboard.h"
 
 namespace core {
@@ -37,7 +38,13 @@ CFamilyTree::~CFamilyTree() {
     // No clipboard data that refers to this tree may outlive it.
     OleSetClipboard(nullptr);
     eventTypeLinks_.Clear();
+    searchIndexes_.reset();
     data_.reset();
+}
+
+CIndexCache& CFamilyTree::search_Indexes() {
+    if (!searchIndexes_) searchIndexes_ = std::make_unique<CIndexCache>();
+    return *searchIndexes_;
 }
 
 CFamilyTree* CFamilyTree::from_Unknown(IUnknown* object) {

@@ -4,6 +4,7 @@
 // through its interfaces; code of the core library asks for the class interface (ITreeClass).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,7 @@
 
 namespace core {
 
+class CIndexCache;
 class CLinkRebase;
 
 // IFamilyTree is the identity; IPersistStream answers IPersist.
@@ -107,8 +109,13 @@ public:
     std::u16string current_Path() const;
     // Sets the modified flag; every change the tree relays sets it.
     void set_Modified() {
+        ++changes_;
         if (data_) data_->modified_ = true;
     }
+    // Grows with every change of the contents: each one that marks the tree modified, a read and a clear.
+    std::uint64_t change_Count() const { return changes_; }
+    // The indices the person searches keep over all persons of the tree.
+    CIndexCache& search_Indexes();
     const std::u16string& encoding() const { return encoding_; }
 
     // ---- features
@@ -364,6 +371,9 @@ private:
     std::u16string encoding_;
     // Set once a person of the tree was marked as a placeholder; never cleared.
     bool mayHoldPlaceholders_ = false;
+    std::uint64_t changes_ = 0;
+    // made at the first search
+    std::unique_ptr<CIndexCache> searchIndexes_;
     CInConnections connections_;
     // The tree listens to the shared event-type lists through its IChangeEvents face.
     COutConnections eventTypeLinks_;

@@ -161,6 +161,8 @@ HRESULT CFamilyTree::read_Into(CFamilyTreeData& block, const char16_t* path, IPr
         std::swap(data_->sources_, block.sources_);
     };
     swap_Contents();
+    // Whatever the read makes or keeps, the contents are no longer those searched before.
+    ++changes_;
 
     SetFileName(path);
     TreeFormats& formats = tree_Formats();
@@ -189,6 +191,7 @@ HRESULT CFamilyTree::read_Into(CFamilyTreeData& block, const char16_t* path, IPr
     if (FAILED(hr)) {
         // The old contents come back; what the reader made goes with the block.
         swap_Contents();
+        ++changes_;
         return hr;
     }
     // A plain save writes the file in the character set it was read in.
@@ -197,6 +200,7 @@ HRESULT CFamilyTree::read_Into(CFamilyTreeData& block, const char16_t* path, IPr
         if (!encoding.empty()) encoding_ = std::move(encoding);
     }
     data_->modified_ = false;
+    ++changes_;
     return S_OK;
 }
 
@@ -269,6 +273,7 @@ bool CFamilyTree::rebase_Links(CLinkRebase& rebase, const char16_t* newFolder, c
 // A new document starts with a new feature catalog and an empty source register.
 bool CFamilyTree::clear() {
     data_->clear();
+    ++changes_;
     return SUCCEEDED(guard_Logged([&] {
         data_->reset_Features();
         data_->reset_Sources();

@@ -72,6 +72,8 @@ public:
 
     // Drops the entries (and their person lists), keeping the source for the next build.
     void clear_Entries();
+    // Lets the source go, keeping its persons and the entries (an index its source keeps).
+    void release_Source() { source_ = nullptr; }
 
     // The next entry after index (negative: from the first) whose match mark is set; -1 for none.
     int next_Match(int index) const;
