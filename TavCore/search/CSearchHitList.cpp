@@ -70,7 +70,7 @@ HRESULT CSearchHitList::compute() {
     // All persons of the tree are searched in the index the tree keeps until it changes; any other scope,
     // whose persons may change without the tree, in an index of its own.
     std::shared_ptr<core::CIndex> index;
-    if (searches_WholeTree()) index = tree_->search_Indexes().index_Of(*tree_, field, &progress);
+    if (searches_WholeTree()) index = core::CIndexCache::of(*tree_).index_Of(*tree_, field, &progress);
     if (progress.IsCanceled()) return E_ABORT;
     if (index) {
         if (!index->filter(pattern.c_str(), matchCase)) return E_INVALIDARG;

@@ -7,7 +7,6 @@
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/record/events/CEventTypeList.h"
 #include "TavCore/record/features/CFeatureCatalog.h"
-#include "TavCore/search/index/CIndexCache.h"
 #include "platform/com/clipboard.h"
 
 namespace core {
@@ -40,11 +39,6 @@ CFamilyTree::~CFamilyTree() {
     eventTypeLinks_.Clear();
     searchIndexes_.reset();
     data_.reset();
-}
-
-CIndexCache& CFamilyTree::search_Indexes() {
-    if (!searchIndexes_) searchIndexes_ = std::make_unique<CIndexCache>();
-    return *searchIndexes_;
 }
 
 CFamilyTree* CFamilyTree::from_Unknown(IUnknown* object) {

@@ -15,6 +15,7 @@
 #include "TavCore/foundation/notify/RelayFaces.h"
 #include "TavCore/tree/CFamilyTreeData.h"
 #include "TavCore/tree/ListedPersons.h"
+#include "TavCore/tree/TreeAttachment.h"
 #include "model/IAttachments.h"
 #include "model/ICanvasFactory.h"
 #include "model/IClassInfo.h"
@@ -46,7 +47,6 @@
 
 namespace core {
 
-class CIndexCache;
 class CLinkRebase;
 
 // IFamilyTree is the identity; IPersistStream answers IPersist.
@@ -114,8 +114,8 @@ public:
     }
     // Grows with every change of the contents: each one that marks the tree modified, a read and a clear.
     std::uint64_t change_Count() const { return changes_; }
-    // The indices the person searches keep over all persons of the tree.
-    CIndexCache& search_Indexes();
+    // The indices the person searches keep over all persons of the tree (CIndexCache); null until the first.
+    std::unique_ptr<CTreeAttachment>& search_Indexes() { return searchIndexes_; }
     const std::u16string& encoding() const { return encoding_; }
 
     // ---- features
@@ -373,7 +373,7 @@ private:
     bool mayHoldPlaceholders_ = false;
     std::uint64_t changes_ = 0;
     // made at the first search
-    std::unique_ptr<CIndexCache> searchIndexes_;
+    std::unique_ptr<CTreeAttachment> searchIndexes_;
     CInConnections connections_;
     // The tree listens to the shared event-type lists through its IChangeEvents face.
     COutConnections eventTypeLinks_;

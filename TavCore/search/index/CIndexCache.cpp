@@ -15,6 +15,12 @@ constexpr std::size_t kKeptKinds = 4;
 
 }  // namespace
 
+CIndexCache& CIndexCache::of(CFamilyTree& tree) {
+    std::unique_ptr<CTreeAttachment>& slot = tree.search_Indexes();
+    if (!slot) slot = std::make_unique<CIndexCache>();
+    return static_cast<CIndexCache&>(*slot);
+}
+
 std::shared_ptr<CIndex> CIndexCache::index_Of(CFamilyTree& tree, LONG kind, CProgress* progress) {
     const std::uint64_t changes = tree.change_Count();
     const int persons = tree.persons().count();

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "TavCore/tree/TreeAttachment.h"
 #include "platform/win/types.h"
 
 class CProgress;
@@ -15,8 +16,11 @@ namespace core {
 class CFamilyTree;
 class CIndex;
 
-class CIndexCache {
+class CIndexCache final : public CTreeAttachment {
 public:
+    // The tree's cache, made at the first use.
+    static CIndexCache& of(CFamilyTree& tree);
+
     // The index of the kind over all persons of the tree as it stands, built now when none is kept; null
     // for the kinds without entries (the display-text search) and when the progress was cancelled.
     std::shared_ptr<CIndex> index_Of(CFamilyTree& tree, LONG kind, CProgress* progress);
