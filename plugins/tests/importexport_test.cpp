@@ -106,7 +106,7 @@ TEST(ImportExportFilters, ListsItsTenFiltersWithKeysAndKinds) {
         {kExportAll, "*", "Alle unterstützten Dateien", false},
         {{0x3D4F2516, 0xE121, 0x4A2C, {0x95, 0x22, 0x45, 0xCB, 0x4A, 0x7B, 0x47, 0xBB}},
          "ged",
-         "GEDCOM Dateien",
+         "GEDCOM-Dateien",
          true},
         {{0xF8BB7F98, 0xA16E, 0x4653, {0x96, 0x12, 0x28, 0x8B, 0x5A, 0xD3, 0x90, 0xAD}},
          "zip",
@@ -119,7 +119,7 @@ TEST(ImportExportFilters, ListsItsTenFiltersWithKeysAndKinds) {
         {kXls, "xls", "MS Excel Export Filter", false},
         {kCsv, "csv", "Comma Separated Values Export Filter", false},
         {kDot, "dot", "GraphWiz DOT file", false},
-        {kGedcomExport, "ged", "GEDCOM Dateien", false},
+        {kGedcomExport, "ged", "GEDCOM-Dateien", false},
     };
     for (const Entry& entry : entries) {
         ComPtr<IPluginFilter> found = filter(entry.id);
@@ -145,14 +145,14 @@ TEST(ImportExportFilters, CollectingFiltersOfferEveryKindInKeyOrder) {
     EXPECT_EQ(
         utf8(exports->filter_Text(true).c_str()),
         "Alle unterstützten Dateien (*.*)|*.*|Comma Separated Values Export Filter (*.csv)|*.csv|"
-        "GraphWiz DOT file (*.dot)|*.dot|GEDCOM Dateien (*.ged)|*.ged|MS Excel Export Filter (*.xls)|*.xls|"
+        "GraphWiz DOT file (*.dot)|*.dot|GEDCOM-Dateien (*.ged)|*.ged|MS Excel Export Filter (*.xls)|*.xls|"
         "Komprimierte Daten (*.zip)|*.zip||");
     auto imports = com::make_object<importexport::CSupportedImportFilter>();
     imports->put_Manager(manager());
     ASSERT_EQ(imports->populate(), S_OK);
     EXPECT_EQ(
         utf8(imports->filter_Text(false).c_str()),
-        "Alle unterstützten Dateien (*.*)|*.*|Tarvolin Import (*.gdf)|*.gdf|GEDCOM Dateien (*.ged)|*.ged|"
+        "Alle unterstützten Dateien (*.*)|*.*|Tarvolin Import (*.gdf)|*.gdf|GEDCOM-Dateien (*.ged)|*.ged|"
         "Komprimierte Daten (*.zip)|*.zip||");
     // A set name is checked against the keys without case, and to open it must exist.
     ComPtr<IText> text;

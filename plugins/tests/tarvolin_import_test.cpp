@@ -9,6 +9,8 @@
 #include "TavCommon/settings/CRegistrySettings.h"
 #include "TavCommon/settings/IProperties.h"
 #include "TavCore/tests/tree_fixtures.h"
+#include "appcontext/CAppContext.h"
+#include "model/IBabel.h"
 #include "model/ICitation.h"
 #include "model/IDate.h"
 #include "model/IEvent.h"
@@ -357,6 +359,29 @@ TEST(TarvolinImport, ACancelledRunFails) {
     EXPECT_EQ(import.run(fixture("families.gdf")), E_ABORT);
 }
 
+// The plug-in tree names the importer in the program's language, as the language object gives its texts.
+TEST(TarvolinFilterObject, NamesItsPlaceInTheProgramLanguage) {
+    CAppContext context;
+    IBabel* language = context.get_Language();
+    ASSERT_NE(language, nullptr) << "no language object beside the tests";
+    const struct {
+        int index;
+        const char* place;
+    } cases[] = {{1, "Import/Tarvolin files (gdf)"},
+                 {2, "Importation/Fichiers Tarvolin (gdf)"},
+                 {3, "Import/Tarvolin-filer (gdf)"},
+                 {0, "Import/Tarvolin-Dateien (gdf)"}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(language->set_Language(c.index)) << c.index;
+        // The place is kept once asked: a new filter for each language.
+        ComPtr<IPluginFilter> plugin;
+        ASSERT_EQ(com::make_object<CTarvolinFilter>()->QueryInterface(IID_PPV_ARGS(&plugin)), S_OK);
+        const char16_t* place = nullptr;
+        ASSERT_EQ(plugin->get_Path(&place, nullptr), S_OK);
+        EXPECT_EQ(utf8(place), c.place) << c.index;
+    }
+}
+
 TEST(TarvolinFilterObject, AnswersItsFacesAndKeepsTheFileLink) {
     ComPtr<CTarvolinFilter> filter = com::make_object<CTarvolinFilter>();
     ComPtr<IUnknown> identity, main;
@@ -382,7 +407,7 @@ TEST(TarvolinFilterObject, AnswersItsFacesAndKeepsTheFileLink) {
     // The place in the plug-in tree: the framework's import group, then the importer's name.
     const char16_t* place = nullptr;
     ASSERT_EQ(plugin->get_Path(&place, nullptr), S_OK);
-    EXPECT_EQ(utf8(place), "Import/Tarvolin Import");
+    EXPECT_EQ(utf8(place), "Import/Tarvolin-Dateien (gdf)");
 
     const char16_t* path = nullptr;
     link->put_RelativePath(u"/base", u"data/a.gdf");
