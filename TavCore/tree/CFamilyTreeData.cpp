@@ -77,10 +77,12 @@ void CFamilyTreeData::reset_Features() {
 void CFamilyTreeData::take_Persons(const CFamilyTreeData& other) {
     std::unordered_map<const CPerson*, CPerson*> persons;
     std::unordered_map<const CFamily*, CFamily*> families;
-    auto copy_Persons = [&](const CPtrVector<CPerson>& from, CPtrVector<CPerson>& to) {
+    // The copies of deleted persons and families, kept for undo, use no features, as their sources.
+    auto copy_Persons = [&](const CPtrVector<CPerson>& from, CPtrVector<CPerson>& to, bool counted) {
         for (CPerson* person : from) {
             auto* copy = new CPerson(*person);
             copy->set_Tree(owner_);
+            copy->set_Counted(counted);
             if (!to.array_Add(copy)) {
                 delete copy;
                 throw std::bad_alloc();
@@ -88,10 +90,11 @@ void CFamilyTreeData::take_Persons(const CFamilyTreeData& other) {
             persons[person] = copy;
         }
     };
-    auto copy_Families = [&](const CPtrVector<CFamily>& from, CPtrVector<CFamily>& to) {
+    auto copy_Families = [&](const CPtrVector<CFamily>& from, CPtrVector<CFamily>& to, bool counted) {
         for (CFamily* family : from) {
             auto* copy = new CFamily(*family);
             copy->set_Tree(owner_);
+            copy->set_Counted(counted);
             if (!to.array_Add(copy)) {
                 delete copy;
                 throw std::bad_alloc();
@@ -99,10 +102,10 @@ void CFamilyTreeData::take_Persons(const CFamilyTreeData& other) {
             families[family] = copy;
         }
     };
-    copy_Persons(other.persons_, persons_);
-    copy_Persons(other.removedPersons_, removedPersons_);
-    copy_Families(other.families_, families_);
-    copy_Families(other.removedFamilies_, removedFamilies_);
+    copy_Persons(other.persons_, persons_, true);
+    copy_Persons(other.removedPersons_, removedPersons_, false);
+    copy_Families(other.families_, families_, true);
+    copy_Families(other.removedFamilies_, removedFamilies_, false);
 
     auto person_In = [&](CPerson* person) -> CPerson* {
         if (!person) return nullptr;

@@ -138,6 +138,8 @@ bool CFamilyTree::remove_Family(CFamily* family) {
     int index = data_->families_.find_Item(family);
     if (index < 0) return false;
     data_->families_.remove_At(index);
+    // Kept for undo, its events no longer use the tree's features.
+    family->set_Counted(false);
     if (family->husband()) family->husband()->remove_Family(family);
     if (family->wife()) family->wife()->remove_Family(family);
     // A child that another family lists as well (adoptive parents) keeps the parents of that one.
@@ -156,6 +158,8 @@ bool CFamilyTree::remove_Person(CPerson* person) {
     int index = 0;
     if (!data_->persons_.array_Find(person->id(), &compare_PersonToId, &index)) return false;
     data_->persons_.remove_At(index);
+    // Kept for undo, the person no longer uses the tree's features.
+    person->set_Counted(false);
     while (!person->families().empty()) {
         CFamily* family = person->families()[person->families().count() - 1];
         if (!remove_Family(family)) person->remove_Family(family);
@@ -252,6 +256,7 @@ HRESULT CFamilyTree::add_Child(IPerson* face) {
     if (data_->persons_.array_Find(person->id(), &compare_PersonToId, &index)) return E_INVALIDARG;
     if (!data_->persons_.insert_At(index, person)) return E_OUTOFMEMORY;
     data_->removedPersons_.remove_At(removed);
+    person->set_Counted(true);
     set_Modified();
     return notify_Member(true, person);
 }

@@ -109,6 +109,7 @@ namespace core {
 
 PersonRecords::PersonRecords(const CPerson& person)
     : details(person.details()), religion(person.religion()), sex(person.sex()) {
+    details.set_Counted(false);
     auto& owner = const_cast<CPerson&>(person);
     const char16_t* ref = nullptr;
     owner.get_RefNumber(&ref);
@@ -116,6 +117,7 @@ PersonRecords::PersonRecords(const CPerson& person)
     std::shared_ptr<CPersonExtra> copy = person.find_Extra()
                                              ? std::make_shared<CPersonExtra>(*person.find_Extra(), &owner)
                                              : std::make_shared<CPersonExtra>(&owner);
+    copy->set_Counted(false);
     // The event values share their citation lists with the person's until they are given copies.
     auto* tree = static_cast<IFamilyTree*>(person.tree());
     for (CEventValue* event : std::initializer_list<CEventValue*>{&details.birth, &details.christening,
@@ -125,6 +127,15 @@ PersonRecords::PersonRecords(const CPerson& person)
         for (std::size_t i = 0; i < events->count(); ++i)
             if (CEventValue* value = value_Of(events->at(i))) detach_Sources(*value, tree);
     extension = std::move(copy);
+}
+
+PersonRecords::PersonRecords(const PersonRecords& other)
+    : details(other.details),
+      religion(other.religion),
+      sex(other.sex),
+      refNumber(other.refNumber),
+      extension(other.extension) {
+    details.set_Counted(false);
 }
 
 std::u16string PersonRecords::fingerprint() const {

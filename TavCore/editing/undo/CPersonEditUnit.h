@@ -20,9 +20,11 @@ class CPerson;
 class CPersonExtra;
 
 // The records of a person the editor changes, kept apart from the person: the lists of cited sources are
-// copies, so that a source the editor adds or removes does not reach the kept records.
+// copies, so that a source the editor adds or removes does not reach the kept records. Kept records are no
+// holders of the tree's features: their features do not count as uses.
 struct PersonRecords {
     explicit PersonRecords(const CPerson& person);
+    PersonRecords(const PersonRecords& other);
     PersonDetails details;
     LONG religion;
     LONG sex;

@@ -6,6 +6,7 @@
 
 #include "TavCommon/connections/COutConnections.h"
 #include "TavCore/editing/undo/CChildUnit.h"
+#include "TavCore/editing/undo/CFeatureRenameUnit.h"
 #include "TavCore/editing/undo/CImageUnit.h"
 #include "TavCore/editing/undo/CPartnerUnit.h"
 #include "TavCore/editing/undo/CPersonAddUnit.h"
@@ -72,6 +73,8 @@ CUndoManager::CUndoManager(IFamilyTree* tree)
     : personSink_(this), familySink_(this), listSink_(this), imageSink_(this), structureSink_(this) {
     com::create_AggregatedConnectionContainer(&container_, get_Unknown());
     connect_Tree(tree);
+    // A rename of a feature for every holder is a step of the tree's manager.
+    core::keep_FeatureRenames();
 }
 
 CUndoManager::~CUndoManager() {

@@ -23,6 +23,7 @@ bool restore_Family(CFamilyTree& tree, CFamily* family) {
     if (index < 0 || !in_Tree(tree, family->husband()) || !in_Tree(tree, family->wife())) return false;
     if (!data.families_.array_Add(family)) return false;
     data.removedFamilies_.remove_At(index);
+    family->set_Counted(true);
     for (CPerson* partner : {family->husband(), family->wife()})
         if (partner && partner->families().find_Item(family) < 0) partner->add_Family(family);
     for (CPerson* child : family->children())

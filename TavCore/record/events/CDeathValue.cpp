@@ -17,6 +17,11 @@ HRESULT CDeathValue::set_Cause(const char16_t* text, IFeatureCatalog* catalog) {
     return store_Feature(cause_, catalog, kCauseFeatureKind, text);
 }
 
+void CDeathValue::set_Counted(bool counted) {
+    CEventValue::set_Counted(counted);
+    cause_.set_Counted(counted);
+}
+
 bool CDeathValue::is_Unknown() const {
     // A new person's flag is set: an empty death must not make it dead.
     return is_Empty() && known_ == 0;

@@ -19,6 +19,7 @@ public:
     // A death with nothing recorded counts only when the living flag is clear.
     bool is_Unknown() const override;
     HRESULT new_EventObject(IUnknown* owner, IEvent** out) override;
+    void set_Counted(bool counted) override;
     virtual HRESULT get_Cause(IFeature** out);
     // Empty including the cause; the living flag is not looked at.
     bool is_Empty() const;
@@ -28,7 +29,7 @@ public:
 
 private:
     // kind 8; the shared empty feature when there is none
-    com::ComPtr<IFeature> cause_;
+    FeatureUse cause_;
     // the living flag: 1 in a new person
     BYTE known_;
 };

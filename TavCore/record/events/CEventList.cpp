@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "TavCore/record/events/CEventValue.h"
 #include "platform/text/text.h"
 
 namespace core {
@@ -59,7 +60,7 @@ bool CEventList::remove_Event(IEventType* type) {
     auto position = position_Of(tag);
     if (tag.empty() || position == entries_.end() || !text::equals_NoCase(position->tag, tag)) return false;
     ComPtr<IEventType> removed = position->type;
-    removed_.push_back(std::move(entries_[position - entries_.begin()].event));
+    retire(std::move(entries_[position - entries_.begin()].event));
     entries_.erase(position);
     if (listener_) listener_->OnItemRemoved(removed.Get());
     return true;
@@ -67,7 +68,7 @@ bool CEventList::remove_Event(IEventType* type) {
 
 void CEventList::clear() {
     for (Entry& entry : entries_)
-        removed_.push_back(std::move(entry.event));
+        retire(std::move(entry.event));
     entries_.clear();
     if (listener_) listener_->OnItemChanged(nullptr, 0);
 }
@@ -75,12 +76,24 @@ void CEventList::clear() {
 void CEventList::assign(const CEventList& other) {
     if (&other == this) return;
     for (Entry& entry : entries_)
-        removed_.push_back(std::move(entry.event));
+        retire(std::move(entry.event));
     entries_.clear();
     entries_.reserve(other.entries_.size());
     for (const Entry& entry : other.entries_)
         entries_.push_back({entry.tag, entry.type, entry.event->clone()});
     if (listener_) listener_->OnItemChanged(nullptr, 0);
+}
+
+void CEventList::retire(std::unique_ptr<EventHolder> event) {
+    if (!event) return;
+    if (CEventValue* value = event->event_Value()) value->set_Counted(false);
+    removed_.push_back(std::move(event));
+}
+
+void CEventList::set_Counted(bool counted) {
+    for (const Entry& entry : entries_)
+        if (CEventValue* value = entry.event ? entry.event->event_Value() : nullptr)
+            value->set_Counted(counted);
 }
 
 bool CEventList::has_Data() const {

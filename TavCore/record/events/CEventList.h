@@ -53,6 +53,9 @@ public:
     void assign(const CEventList& other);
     // Any event holds data.
     bool has_Data() const;
+    // The events' features count as uses, or give their uses back (FeatureUse); a taken-out event no longer
+    // counts.
+    void set_Counted(bool counted);
 
 private:
     struct Entry {
@@ -61,6 +64,8 @@ private:
         std::unique_ptr<EventHolder> event;
     };
     std::vector<Entry>::const_iterator position_Of(std::u16string_view tag) const;
+    // Keeps the taken-out event for its event objects; its features no longer count.
+    void retire(std::unique_ptr<EventHolder> event);
 
     ComPtr<IEventTypeMap> types_;
     EventMaker maker_;

@@ -57,6 +57,10 @@ CEventValue& CEventValue::operator=(const CEventValue& other) {
 
 CEventValue::~CEventValue() = default;
 
+void CEventValue::set_Counted(bool counted) {
+    place_.set_Counted(counted);
+}
+
 HRESULT CEventValue::get_Place(IFeature** out) {
     if (!out) return E_POINTER;
     *out = place_.Get();

@@ -13,6 +13,7 @@
 #include "TavCore/record/images/CImageList.h"
 #include "TavCore/record/notes/CNoteRecord.h"
 #include "TavCore/record/values/CKeptLines.h"
+#include "TavCore/record/values/FeatureUse.h"
 #include "platform/com/ComPtr.h"
 
 struct IEvent;
@@ -70,6 +71,8 @@ public:
     virtual HRESULT get_Sourceable(ISourceable** out);
     virtual HRESULT put_Sourceable(IUnknown* sources);
     virtual HRESULT new_EventObject(IUnknown* owner, IEvent** out);
+    // The value's features count as uses, or give their uses back (FeatureUse).
+    virtual void set_Counted(bool counted);
     const char16_t* get_PlaceText() const;
     bool is_Empty() const;
     bool has_Date() const { return date_.packed() != 0; }
@@ -122,7 +125,7 @@ protected:
     com::ComPtr<IEventType> type_;
     CJulianDate date_;
     // kind 6; the shared empty feature when there is none
-    com::ComPtr<IFeature> place_;
+    FeatureUse place_;
 
 private:
     enum class Stated : unsigned char { no, plain, yes };

@@ -1,5 +1,6 @@
 #include "TavCore/record/features/CFeatureList.h"
 
+#include <atomic>
 #include <new>
 #include <string_view>
 
@@ -19,7 +20,12 @@ namespace core {
 
 namespace {
 constexpr GUID kFeatureListClass = com::make_guid("A6F5D5F9-B7EB-4DA7-966F-96C3EAFCB317");
+std::atomic<CFeatureList::RenameRecorder> g_renameRecorder{nullptr};
 }  // namespace
+
+void CFeatureList::set_RenameRecorder(RenameRecorder recorder) {
+    g_renameRecorder.store(recorder);
+}
 
 CFeatureList::CFeatureList(LONG kind, ComPtr<CCatalogLink> parent, ComPtr<CListenerCollection> listeners)
     : listeners_(std::move(listeners)), kind_(kind), parent_(std::move(parent)) {}
@@ -126,6 +132,7 @@ HRESULT CFeatureList::rename_Feature(const char16_t* tag, IFeature* feature) {
     if (entry == features_.end() || !com::is_SameObject(entry->second.Get(), feature)) return E_INVALIDARG;
     ComPtr<IText> text;
     if (FAILED(feature->QueryInterface(IID_PPV_ARGS(&text))) || !text) return E_INVALIDARG;
+    const std::u16string before(current);
     const HRESULT done = core::guard_Logged([&] {
         std::u16string key(tag);
         HRESULT hr = text->put_Text(tag);
@@ -142,6 +149,7 @@ HRESULT CFeatureList::rename_Feature(const char16_t* tag, IFeature* feature) {
         return S_OK;
     });
     if (FAILED(done)) return done;
+    if (RenameRecorder recorder = g_renameRecorder.load()) recorder(this, feature, before, tag);
     auto value = reinterpret_cast<LONG_PTR>(feature);
     return notify_Changed(value, value);
 }

@@ -31,6 +31,11 @@ class CFeatureList final : public com::ComObject<IFeatureList, IStringable, IClo
 public:
     // By the feature's own text; searched with views of the text.
     using FeatureMap = std::map<std::u16string, ComPtr<IFeature>, std::less<>>;
+    // Keeps a rename (the list, the feature, its text before and after) as a step to undo.
+    using RenameRecorder = void (*)(IFeatureList* list, IFeature* feature, const std::u16string& before,
+                                    const std::u16string& after);
+    // The undo layer above installs its recorder; without one a rename is kept nowhere.
+    static void set_RenameRecorder(RenameRecorder recorder);
 
     // parent may be null (a list of no catalog).
     CFeatureList(LONG kind, ComPtr<CCatalogLink> parent, ComPtr<CListenerCollection> listeners);

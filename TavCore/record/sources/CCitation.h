@@ -8,6 +8,7 @@
 #include "TavCore/record/dates/CJulianDate.h"
 #include "TavCore/record/images/CImageList.h"
 #include "TavCore/record/notes/CNoteRecord.h"
+#include "TavCore/record/values/FeatureUse.h"
 #include "model/IAttachments.h"
 #include "model/ICitation.h"
 #include "model/IImageManager.h"
@@ -195,15 +196,15 @@ public:
 
 private:
     HRESULT hand_Feature(IFeature* held, LONG kind, IFeature** feature, IUnknown** type);
-    HRESULT store(com::ComPtr<IFeature>& slot, LONG kind, const char16_t* text);
+    HRESULT store(FeatureUse& slot, LONG kind, const char16_t* text);
 
     // Made on first request.
     com::ComPtr<IUser> editor_;
     CJulianDate date_;
     // Features of kinds 10, 11 and 12; the shared empty feature at first.
-    com::ComPtr<IFeature> title_;
-    com::ComPtr<IFeature> edition_;
-    com::ComPtr<IFeature> reference_;
+    FeatureUse title_;
+    FeatureUse edition_;
+    FeatureUse reference_;
     std::u16string page_;
     std::u16string issue_;
     std::u16string series_;

@@ -132,7 +132,7 @@ HRESULT CPublicationItem::hand_Feature(IFeature* held, LONG kind, IFeature** fea
     return FAILED(hr) ? hr : catalog->get_List(kind, reinterpret_cast<IFeatureList**>(type));
 }
 
-HRESULT CPublicationItem::store(com::ComPtr<IFeature>& slot, LONG kind, const char16_t* text) {
+HRESULT CPublicationItem::store(FeatureUse& slot, LONG kind, const char16_t* text) {
     // The held feature goes first: a failure leaves the slot empty.
     slot = get_EmptyFeature();
     com::ComPtr<IFeatureCatalog> catalog;

@@ -33,6 +33,11 @@ HRESULT CAddressRecord::set_Country(const char16_t* text, IFeatureCatalog* catal
     return store_Feature(country_, catalog, kCountries, text);
 }
 
+void CAddressRecord::set_Counted(bool counted) {
+    city_.set_Counted(counted);
+    country_.set_Counted(counted);
+}
+
 const char16_t* CAddressRecord::get_Street() const {
     return street_.c_str();
 }

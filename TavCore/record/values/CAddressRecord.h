@@ -4,9 +4,8 @@
 
 #include <string>
 
-#include "platform/com/ComPtr.h"
+#include "TavCore/record/values/FeatureUse.h"
 
-struct IFeature;
 struct IFeatureCatalog;
 
 // The feature kinds of an address's shared city and country.
@@ -20,6 +19,8 @@ public:
     virtual ~CAddressRecord();
     virtual HRESULT set_City(const char16_t* text, IFeatureCatalog* catalog);
     virtual HRESULT set_Country(const char16_t* text, IFeatureCatalog* catalog);
+    // City and country count as uses, or give their uses back (FeatureUse).
+    void set_Counted(bool counted);
     const char16_t* get_Street() const;
     const char16_t* get_Zip() const;
     const char16_t* get_City() const;
@@ -50,8 +51,8 @@ public:
 private:
     std::u16string street_;
     std::u16string zip_;
-    com::ComPtr<IFeature> city_;
-    com::ComPtr<IFeature> country_;
+    FeatureUse city_;
+    FeatureUse country_;
     std::u16string phone_;
     std::u16string cell_;
     std::u16string fax_;

@@ -56,6 +56,11 @@ bool CAddressSlots::has_Text() const {
     return false;
 }
 
+void CAddressSlots::set_Counted(bool counted) {
+    for (const std::unique_ptr<CAddressRecord>& record : records_)
+        if (record) record->set_Counted(counted);
+}
+
 void CAddressSlots::prune() {
     for (std::size_t i = 0; i < records_.size(); ++i)
         if (records_[i] && static_cast<int>(i) != current_ && records_[i]->is_Empty()) records_[i].reset();

@@ -23,6 +23,8 @@ public:
     bool has_Text() const;
     // Deletes every empty record but the current one.
     void prune();
+    // The records' features count as uses, or give their uses back (FeatureUse).
+    void set_Counted(bool counted);
 
 private:
     std::array<std::unique_ptr<CAddressRecord>, 3> records_;

@@ -88,6 +88,12 @@ const char16_t* CNameParts::get_Title() const {
     return text_Of(title_.Get());
 }
 
+void CNameParts::set_Counted(bool counted) {
+    for (Member part : {&CNameParts::givenName_, &CNameParts::nickname_, &CNameParts::surname_,
+                        &CNameParts::prefix_, &CNameParts::suffix_, &CNameParts::title_})
+        (this->*part).set_Counted(counted);
+}
+
 bool CNameParts::is_Set() const {
     for (Member part : {&CNameParts::givenName_, &CNameParts::nickname_, &CNameParts::surname_,
                         &CNameParts::prefix_, &CNameParts::suffix_, &CNameParts::title_})

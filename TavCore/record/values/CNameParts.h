@@ -5,9 +5,8 @@
 
 #include <initializer_list>
 
-#include "platform/com/ComPtr.h"
+#include "TavCore/record/values/FeatureUse.h"
 
-struct IFeature;
 struct IFeatureCatalog;
 
 class CNameParts {
@@ -40,6 +39,8 @@ public:
     const char16_t* get_FullName() const;
     // Prefix, surname and suffix, in the text ring.
     const char16_t* format() const;
+    // The parts count as uses of their features, or give their uses back (FeatureUse).
+    void set_Counted(bool counted);
     // Calls visit with the feature of each part, given name first.
     template <class Visit>
     void visit_Parts(Visit visit) const {
@@ -49,21 +50,21 @@ public:
     }
 
 private:
-    using Member = com::ComPtr<IFeature> CNameParts::*;
+    using Member = FeatureUse CNameParts::*;
     HRESULT set_Part(Member part, LONG kind, const char16_t* text, IFeatureCatalog* catalog);
     // The non-empty parts joined by single blanks, in the text ring.
     const char16_t* join(std::initializer_list<Member> parts) const;
 
     // kind 0
-    com::ComPtr<IFeature> givenName_;
+    FeatureUse givenName_;
     // kind 0
-    com::ComPtr<IFeature> nickname_;
+    FeatureUse nickname_;
     // kind 1
-    com::ComPtr<IFeature> surname_;
+    FeatureUse surname_;
     // kind 3
-    com::ComPtr<IFeature> prefix_;
+    FeatureUse prefix_;
     // kind 4
-    com::ComPtr<IFeature> suffix_;
+    FeatureUse suffix_;
     // kind 2
-    com::ComPtr<IFeature> title_;
+    FeatureUse title_;
 };

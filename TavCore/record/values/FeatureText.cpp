@@ -11,14 +11,13 @@ const char16_t* text_Of(IFeature* feature) {
     return text;
 }
 
-HRESULT store_Feature(com::ComPtr<IFeature>& slot, IFeatureCatalog* catalog, LONG kind,
-                      const char16_t* text) {
+HRESULT store_Feature(FeatureUse& slot, IFeatureCatalog* catalog, LONG kind, const char16_t* text) {
     if (!catalog) return E_POINTER;
     com::ComPtr<IFeatureList> list;
     HRESULT hr = catalog->get_List(kind, &list);
     if (FAILED(hr)) return hr;
     com::ComPtr<IFeature> feature;
     hr = list->get_Feature(text, &feature);
-    slot = feature ? feature : com::ComPtr<IFeature>(get_EmptyFeature());
+    slot = feature ? feature.Get() : get_EmptyFeature();
     return hr;
 }

@@ -2,9 +2,8 @@
 // feature of a text from the tree's feature lists.
 #pragma once
 
-#include "platform/com/ComPtr.h"
+#include "TavCore/record/values/FeatureUse.h"
 
-struct IFeature;
 struct IFeatureCatalog;
 
 // The feature's text; the empty text for a null feature or one without text.
@@ -12,4 +11,4 @@ const char16_t* text_Of(IFeature* feature);
 // Stores in `slot` the feature of `kind`'s list for the text and answers the list's result. The slot is
 // never left null: when the list gives nothing it holds the shared empty feature; when the catalog has no
 // such list the slot keeps its feature.
-HRESULT store_Feature(com::ComPtr<IFeature>& slot, IFeatureCatalog* catalog, LONG kind, const char16_t* text);
+HRESULT store_Feature(FeatureUse& slot, IFeatureCatalog* catalog, LONG kind, const char16_t* text);

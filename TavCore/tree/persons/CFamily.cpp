@@ -202,6 +202,13 @@ CEventList* CFamily::further_Events() const {
     return extras_ ? extras_->get_EventList(false) : nullptr;
 }
 
+void CFamily::set_Counted(bool counted) {
+    for (CEventValue* event :
+         std::initializer_list<CEventValue*>{&marriage_.value(), &divorce_.value(), &engagement_.value()})
+        event->set_Counted(counted);
+    if (CEventList* events = further_Events()) events->set_Counted(counted);
+}
+
 HRESULT CFamily::get_Children(IObjectCollection** out) {
     if (!out) return E_INVALIDARG;
     return make_Collection(out, event_Owner(), VectorItems<CPerson, IPerson, &person_Face>{&children_});

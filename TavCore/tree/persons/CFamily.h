@@ -104,6 +104,8 @@ public:
     EventHolder* const* fixed_Events();
     // The further events; null while not made.
     CEventList* further_Events() const;
+    // The features of the family's events count as uses, or give their uses back (FeatureUse).
+    void set_Counted(bool counted);
     // The face an event object of the family holds: the tree that owns the family, else the family.
     IUnknown* event_Owner();
     HRESULT get_Note(INote** out);

@@ -126,6 +126,14 @@ PersonDetails::PersonDetails()
 PersonDetails::PersonDetails(const PersonDetails& other) = default;
 PersonDetails::~PersonDetails() = default;
 
+void PersonDetails::set_Counted(bool counted) {
+    name.set_Counted(counted);
+    for (CEventValue* event : std::initializer_list<CEventValue*>{&birth, &christening, &death, &burial})
+        event->set_Counted(counted);
+    for (FeatureUse* feature : {&place, &occupation, &extra})
+        feature->set_Counted(counted);
+}
+
 // A large file holds hundreds of thousands of persons: the rarely used parts of a person and of its events
 // live in blocks made on first need.
 static_assert(sizeof(CPerson) <= 512, "a person keeps its rarely used parts out of line");
@@ -194,6 +202,11 @@ IFeatureCatalog* CPerson::feature_Catalog() const {
     return tree_ ? tree_->feature_Catalog() : nullptr;
 }
 
+void CPerson::set_Counted(bool counted) {
+    details_.set_Counted(counted);
+    if (extra_) extra_->set_Counted(counted);
+}
+
 void CPerson::set_Names(const char16_t* given, const char16_t* surname) {
     IFeatureCatalog* catalog = feature_Catalog();
     if (given) name().set_GivenName(given, catalog);
@@ -218,7 +231,7 @@ HRESULT CPerson::get_ExtraFeature(IFeature** out) {
     return details_.extra ? details_.extra.CopyTo(out) : E_INVALIDARG;
 }
 
-HRESULT CPerson::set_Feature(com::ComPtr<IFeature> PersonDetails::*slot, LONG kind, const char16_t* text,
+HRESULT CPerson::set_Feature(FeatureUse PersonDetails::*slot, LONG kind, const char16_t* text,
                              IFeatureCatalog* catalog) {
     return store_Feature(details_.*slot, catalog, kind, text);
 }

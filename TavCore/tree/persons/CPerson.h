@@ -67,6 +67,9 @@ public:
     const CNameParts& name() const { return details_.name; }
     // The tree's feature lists; null without a tree.
     IFeatureCatalog* feature_Catalog() const;
+    // The person's features count as uses of the tree's features, as while it is in its tree, or give their
+    // uses back, as while it is deleted (FeatureUse).
+    void set_Counted(bool counted);
     // Sets the given name and surname (null leaves a part as it is) from the tree's lists.
     void set_Names(const char16_t* given, const char16_t* surname);
     const char16_t* get_PlaceText() const;
@@ -251,7 +254,7 @@ private:
     // The first picture, loaded now when it is not yet; null without one or when it cannot be read.
     CImage* loaded_Picture();
     // The place, occupation or third feature (a member of the details) from the text.
-    HRESULT set_Feature(com::ComPtr<IFeature> PersonDetails::*slot, LONG kind, const char16_t* text,
+    HRESULT set_Feature(FeatureUse PersonDetails::*slot, LONG kind, const char16_t* text,
                         IFeatureCatalog* catalog);
     // The feature and, when asked, its kind's list of the tree; S_OK.
     HRESULT hand_Feature(IFeature* feature, LONG kind, IFeature** out, IFeatureList** list);

@@ -48,6 +48,11 @@ void CPersonExtra::assign(const CPersonExtra& other) {
     if (target) target->assign(dynamic_cast<CSourceList*>(other.sources_.Get()));
 }
 
+void CPersonExtra::set_Counted(bool counted) {
+    if (addresses_) addresses_->set_Counted(counted);
+    if (events_) events_->set_Counted(counted);
+}
+
 CAddressSlots& CPersonExtra::get_Addresses() {
     if (!addresses_) addresses_ = std::make_unique<CAddressSlots>();
     return *addresses_;

@@ -27,6 +27,8 @@ public:
     // Holds what the other holds (parts the other lacks are emptied), each part kept in place for the
     // objects that show it; the sources are shared.
     void assign(const CPersonExtra& other);
+    // The features of the addresses and further events count as uses, or give their uses back (FeatureUse).
+    void set_Counted(bool counted);
 
     CAddressSlots& get_Addresses();
     // Null while not made.

@@ -8,9 +8,7 @@
 #include "TavCore/record/events/CDeathValue.h"
 #include "TavCore/record/notes/CNoteRecord.h"
 #include "TavCore/record/values/CNameParts.h"
-#include "platform/com/ComPtr.h"
-
-struct IFeature;
+#include "TavCore/record/values/FeatureUse.h"
 
 namespace core {
 
@@ -19,6 +17,8 @@ struct PersonDetails {
     PersonDetails(const PersonDetails& other);
     PersonDetails& operator=(const PersonDetails&) = delete;
     ~PersonDetails();
+    // The records' features count as uses, or give their uses back (FeatureUse).
+    void set_Counted(bool counted);
 
     CNameParts name;
     CBirthValue birth;
@@ -28,9 +28,9 @@ struct PersonDetails {
     CBurialValue burial;
     CNoteRecord note;
     // Kinds 6, 5 and 9; the shared empty feature when unset, never null.
-    com::ComPtr<IFeature> place;
-    com::ComPtr<IFeature> occupation;
-    com::ComPtr<IFeature> extra;
+    FeatureUse place;
+    FeatureUse occupation;
+    FeatureUse extra;
 };
 
 }  // namespace core
