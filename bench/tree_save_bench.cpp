@@ -51,6 +51,29 @@ ComPtr<IFamilyTree> make_Tree(const Folder& folder, ComPtr<IDocumentFile2>& docu
     return tree;
 }
 
+// The least wall time and thread processor time of a kind of save, which a busy machine disturbs less.
+struct SaveTimes {
+    double wall = 1e9;
+    double cpu = 1e9;
+};
+
+double thread_Seconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+bool timed_Save(IDocumentFile2* document, const std::u16string& path, SaveTimes& least) {
+    const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = thread_Seconds();
+    if (FAILED(document->FileSaveAs(path.c_str(), nullptr))) return false;
+    const double cpu = thread_Seconds() - cpuStart;
+    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
+    least.wall = std::min(least.wall, wall.count());
+    least.cpu = std::min(least.cpu, cpu);
+    return true;
+}
+
 void save_As(benchmark::State& state, bool otherFolder) {
     Folder folder;
     ComPtr<IDocumentFile2> document;
@@ -76,6 +99,37 @@ void BM_SaveIntoAnotherFolder(benchmark::State& state) {
     save_As(state, true);
 }
 BENCHMARK(BM_SaveIntoAnotherFolder)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+// Each iteration: a save into the file's folder and one into the other folder, alternating; the least of each
+// counts, so that a busy machine's slow runs do not decide the ratio.
+void save_AsOverSave(benchmark::State& state, IDocumentFile2* document, const Folder& folder, const char* one,
+                     const char* two) {
+    const char* folders[] = {one, two};
+    int at = 0;
+    document->FileSaveAs(folder.file(folders[at]).c_str(), nullptr);
+    SaveTimes save, saveAs;
+    for (auto _ : state) {
+        const bool same = timed_Save(document, folder.file(folders[at]), save);
+        at = 1 - at;
+        if (!same || !timed_Save(document, folder.file(folders[at]), saveAs)) {
+            state.SkipWithError("the save failed");
+            return;
+        }
+    }
+    state.counters["save_ms"] = save.wall * 1000.0;
+    state.counters["save_as_ms"] = saveAs.wall * 1000.0;
+    state.counters["save_as_per_save"] = saveAs.wall / save.wall;
+    state.counters["cpu_save_as_per_save"] = saveAs.cpu / save.cpu;
+}
+
+// 30,000 pictures moved to the other folder (goal: at most 1.33).
+void BM_SavePicturesAsOverSave(benchmark::State& state) {
+    Folder folder;
+    ComPtr<IDocumentFile2> document;
+    ComPtr<IFamilyTree> tree = make_Tree(folder, document);
+    save_AsOverSave(state, document.Get(), folder, "one/family.ged", "two/family.ged");
+}
+BENCHMARK(BM_SavePicturesAsOverSave)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The grown file opened once for both runs.
 ComPtr<IDocumentFile2> grown_Document() {
@@ -123,31 +177,7 @@ void BM_SaveGrownIntoAnotherFolder(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveGrownIntoAnotherFolder)->Unit(benchmark::kMillisecond)->Iterations(4);
 
-// Each iteration: a save into the file's folder and one into the other folder, alternating; the least of each
-// counts, so that a busy machine's slow runs do not decide the ratio (goal: at most 1.2). Wall time and the
-// thread's processor time, which a busy machine disturbs less.
-struct SaveTimes {
-    double wall = 1e9;
-    double cpu = 1e9;
-};
-
-double thread_Seconds() {
-    timespec now{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
-bool timed_Save(IDocumentFile2* document, const std::u16string& path, SaveTimes& least) {
-    const auto start = std::chrono::steady_clock::now();
-    const double cpuStart = thread_Seconds();
-    if (FAILED(document->FileSaveAs(path.c_str(), nullptr))) return false;
-    const double cpu = thread_Seconds() - cpuStart;
-    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
-    least.wall = std::min(least.wall, wall.count());
-    least.cpu = std::min(least.cpu, cpu);
-    return true;
-}
-
+// Nothing to rebase (goal: at most 1.2).
 void BM_SaveGrownAsOverSave(benchmark::State& state) {
     ComPtr<IDocumentFile2> document = grown_Document();
     if (!document) {
@@ -155,22 +185,7 @@ void BM_SaveGrownAsOverSave(benchmark::State& state) {
         return;
     }
     Folder folder;
-    const char* folders[] = {"one/royal70.ged", "two/royal70.ged"};
-    int at = 0;
-    document->FileSaveAs(folder.file(folders[at]).c_str(), nullptr);
-    SaveTimes save, saveAs;
-    for (auto _ : state) {
-        const bool same = timed_Save(document.Get(), folder.file(folders[at]), save);
-        at = 1 - at;
-        if (!same || !timed_Save(document.Get(), folder.file(folders[at]), saveAs)) {
-            state.SkipWithError("the save failed");
-            return;
-        }
-    }
-    state.counters["save_ms"] = save.wall * 1000.0;
-    state.counters["save_as_ms"] = saveAs.wall * 1000.0;
-    state.counters["save_as_per_save"] = saveAs.wall / save.wall;
-    state.counters["cpu_save_as_per_save"] = saveAs.cpu / save.cpu;
+    save_AsOverSave(state, document.Get(), folder, "one/royal70.ged", "two/royal70.ged");
 }
 BENCHMARK(BM_SaveGrownAsOverSave)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -1,7 +1,10 @@
 #include "TavCore/tree/LinkRebase.h"
 
+#include <algorithm>
+
 #include "TavCommon/connections/CProgressRange.h"
 #include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/record/images/FolderMove.h"
 #include "general/IGeneral.h"
 #include "model/IAttachment.h"
 #include "model/IAttachmentList.h"
@@ -17,13 +20,19 @@ bool CLinkRebase::run(IUnknown* attachments, const char16_t* newFolder, const ch
     if (!attachments || !newFolder || !oldFolder || FAILED(attachments->QueryInterface(IID_PPV_ARGS(&list))))
         return true;
     IGeneral& g = general();
+    // Every link moves between the same two folders: their parts are worked out once.
+    images::CFolderMove move(newFolder, oldFolder);
     LONG count = 0;
     list->get_Count(&count);
     CProgressRange range(progress, static_cast<ULONG>(count > 0 ? count : 0), 0);
+    // Whether to stop is asked once a shown step (one per cent), not once a link: an answer may pump the
+    // window's messages.
+    const LONG askEvery = std::max<LONG>(1, count / 100);
+    LONG index = 0;
     // First every relative link is resolved against the old folder, then all are rewritten: a link met a
     // second time is still read as it was.
-    for (com::CursorOf<IAttachmentList> cursor(list.Get()); !cursor.at_End(); cursor.advance()) {
-        if (range.IsCanceled()) {
+    for (com::CursorOf<IAttachmentList> cursor(list.Get()); !cursor.at_End(); cursor.advance(), ++index) {
+        if (index % askEvery == 0 && range.IsCanceled()) {
             moved_.clear();
             return false;
         }

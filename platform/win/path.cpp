@@ -46,16 +46,43 @@ bool store_Path(LPWSTR destination, std::u16string_view path) {
     return true;
 }
 
-std::vector<std::u16string_view> split_Components(std::u16string_view path) {
-    std::vector<std::u16string_view> parts;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= path.size(); ++i) {
-        if (i == path.size() || win::is_Separator(path[i])) {
-            if (i > start) parts.push_back(path.substr(start, i - start));
-            start = i + 1;
-        }
+bool is_Slash(char16_t c) {
+    return c == u'/' || c == u'\\';
+}
+
+// The components of a path one by one, empty ones (doubled separators) skipped; no copies are made.
+class CComponents {
+public:
+    explicit CComponents(std::u16string_view path) : path_(path) {}
+    bool next(std::u16string_view& part) {
+        while (at_ < path_.size() && is_Slash(path_[at_]))
+            ++at_;
+        if (at_ == path_.size()) return false;
+        const std::size_t start = at_;
+        while (at_ < path_.size() && !is_Slash(path_[at_]))
+            ++at_;
+        part = path_.substr(start, at_ - start);
+        return true;
     }
-    return parts;
+    std::size_t count() const {
+        CComponents copy(path_);
+        std::size_t n = 0;
+        for (std::u16string_view part; copy.next(part);)
+            ++n;
+        return n;
+    }
+
+private:
+    std::u16string_view path_;
+    std::size_t at_ = 0;
+};
+
+// The separator text helpers insert into the texts a and b together.
+char16_t separator_Of(std::u16string_view a, std::u16string_view b) {
+    const auto has = [&](char16_t c) {
+        return a.find(c) != std::u16string_view::npos || b.find(c) != std::u16string_view::npos;
+    };
+    return has(u'\\') && !has(u'/') ? u'\\' : u'/';
 }
 
 std::u16string join(std::u16string_view folder, std::u16string_view name) {
@@ -131,30 +158,34 @@ char16_t separator_Of(std::u16string_view path) {
 
 std::u16string canonicalize_Path(std::u16string_view path) {
     const char16_t sep = separator_Of(path);
-    std::u16string root;
+    std::u16string out;
+    out.reserve(path.size() + 1);
     if (starts_WithSeparator(path)) {
-        root.assign(1, sep);
+        out.assign(1, sep);
         // A network path keeps its two leading separators.
-        if (path.size() > 2 && is_Separator(path[1]) && !is_Separator(path[2])) root.assign(2, sep);
+        if (path.size() > 2 && is_Slash(path[1]) && !is_Slash(path[2])) out.assign(2, sep);
     }
-    std::vector<std::u16string_view> stack;
-    for (std::u16string_view part : split_Components(path)) {
+    // The components are written as they come; a ".." takes the last one off again. Kept ".." components
+    // (a relative path climbing above its start) only ever stand at the front.
+    const std::size_t root = out.size();
+    std::size_t kept = 0, climbs = 0;
+    CComponents parts(path);
+    for (std::u16string_view part; parts.next(part);) {
         if (part == u".") continue;
         if (part == u"..") {
-            if (!stack.empty() && stack.back() != u"..")
-                stack.pop_back();
-            else if (root.empty())
-                stack.push_back(part);
-            continue;
+            if (kept > climbs) {
+                const std::size_t cut = out.rfind(sep);
+                out.resize(cut == std::u16string::npos || cut < root ? root : cut);
+                --kept;
+                continue;
+            }
+            if (root > 0) continue;
+            ++climbs;
         }
-        stack.push_back(part);
+        if (kept++ > 0) out += sep;
+        out += part;
     }
-    std::u16string out = root;
-    for (std::size_t i = 0; i < stack.size(); ++i) {
-        if (i > 0) out += sep;
-        out += stack[i];
-    }
-    if (!stack.empty() && ends_WithSeparator(path)) out += sep;
+    if (kept > 0 && ends_WithSeparator(path)) out += sep;
     return out;
 }
 
@@ -536,27 +567,31 @@ BOOL PathRelativePathToW(LPWSTR path, LPCWSTR from, DWORD attributesFrom, LPCWST
     path[0] = 0;
     std::u16string_view fromText = view(from), toText = view(to);
     if (starts_WithSeparator(fromText) != starts_WithSeparator(toText)) return FALSE;
-    const char16_t sep = win::separator_Of(std::u16string(fromText) + std::u16string(toText));
+    const char16_t sep = separator_Of(fromText, toText);
 
-    std::u16string base = win::canonicalize_Path(fromText);
-    std::u16string target = win::canonicalize_Path(toText);
-    auto baseParts = split_Components(base);
-    auto targetParts = split_Components(target);
-    if (!(attributesFrom & 0x10) && !baseParts.empty()) baseParts.pop_back();
+    const std::u16string base = win::canonicalize_Path(fromText);
+    const std::u16string target = win::canonicalize_Path(toText);
+    std::size_t baseCount = CComponents(base).count();
+    if (!(attributesFrom & 0x10) && baseCount > 0) --baseCount;
 
+    // The components both share from the start, then one ".." for each further one of the base.
+    CComponents baseParts(base), targetParts(target);
+    std::u16string_view basePart, targetPart;
     std::size_t common = 0;
-    while (common < baseParts.size() && common < targetParts.size() &&
-           baseParts[common] == targetParts[common])
+    bool more = targetParts.next(targetPart);
+    while (common < baseCount && more && baseParts.next(basePart) && basePart == targetPart) {
         ++common;
+        more = targetParts.next(targetPart);
+    }
     std::u16string out;
-    for (std::size_t i = common; i < baseParts.size(); ++i) {
+    for (std::size_t i = common; i < baseCount; ++i) {
         if (!out.empty()) out += sep;
         out += u"..";
     }
     if (out.empty()) out = u".";
-    for (std::size_t i = common; i < targetParts.size(); ++i) {
+    for (; more; more = targetParts.next(targetPart)) {
         out += sep;
-        out += targetParts[i];
+        out += targetPart;
     }
     return store_Path(path, out) ? TRUE : FALSE;
 }

@@ -1,6 +1,7 @@
 #include "TavCore/record/images/BaseFolder.h"
 
 #include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/record/images/FolderMove.h"
 #include "general/IGeneral.h"
 #include "model/ITreeClass.h"
 #include "platform/com/ComPtr.h"
@@ -19,6 +20,8 @@ HRESULT get_BaseFolder(IUnknown* source, const char16_t** folder) {
 
 const char16_t* make_Relative(const char16_t* path, const char16_t* base) {
     if (!path) return nullptr;
+    if (CFolderMove* move = CFolderMove::active())
+        if (const char16_t* moved = move->relative_Path(path, base)) return moved;
     IGeneral& general = core::general();
     // Against a base that is not absolute (a tree read from a stream has an empty one) a relative path has no
     // other relative form: made relative again, it would change with every read.

@@ -2,6 +2,7 @@
 
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/record/images/BaseFolder.h"
+#include "TavCore/record/images/FolderMove.h"
 #include "general/IGeneral.h"
 
 CFileLink::CFileLink() = default;
@@ -13,6 +14,8 @@ const char16_t* CFileLink::get_FullPath(const char16_t* base) const {
     if (path_.empty()) return nullptr;
     IGeneral& general = core::general();
     if (base && !general.is_AbsolutePath(path_.c_str())) {
+        if (images::CFolderMove* move = images::CFolderMove::active())
+            if (const char16_t* full = move->full_Path(base, path_)) return full;
         // The base ends with a separator; "." and ".." parts go in the full-path call.
         const char16_t* joined = general.format_String(u"%s%s", base, path_.c_str());
         return joined ? general.get_FullPathName(joined) : nullptr;

@@ -57,6 +57,39 @@ TEST(WinPathText, CombineAppendAndCanonicalize) {
     EXPECT_EQ(PathCombineW(canonical, u"/a", longName.c_str()), nullptr);
 }
 
+// The separators are the text's own (backslashes only if it has no slash), doubled ones go, a network
+// start keeps two, and ".." climbs no higher than the root but stays at the front of a relative path.
+TEST(WinPathText, CanonicalForms) {
+    const struct {
+        const char16_t* path;
+        const char16_t* canonical;
+    } cases[] = {
+        {u"", u""},
+        {u"//", u"/"},
+        {u"\\\\", u"\\"},
+        {u"\\\\srv\\share\\a", u"\\\\srv\\share\\a"},
+        {u"//srv/share/../x", u"//srv/x"},
+        {u"\\\\srv\\..\\..\\x", u"\\\\x"},
+        {u"a/", u"a/"},
+        {u"./a/./b/", u"a/b/"},
+        {u"a/../..", u".."},
+        {u"../a/../../b", u"../../b"},
+        {u"/../a", u"/a"},
+        {u"/a/../../b/", u"/b/"},
+        {u"a\\b/c", u"a/b/c"},
+        {u"a\\b\\..\\c\\", u"a\\c\\"},
+        {u"/a//b///c/", u"/a/b/c/"},
+        {u"..", u".."},
+        {u"/..", u"/"},
+        {u"./", u""},
+        {u"a/b/c/../../..", u""},
+        {u"a/b/c/../../../..", u".."},
+        {u"/x/./../y/..", u"/"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(win::canonicalize_Path(c.path), c.canonical) << utf8(c.path);
+}
+
 TEST(WinPathText, PiecesOfAPath) {
     const struct {
         const char16_t* path;
@@ -146,6 +179,12 @@ TEST(WinPathText, RelativePaths) {
         {u"/home/u/Family/tree.ini", 0, u"/srv/x.jpg", u"../../../srv/x.jpg"},
         {u"/a/b", 0x10, u"/a/b", u"."},
         {u"/a/b/c", 0x10, u"/a", u"../.."},
+        {u"/a/b/../c/", 0x10, u"/a/c/./d", u"./d"},
+        {u"\\a\\b\\", 0x10, u"/a/x", u"../x"},
+        {u"/x/y", 0x10, u"/", u"../.."},
+        {u"/", 0x10, u"/x/y", u"./x/y"},
+        {u"../x", 0x10, u"../y", u"../y"},
+        {u"\\t\\two\\", 0x10, u"\\t\\one\\pictures\\p1.jpg", u"..\\one\\pictures\\p1.jpg"},
     };
     for (const auto& c : cases) {
         char16_t out[MAX_PATH];

@@ -1,0 +1,46 @@
+// A move of the base folder that many file links make at once (a save into another folder). The folders'
+// parts are worked out once, so that the full path of a link stored below the old folder and its form under
+// the new folder come from a few string steps instead of the general library's path calls for each link.
+// Only plain stored paths (names between single separators, no "." or "..") take the short way; the answer
+// is the one the general library gives, and any other path gets that answer itself.
+//
+// While a move lives, make_Relative and CFileLink::get_FullPath of its thread use it for its two folders.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace images {
+
+class CFolderMove {
+public:
+    CFolderMove(const char16_t* newFolder, const char16_t* oldFolder);
+    ~CFolderMove();
+    CFolderMove(const CFolderMove&) = delete;
+    CFolderMove& operator=(const CFolderMove&) = delete;
+
+    // The move of the calling thread, or null.
+    static CFolderMove* active();
+
+    // A stored path resolved against the old folder, or null when the short way does not apply.
+    const char16_t* full_Path(const char16_t* base, std::u16string_view stored);
+    // The stored form of a full path under the new folder, or null when the short way does not apply.
+    const char16_t* relative_Path(const char16_t* path, const char16_t* base);
+
+private:
+    // Like the general library's ring texts, an answer stays valid for the next few calls.
+    const char16_t* keep(std::u16string text);
+
+    CFolderMove* outer_;
+    std::u16string oldFolder_;
+    std::u16string newFolder_;
+    // What precedes the stored path's parts under the new folder ("..\one"); empty when the short way
+    // cannot be taken (the new folder lies below the old one, say).
+    std::u16string prefix_;
+    std::array<std::u16string, 16> answers_;
+    std::size_t next_ = 0;
+};
+
+}  // namespace images
