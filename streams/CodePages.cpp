@@ -94,12 +94,17 @@ CCodePages::CCodePages() {
     utf8_ = lookup(u"UTF-8");
     utf7_ = lookup(u"UTF-7");
     default_ = lookup(u"WINDOWS-" + decimal(wincp::get_ACP()));
+}
 
-    names_.reserve(aliases_.size());
-    for (const auto& entry : aliases_)
-        names_.push_back(entry.first.data());
-    std::sort(names_.begin(), names_.end(),
-              [](const char16_t* a, const char16_t* b) { return NoCaseLess()(a, b); });
+const std::vector<const char16_t*>& CCodePages::get_Names() const {
+    std::call_once(namesSorted_, [this] {
+        names_.reserve(aliases_.size());
+        for (const auto& entry : aliases_)
+            names_.push_back(entry.first.data());
+        std::sort(names_.begin(), names_.end(),
+                  [](const char16_t* a, const char16_t* b) { return NoCaseLess()(a, b); });
+    });
+    return names_;
 }
 
 const char16_t* CCodePages::intern(std::u16string_view name) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
@@ -84,8 +85,9 @@ public:
     // The system's ANSI code page.
     const char16_t* get_Default() const { return default_; }
 
-    // Every accepted name, in case-insensitive order.
-    const std::vector<const char16_t*>& get_Names() const { return names_; }
+    // Every accepted name, in case-insensitive order; sorted on the first call, as reading a file only looks
+    // names up.
+    const std::vector<const char16_t*>& get_Names() const;
 
 private:
     CCodePages();
@@ -98,7 +100,8 @@ private:
     std::unordered_map<std::u16string_view, const char16_t*, NoCaseHash, NoCaseEqual> aliases_;
     std::map<const char16_t*, std::pair<int, int>> conversions_;
     std::map<int, const char16_t*> codePages_;
-    std::vector<const char16_t*> names_;
+    mutable std::once_flag namesSorted_;
+    mutable std::vector<const char16_t*> names_;
     const char16_t* utf16le_ = nullptr;
     const char16_t* utf16be_ = nullptr;
     const char16_t* utf8_ = nullptr;
