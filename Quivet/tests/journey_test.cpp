@@ -1003,18 +1003,20 @@ TEST_F(Journey, ActivatingAPersonOpensThePersonEditor) {
 }
 
 // "Global" in "Eigenschaft ändern" asks again with the number of persons it renames: No keeps the dialog
-// open and every namesake as they were, Yes renames every holder of the name.
+// open and every namesake as they were, Yes renames every holder of the name. The rename is one step:
+// Undo takes every renamed person back, Redo renames them again.
 TEST_F(Journey, GlobalRenameAsksAgainWithTheCount) {
     const Listed kennedy = open_Listed();
     ASSERT_NE(kennedy.tree, nullptr);
     CQuivetDoc* document = kennedy.document;
     // The persons of the file whose name holds the text.
     const auto named = [&](const char16_t* text) {
+        // Every person of the tree, not only those of the list the view shows.
         ComPtr<IFamilyTree> tree;
         ComPtr<IPersonManager> persons;
         ComPtr<IObjectCollection> all;
         LONG count = 0, found = 0;
-        if (FAILED(document->get_Tree(&tree)) || FAILED(tree->new_PersonList(1, nullptr, 1, &persons)) ||
+        if (FAILED(document->get_Tree(&tree)) || FAILED(tree.As(&persons)) ||
             FAILED(persons->get_Persons(&all)) || FAILED(all->get_Count(&count)))
             return -1;
         for (LONG index = 1; index <= count; ++index) {
@@ -1037,6 +1039,14 @@ TEST_F(Journey, GlobalRenameAsksAgainWithTheCount) {
     const int holders = named(u"Bridget");
     ASSERT_GE(holders, 1);
     ASSERT_EQ(named(u"Zacharias"), 0);
+    // The file's persons with the given name Bridget, read from its lines.
+    int inFile = 0;
+    {
+        std::istringstream lines(read_File(kTestData / "gedcom/kennedy.ged"));
+        for (std::string line; std::getline(lines, line);)
+            if (line == "2 GIVN Bridget" || line == "2 GIVN Bridget\r") ++inFile;
+    }
+    ASSERT_EQ(inFile, holders);
 
     Box refused, confirmed;
     bool stayed = false;
@@ -1051,7 +1061,16 @@ TEST_F(Journey, GlobalRenameAsksAgainWithTheCount) {
             }
             stayed = !asked.is_Ended();
             renamedOnNo = named(u"Zacharias");
-            auto yes = expect_Box(confirmed, IDYES);
+            // The question again, kept as a picture of what it says.
+            ExpectModal<ui::Dialog> yes(
+                [&](ui::Dialog& box) {
+                    if (wxWindow* text = ui::testing::find_Control(box.wx(), msgbox::kTextId))
+                        confirmed.text = text->GetLabel();
+                    ++confirmed.shown;
+                    ui::testing::screenshot(box.wx(), "journey_global_rename_question");
+                    return IDYES;
+                },
+                ui::testing::ModalMode::live);
             ui::testing::click(asked.wx(), kGlobalFeature);
             return IDOK;
         });
@@ -1065,12 +1084,37 @@ TEST_F(Journey, GlobalRenameAsksAgainWithTheCount) {
     const std::string asked = refused.text.utf8_string();
     EXPECT_TRUE(std::regex_search(asked, std::regex("„Bridget“ wird [0-9]+-mal verwendet.*„Zacharias“")))
         << "the question names no count: " << asked;
+    EXPECT_NE(asked.find("„Bridget“ wird " + std::to_string(inFile) + "-mal verwendet"), std::string::npos)
+        << "the question does not count the " << inFile << " persons it renames: " << asked;
     EXPECT_TRUE(ui::testing::pump_Until([&] {
         return named(u"Zacharias") == holders && named(u"Bridget") == 0;
     })) << named(u"Zacharias")
         << " of " << holders << " persons renamed";
     EXPECT_TRUE(document->IsModified());
     ui::testing::screenshot(frame_, "journey_global_rename");
+
+    // Step: Undo takes the rename back for every holder, Redo renames them again; the list follows.
+    ComPtr<IPerson> first;
+    ASSERT_EQ(kennedy.view->get_SelectedPerson(&first), S_OK);
+    LONG id = 0;
+    first->get_Id(&id);
+    const auto renamed = [&](const char16_t* now, const char16_t* before, const wxString& row) {
+        return ui::testing::pump_Until(
+            [&] { return named(now) == holders && named(before) == 0 && row_Text(tree, id).Contains(row); });
+    };
+    frame_->update_Menu();
+    ASSERT_TRUE(enabled(kUndo)) << "the global rename cannot be undone";
+    EXPECT_TRUE(frame_->run_Command(kUndo));
+    EXPECT_TRUE(renamed(u"Bridget", u"Zacharias", "Bridget"))
+        << named(u"Bridget") << " of " << holders << " persons named again; the row: " << row_Text(tree, id);
+    frame_->update_Menu();
+    ASSERT_TRUE(enabled(kRedo));
+    EXPECT_TRUE(frame_->run_Command(kRedo));
+    EXPECT_TRUE(renamed(u"Zacharias", u"Bridget", "Zacharias"))
+        << named(u"Zacharias") << " of " << holders
+        << " persons renamed again; the row: " << row_Text(tree, id);
+    EXPECT_TRUE(document->IsModified());
+    ui::testing::screenshot(frame_, "journey_global_rename_redone");
 }
 
 // A first name changed in the person editor: the list shows it at once, the document is modified, and Undo
