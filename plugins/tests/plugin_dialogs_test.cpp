@@ -24,6 +24,7 @@
 #include "platform/testing/ScreenshotCheck.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
+#include "platform/ui/InfoColours.h"
 #include "platform/ui/WxIds.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/menus/PopupMenu.h"
@@ -401,6 +402,12 @@ TEST(PluginInfoDlg, ShowsTheModuleAndThePath) {
             };
             EXPECT_EQ(text(CPluginInfoDlg::kName), "Export/Dateien/csv");
             EXPECT_EQ(fs::path(text(CPluginInfoDlg::kModule)).filename(), "TestFiltersU.gfl");
+            // Both fields in the light information colours, never the desktop's dark tip face.
+            for (int id : {CPluginInfoDlg::kModule, CPluginInfoDlg::kName}) {
+                wxWindow* field = ui::window_Of(d.GetDlgItem(id));
+                EXPECT_TRUE(field && field->GetBackgroundColour() == ui::info_Face()) << id;
+                EXPECT_TRUE(field && field->GetForegroundColour() == ui::info_Text()) << id;
+            }
             ui::testing::pump();
             EXPECT_TRUE(ui::testing::check_Layout(d.wx())) << ui::testing::dump(d.hwnd());
             EXPECT_TRUE(tavtest::check_Screenshot(d.wx(), "plugins_info_8847"));

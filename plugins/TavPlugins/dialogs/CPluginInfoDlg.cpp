@@ -1,10 +1,10 @@
 #include "plugins/TavPlugins/dialogs/CPluginInfoDlg.h"
 
-#include <wx/settings.h>
 #include <wx/textctrl.h>
 
 #include "model/IConfigurable.h"
 #include "platform/ui/ControlLookup.h"
+#include "platform/ui/InfoColours.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/Layout.h"
 #include "plugins/TavPlugins/dialogs/DialogModule.h"
@@ -31,12 +31,9 @@ bool CPluginInfoDlg::OnInitDialog() {
                                 std::pair{kModule, module_FileName(module)}})
             if (auto* field = ui::control_Of<wxTextCtrl>(GetDlgItem(id))) field->ChangeValue(ui::to_Wx(text));
     }
-    // The fields read like a tip: its colours, no frame colour of their own.
+    // The fields read like a tip: the information colours, no frame colour of their own.
     for (int id : {kModule, kName})
-        if (wxWindow* field = ui::window_Of(GetDlgItem(id))) {
-            field->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK));
-            field->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOTEXT));
-        }
+        ui::show_AsInfo(ui::window_Of(GetDlgItem(id)));
     commands().on(kInfo, [this] { show_Info(); });
     commands().on(kSettings, [this] { configure(); });
     using ui::item;
