@@ -223,49 +223,46 @@ TEST_F(FileLinks, ImageLinkDropsItsImageWithANewFile) {
 }
 
 // A folder move (a save into another folder) gives every link the full path and the stored form that the
-// path calls of the general library give, taking its short way wherever the stored path is plain.
+// path calls of the general library give, taking its short way wherever the paths are plain.
 TEST_F(FileLinks, AFolderMoveGivesTheAnswersOfThePathCalls) {
     for (const char* folder : {"family/sub", "other/deeper", "new/pictures.jpg"})
         root_.write(std::string(folder) + "/x", "");
-    const auto folder = [&](const char* name) {
-        return *name ? root_.wide(name) + u"/" : root_.wide() + u"/";
-    };
-    struct Move {
-        const char* from;
-        const char* to;
-        bool shortWay;  // whether the plain stored paths take the short way
-    };
+    const auto folder = [&](const char* name) { return root_.wide(name) + u"/"; };
     // Beside, above, into the deeper folder of a sibling, below the old folder, and below it into a folder
-    // named as a linked file (where the stored path itself decides what is shared).
-    const Move moves[] = {{"family", "new", true},
-                          {"family", "", true},
-                          {"family/sub", "other/deeper", true},
-                          {"", "family", false},
-                          {"new", "new/pictures.jpg", false}};
-    const std::u16string longName(300, u'n');
-    const std::u16string stored[] = {u"a.jpg",       u"pictures/a.jpg", u"pictures\\b.jpg", u"x/y/z/c.jpg",
-                                     u"../up.jpg",   u"./dot.jpg",      u"pictures//d.jpg", u"trailing/",
-                                     u"C:drive.jpg", u"pictures.jpg",   longName + u".jpg"};
-    for (const Move& move : moves) {
-        const std::u16string from = folder(move.from), to = folder(move.to);
-        for (const std::u16string& path : stored) {
-            SCOPED_TRACE(text::to_Utf8(from + u" -> " + to + u": " + path));
+    // named as a linked file.
+    const std::pair<const char*, const char*> moves[] = {{"family", "new"},
+                                                         {"family", ""},
+                                                         {"family/sub", "other/deeper"},
+                                                         {"", "family"},
+                                                         {"new", "new/pictures.jpg"}};
+    const std::u16string longName = u"pictures/" + std::u16string(300, u'n');
+    const struct {
+        std::u16string path;
+        bool shortFull;      // whether its full path is made the short way
+        bool shortRelative;  // whether the form of that full path under the new folder is
+    } stored[] = {
+        {u"a.jpg", true, true},           {u"pictures/a.jpg", true, true},
+        {u"pictures\\b.jpg", true, true}, {u"x/y/z/c.jpg", true, true},
+        {u"../up.jpg", true, true},       {u"../../../../../../../../../../x", false, true},
+        {u"./dot.jpg", true, true},       {u".\\pictures\\e.jpg", true, true},
+        {u"./.././f.jpg", true, true},    {u"pictures//d.jpg", false, true},
+        {u"a/../b.jpg", false, true},     {u"trailing/", false, false},
+        {u"C:drive.jpg", false, false},   {u"pictures.jpg", true, true},
+        {longName, false, false},
+    };
+    for (const auto& [oldName, newName] : moves) {
+        const std::u16string from = folder(oldName), to = folder(newName);
+        for (const auto& c : stored) {
+            SCOPED_TRACE(text::to_Utf8(from + u" -> " + to + u": " + c.path));
             CFileLink link;
-            link.put_Path(path.c_str());
+            link.put_Path(c.path.c_str());
             const std::u16string full = str(link.get_FullPath(from.c_str()));
             const std::u16string relative = str(images::make_Relative(full.c_str(), to.c_str()));
             images::CFolderMove moving(to.c_str(), from.c_str());
             EXPECT_EQ(str(link.get_FullPath(from.c_str())), full);
             EXPECT_EQ(str(images::make_Relative(full.c_str(), to.c_str())), relative);
-            const bool plain = path.find(u'.') == path.rfind(u'.') &&
-                               path.find(u"//") == std::u16string::npos && path.back() != u'/' &&
-                               path.find(u':') == std::u16string::npos && path.size() < 100;
-            EXPECT_EQ(moving.full_Path(from.c_str(), path) != nullptr, move.shortWay && plain);
-            // The full path has its dots resolved: only the moves decide whether its form is made the short
-            // way.
-            if (plain || !move.shortWay) {
-                EXPECT_EQ(moving.relative_Path(full.c_str(), to.c_str()) != nullptr, move.shortWay);
-            }
+            EXPECT_EQ(moving.full_Path(from.c_str(), c.path) != nullptr, c.shortFull);
+            EXPECT_EQ(moving.relative_Path(full.c_str(), to.c_str()) != nullptr, c.shortRelative);
         }
     }
 }

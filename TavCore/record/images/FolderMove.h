@@ -1,8 +1,9 @@
 // A move of the base folder that many file links make at once (a save into another folder). The folders'
-// parts are worked out once, so that the full path of a link stored below the old folder and its form under
-// the new folder come from a few string steps instead of the general library's path calls for each link.
-// Only plain stored paths (names between single separators, no "." or "..") take the short way; the answer
-// is the one the general library gives, and any other path gets that answer itself.
+// parts are worked out once, so that the full path of a link stored below or beside the old folder and its
+// form under the new folder come from a few string steps instead of the general library's path calls for
+// each link. Only plain paths take the short way (names between single separators, no "." and no ".." but
+// at the front of a stored path); the answer is the one the general library gives, and any other path gets
+// that answer itself.
 //
 // While a move lives, make_Relative and CFileLink::get_FullPath of its thread use it for its two folders.
 #pragma once
@@ -31,14 +32,17 @@ public:
 
 private:
     // Like the general library's ring texts, an answer stays valid for the next few calls.
-    const char16_t* keep(std::u16string text);
+    std::u16string& next_Answer();
 
     CFolderMove* outer_;
     std::u16string oldFolder_;
     std::u16string newFolder_;
-    // What precedes the stored path's parts under the new folder ("..\one"); empty when the short way
-    // cannot be taken (the new folder lies below the old one, say).
-    std::u16string prefix_;
+    // The old folder's length without its last k parts, for k = 0 to the number of its parts; empty when
+    // the old folder is not an absolute folder with nothing to resolve.
+    std::vector<std::size_t> oldHeads_;
+    // The new folder's parts the relative form is made from; false in `related_` when it has none.
+    std::vector<std::u16string> newParts_;
+    bool related_ = false;
     std::array<std::u16string, 16> answers_;
     std::size_t next_ = 0;
 };
