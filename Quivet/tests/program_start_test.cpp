@@ -1,6 +1,6 @@
 // The built program started under a window manager on files it cannot open, as a user names them on the
-// command line: each start shows its error box, and once the user closed the box the main window stays
-// open and closes when asked. A truncated family file opens with what it holds.
+// command line: each start shows its error box, which no splash screen covers, and once the user closed the
+// box the main window stays open and closes when asked. A truncated family file opens with what it holds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -54,6 +54,15 @@ std::vector<Window> windows_Of(Display* display, pid_t pid) {
     return found;
 }
 
+// The titles of the process's windows that the window manager stacks above the window.
+std::vector<std::string> titles_Above(Display* display, pid_t pid, Window window) {
+    const std::vector<Window> stacked = windows_Of(display, pid);
+    std::vector<std::string> above;
+    for (auto at = std::find(stacked.begin(), stacked.end(), window); at != stacked.end(); ++at)
+        if (*at != window) above.push_back(title_Of(display, *at));
+    return above;
+}
+
 class BadStart : public ProgramUnderWindowManager {
 protected:
     BadStart() : ProgramUnderWindowManager("quivet-bad-start") {}
@@ -100,7 +109,15 @@ TEST_F(BadStart, EachFileSaysItCannotBeOpenedAndTheWindowThenCloses) {
                 },
                 std::chrono::seconds(90)))
                 << log();
+            // The box is read at once: the splash screen ("Dialog") does not stand over it, neither when
+            // the box shows nor while it waits for the user.
+            const auto splash_Over = [&] {
+                const auto above = titles_Above(display_, program->pid(), box);
+                return std::find(above.begin(), above.end(), "Dialog") != above.end();
+            };
+            EXPECT_FALSE(splash_Over()) << "the splash screen covers the error box";
             screenshot(s.name);
+            EXPECT_FALSE(splash_Over()) << "the splash screen covers the error box";
             EXPECT_TRUE(close_Until(
                 display_, box,
                 [&] {

@@ -18,6 +18,7 @@
 #include "platform/ui/ControlLookup.h"
 #include "platform/ui/HelpViewer.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/SplashFrame.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/Dialog.h"
 #include "platform/ui/dialogs/DialogUnits.h"
@@ -376,6 +377,8 @@ int show_MessageBox(HWND owner, std::u16string_view text, std::u16string_view ca
     const std::unique_ptr<ui::RuntimeTemplate> made = layout.make_Template(title);
     if (!(style & kBoxSilent)) wxBell();
     MsgBoxDialog box(layout, font, helpContext);
+    // A splash screen would stand over the box and hide what it says.
+    const ui::SplashFrame::GiveWay splashes;
     const INT_PTR result = box.DoModal(made->get(), owner);
     // A box that cannot be built counts as cancelled.
     return result == -1 ? 2 : static_cast<int>(result);

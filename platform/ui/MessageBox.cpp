@@ -3,6 +3,7 @@
 #include <wx/msgdlg.h>
 
 #include "platform/resources/ui_texts.h"
+#include "platform/ui/SplashFrame.h"
 #include "platform/ui/StandardDialogs.h"
 #include "platform/ui/WxText.h"
 
@@ -83,6 +84,8 @@ int MessageBoxW(HWND owner, std::u16string_view text, std::u16string_view captio
             box.SetOKLabel(label(res::UiText::OK));
             break;
     }
+    // A splash screen would stand over the box and hide what it says.
+    const SplashFrame::GiveWay splashes;
     switch (box.ShowModal()) {
         case wxID_OK:
             return set.ok;

@@ -34,11 +34,43 @@ long frame_Style(const SplashRequest& request) {
     return style;
 }
 
+std::vector<SplashFrame*>& live_Splashes() {
+    static std::vector<SplashFrame*> frames;
+    return frames;
+}
+
+// The message boxes up now.
+int& boxes_Up() {
+    static int boxes = 0;
+    return boxes;
+}
+
 }  // namespace
+
+const std::vector<SplashFrame*>& SplashFrame::shown() {
+    return live_Splashes();
+}
+
+SplashFrame::GiveWay::GiveWay() {
+    ++boxes_Up();
+    // A copy: each frame leaves the list as it closes.
+    const std::vector<SplashFrame*> frames = live_Splashes();
+    for (SplashFrame* frame : frames)
+        frame->close();
+}
+
+SplashFrame::GiveWay::~GiveWay() {
+    --boxes_Up();
+}
 
 SplashFrame* SplashFrame::show(SplashRequest request) {
     if (request.width < 1 || request.height < 1 ||
         request.pixels.size() != std::size_t(request.width) * std::size_t(request.height)) {
+        return nullptr;
+    }
+    // A splash due while a message box is up would stand over it: it is left out (its picture goes).
+    if (boxes_Up() > 0) {
+        if (request.closed) request.closed();
         return nullptr;
     }
     auto* frame = new SplashFrame(std::move(request));
@@ -68,9 +100,11 @@ SplashFrame::SplashFrame(SplashRequest request)
     }
     if (request_.shape) shape_ = make_Shape(*request_.shape);
     if (!request_.timeFromFirstPaint) timer_.StartOnce(timer_Ms(request_.displayMs));
+    live_Splashes().push_back(this);
 }
 
 SplashFrame::~SplashFrame() {
+    std::erase(live_Splashes(), this);
     timer_.Stop();
     if (HasCapture()) ReleaseMouse();
     if (request_.closed) request_.closed();
@@ -108,6 +142,13 @@ void SplashFrame::on_Paint() {
 }
 
 void SplashFrame::on_Timer() {
+    close();
+}
+
+void SplashFrame::close() {
+    // Destroy deletes later: the frame is no splash to show from now on.
+    std::erase(live_Splashes(), this);
+    timer_.Stop();
     Hide();
     Destroy();
 }

@@ -1,4 +1,5 @@
-// The splash window under Xvfb: size and place, the painted picture, the timer, the shape and dragging.
+// The splash window under Xvfb: size and place, the painted picture, the timer, the shape, dragging and the
+// way it gives to a message box.
 #include <gtest/gtest.h>
 
 #include <wx/display.h>
@@ -120,6 +121,35 @@ TEST(SplashWindow, DraggingThePictureMovesTheWindow) {
     EXPECT_EQ(window->GetPosition(), before + wxPoint(20, 15));
     window->Destroy();
     pump();
+}
+
+// While a message box is up (its guard lives), a shown splash closes and a splash due meanwhile never shows:
+// nothing stands over the box. Once the box is gone, splashes show again.
+TEST(SplashWindow, GivesWayToAMessageBox) {
+    ui::IGuiServices* gui = TavGetGuiServices();
+    ASSERT_TRUE(gui->start());
+    bool firstClosed = false, dueClosed = false;
+    ui::SplashRequest first = solid(200, 100, RED, u"Splash before the box", 60000);
+    first.closed = [&] { firstClosed = true; };
+    ASSERT_TRUE(gui->show_Splash(std::move(first)));
+    ASSERT_NE(wait_Shown("Splash before the box"), nullptr);
+    {
+        const ui::SplashFrame::GiveWay box;
+        EXPECT_TRUE(ui::SplashFrame::shown().empty());
+        EXPECT_TRUE(pump_Until([&] { return firstClosed && !find_TopLevel("Splash before the box"); }));
+        ui::SplashRequest due = solid(200, 100, GREEN, u"Splash during the box", 60000);
+        due.closed = [&] { dueClosed = true; };
+        ASSERT_TRUE(gui->show_Splash(std::move(due)));
+        EXPECT_TRUE(pump_Until([&] { return dueClosed; })) << "the splash due meanwhile was not left out";
+        EXPECT_EQ(find_TopLevel("Splash during the box"), nullptr);
+        EXPECT_TRUE(ui::SplashFrame::shown().empty());
+    }
+    ASSERT_TRUE(gui->show_Splash(solid(200, 100, RED, u"Splash after the box", 60000)));
+    wxTopLevelWindow* after = wait_Shown("Splash after the box");
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(ui::SplashFrame::shown().size(), 1u);
+    after->Destroy();
+    EXPECT_TRUE(pump_Until([&] { return ui::SplashFrame::shown().empty(); }));
 }
 
 TEST(SplashWindow, AnEmptyPictureShowsNothing) {
