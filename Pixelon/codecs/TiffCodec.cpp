@@ -35,7 +35,8 @@ CTiffCodec::~CTiffCodec() {
 }
 
 const char16_t* CTiffCodec::get_VersionText() const {
-    static const std::u16string text = text::from_Utf8(TIFFGetVersion());
+    static const std::u16string text =
+        text::from_Utf8(tiff_Functions() ? tiff_Functions()->TIFFGetVersion() : "");
     return text.c_str();
 }
 
@@ -55,7 +56,7 @@ bool CTiffCodec::open(const char16_t* path) {
         return true;
     }
     pageCount_ = 1;
-    while (TIFFReadDirectory(tif_.get()))
+    while (libtiff().TIFFReadDirectory(tif_.get()))
         ++pageCount_;
     return select_Page(0);
 }
@@ -69,22 +70,22 @@ bool CTiffCodec::close() {
 
 bool CTiffCodec::select_Page(int n) {
     currentPage_ = -1;
-    if (writing_ || !tif_ || n < 0 || n >= pageCount_ || !TIFFSetDirectory(tif_.get(), tdir_t(n)))
+    if (writing_ || !tif_ || n < 0 || n >= pageCount_ || !libtiff().TIFFSetDirectory(tif_.get(), tdir_t(n)))
         return false;
     uint32_t width = 0, height = 0;
     uint16_t sampleFormat = SAMPLEFORMAT_UINT, bits = 1, samples = 1, planar = PLANARCONFIG_CONTIG;
-    TIFFGetField(tif_.get(), TIFFTAG_IMAGEWIDTH, &width);
-    TIFFGetField(tif_.get(), TIFFTAG_IMAGELENGTH, &height);
-    TIFFGetFieldDefaulted(tif_.get(), TIFFTAG_SAMPLEFORMAT, &sampleFormat);
-    TIFFGetFieldDefaulted(tif_.get(), TIFFTAG_BITSPERSAMPLE, &bits);
-    TIFFGetFieldDefaulted(tif_.get(), TIFFTAG_SAMPLESPERPIXEL, &samples);
-    TIFFGetFieldDefaulted(tif_.get(), TIFFTAG_PLANARCONFIG, &planar);
+    libtiff().TIFFGetField(tif_.get(), TIFFTAG_IMAGEWIDTH, &width);
+    libtiff().TIFFGetField(tif_.get(), TIFFTAG_IMAGELENGTH, &height);
+    libtiff().TIFFGetFieldDefaulted(tif_.get(), TIFFTAG_SAMPLEFORMAT, &sampleFormat);
+    libtiff().TIFFGetFieldDefaulted(tif_.get(), TIFFTAG_BITSPERSAMPLE, &bits);
+    libtiff().TIFFGetFieldDefaulted(tif_.get(), TIFFTAG_SAMPLESPERPIXEL, &samples);
+    libtiff().TIFFGetFieldDefaulted(tif_.get(), TIFFTAG_PLANARCONFIG, &planar);
     if (width > 0x7FFFFFFF || height > 0x7FFFFFFF) return false;
     width_ = int(width);
     height_ = int(height);
     pixelType_ = tiff_PixelType(sampleFormat, bits);
     samplesPerPixel_ = samples;
-    tiled_ = TIFFIsTiled(tif_.get());
+    tiled_ = libtiff().TIFFIsTiled(tif_.get());
     separatePlanes_ = planar == PLANARCONFIG_SEPARATE;
     currentPage_ = n;
     return true;
@@ -92,7 +93,7 @@ bool CTiffCodec::select_Page(int n) {
 
 bool CTiffCodec::is_RawReadable() const {
     return samplesPerPixel_ == 1 && !tiled_ && !separatePlanes_ &&
-           TIFFScanlineSize64(tif_.get()) <= uint64_t(width_) * tiff_TypeBytes(pixelType_);
+           libtiff().TIFFScanlineSize64(tif_.get()) <= uint64_t(width_) * tiff_TypeBytes(pixelType_);
 }
 
 bool CTiffCodec::read_Typed(int width, int height, int type, Rows rows) {
@@ -101,7 +102,7 @@ bool CTiffCodec::read_Typed(int width, int height, int type, Rows rows) {
         type == PIXEL_NONE || !is_RawReadable() || !fits_Ceiling(width, height, "Tiff"))
         return false;
     for (int i = 0; i < height; ++i) {
-        if (TIFFReadScanline(tif_.get(), rows[i], uint32_t(i), 0) < 0) return false;
+        if (libtiff().TIFFReadScanline(tif_.get(), rows[i], uint32_t(i), 0) < 0) return false;
         report_Progress(i + 1, height);
     }
     select_Page(currentPage_ + 1);
@@ -121,8 +122,8 @@ bool CTiffCodec::read_Indexed(int width, int height, Rows rows) {
     // pages are read, and their maps have 256 entries.
     uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
     const bool hasMap = tif_ && pixelType_ == PIXEL_UINT8 &&
-                        TIFFGetField(tif_.get(), TIFFTAG_COLORMAP, &red, &green, &blue) && red && green &&
-                        blue;
+                        libtiff().TIFFGetField(tif_.get(), TIFFTAG_COLORMAP, &red, &green, &blue) && red &&
+                        green && blue;
     DWORD entries[256];
     if (hasMap)
         for (int k = 0; k < 256; ++k)
@@ -161,14 +162,14 @@ bool CTiffCodec::write_Page(int width, int height, int type, Rows rows, int phot
             green[i] = uint16_t((palette[i] >> 8 & 0xFF) * 257);
             blue[i] = uint16_t((palette[i] >> 16 & 0xFF) * 257);
         }
-        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_PALETTE));
-        TIFFSetField(tif, TIFFTAG_COLORMAP, red, green, blue);
+        libtiff().TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_PALETTE));
+        libtiff().TIFFSetField(tif, TIFFTAG_COLORMAP, red, green, blue);
     }
     for (int i = 0; i < height; ++i) {
-        if (TIFFWriteScanline(tif, rows[i], uint32_t(i), 0) < 0) return false;
+        if (libtiff().TIFFWriteScanline(tif, rows[i], uint32_t(i), 0) < 0) return false;
         report_Progress(i + 1, height);
     }
-    if (!TIFFWriteDirectory(tif)) return false;
+    if (!libtiff().TIFFWriteDirectory(tif)) return false;
     currentPage_ = ++pageCount_;
     return true;
 }

@@ -5,12 +5,14 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <type_traits>
 
 #include "Pixelon/base/PixelCeiling.h"
 #include "Pixelon/base/PixelonLog.h"
 #include "Pixelon/codecs/CCodec.h"
 #include "platform/com/stream.h"
 #include "platform/text/text.h"
+#include "platform/win/systemlibrary.h"
 
 namespace pixelon {
 
@@ -47,18 +49,19 @@ int on_Warning(TIFF*, void* user, const char* module, const char* text, va_list 
 }
 
 struct OptionsFree {
-    void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
+    void operator()(TIFFOpenOptions* options) const { libtiff().TIFFOpenOptionsFree(options); }
 };
 using Options = std::unique_ptr<TIFFOpenOptions, OptionsFree>;
 
 Options make_Options(void* user) {
-    Options options(TIFFOpenOptionsAlloc());
+    Options options(libtiff().TIFFOpenOptionsAlloc());
     if (!options) return options;
-    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), on_Error, user);
-    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), on_Warning, user);
+    libtiff().TIFFOpenOptionsSetErrorHandlerExtR(options.get(), on_Error, user);
+    libtiff().TIFFOpenOptionsSetWarningHandlerExtR(options.get(), on_Warning, user);
     // No single allocation of libtiff may pass the pixel ceiling either.
     const std::uint64_t ceiling = get_Ceiling();
-    TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), tmsize_t(ceiling > 0x7FFFFFFF ? 0x7FFFFFFF : ceiling));
+    libtiff().TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(),
+                                                  tmsize_t(ceiling > 0x7FFFFFFF ? 0x7FFFFFFF : ceiling));
     return options;
 }
 
@@ -113,19 +116,35 @@ std::string narrow_Text(const std::u16string& text) {
 
 }  // namespace
 
+const TiffFunctions* tiff_Functions() {
+    static const TiffFunctions* functions = [] {
+        static win::CSystemLibrary library("libtiff.so.6");
+        static TiffFunctions table;
+        bool complete = true;
+#define PIXELON_TIFF_LOOKUP(name)                                                   \
+    table.name = library.function<std::remove_pointer_t<decltype(&::name)>>(#name); \
+    complete = complete && table.name;
+        PIXELON_TIFF_FUNCTIONS(PIXELON_TIFF_LOOKUP)
+#undef PIXELON_TIFF_LOOKUP
+        return complete ? &table : nullptr;
+    }();
+    return functions;
+}
+
 TIFF* tiff_OpenPath(const std::u16string& path, const char* mode, CCodec* reporter) {
+    if (!tiff_Functions()) return nullptr;
     Options options = make_Options(reporter);
     if (!options) return nullptr;
-    return TIFFOpenExt(text::to_Utf8(path).c_str(), mode, options.get());
+    return libtiff().TIFFOpenExt(text::to_Utf8(path).c_str(), mode, options.get());
 }
 
 TIFF* tiff_OpenStream(IStream* stream, const char* mode) {
-    if (!stream) return nullptr;
+    if (!stream || !tiff_Functions()) return nullptr;
     Options options = make_Options(nullptr);
     if (!options) return nullptr;
     stream->AddRef();
-    TIFF* tif = TIFFClientOpenExt("stream", mode, stream, stream_Read, stream_Write, stream_Seek,
-                                  stream_Close, stream_Size, no_Map, no_Unmap, options.get());
+    TIFF* tif = libtiff().TIFFClientOpenExt("stream", mode, stream, stream_Read, stream_Write, stream_Seek,
+                                            stream_Close, stream_Size, no_Map, no_Unmap, options.get());
     if (!tif) stream->Release();
     return tif;
 }
@@ -135,34 +154,34 @@ const char* tiff_Software() {
 }
 
 void tiff_SetPageTags(TIFF* tif, const TiffPage& page) {
-    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(page.width));
-    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(page.height));
-    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(page.height));
-    TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, uint16_t(page.sampleFormat));
-    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, uint16_t(page.bitsPerSample));
-    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, uint16_t(page.samplesPerPixel));
+    libtiff().TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(page.width));
+    libtiff().TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(page.height));
+    libtiff().TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(page.height));
+    libtiff().TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, uint16_t(page.sampleFormat));
+    libtiff().TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, uint16_t(page.bitsPerSample));
+    libtiff().TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, uint16_t(page.samplesPerPixel));
     if (!page.documentName.empty())
-        TIFFSetField(tif, TIFFTAG_DOCUMENTNAME, narrow_Text(page.documentName).c_str());
-    TIFFSetField(tif, TIFFTAG_ORIENTATION, uint16_t(ORIENTATION_TOPLEFT));
-    TIFFSetField(tif, TIFFTAG_COMPRESSION, uint16_t(COMPRESSION_DEFLATE));
-    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG));
-    TIFFSetField(tif, TIFFTAG_SOFTWARE, tiff_Software());
-    if (!page.artist.empty()) TIFFSetField(tif, TIFFTAG_ARTIST, narrow_Text(page.artist).c_str());
+        libtiff().TIFFSetField(tif, TIFFTAG_DOCUMENTNAME, narrow_Text(page.documentName).c_str());
+    libtiff().TIFFSetField(tif, TIFFTAG_ORIENTATION, uint16_t(ORIENTATION_TOPLEFT));
+    libtiff().TIFFSetField(tif, TIFFTAG_COMPRESSION, uint16_t(COMPRESSION_DEFLATE));
+    libtiff().TIFFSetField(tif, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG));
+    libtiff().TIFFSetField(tif, TIFFTAG_SOFTWARE, tiff_Software());
+    if (!page.artist.empty()) libtiff().TIFFSetField(tif, TIFFTAG_ARTIST, narrow_Text(page.artist).c_str());
     if (!page.hostComputer.empty())
-        TIFFSetField(tif, TIFFTAG_HOSTCOMPUTER, narrow_Text(page.hostComputer).c_str());
+        libtiff().TIFFSetField(tif, TIFFTAG_HOSTCOMPUTER, narrow_Text(page.hostComputer).c_str());
     char stamp[20] = {};
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     std::strftime(stamp, sizeof stamp, "%Y:%m:%d %H:%M:%S", &local);
-    TIFFSetField(tif, TIFFTAG_DATETIME, stamp);
-    TIFFSetField(tif, TIFFTAG_IMAGEDESCRIPTION, narrow_Text(page.description).c_str());
+    libtiff().TIFFSetField(tif, TIFFTAG_DATETIME, stamp);
+    libtiff().TIFFSetField(tif, TIFFTAG_IMAGEDESCRIPTION, narrow_Text(page.description).c_str());
 }
 
 void tiff_SetRgbaTags(TIFF* tif) {
-    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_RGB));
+    libtiff().TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_RGB));
     const uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
-    TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, uint16_t(1), extra);
+    libtiff().TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, uint16_t(1), extra);
 }
 
 namespace {
@@ -172,12 +191,12 @@ namespace {
 bool is_PlainRgba(TIFF* tif) {
     uint16_t samples = 0, bits = 0, photometric = 0, planar = 0, extraCount = 0;
     uint16_t* extra = nullptr;
-    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extra);
-    return TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric) && photometric == PHOTOMETRIC_RGB &&
-           samples == 4 && bits == 8 && planar == PLANARCONFIG_CONTIG && !TIFFIsTiled(tif) &&
+    libtiff().TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    libtiff().TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+    libtiff().TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+    libtiff().TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extra);
+    return libtiff().TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric) && photometric == PHOTOMETRIC_RGB &&
+           samples == 4 && bits == 8 && planar == PLANARCONFIG_CONTIG && !libtiff().TIFFIsTiled(tif) &&
            extraCount == 1 && extra && extra[0] == EXTRASAMPLE_UNASSALPHA;
 }
 
@@ -185,19 +204,19 @@ bool is_PlainRgba(TIFF* tif) {
 
 bool tiff_ReadRgba(TIFF* tif, int width, int height, Rows rows) {
     if (!fits_Ceiling(width, height, "Tiff")) return false;
-    if (is_PlainRgba(tif) && TIFFScanlineSize64(tif) == uint64_t(width) * 4) {
+    if (is_PlainRgba(tif) && libtiff().TIFFScanlineSize64(tif) == uint64_t(width) * 4) {
         for (int i = 0; i < height; ++i)
-            if (TIFFReadScanline(tif, rows[i], uint32_t(i), 0) < 0) return false;
+            if (libtiff().TIFFReadScanline(tif, rows[i], uint32_t(i), 0) < 0) return false;
         return true;
     }
-    auto* raster = static_cast<uint32_t*>(_TIFFmalloc(tmsize_t(width) * height * 4));
+    auto* raster = static_cast<uint32_t*>(libtiff()._TIFFmalloc(tmsize_t(width) * height * 4));
     if (!raster) return false;
     // Stops at the first error: a damaged page fails instead of delivering what it could.
-    const bool ok = TIFFReadRGBAImage(tif, uint32_t(width), uint32_t(height), raster, 1) != 0;
+    const bool ok = libtiff().TIFFReadRGBAImage(tif, uint32_t(width), uint32_t(height), raster, 1) != 0;
     if (ok)
         for (int i = 0; i < height; ++i)
             std::memcpy(rows[height - 1 - i], raster + std::size_t(i) * width, std::size_t(width) * 4);
-    _TIFFfree(raster);
+    libtiff()._TIFFfree(raster);
     return ok;
 }
 

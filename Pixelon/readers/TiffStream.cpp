@@ -42,8 +42,8 @@ HRESULT CTiffStreamReader::open(IUnknown* source) {
     HRESULT hr = open_Client(source, "r", tif_);
     if (FAILED(hr)) return hr;
     uint32_t width = 0, height = 0;
-    TIFFGetField(tif_.get(), TIFFTAG_IMAGEWIDTH, &width);
-    TIFFGetField(tif_.get(), TIFFTAG_IMAGELENGTH, &height);
+    libtiff().TIFFGetField(tif_.get(), TIFFTAG_IMAGEWIDTH, &width);
+    libtiff().TIFFGetField(tif_.get(), TIFFTAG_IMAGELENGTH, &height);
     if (width > 0x7FFFFFFF || height > 0x7FFFFFFF) {
         close();
         return E_FAIL;
@@ -102,8 +102,8 @@ void CTiffPages::begin_Page(int width, int height, int pageNumber) {
     tiff_SetPageTags(tif_.get(), page);
     tiff_SetRgbaTags(tif_.get());
     if (pageNumber >= 0) {
-        TIFFSetField(tif_.get(), TIFFTAG_SUBFILETYPE, uint32_t(FILETYPE_PAGE));
-        TIFFSetField(tif_.get(), TIFFTAG_PAGENUMBER, uint16_t(pageNumber), uint16_t(0));
+        libtiff().TIFFSetField(tif_.get(), TIFFTAG_SUBFILETYPE, uint32_t(FILETYPE_PAGE));
+        libtiff().TIFFSetField(tif_.get(), TIFFTAG_PAGENUMBER, uint16_t(pageNumber), uint16_t(0));
     }
     width_ = width;
     height_ = height;
@@ -115,7 +115,7 @@ HRESULT CTiffPages::write_Rows(BYTE** rows, unsigned count) {
     const unsigned n = std::min(count, unsigned(height_ - position_));
     if (n && !rows) return E_INVALIDARG;
     for (unsigned k = 0; k < n; ++k, ++position_) {
-        if (TIFFWriteScanline(tif_.get(), rows[k], uint32_t(position_), 0) < 0) {
+        if (libtiff().TIFFWriteScanline(tif_.get(), rows[k], uint32_t(position_), 0) < 0) {
             failure_ = E_FAIL;
             return E_FAIL;
         }
@@ -126,7 +126,7 @@ HRESULT CTiffPages::write_Rows(BYTE** rows, unsigned count) {
 HRESULT CTiffPages::end_Page() {
     if (!tif_ || !has_Page()) return S_OK;
     width_ = height_ = 0;
-    if (!TIFFWriteDirectory(tif_.get())) failure_ = E_FAIL;
+    if (!libtiff().TIFFWriteDirectory(tif_.get())) failure_ = E_FAIL;
     return failure_;
 }
 
@@ -134,7 +134,7 @@ HRESULT CTiffPages::close_Stream() {
     if (!tif_) return S_OK;
     // Closing writes the directory of a page still open; a failed flush fails the close.
     HRESULT hr = failure_;
-    if (has_Page() && !TIFFFlush(tif_.get())) hr = E_FAIL;
+    if (has_Page() && !libtiff().TIFFFlush(tif_.get())) hr = E_FAIL;
     width_ = height_ = 0;
     tif_.reset();
     return hr;

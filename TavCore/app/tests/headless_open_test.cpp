@@ -1,5 +1,5 @@
-// A program without a window opens a family file through the core library: it maps no toolkit and no GUI
-// library, as the loader reports what it maps (LD_DEBUG=libs).
+// A program without a window opens a family file through the core library: it maps no toolkit, no GUI
+// library and no back end that is opened on first use, as the loader reports what it maps (LD_DEBUG=libs).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -67,6 +67,10 @@ TEST(HeadlessOpen, MapsNoToolkit) {
     for (const std::string& name : mapped)
         for (const char* gui : {"libwx", "libgtk", "libgdk", "libtavplatform_ui", "TavBabelWindows"})
             EXPECT_EQ(name.find(gui), std::string::npos) << name;
+    // Nor the back ends opened on first use: scanning, printing, secrets, network, TIFF pictures.
+    for (const std::string& name : mapped)
+        for (const char* backEnd : {"libsane", "libcups", "libsecret", "libcurl", "libtiff"})
+            EXPECT_EQ(name.find(backEnd), std::string::npos) << name;
 }
 
 // Reading a file draws no text: the font system (fontconfig reading its configuration) does not start,
