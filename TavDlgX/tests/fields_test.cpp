@@ -798,6 +798,8 @@ TEST_F(FeatureDialogs, EnterInTheChangeDialogChangesOnlyThisRecord) {
     }
     EXPECT_NE(asked.find(u"Patrick"), std::u16string::npos) << text::to_Utf8(asked);
     EXPECT_NE(asked.find(u"Paddy"), std::u16string::npos) << text::to_Utf8(asked);
+    // The count is that of the holders: kennedy.ged gives three persons the given name Patrick alone.
+    EXPECT_NE(asked.find(u"„Patrick“ wird 3-mal verwendet"), std::u16string::npos) << text::to_Utf8(asked);
     EXPECT_EQ(text_Of(patrick.Get()), u"Patrick");
 }
 
