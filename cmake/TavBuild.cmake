@@ -39,7 +39,10 @@ if(TAV_UNITY)
       get_target_property(type ${target} TYPE)
       # A program takes from a static library only the objects it needs, and some of those objects call
       # functions that only the programs using them provide: a batch would bring them all in.
-      if(type STREQUAL "STATIC_LIBRARY")
+      # A static library whose objects need nothing of the programs that link it (TAV_WHOLE_STATIC) batches
+      # like a shared one.
+      get_target_property(whole ${target} TAV_WHOLE_STATIC)
+      if(type STREQUAL "STATIC_LIBRARY" AND NOT whole)
         set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
         continue()
       endif()
@@ -312,6 +315,12 @@ endfunction()
 # Test files that share a file-scope name (a fixture, a helper, a constant) with another file of their program:
 # they compile on their own in a unity build.
 set(TAV_TEST_UNITY_SKIP
+  Pixelon/tests/filter_manager_test.cpp
+  Pixelon/tests/formatfilters_test.cpp
+  Pixelon/tests/graphicsimport_test.cpp
+  Pixelon/tests/magick_test.cpp
+  Pixelon/tests/metafiles_test.cpp
+  Pixelon/tests/olepictures_test.cpp
   TavControls/tests/menu_button_test.cpp
   TavControls/tests/picture_ctrl_test.cpp
   TavControls/tests/zoom_ctrl_test.cpp
@@ -320,7 +329,15 @@ set(TAV_TEST_UNITY_SKIP
   TavCore/charts/tests/chart_objects_test.cpp
   TavCore/postscript/tests/ps_surface_test.cpp
   TavCore/postscript/tests/ps_text_test.cpp
+  TavCore/tests/events_test.cpp
+  TavCore/tests/exporters_test.cpp
+  TavCore/tests/family_files_test.cpp
+  TavCore/tests/file_link_test.cpp
+  TavCore/tests/gedcom_reader_test.cpp
   TavCore/tests/index_objects_test.cpp
+  TavCore/tests/text_import_test.cpp
+  TavCore/tests/tree_merge_test.cpp
+  TavCore/tests/zip_package_test.cpp
   TavDlgX/tests/bevel_static_test.cpp
   TavDlgX/tests/drag_data_test.cpp
   TavDlgX/tests/event_dialogs_test.cpp

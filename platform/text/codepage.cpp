@@ -321,7 +321,7 @@ std::optional<std::u16string> from_CodePage(std::string_view bytes, UINT codePag
 
 namespace {
 
-int fail(DWORD error) {
+int fail_Conversion(DWORD error) {
     SetLastError(error);
     return 0;
 }
@@ -329,10 +329,11 @@ int fail(DWORD error) {
 // Copies a converted result under the common length rules.
 template <class C>
 int deliver(const std::basic_string<C>& converted, C* out, int capacity) {
-    if (converted.size() > static_cast<std::size_t>(INT_MAX)) return fail(ERROR_INSUFFICIENT_BUFFER);
+    if (converted.size() > static_cast<std::size_t>(INT_MAX))
+        return fail_Conversion(ERROR_INSUFFICIENT_BUFFER);
     const int n = static_cast<int>(converted.size());
     if (capacity == 0) return n;
-    if (n > capacity) return fail(ERROR_INSUFFICIENT_BUFFER);
+    if (n > capacity) return fail_Conversion(ERROR_INSUFFICIENT_BUFFER);
     std::memcpy(out, converted.data(), converted.size() * sizeof(C));
     return n;
 }
@@ -347,12 +348,13 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByte, int cbMult
                         int cchWideChar) {
     if (!multiByte || cbMultiByte == 0 || cbMultiByte < -1 || cchWideChar < 0 ||
         (cchWideChar > 0 && !wideChar))
-        return fail(ERROR_INVALID_PARAMETER);
+        return fail_Conversion(ERROR_INVALID_PARAMETER);
     const std::size_t length =
         cbMultiByte == -1 ? std::strlen(multiByte) + 1 : static_cast<std::size_t>(cbMultiByte);
     auto decoded = text::decode(std::string_view(multiByte, length), codePage);
-    if (!decoded) return fail(ERROR_INVALID_PARAMETER);
-    if ((flags & MB_ERR_INVALID_CHARS) && decoded->invalid) return fail(ERROR_NO_UNICODE_TRANSLATION);
+    if (!decoded) return fail_Conversion(ERROR_INVALID_PARAMETER);
+    if ((flags & MB_ERR_INVALID_CHARS) && decoded->invalid)
+        return fail_Conversion(ERROR_NO_UNICODE_TRANSLATION);
     return deliver(decoded->text, wideChar, cchWideChar);
 }
 
@@ -360,15 +362,16 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wideChar, int cchWid
                         int cbMultiByte, LPCSTR defaultChar, BOOL* usedDefaultChar) {
     if (!wideChar || cchWideChar == 0 || cchWideChar < -1 || cbMultiByte < 0 ||
         (cbMultiByte > 0 && !multiByte))
-        return fail(ERROR_INVALID_PARAMETER);
-    if (is_Unicode(codePage) && (defaultChar || usedDefaultChar)) return fail(ERROR_INVALID_PARAMETER);
+        return fail_Conversion(ERROR_INVALID_PARAMETER);
+    if (is_Unicode(codePage) && (defaultChar || usedDefaultChar))
+        return fail_Conversion(ERROR_INVALID_PARAMETER);
     const std::size_t length =
         cchWideChar == -1 ? text::length(wideChar) + 1 : static_cast<std::size_t>(cchWideChar);
     auto encoded =
         text::encode(std::u16string_view(wideChar, length), codePage, defaultChar ? *defaultChar : '?');
-    if (!encoded) return fail(ERROR_INVALID_PARAMETER);
+    if (!encoded) return fail_Conversion(ERROR_INVALID_PARAMETER);
     if ((flags & WC_ERR_INVALID_CHARS) && codePage == CP_UTF8 && encoded->invalid)
-        return fail(ERROR_NO_UNICODE_TRANSLATION);
+        return fail_Conversion(ERROR_NO_UNICODE_TRANSLATION);
     if (usedDefaultChar) *usedDefaultChar = encoded->usedDefault ? TRUE : FALSE;
     return deliver(encoded->bytes, multiByte, cbMultiByte);
 }

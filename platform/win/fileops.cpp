@@ -13,6 +13,7 @@
 #include "platform/win/error.h"
 #include "platform/win/file.h"
 #include "platform/win/fileobject.h"
+#include "platform/win/ownedfd.h"
 
 using win::detail::set_PathError;
 
@@ -32,23 +33,6 @@ std::string native_Of(LPCWSTR path) {
 bool is_ReadOnly(const struct stat& st) {
     return !S_ISDIR(st.st_mode) && (st.st_mode & 0222) == 0;
 }
-
-class CFd {
-public:
-    explicit CFd(int fd = -1) : fd_(fd) {}
-    ~CFd() { reset(); }
-    CFd(const CFd&) = delete;
-    CFd& operator=(const CFd&) = delete;
-    int get() const { return fd_; }
-    int release() { return std::exchange(fd_, -1); }
-    void reset() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    int fd_;
-};
 
 bool copy_Data(int from, int to) {
     // The kernel copies without a trip through user memory where it can.
@@ -106,7 +90,7 @@ BOOL CopyFileW(LPCWSTR existing, LPCWSTR target, BOOL failIfExists) {
     if (!existing || !target) return fail_With(ERROR_INVALID_PARAMETER);
     const std::string from = native_Of(existing), to = native_Of(target);
 
-    CFd source(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+    win::COwnedFd source(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
     if (source.get() < 0) return fail_Path(from);
     struct stat sourceStat, targetStat;
     if (::fstat(source.get(), &sourceStat) != 0) return fail_With(win::error_FromErrno(errno));
@@ -121,7 +105,7 @@ BOOL CopyFileW(LPCWSTR existing, LPCWSTR target, BOOL failIfExists) {
     // The copy is made beside the target and only renamed over it once it is complete and on the disk.
     const std::size_t cut = to.find_last_of('/') + 1;
     std::string temporary = to.substr(0, cut) + "." + to.substr(cut) + ".XXXXXX";
-    CFd copy(::mkostemp(temporary.data(), O_CLOEXEC));
+    win::COwnedFd copy(::mkostemp(temporary.data(), O_CLOEXEC));
     if (copy.get() < 0) return fail_Path(to);
     const timespec times[2] = {sourceStat.st_atim, sourceStat.st_mtim};
     bool ok = copy_Data(source.get(), copy.get()) && ::fchmod(copy.get(), sourceStat.st_mode & 07777) == 0 &&

@@ -18,6 +18,7 @@
 #include "platform/text/format.h"
 #include "platform/text/text.h"
 #include "platform/win/error.h"
+#include "platform/win/ownedfd.h"
 #include "platform/win/path.h"
 
 namespace {
@@ -30,21 +31,6 @@ enum class Encoding { Utf8, Utf8Bom, Utf16 };
 struct Profile {
     std::vector<std::u16string> lines;
     Encoding encoding = Encoding::Utf8;
-};
-
-class CFd {
-public:
-    explicit CFd(int fd) : fd_(fd) {}
-    ~CFd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    CFd(const CFd&) = delete;
-    CFd& operator=(const CFd&) = delete;
-    int get() const { return fd_; }
-    bool close() { return ::close(std::exchange(fd_, -1)) == 0; }
-
-private:
-    int fd_;
 };
 
 bool is_Blank(char16_t c) {
@@ -127,7 +113,7 @@ std::string encode(const Profile& profile) {
 
 // The file's bytes; empty for a missing file, nullopt (last error set) when it cannot be read.
 std::optional<std::string> read_Bytes(const std::string& path) {
-    CFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    win::COwnedFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) {
         if (errno == ENOENT) return std::string();
         win::set_LastErrorFromErrno();
@@ -165,7 +151,7 @@ bool write_Bytes(const std::string& path, const std::string& bytes) {
     std::string target = path;
     if (::stat(path.c_str(), &st) != 0) {
         if (errno != ENOENT) return win::set_LastErrorFromErrno(), false;
-        CFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        win::COwnedFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
         if (fd.get() < 0) return win::set_LastErrorFromErrno(), false;
         if (write_All(fd.get(), bytes) && ::fsync(fd.get()) == 0 && fd.close()) return true;
         win::set_LastErrorFromErrno();
@@ -178,7 +164,7 @@ bool write_Bytes(const std::string& path, const std::string& bytes) {
         std::free(real);
     }
     std::string temp = target + ".XXXXXX";
-    CFd fd(::mkostemp(temp.data(), O_CLOEXEC));
+    win::COwnedFd fd(::mkostemp(temp.data(), O_CLOEXEC));
     if (fd.get() < 0) return win::set_LastErrorFromErrno(), false;
     bool ok = ::fchmod(fd.get(), st.st_mode & 07777) == 0 && write_All(fd.get(), bytes) &&
               ::fsync(fd.get()) == 0 && fd.close() && ::rename(temp.c_str(), target.c_str()) == 0;

@@ -5,6 +5,7 @@
 #include <wx/settings.h>
 #include <wx/utils.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -71,14 +72,20 @@ public:
     void show() {
         // A placed window: the picture is taken where the toolkit believes the window is.
         window_->Move(0, 0);
+        // The toolkit sizes the controls and draws them in one frame, after the window is mapped: once the
+        // dialog has painted after the refresh, its layout and picture are settled.
+        auto painted = std::make_shared<bool>(false);
+        window_->Bind(wxEVT_PAINT, [painted](wxPaintEvent& event) {
+            *painted = true;
+            event.Skip();
+        });
         window_->Show();
         window_->Raise();
         ui::testing::pump_Until([this] { return window_->IsShownOnScreen(); });
+        *painted = false;
         window_->Refresh();
-        for (int i = 0; i < 10; ++i) {
-            wxMilliSleep(30);
-            ui::testing::pump();
-        }
+        ui::testing::pump_Until([&painted] { return *painted; });
+        ui::testing::pump();
     }
 
 private:
