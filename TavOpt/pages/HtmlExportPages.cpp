@@ -205,8 +205,12 @@ void CHtmlGraphicsPage::choose_Picture() {
     // The accepted extensions, a double-zero-terminated list.
     static constexpr char16_t kPictures[] = u"jpg\0jpeg\0gif\0tif\0";
     if (g.find_Extension(path.c_str(), kPictures) < 0) {
-        ui::MessageBoxW(hwnd(), text::format(dialog_Text(kNotAPictureText), path.c_str()),
-                        dialog_Text(kWizardCaption), MB_OK | MB_ICONERROR);
+        // The language tables' text takes its insert as %1; the library's own text printf-style.
+        const char16_t* translated = format_String(kNotAPictureText, path.c_str());
+        const std::u16string message = translated && *translated
+                                           ? std::u16string(translated)
+                                           : text::format(dialog_Text(kNotAPictureText), path.c_str());
+        ui::MessageBoxW(hwnd(), message, dialog_Text(kWizardCaption), MB_OK | MB_ICONERROR);
         return;
     }
     ui::SetWindowText(GetDlgItem(kBackground), path);

@@ -23,7 +23,8 @@ constexpr UINT kTextQuestion = 4666;
 // The question's warning has a number of its own: 4667 ends the edit dialogs' questions.
 constexpr UINT kTextQuestionEnd = 5291;
 constexpr UINT kTextGroup = 4698;
-constexpr UINT kTextNotNumbered = 4706;
+// Not 4706: the calendar's information list shows that text.
+constexpr UINT kTextNotNumbered = 5292;
 // The tree's component that searches its persons.
 constexpr LONG kSearchComponent = 1;
 // How many of the persons a run could not number the closing message names.
