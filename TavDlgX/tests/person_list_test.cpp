@@ -19,6 +19,8 @@
 #include "TavDlgX/persons/CPersonListDlg.h"
 #include "TavDlgX/persons/CPersonTreeCtrl.h"
 #include "TavDlgX/persons/CPersonTreeFillTask.h"
+#include "appcontext/CAppContext.h"
+#include "model/IBabel.h"
 #include "model/IDialogEvents.h"
 #include "model/IDocumentFile.h"
 #include "model/IEvent2.h"
@@ -317,6 +319,33 @@ TEST_F(PersonList, RowsGetTheirTextWhenShownAndTheirWeightFromTheMode) {
     EXPECT_FALSE(tree()->is_BoldRow(tree()->GetFirstChild(tree()->root(), cookie)));
     if (tree()->contains(family)) {
         EXPECT_FALSE(tree()->is_BoldRow(family));
+    }
+}
+
+// The tree mode's fill text, the list's count and the core's sort line, in the language the user chose:
+// nothing of it stays German in English or French.
+TEST_F(PersonList, TheFillTextFollowsTheLanguage) {
+    IBabel* language = dlgx_App().context()->get_Language();
+    ASSERT_NE(language, nullptr);
+    // The tree mode's text names the sort order.
+    ASSERT_EQ(dialog_->set_Mode(1), S_OK);
+    const struct {
+        int index;
+        const char* sorted;
+    } cases[] = {{1, "Sorted by: Date,ascending"},
+                 {2, "Trié par: Date,croissant"},
+                 {0, "Sortiert nach: Datum,aufsteigend"}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(language->set_Language(c.index)) << c.index;
+        logs_[0]->heard.clear();
+        ASSERT_EQ(dialog_->set_Objects(tree_.Get(), nullptr), S_OK);
+        ASSERT_TRUE(filled());
+        const std::string text = label(CPersonListDlg::kProgress);
+        EXPECT_NE(text.find(c.sorted), std::string::npos) << text;
+        if (c.index != 0) {
+            for (const char* german : {"Sortiert", "aufsteigend", "Einträge"})
+                EXPECT_EQ(text.find(german), std::string::npos) << text;
+        }
     }
 }
 
