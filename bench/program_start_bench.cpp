@@ -109,6 +109,17 @@ std::chrono::duration<double> wait_Idle(pid_t pid, std::chrono::steady_clock::ti
     return changed - start;
 }
 
+// Closes the dialogs over the window (the first start's options wizard), which keep it from closing, and
+// then the window, until the program has ended.
+void close_Program(Display* x, Child& program, const std::string& title) {
+    for (Window dialog : dialogs_Over(x, title))
+        ask_ToClose(x, dialog);
+    wait_For([&] { return dialogs_Over(x, title).empty(); }, std::chrono::seconds(60));
+    for (Window window : windows_Titled(x, title))
+        ask_ToClose(x, window);
+    program.wait(std::chrono::seconds(120));
+}
+
 struct OpenFigures {
     double shown = 0;  // seconds until the window showed
     double idle = 0;   // seconds until it went idle
@@ -132,9 +143,7 @@ OpenFigures open_Window(VirtualDisplay& screen, const std::vector<std::string>& 
         figures.idle = wait_Idle(program.pid(), start).count();
         figures.peak = peak_Megabytes(program.pid());
     }
-    for (Window window : windows_Titled(screen.get(), title))
-        ask_ToClose(screen.get(), window);
-    program.wait(std::chrono::seconds(120));
+    close_Program(screen.get(), program, title);
     fs::remove_all(profile);
     return figures;
 }
@@ -278,9 +287,7 @@ void BM_GrownListToTheEnd(benchmark::State& state) {
         const double toEnd = time_Key(list, XK_End, true, look);
         state.PauseTiming();
         const double down = time_Key(list, XK_Page_Down, false, look);
-        for (Window window : windows_Titled(x, title))
-            ask_ToClose(x, window);
-        program.wait(std::chrono::seconds(120));
+        close_Program(x, program, title);
         state.ResumeTiming();
         if (toEnd < 0) {
             state.SkipWithError("Ctrl+End did not move the list");
