@@ -5,8 +5,8 @@ Usage: tavrc.py --out DIR [--catalogues DIR] [--module NAME] FILE.rc...
 
 Each FILE.rc gives DIR/FILE.cpp, written only when its text changes, which includes no more than the
 platform's resource headers. The scripts of one module are checked together: a number that names two
-different German texts fails, and so does a text shown by a control or menu item without its catalogue
-entry (messages/po/messages.pot, under its number, with the same German text) unless
+different German texts fails, and so does a text shown by a control or menu item, or held by a
+translated string table, without its catalogue entry (messages/po/messages.pot, under its number, with the same German text) unless
 messages/po/untranslatable.txt lists it as a known gap, and so does an id given twice to one kind of
 resource.
 
