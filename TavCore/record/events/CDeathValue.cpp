@@ -5,7 +5,7 @@
 #include "TavCore/record/values/FeatureText.h"
 #include "model/IFeature.h"
 
-CDeathValue::CDeathValue() : CEventValue(event_kinds::death), cause_(get_EmptyFeature()), known_(1) {}
+CDeathValue::CDeathValue() : CEventValue(event_kinds::death), known_(1) {}
 
 CDeathValue::CDeathValue(const CDeathValue& other) = default;
 

@@ -32,9 +32,9 @@ const EventKind engagement{u"ENGA", 123, 4121, 1, nullptr};
 const EventKind divorce{u"DIV", 122, 4122, 1, nullptr};
 }  // namespace event_kinds
 
-CEventValue::CEventValue() : place_(get_EmptyFeature()) {}
+CEventValue::CEventValue() = default;
 
-CEventValue::CEventValue(const EventKind& kind) : place_(get_EmptyFeature()), kind_(&kind) {}
+CEventValue::CEventValue(const EventKind& kind) : kind_(&kind) {}
 
 static_assert(sizeof(CEventValue) <= 48, "an event value keeps its rarely used parts in its extra block");
 

@@ -18,8 +18,7 @@ void put(std::u16string& field, const char16_t* text) {
 
 }  // namespace
 
-CAddressRecord::CAddressRecord(LONG kind)
-    : city_(get_EmptyFeature()), country_(get_EmptyFeature()), kind_(kind) {}
+CAddressRecord::CAddressRecord(LONG kind) : kind_(kind) {}
 
 CAddressRecord::CAddressRecord(const CAddressRecord& other) = default;
 CAddressRecord& CAddressRecord::operator=(const CAddressRecord& other) = default;

@@ -15,13 +15,8 @@ enum NameKind : LONG { kGivenNames = 0, kSurnames = 1, kTitles = 2, kPrefixes = 
 
 }  // namespace
 
-CNameParts::CNameParts()
-    : givenName_(get_EmptyFeature()),
-      nickname_(get_EmptyFeature()),
-      surname_(get_EmptyFeature()),
-      prefix_(get_EmptyFeature()),
-      suffix_(get_EmptyFeature()),
-      title_(get_EmptyFeature()) {}
+// Every part starts as the shared empty feature.
+CNameParts::CNameParts() = default;
 
 CNameParts::CNameParts(const CNameParts& other) = default;
 CNameParts& CNameParts::operator=(const CNameParts& other) = default;

@@ -2,6 +2,7 @@
 
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/foundation/tearoffs/TableTearOffs.h"
+#include "TavCore/record/values/FeatureUse.h"
 #include "model/IConfigurable.h"
 #include "model/IEditDialog.h"
 #include "model/IObjectInfo.h"
@@ -32,6 +33,8 @@ public:
 // The one empty value of the process: never counted, never freed; IText refuses a new text.
 class CEmptyFeature final : public com::StaticObject<com::LeanObject<IStringable, IFeature, IText>> {
 public:
+    // The holders' slots know it from now on (FeatureUse).
+    CEmptyFeature() { feature_use::sharedEmpty.store(this); }
     HRESULT get_Text(const char16_t** text) override { return get_String(text); }
     // Empty: E_FAIL, as for an empty text value (a plain 0 would read as S_OK, "has a text").
     HRESULT has_Text() override { return E_FAIL; }
@@ -146,6 +149,8 @@ HRESULT CTextValue::reset() {
 HRESULT create_TextValue(const char16_t* text, IFeature** out) {
     return com::create_object<CTextValue, com::FailureAs<E_INVALIDARG>>(out, text);
 }
+
+std::atomic<IFeature*> feature_use::sharedEmpty{nullptr};
 
 IFeature* get_EmptyFeature() {
     static CEmptyFeature empty;

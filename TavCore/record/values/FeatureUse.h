@@ -2,9 +2,12 @@
 // counted, one use of the feature's use counter, so that the counter tells how many holders of the tree use
 // the feature. A new slot and a copy count; an assignment keeps the slot's state; a slot that stops being
 // counted (a person that leaves the tree, a copy kept for undo) gives its use back but keeps the feature.
-// The state lives in the pointer's lowest bit: the slot is as small as a plain pointer.
+// The shared empty feature stands for every empty text: it is neither counted nor referenced (it is never
+// freed), which keeps the slots of a large file's empty parts as cheap as plain pointers. The state lives in
+// the pointer's lowest bit: the slot is as small as a plain pointer.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "model/IFeature.h"
@@ -13,11 +16,16 @@
 // The shared empty feature (CTextValue.h); no reference is added.
 IFeature* get_EmptyFeature();
 
+namespace feature_use {
+// The shared empty feature once get_EmptyFeature has made it; null before (no slot can hold it then).
+extern std::atomic<IFeature*> sharedEmpty;
+}  // namespace feature_use
+
 class FeatureUse {
 public:
     // The shared empty feature.
-    FeatureUse() noexcept : FeatureUse(get_EmptyFeature()) {}
-    FeatureUse(IFeature* feature) noexcept : bits_(bits_Of(feature, true)) { take(Get()); }
+    FeatureUse() noexcept : FeatureUse(empty_Feature()) {}
+    FeatureUse(IFeature* feature) noexcept : bits_(bits_Of(feature, true)) { take(Get(), true); }
     FeatureUse(const com::ComPtr<IFeature>& feature) noexcept : FeatureUse(feature.Get()) {}
     FeatureUse(const FeatureUse& other) noexcept : FeatureUse(other.Get()) {}
     FeatureUse& operator=(const FeatureUse& other) noexcept { return *this = other.Get(); }
@@ -26,23 +34,12 @@ public:
     FeatureUse& operator=(IFeature* feature) noexcept {
         const bool counted = is_Counted();
         IFeature* old = Get();
-        if (counted)
-            take(feature);
-        else if (feature)
-            feature->AddRef();
+        take(feature, counted);
         bits_ = bits_Of(feature, counted);
-        if (counted)
-            give_Back(old);
-        else if (old)
-            old->Release();
+        give_Back(old, counted);
         return *this;
     }
-    ~FeatureUse() {
-        if (is_Counted())
-            give_Back(Get());
-        else if (IFeature* feature = Get())
-            feature->Release();
-    }
+    ~FeatureUse() { give_Back(Get(), is_Counted()); }
 
     IFeature* Get() const noexcept { return reinterpret_cast<IFeature*>(bits_ & ~kCounted); }
     IFeature* operator->() const noexcept { return Get(); }
@@ -59,10 +56,7 @@ public:
     void set_Counted(bool counted) noexcept {
         if (counted == is_Counted()) return;
         IFeature* feature = Get();
-        if (feature && counted)
-            feature->add_Use();
-        else if (feature)
-            feature->remove_Use();
+        if (!is_Shared(feature)) counted ? feature->add_Use() : feature->remove_Use();
         bits_ = bits_Of(feature, counted);
     }
 
@@ -71,14 +65,22 @@ private:
     static std::uintptr_t bits_Of(IFeature* feature, bool counted) noexcept {
         return reinterpret_cast<std::uintptr_t>(feature) | (counted ? kCounted : 0);
     }
-    static void take(IFeature* feature) noexcept {
-        if (!feature) return;
-        feature->AddRef();
-        feature->add_Use();
+    static IFeature* empty_Feature() noexcept {
+        IFeature* empty = feature_use::sharedEmpty.load(std::memory_order_relaxed);
+        return empty ? empty : get_EmptyFeature();
     }
-    static void give_Back(IFeature* feature) noexcept {
-        if (!feature) return;
-        feature->remove_Use();
+    // No slot at all, or the shared empty feature: nothing to reference or count.
+    static bool is_Shared(IFeature* feature) noexcept {
+        return !feature || feature == feature_use::sharedEmpty.load(std::memory_order_relaxed);
+    }
+    static void take(IFeature* feature, bool counted) noexcept {
+        if (is_Shared(feature)) return;
+        feature->AddRef();
+        if (counted) feature->add_Use();
+    }
+    static void give_Back(IFeature* feature, bool counted) noexcept {
+        if (is_Shared(feature)) return;
+        if (counted) feature->remove_Use();
         feature->Release();
     }
 

@@ -121,8 +121,7 @@ struct ChildItems {
 
 }  // namespace
 
-PersonDetails::PersonDetails()
-    : place(get_EmptyFeature()), occupation(get_EmptyFeature()), extra(get_EmptyFeature()) {}
+PersonDetails::PersonDetails() = default;
 PersonDetails::PersonDetails(const PersonDetails& other) = default;
 PersonDetails::~PersonDetails() = default;
 
