@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
+#include <utility>
 
 #include "platform/text/text.h"
 
@@ -150,6 +152,10 @@ void SplashFrame::close() {
     std::erase(live_Splashes(), this);
     timer_.Stop();
     Hide();
+    // The caller's callbacks run and go now, while the caller's module is surely loaded: a program that
+    // ends at once deletes the frame only after its modules have gone.
+    request_.overpaint = nullptr;
+    if (std::function<void()> closed = std::exchange(request_.closed, nullptr)) closed();
     Destroy();
 }
 
