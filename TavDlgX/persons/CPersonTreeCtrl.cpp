@@ -228,17 +228,45 @@ int CPersonTreeCtrl::DoGetItemState(const wxTreeItemId& item) const {
     return wxTreeCtrl::DoGetItemState(item);
 }
 
+wxTreeItemId CPersonTreeCtrl::child_At(const wxTreeItemId& parent, size_t index) const {
+    // The generic tree's child cookie is the place of the next child among its siblings: a child is
+    // reached in one step, where a walk or a hit test visits every row before it.
+    auto cookie = reinterpret_cast<wxTreeItemIdValue>(index);
+    return GetNextChild(parent, cookie);
+}
+
+wxTreeItemId CPersonTreeCtrl::first_ShownRow() const {
+    // Rows stand in their order from the top, each open row's descendants below it: of each level, the last
+    // row that starts above the window's top edge (found by halving) is the first row shown, or an open row
+    // whose descendants hold it.
+    wxTreeItemId parent = root();
+    wxTreeItemId found;
+    while (parent.IsOk()) {
+        size_t low = 0, high = GetChildrenCount(parent, false);
+        if (high == 0) break;
+        while (high - low > 1) {
+            const size_t middle = low + (high - low) / 2;
+            wxRect place;
+            if (!wxTreeCtrl::GetBoundingRect(child_At(parent, middle), place)) return wxTreeItemId();
+            (place.y <= 0 ? low : high) = middle;
+        }
+        const wxTreeItemId row = child_At(parent, low);
+        wxRect place;
+        if (!wxTreeCtrl::GetBoundingRect(row, place)) return wxTreeItemId();
+        // A row partly above the window is shown; one wholly above it shows through its descendants.
+        found = row;
+        if (place.GetBottom() >= 0 || !IsExpanded(row) || !ItemHasChildren(row)) break;
+        parent = row;
+    }
+    return found;
+}
+
 void CPersonTreeCtrl::give_ShownRows() {
     const wxSize client = GetClientSize();
     if (client.y <= 0 || !root().IsOk() || IsFrozen()) return;
     // Where rows stand is known only once the tree has laid them out.
     if (m_dirty) DoDirtyProcessing();
-    // The first row in the window; a row is never less than four pixels high.
-    wxTreeItemId row;
-    for (int y = 0; y < client.y && !row.IsOk(); y += 4) {
-        int flags = 0;
-        row = HitTest(wxPoint(client.x / 2, y), flags);
-    }
+    wxTreeItemId row = first_ShownRow();
     while (row.IsOk()) {
         wxRect place;
         if (!wxTreeCtrl::GetBoundingRect(row, place) || place.y >= client.y) break;

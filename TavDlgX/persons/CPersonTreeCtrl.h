@@ -95,6 +95,10 @@ private:
     // Gives the tree the row's text and state image once. Only what the row shows changes, so even a const
     // question may give them.
     void give_Row(const wxTreeItemId& item) const;
+    // The parent's child at that place among its siblings (the first is 0); invalid past the last.
+    wxTreeItemId child_At(const wxTreeItemId& parent, size_t index) const;
+    // The row at the window's top edge; invalid when no row is there.
+    wxTreeItemId first_ShownRow() const;
     // The font for rows of the weight.
     wxFont row_Font(bool bold) const;
     // The person an item stands for, or null.

@@ -322,6 +322,41 @@ TEST_F(PersonList, RowsGetTheirTextWhenShownAndTheirWeightFromTheMode) {
     }
 }
 
+// The rows at the window's top are found wherever the list stands: at its end, and among the children of
+// an open row scrolled to the top; rows scrolled past without being drawn stay without a text of their own.
+TEST_F(PersonList, ScrolledRowsGetTheirTextWhereverTheListStands) {
+    ASSERT_EQ(dialog_->set_Objects(tree_.Get(), nullptr), S_OK);
+    ASSERT_TRUE(filled());
+    const auto own_Text = [&](const wxTreeItemId& row) { return tree()->wxTreeCtrl::GetItemText(row); };
+    const auto shown_At = [&](const wxTreeItemId& row) {
+        tree()->Refresh();
+        tree()->Update();
+        return ui::testing::pump_Until([&] { return !own_Text(row).empty(); });
+    };
+    std::vector<wxTreeItemId> rows;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId row = tree()->GetFirstChild(tree()->root(), cookie); row.IsOk();
+         row = tree()->GetNextChild(tree()->root(), cookie))
+        rows.push_back(row);
+    ASSERT_GT(rows.size(), 40u);
+    const wxTreeItemId middle = rows[rows.size() / 2];
+    tree()->EnsureVisible(rows.back());
+    EXPECT_TRUE(shown_At(rows.back())) << "the last row got no text at the end of the list";
+    EXPECT_TRUE(own_Text(middle).empty()) << "a row never drawn got its text";
+
+    ASSERT_EQ(dialog_->set_Mode(1), S_OK);
+    ASSERT_TRUE(filled());
+    wxTreeItemId person = tree()->GetLastChild(tree()->root());
+    while (person.IsOk() && !tree()->ItemHasChildren(person))
+        person = tree()->GetPrevSibling(person);
+    ASSERT_TRUE(person.IsOk());
+    tree()->Expand(person);
+    const wxTreeItemId family = tree()->GetLastChild(person);
+    ASSERT_TRUE(family.IsOk());
+    tree()->ScrollTo(family);
+    EXPECT_TRUE(shown_At(family)) << "an open row's child at the top got no text";
+}
+
 // The tree mode's fill text, the list's count and the core's sort line, in the language the user chose:
 // nothing of it stays German in English or French.
 TEST_F(PersonList, TheFillTextFollowsTheLanguage) {
