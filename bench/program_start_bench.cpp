@@ -112,6 +112,8 @@ std::chrono::duration<double> wait_Idle(pid_t pid, std::chrono::steady_clock::ti
 // Closes the dialogs over the window (the first start's options wizard), which keep it from closing, and
 // then the window, until the program has ended.
 void close_Program(Display* x, Child& program, const std::string& title) {
+    // A window asked to close may have gone already.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     for (Window dialog : dialogs_Over(x, title))
         ask_ToClose(x, dialog);
     wait_For([&] { return dialogs_Over(x, title).empty(); }, std::chrono::seconds(60));
