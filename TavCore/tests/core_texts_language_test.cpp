@@ -11,21 +11,20 @@
 
 namespace {
 
-constexpr int kGerman = 0, kEnglish = 1, kFrench = 2;
-
-IBabel* core_Language() {
-    return core::CCoreModule::get().get_AppContext()->get_Language();
-}
-
 class CoreTexts : public testing::Test {
 protected:
+    static constexpr int kGerman = 0, kEnglish = 1, kFrench = 2;
+
+    // The language object the core's texts come from.
+    static IBabel* core_Language() { return core::CCoreModule::get().get_AppContext()->get_Language(); }
+
     void TearDown() override {
         if (IBabel* language = core_Language()) language->set_Language(kGerman);
     }
 };
 
-// The person list's sort line, the person information's labels and the plug-in tree's and GEDCOM reader's
-// texts, formatted with inserts of both kinds, in English and French; back in German as before.
+// The person list's sort line, the person information's labels and the GEDCOM reader's texts, formatted
+// with inserts of both kinds, in English and French; back in German as before.
 TEST_F(CoreTexts, FollowTheChosenLanguage) {
     IBabel* language = core_Language();
     ASSERT_NE(language, nullptr) << "no language object beside the core";
