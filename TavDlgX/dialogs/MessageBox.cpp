@@ -362,6 +362,9 @@ private:
 
 int show_MessageBox(HWND owner, std::u16string_view text, std::u16string_view caption, DWORD style,
                     DWORD helpContext, const CaptionSource& captions) {
+    // A splash screen would stand over the box and hide what it says. It goes before the box is made, so
+    // that the box never takes it for its owner.
+    const ui::SplashFrame::GiveWay splashes;
     CStyleRef styleRef;
     const wxFont font = styleRef.get_WxFont();
     std::u16string title(caption.substr(0, kMaxText));
@@ -377,8 +380,6 @@ int show_MessageBox(HWND owner, std::u16string_view text, std::u16string_view ca
     const std::unique_ptr<ui::RuntimeTemplate> made = layout.make_Template(title);
     if (!(style & kBoxSilent)) wxBell();
     MsgBoxDialog box(layout, font, helpContext);
-    // A splash screen would stand over the box and hide what it says.
-    const ui::SplashFrame::GiveWay splashes;
     const INT_PTR result = box.DoModal(made->get(), owner);
     // A box that cannot be built counts as cancelled.
     return result == -1 ? 2 : static_cast<int>(result);

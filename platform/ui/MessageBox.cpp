@@ -53,6 +53,9 @@ long icon_Style(UINT type) {
 }  // namespace
 
 int MessageBoxW(HWND owner, std::u16string_view text, std::u16string_view caption, UINT type) {
+    // A splash screen would stand over the box and hide what it says. It goes before the box is made, so
+    // that the box never takes it for its owner.
+    const SplashFrame::GiveWay splashes;
     const ButtonSet set = button_Set(type);
     long style = set.style | icon_Style(type);
     const UINT defaultButton = (type & MB_DEFMASK) >> 8;
@@ -84,8 +87,6 @@ int MessageBoxW(HWND owner, std::u16string_view text, std::u16string_view captio
             box.SetOKLabel(label(res::UiText::OK));
             break;
     }
-    // A splash screen would stand over the box and hide what it says.
-    const SplashFrame::GiveWay splashes;
     switch (box.ShowModal()) {
         case wxID_OK:
             return set.ok;
