@@ -8,6 +8,7 @@
 #include "model/ISortOrder.h"
 #include "platform/gdi/icon.h"
 #include "platform/ui/Hwnd.h"
+#include "platform/ui/Scrollbars.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/images/ImageStrip.h"
 #include "platform/ui/paint/Convert.h"
@@ -99,6 +100,8 @@ CPersonTreeCtrl::CPersonTreeCtrl(wxWindow* parent, int id)
     states_ = new wxImageList(kImageWidth, kImageWidth, true);
     AssignStateImageList(states_);
     AddRoot(wxString());
+    // Each redraw visits every row of the tree: no fading bars that redraw it for a second after a jump.
+    ui::use_ClassicScrollbars(this);
     // Rows get their texts just before they are drawn first.
     Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
         give_ShownRows();
