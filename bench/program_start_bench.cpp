@@ -3,7 +3,7 @@
 // benchmark's own. Each iteration starts a fresh process with a fresh profile and closes it again. Beside the
 // window the library opens the same file in a program without a window, in the same iteration: the counters
 // give both, the window's time over the library's and the peak memory of each. In the same document's
-// person list, the first Ctrl+End and a Page Down after it, each until the list shows its result (goal
+// person list, the first Ctrl+End and a Page Up after it, each until the list shows its result (goal
 // 100 ms).
 #include <benchmark/benchmark.h>
 
@@ -248,7 +248,8 @@ double time_Key(const ScreenPart& list, KeySym key, bool control, std::vector<ch
     return moved ? std::chrono::duration<double>(changed - start).count() : -1;
 }
 
-// The grown document's person list: a click on its first row, then the first Ctrl+End and a Page Down.
+// The grown document's person list: a click on its first row, then the first Ctrl+End and a Page Up (a Page
+// Down at the end moves nothing).
 void BM_GrownListToTheEnd(benchmark::State& state) {
     VirtualDisplay& screen = display();
     const std::string file = grown_File();
@@ -258,7 +259,7 @@ void BM_GrownListToTheEnd(benchmark::State& state) {
     }
     const std::string title = fs::path(file).filename().string();
     const fs::path profile = fs::temp_directory_path() / ("quivet-bench-list-" + std::to_string(getpid()));
-    double end = 0, pageDown = 0;
+    double end = 0, pageUp = 0;
     int runs = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -288,7 +289,7 @@ void BM_GrownListToTheEnd(benchmark::State& state) {
         state.ResumeTiming();
         const double toEnd = time_Key(list, XK_End, true, look);
         state.PauseTiming();
-        const double down = time_Key(list, XK_Page_Down, false, look);
+        const double up = time_Key(list, XK_Page_Up, false, look);
         close_Program(x, program, title);
         state.ResumeTiming();
         if (toEnd < 0) {
@@ -296,12 +297,12 @@ void BM_GrownListToTheEnd(benchmark::State& state) {
             return;
         }
         end += toEnd;
-        pageDown += std::max(down, 0.0);
+        pageUp += std::max(up, 0.0);
         ++runs;
     }
     fs::remove_all(profile);
     state.counters["end_ms"] = 1000 * end / runs;
-    state.counters["page_down_ms"] = 1000 * pageDown / runs;
+    state.counters["page_up_ms"] = 1000 * pageUp / runs;
     state.counters["end_per_goal"] = 1000 * end / runs / 100;
 }
 BENCHMARK(BM_GrownListToTheEnd)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
