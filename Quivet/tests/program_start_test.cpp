@@ -96,6 +96,16 @@ TEST_F(BadStart, EachFileSaysItCannotBeOpenedAndTheWindowThenCloses) {
         ASSERT_GT(program->pid(), 0);
         const auto log = [&] { return file_Text(folder_.path(std::string(s.name) + ".err")); };
         const auto shown = [&] { return windows_Of(display_, program->pid()); };
+        // Asks the window to close, again and again, until the program no longer shows it.
+        const auto closes = [&](Window window) {
+            return close_Until(
+                display_, window,
+                [&] {
+                    const auto now = shown();
+                    return std::find(now.begin(), now.end(), window) == now.end();
+                },
+                std::chrono::seconds(60));
+        };
         Window frame = 0;
         if (!s.opens) {
             // The error box, under the program's name, comes first (the splash screen may stand beside
@@ -118,14 +128,7 @@ TEST_F(BadStart, EachFileSaysItCannotBeOpenedAndTheWindowThenCloses) {
             EXPECT_FALSE(splash_Over()) << "the splash screen covers the error box";
             screenshot(s.name);
             EXPECT_FALSE(splash_Over()) << "the splash screen covers the error box";
-            EXPECT_TRUE(close_Until(
-                display_, box,
-                [&] {
-                    const auto now = shown();
-                    return std::find(now.begin(), now.end(), box) == now.end();
-                },
-                std::chrono::seconds(60)))
-                << "the error box stays: " << log();
+            EXPECT_TRUE(closes(box)) << "the error box stays: " << log();
         }
         // The main window, alone or with the first start's options wizard over it, which the user closes.
         Window wizard = 0;
@@ -155,25 +158,11 @@ TEST_F(BadStart, EachFileSaysItCannotBeOpenedAndTheWindowThenCloses) {
                 << title_Of(display_, frame);
         }
         if (wizard) {
-            ASSERT_TRUE(close_Until(
-                display_, wizard,
-                [&] {
-                    const auto now = shown();
-                    return std::find(now.begin(), now.end(), wizard) == now.end();
-                },
-                std::chrono::seconds(60)))
-                << "the options wizard stays";
+            ASSERT_TRUE(closes(wizard)) << "the options wizard stays";
         }
         if (s.opens) screenshot(s.name);
         // The window answers the request to close, and the program ends well.
-        EXPECT_TRUE(close_Until(
-            display_, frame,
-            [&] {
-                const auto now = shown();
-                return std::find(now.begin(), now.end(), frame) == now.end();
-            },
-            std::chrono::seconds(60)))
-            << "the main window refuses to close: " << log();
+        EXPECT_TRUE(closes(frame)) << "the main window refuses to close: " << log();
         EXPECT_EQ(program->wait(std::chrono::seconds(60)), 0) << log();
         if (!s.opens) {
             EXPECT_NE(log().find("Started without a document"), std::string::npos) << log();
