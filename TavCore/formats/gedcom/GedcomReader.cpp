@@ -19,6 +19,7 @@
 #include "TavCore/formats/gedcom/CXrefIndex.h"
 #include "TavCore/formats/gedcom/GedcomReader.h"
 #include "TavCore/formats/gedcom/KeptPointers.h"
+#include "TavCore/formats/gedcom/PointerTable.h"
 #include "TavCore/formats/gedcom/SharedNotes.h"
 #include "TavCore/foundation/module/CoreLog.h"
 #include "TavCore/foundation/module/CoreModule.h"
@@ -669,17 +670,13 @@ HRESULT CGedcomRead::link_Families() {
 // a walk up the parent links with its own stack finds each such loop once.
 void CGedcomRead::report_AncestorLoops() {
     enum : char { kOnPath = 1, kDone = 2 };
-    // The state of each person, found by the person's address in a sorted copy of the list.
-    std::vector<const CPerson*> order(tree_.persons().begin(), tree_.persons().end());
-    std::sort(order.begin(), order.end());
-    std::vector<char> states(order.size());
-    // A parent outside the list (none after a read) is kept apart.
-    std::unordered_map<const CPerson*, char> others;
-    auto state_Of = [&](const CPerson* person) -> char& {
-        auto found = std::lower_bound(order.begin(), order.end(), person);
-        return found != order.end() && *found == person ? states[std::size_t(found - order.begin())]
-                                                        : others[person];
-    };
+    // The state of each person met so far, by the person's address: a walk asks it several times a person,
+    // and a hashed slot costs far less than bisecting a sorted copy of the list each time. A parent outside
+    // the list (none after a read) gets a slot of its own.
+    PointerTable<const CPerson, char> states;
+    states.reserve(std::size_t(tree_.persons().count()));
+    // The reference holds until the next person is added.
+    auto state_Of = [&](const CPerson* person) -> char& { return *states.try_emplace(person, 0).first; };
     struct Step {
         CPerson* person;
         int next;
