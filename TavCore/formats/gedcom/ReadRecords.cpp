@@ -1,6 +1,7 @@
 // The record readers: one INDI, FAM or SOUR record into a person, a family or a source. Each walks the
 // children of its line and dispatches on the tag's first four characters; what it does not know it skips with
 // its sub-lines.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -431,11 +432,15 @@ bool retag_ByType(CEventTypeList* types, const CGedcomLine* line, CGedcomLine& r
 }
 
 // A name and its parts are one line of the NAME value: their continuation lines join them with a blank.
-std::u16string one_Line(std::u16string_view text) {
+std::u16string one_Line(std::u16string text) {
+    // Most values have no break: they are the line already.
+    const auto is_Break = [](char16_t c) { return c == u'\r' || c == u'\n'; };
+    if (std::none_of(text.begin(), text.end(), is_Break)) return text;
     std::u16string line;
+    line.reserve(text.size());
     bool broken = false;
     for (char16_t c : text) {
-        if (c == u'\r' || c == u'\n') {
+        if (is_Break(c)) {
             broken = !line.empty();
             continue;
         }
