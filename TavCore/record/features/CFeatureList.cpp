@@ -41,12 +41,12 @@ void CFeatureList::index_All() {
     byText_.clear();
     byText_.reserve(features_.size());
     for (auto entry = features_.begin(); entry != features_.end(); ++entry)
-        byText_.emplace(entry->first, entry);
+        byText_.insert(entry->first, entry);
 }
 
 CFeatureList::FeatureMap::iterator CFeatureList::find_Exact(std::u16string_view text) {
-    auto known = byText_.find(text);
-    return known != byText_.end() ? known->second : features_.end();
+    const FeatureMap::iterator* known = byText_.find(text);
+    return known ? *known : features_.end();
 }
 
 HRESULT CFeatureList::notify_Changed(LONG_PTR first, LONG_PTR second) {
@@ -94,7 +94,7 @@ HRESULT CFeatureList::get_Feature(const char16_t* tag, IFeature** out) {
                 if (FAILED(hr)) return hr;
                 entry = features_.emplace_hint(entry, text, std::move(made));
             }
-            byText_.emplace(entry->first, entry);
+            byText_.insert(entry->first, entry);
             return S_OK;
         });
         if (FAILED(done)) return done;
@@ -143,7 +143,7 @@ HRESULT CFeatureList::rename_Feature(const char16_t* tag, IFeature* feature) {
         node.key() = std::move(key);
         auto placed = features_.insert(std::move(node));
         if (placed.inserted)
-            byText_.emplace(placed.position->first, placed.position);
+            byText_.insert(placed.position->first, placed.position);
         else
             placed.position->second = std::move(placed.node.mapped());
         return S_OK;

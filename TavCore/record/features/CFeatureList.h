@@ -6,8 +6,8 @@
 #include <map>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
+#include "TavCore/foundation/base/ViewIndex.h"
 #include "TavCore/foundation/notify/RelayFaces.h"
 #include "TavCore/record/features/CCatalogLink.h"
 #include "TavCore/record/features/CListenerCollection.h"
@@ -102,7 +102,7 @@ private:
     FeatureMap features_;
     // The map's entries by their text, so that a lookup hashes once instead of comparing texts down the tree.
     // The keys view the map's own keys.
-    std::unordered_map<std::u16string_view, FeatureMap::iterator> byText_;
+    CViewIndex<FeatureMap::iterator> byText_;
     LONG kind_;
     ComPtr<CCatalogLink> parent_;
     CFeatureRelay<IFeatureNotify> notify_{this};
