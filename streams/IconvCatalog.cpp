@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <set>
 #include <sstream>
 #include <string_view>
@@ -19,6 +18,12 @@ namespace streams {
 
 namespace {
 
+// The groups of encodings and, in capitals, every name they hold.
+struct IconvCatalog {
+    std::vector<IconvGroup> groups;
+    std::unordered_set<std::string> names;
+};
+
 std::string upper(std::string text) {
     for (char& c : text)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -26,10 +31,10 @@ std::string upper(std::string text) {
 }
 
 // "ISO-8859-1//" -> "ISO-8859-1"
-std::string strip_Slashes(std::string name) {
+std::string strip_Slashes(std::string_view name) {
     while (!name.empty() && name.back() == '/')
-        name.pop_back();
-    return upper(std::move(name));
+        name.remove_suffix(1);
+    return upper(std::string(name));
 }
 
 bool opens(const std::string& name) {
@@ -59,7 +64,12 @@ std::vector<std::filesystem::path> gconv_Folders() {
     return folders;
 }
 
-// The first words of a line, split at blanks and tabs; returns how many of `words` it filled.
+bool is_ConfigBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+// The first words of a line, split at blanks and tabs; returns how many of `words` it filled. One pass over
+// the characters: the configuration has thousands of lines.
 template <std::size_t N>
 std::size_t split_ConfigWords(std::string_view line, std::string_view (&words)[N]) {
     std::size_t count = 0;
@@ -67,11 +77,13 @@ std::size_t split_ConfigWords(std::string_view line, std::string_view (&words)[N
     for (auto& word : words)
         word = {};
     while (count < N) {
-        at = line.find_first_not_of(" \t\r", at);
-        if (at == std::string_view::npos) break;
-        const std::size_t end = std::min(line.find_first_of(" \t\r", at), line.size());
-        words[count++] = line.substr(at, end - at);
-        at = end;
+        while (at < line.size() && is_ConfigBlank(line[at]))
+            ++at;
+        if (at == line.size()) break;
+        const std::size_t start = at;
+        while (at < line.size() && !is_ConfigBlank(line[at]))
+            ++at;
+        words[count++] = line.substr(start, at - start);
     }
     return count;
 }
@@ -123,14 +135,13 @@ public:
             const std::size_t count = split_ConfigWords(line, words);
             const std::string_view kind = words[0];
             if (kind == "alias" && count >= 3) {
-                aliases_.emplace_back(strip_Slashes(std::string(words[1])),
-                                      strip_Slashes(std::string(words[2])));
+                aliases_.emplace_back(strip_Slashes(words[1]), strip_Slashes(words[2]));
             } else if (kind == "module" && count >= 4) {
-                const std::string from = strip_Slashes(std::string(words[1]));
-                std::string name = from == "INTERNAL" ? strip_Slashes(std::string(words[2])) : from;
+                const std::string from = strip_Slashes(words[1]);
+                std::string name = from == "INTERNAL" ? strip_Slashes(words[2]) : from;
                 if (name.empty() || name == "INTERNAL" || known_.count(name)) continue;
                 const std::string so = std::string(words[3]) + ".so";
-                if (std::filesystem::path(so).is_absolute()) {
+                if (so.front() == '/') {
                     struct stat st {};
                     if (::stat(so.c_str(), &st) != 0) continue;
                 } else if (!modules.count(so)) {
@@ -144,7 +155,8 @@ public:
         }
     }
 
-    std::vector<IconvGroup> finish() {
+    // The groups, and every name of them in capitals.
+    IconvCatalog finish() {
         // The first alias line of a name is the one that counts.
         for (const auto& [alias, target] : aliases_)
             targets_.emplace(alias, target);
@@ -154,7 +166,7 @@ public:
             groups_[it->second].names.push_back(alias);
             known_.insert(alias);
         }
-        return std::move(groups_);
+        return {std::move(groups_), std::move(known_)};
     }
 
 private:
@@ -184,7 +196,7 @@ private:
     std::unordered_map<std::string, std::string> targets_;  // alias to what it names
 };
 
-std::vector<IconvGroup> build_Groups() {
+IconvCatalog build_Catalog() {
     CCatalogBuilder builder;
     builder.add_Builtins();
     std::set<std::filesystem::path> seen;
@@ -208,22 +220,19 @@ std::vector<IconvGroup> build_Groups() {
     return builder.finish();
 }
 
+const IconvCatalog& iconv_Catalog() {
+    static const IconvCatalog built = build_Catalog();
+    return built;
+}
+
 }  // namespace
 
 const std::vector<IconvGroup>& get_IconvGroups() {
-    static const std::vector<IconvGroup> groups = build_Groups();
-    return groups;
+    return iconv_Catalog().groups;
 }
 
 bool is_IconvName(const std::string& name) {
-    static const std::set<std::string> names = [] {
-        std::set<std::string> all;
-        for (const auto& group : get_IconvGroups())
-            for (const auto& n : group.names)
-                all.insert(upper(n));
-        return all;
-    }();
-    return names.count(upper(name)) != 0;
+    return iconv_Catalog().names.count(upper(name)) != 0;
 }
 
 }  // namespace streams
