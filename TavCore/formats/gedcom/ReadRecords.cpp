@@ -387,15 +387,17 @@ bool read_CustomEvent(CEventList* events, CGedcomParser* parser, CFamilyTree* tr
 // place, a note, sources below it). A line without sub-lines is the attribute; the line of an event is the
 // event of its tag with the value as its text, and the attribute's value when it has none yet. A value the
 // attribute cannot hold stays as the event's text. put (text, only when empty) sets the attribute and answers
-// whether it can hold the text. False when the line is not kept.
-template <class Put>
-bool read_Attribute(CEventList* events, CGedcomParser* parser, CFamilyTree* tree, CSharedNotes* notes,
+// whether it can hold the text; list_Events gives the list of further events, made on first need. False
+// when the line is not kept.
+template <class ListEvents, class Put>
+bool read_Attribute(ListEvents list_Events, CGedcomParser* parser, CFamilyTree* tree, CSharedNotes* notes,
                     Put put) {
     const CGedcomLine* line = parser->get_Line();
     if (!parser->has_Children()) {
         const std::u16string text = value_Of(line);
         if (!has_Text(text) || put(text, false)) return true;
     }
+    CEventList* events = list_Events();
     CTypedEventValue* event = custom_Event(events, line);
     if (!event || has_Data(*event)) return false;
     std::u16string text = value_Of(line);
@@ -546,7 +548,8 @@ bool read_PersonLine(CPerson& person, const CGedcomLine* line, CGedcomParser* pa
     IFeatureCatalog* catalog = catalog_Of(tree);
     PersonDetails& details = person.details();
     CPersonExtra* extra = person.extra();
-    CEventList* events = extra ? &extra->get_Events() : nullptr;
+    // The list of further events is made when a line adds one: most persons have none.
+    const auto events = [extra] { return extra ? &extra->get_Events() : nullptr; };
     switch (key_Of(line)) {
         case u"NAME"_tag:
             // The person has one name: a further name line is kept as it is.
@@ -650,7 +653,7 @@ bool read_PersonLine(CPerson& person, const CGedcomLine* line, CGedcomParser* pa
             CGedcomLine retagged;
             if (retag_ByType(CCoreModule::get().get_PersonEventTypes(), line, retagged))
                 return read_PersonLine(person, &retagged, parser, tree, notes);
-            return read_CustomEvent(events, parser, tree, notes, EventText::kept);
+            return read_CustomEvent(events(), parser, tree, notes, EventText::kept);
         }
     }
     return true;
