@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "TavCore/formats/gedcom/KnownCast.h"
+#include "TavCore/foundation/objects/KnownCast.h"
 #include "TavCore/tests/tree_fixtures.h"
 #include "TavCore/tree/persons/CPerson.h"
 #include "model/IPerson.h"
@@ -40,12 +40,12 @@ TEST(KnownCastTest, AnswersAsDynamicCastForEveryOrderOfFaces) {
     // Each face after each other one: a learned class or a refused one never answers for another.
     for (const Face& first : faces)
         for (const Face& second : faces) {
-            gedcom::KnownCast<core::CPerson> as_Person;
+            core::KnownCast<core::CPerson> as_Person;
             EXPECT_EQ(as_Person(first.face), first.expected);
             EXPECT_EQ(as_Person(second.face), second.expected);
             EXPECT_EQ(as_Person(first.face), first.expected);
         }
-    gedcom::KnownCast<const core::CPerson> as_Kept;
+    core::KnownCast<const core::CPerson> as_Kept;
     EXPECT_EQ(as_Kept(karl->person_Face()), karl);
     EXPECT_EQ(as_Kept(anna->person_Face()), anna);
 }

@@ -2,7 +2,7 @@
 // selection. Derived emitters write the lines of one kind of object.
 #pragma once
 
-#include "TavCore/formats/gedcom/KnownCast.h"
+#include "TavCore/foundation/objects/KnownCast.h"
 #include "model/IGedcomEmitter.h"
 #include "platform/com/ComObject.h"
 #include "platform/win/types.h"
@@ -31,5 +31,5 @@ protected:
     CGedcomWriter* own_Writer(IGedcomWriter* writer);
 
 private:
-    gedcom::KnownCast<CGedcomWriter> as_Writer_;
+    core::KnownCast<CGedcomWriter> as_Writer_;
 };

@@ -13,9 +13,9 @@
 #include <map>
 #include <vector>
 
-#include "TavCore/formats/gedcom/KnownCast.h"
 #include "TavCore/formats/gedcom/PointerTable.h"
 #include "TavCore/formats/gedcom/emitters/CoupleFamilies.h"
+#include "TavCore/foundation/objects/KnownCast.h"
 #include "platform/com/unknown.h"
 #include "platform/win/types.h"
 
@@ -157,10 +157,10 @@ private:
     const core::CFamilyTree* allPersonsOf_ = nullptr;
     // The selection when it is this library's filter; the writer holds it.
     const CExportFilter* filter_ = nullptr;
-    KnownCast<core::CPerson> as_Person_;
-    KnownCast<core::CFamily> as_Family_;
-    KnownCast<const CExportFilter> as_Filter_;
-    KnownCast<CGedcomEmitter> as_Emitter_;
+    core::KnownCast<core::CPerson> as_Person_;
+    core::KnownCast<core::CFamily> as_Family_;
+    core::KnownCast<const CExportFilter> as_Filter_;
+    core::KnownCast<CGedcomEmitter> as_Emitter_;
 };
 
 template <class Write>

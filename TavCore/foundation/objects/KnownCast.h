@@ -2,7 +2,8 @@
 // table pointer names its class and the face within it, so faces with the table of one found before are of
 // the same class with the face at the same offset, and faces with the table of one refused before are of a
 // class that is not Object. After one dynamic_cast per kind, the next ones are a comparison. The writer and
-// its emitters ask this for every record, some several times; it is the only way they downcast a face.
+// its emitters ask this for every record, some several times, and a sort of persons for every comparison.
+// An instance learns as it answers: one per thread (thread_local) where several threads may ask.
 //
 // The sanitizer build checks every answer against dynamic_cast, so that no object of another implementation
 // is ever taken for one of ours.
@@ -15,7 +16,7 @@
 
 #include "platform/com/unknown.h"
 
-namespace gedcom {
+namespace core {
 
 // Object may be const-qualified.
 template <class Object>
@@ -65,4 +66,4 @@ private:
     std::ptrdiff_t offset_ = 0;
 };
 
-}  // namespace gedcom
+}  // namespace core

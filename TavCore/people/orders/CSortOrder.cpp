@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/foundation/objects/KnownCast.h"
 #include "TavCore/record/values/CName.h"
 #include "TavCore/tree/families/FamilyWalks.h"
 #include "TavCore/tree/persons/CFamily.h"
@@ -31,6 +32,12 @@ int compare_BirthThenId(const core::CPerson& a, const core::CPerson& b) {
     if (int order = compare(a.details().birth.date().packed(), b.details().birth.date().packed()))
         return order;
     return compare(a.id(), b.id());
+}
+
+// A sort asks for every comparison.
+core::CFamily* sorted_Family(IFamily* face) {
+    static thread_local core::KnownCast<core::CFamily> as_Family;
+    return as_Family(face);
 }
 
 }  // namespace
@@ -87,8 +94,8 @@ HRESULT CSortOrder<Key, Ascending>::order_Families(IFamily* a, IFamily* b, LONG*
     if (!result) return E_POINTER;
     *result = 0;
     if (!Ascending) std::swap(a, b);
-    auto* first = dynamic_cast<core::CFamily*>(a);
-    auto* second = dynamic_cast<core::CFamily*>(b);
+    core::CFamily* first = sorted_Family(a);
+    core::CFamily* second = sorted_Family(b);
     return first && second ? order_FamiliesBy(Key, *first, *second, result) : S_OK;
 }
 

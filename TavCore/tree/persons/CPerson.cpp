@@ -8,6 +8,7 @@
 #include "TavCore/foundation/base/CoreGuard.h"
 #include "TavCore/foundation/collections/CCollection.h"
 #include "TavCore/foundation/collections/ItemSources.h"
+#include "TavCore/foundation/objects/KnownCast.h"
 #include "TavCore/record/events/CEventListImpl.h"
 #include "TavCore/record/notes/CNote.h"
 #include "TavCore/record/values/CAddressSet.h"
@@ -194,7 +195,8 @@ void CPerson::operator delete(void* object, const std::nothrow_t&) noexcept {
 }
 
 CPerson* CPerson::from_Face(IPerson* face) {
-    return face ? dynamic_cast<CPerson*>(face) : nullptr;
+    static thread_local KnownCast<CPerson> as_Person;
+    return as_Person(face);
 }
 
 IFeatureCatalog* CPerson::feature_Catalog() const {

@@ -3,10 +3,10 @@
 #include <type_traits>
 
 #include "TavCore/formats/gedcom/CGedcomEmitter.h"
-#include "TavCore/formats/gedcom/KnownCast.h"
 #include "TavCore/formats/gedcom/emitters/CEmitterOf.h"
 #include "TavCore/formats/gedcom/emitters/GedcomEmitters.h"
 #include "TavCore/formats/gedcom/emitters/GedcomRecord.h"
+#include "TavCore/foundation/objects/KnownCast.h"
 #include "TavCore/record/events/CDeathValue.h"
 #include "TavCore/record/events/CEvent.h"
 #include "TavCore/record/events/CEventList.h"
@@ -226,7 +226,7 @@ private:
         com::ComPtr<IEventType> type;
     };
     FixedType fixedTypes_[std::size(kFixedKinds)];
-    KnownCast<const CEvent> as_Event_;
+    core::KnownCast<const CEvent> as_Event_;
 };
 
 // Writes the events of one person or family of this library. The writer's event emitter is asked on first
@@ -262,7 +262,7 @@ private:
             asked_ = true;
             com::ComPtr<IGedcomEmitter> registered;
             if (record_.writer() && SUCCEEDED(record_.writer()->get_Emitter(IID_IEvent, &registered)))
-                own_ = KnownCast<CEventEmitter>()(registered.Get());
+                own_ = core::KnownCast<CEventEmitter>()(registered.Get());
         }
         return own_;
     }

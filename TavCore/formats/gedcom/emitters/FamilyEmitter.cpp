@@ -1,12 +1,12 @@
 // The family record. Families are never left out as a whole; pointers to persons the selection leaves out
 // are.
 #include "TavCore/formats/gedcom/CGedcomWriter.h"
-#include "TavCore/formats/gedcom/KnownCast.h"
 #include "TavCore/formats/gedcom/Prefetch.h"
 #include "TavCore/formats/gedcom/WriteAhead.h"
 #include "TavCore/formats/gedcom/emitters/CEmitterOf.h"
 #include "TavCore/formats/gedcom/emitters/GedcomEmitters.h"
 #include "TavCore/formats/gedcom/emitters/GedcomRecord.h"
+#include "TavCore/foundation/objects/KnownCast.h"
 #include "TavCore/tree/families/CFamilyExtra.h"
 #include "TavCore/tree/persons/CFamily.h"
 #include "TavCore/tree/persons/CPerson.h"
@@ -137,7 +137,7 @@ class CFamilyEmitter final : public CEmitterOf<IFamily> {
         });
     }
 
-    KnownCast<core::CFamily> as_Family_;
+    core::KnownCast<core::CFamily> as_Family_;
 };
 
 }  // namespace

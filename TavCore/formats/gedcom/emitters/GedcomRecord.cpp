@@ -2,7 +2,7 @@
 
 #include "TavCore/formats/gedcom/CGedcomWriter.h"
 #include "TavCore/formats/gedcom/DecimalText.h"
-#include "TavCore/formats/gedcom/KnownCast.h"
+#include "TavCore/foundation/objects/KnownCast.h"
 #include "model/IExportSelection.h"
 #include "model/IFamily.h"
 #include "model/IFeature.h"
@@ -40,7 +40,7 @@ void GedcomRecord::open(const char16_t* xref, const char16_t* tag, const char16_
 
 void GedcomRecord::keep_Lines(const CKeptLines* lines, const core::CPerson* child) {
     if (!ok() || !open_ || kept_ || !lines || lines->empty()) return;
-    static thread_local KnownCast<CGedcomWriter> as_Writer;
+    static thread_local core::KnownCast<CGedcomWriter> as_Writer;
     if (CGedcomWriter* writer = as_Writer(writer_)) {
         writer->begin_Kept(lines, child);
         kept_ = true;
@@ -91,7 +91,7 @@ void GedcomRecord::queue(REFIID iid, IUnknown* object) {
 HRESULT GedcomRecord::close() {
     if (kept_) {
         kept_ = false;
-        static thread_local KnownCast<CGedcomWriter> as_Writer;
+        static thread_local core::KnownCast<CGedcomWriter> as_Writer;
         if (CGedcomWriter* writer = as_Writer(writer_)) writer->end_Kept();
     }
     if (open_) {

@@ -2,13 +2,13 @@
 #include <string>
 
 #include "TavCore/formats/gedcom/CGedcomWriter.h"
-#include "TavCore/formats/gedcom/KnownCast.h"
 #include "TavCore/formats/gedcom/Prefetch.h"
 #include "TavCore/formats/gedcom/WriteAhead.h"
 #include "TavCore/formats/gedcom/emitters/CEmitterOf.h"
 #include "TavCore/formats/gedcom/emitters/CoupleFamilies.h"
 #include "TavCore/formats/gedcom/emitters/GedcomEmitters.h"
 #include "TavCore/formats/gedcom/emitters/GedcomRecord.h"
+#include "TavCore/foundation/objects/KnownCast.h"
 #include "TavCore/record/events/CEventList.h"
 #include "TavCore/record/events/CTypedEventValue.h"
 #include "TavCore/record/events/EventHolder.h"
@@ -239,8 +239,8 @@ class CPersonEmitter final : public CEmitterOf<IPerson> {
 
     // For other writers.
     CoupleFamilies couples_;
-    KnownCast<core::CPerson> as_Person_;
-    KnownCast<const core::CFamily> as_Family_;
+    core::KnownCast<core::CPerson> as_Person_;
+    core::KnownCast<const core::CFamily> as_Family_;
     std::u16string nameLine_;
 };
 

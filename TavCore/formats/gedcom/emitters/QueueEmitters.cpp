@@ -46,7 +46,7 @@ class CTreeEmitter final : public CEmitterOf<IFamilyTree> {
         return writer->add_Object(IID_IPersonManager, persons.Get());
     }
 
-    KnownCast<core::CFamilyTree> as_Tree_;
+    core::KnownCast<core::CFamilyTree> as_Tree_;
 
     // The families of couples are numbered in the tree's order before the persons ask, the one the partners
     // list as well as the tree's further families of the same two: a child that two families list reads
@@ -126,7 +126,7 @@ class CPersonManagerEmitter final : public CEmitterOf<IPersonManager> {
         return queue_Items<IPerson>(writer, persons.Get());
     }
 
-    KnownCast<const core::CFamilyTree> as_Tree_;
+    core::KnownCast<const core::CFamilyTree> as_Tree_;
 };
 
 class CFamilyListEmitter final : public CEmitterOf<IFamilyManager> {

@@ -1,8 +1,8 @@
 // Source pointers of an object, the source record, its citations and the editor of a publication.
-#include "TavCore/formats/gedcom/KnownCast.h"
 #include "TavCore/formats/gedcom/emitters/CEmitterOf.h"
 #include "TavCore/formats/gedcom/emitters/GedcomEmitters.h"
 #include "TavCore/formats/gedcom/emitters/GedcomRecord.h"
+#include "TavCore/foundation/objects/KnownCast.h"
 #include "TavCore/record/sources/CCitation.h"
 #include "TavCore/record/sources/CSource.h"
 #include "model/IAddress.h"
@@ -25,7 +25,7 @@ namespace gedcom {
 namespace {
 
 CPublicationItem* as_Publication(IPublication* publication) {
-    static thread_local KnownCast<CPublicationItem> cast;
+    static thread_local core::KnownCast<CPublicationItem> cast;
     return cast(publication);
 }
 
@@ -74,7 +74,7 @@ class CSourceRecordEmitter final : public CEmitterOf<ISource> {
         return record.close();
     }
 
-    KnownCast<const CSource> as_Source_;
+    core::KnownCast<const CSource> as_Source_;
 };
 
 // The publication's texts below its "PUBL" line, in this order.
