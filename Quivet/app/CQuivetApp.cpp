@@ -109,6 +109,9 @@ bool CQuivetApp::OnInit() {
     }
 
     documents_ = std::make_unique<CQuivetDocManager>();
+    // The file of the command line is read while the window is being built.
+    if (const wxString file = command_LineFile(); !file.empty())
+        documents_->read_Ahead().begin(*context_, file);
     // A family file opens in the person view; the document opens its other views itself.
     new wxDocTemplate(documents_.get(), "Quivet", "*.ged", "", "ged", "Quivet", "CPersonView",
                       CLASSINFO(CQuivetDoc), CLASSINFO(CPersonView));
@@ -139,27 +142,47 @@ bool CQuivetApp::OnInit() {
     return true;
 }
 
-bool CQuivetApp::open_CommandLine() {
+namespace {
+
+bool is_ServerSwitch(const wxString& argument) {
+    return argument.CmpNoCase("/Embedding") == 0 || argument.CmpNoCase("-Embedding") == 0 ||
+           argument.CmpNoCase("/Automation") == 0 || argument.CmpNoCase("-Automation") == 0;
+}
+
+}  // namespace
+
+wxString CQuivetApp::command_LineFile() const {
     wxString file;
     for (int i = 1; i < argc; ++i) {
         const wxString argument = argv[i];
-        if (argument.CmpNoCase("/Embedding") == 0 || argument.CmpNoCase("-Embedding") == 0 ||
-            argument.CmpNoCase("/Automation") == 0 || argument.CmpNoCase("-Automation") == 0) {
+        if (is_ServerSwitch(argument)) return wxString();
+        if (file.empty()) file = argument;
+    }
+    if (file.empty()) return file;
+    wxFileName name(file);
+    name.MakeAbsolute();
+    return name.GetFullPath();
+}
+
+bool CQuivetApp::open_CommandLine() {
+    for (int i = 1; i < argc; ++i) {
+        const wxString argument = argv[i];
+        if (is_ServerSwitch(argument)) {
             // There is no component server to start: the request is logged and the program ends.
             LOG4CXX_WARN(doc_Logger(), "Started as component server (" << argument.utf8_string()
                                                                        << "): not available, exiting");
             embedded_ = true;
             return false;
         }
-        if (file.empty()) file = argument;
     }
+    const wxString file = command_LineFile();
     if (file.empty()) return documents_->CreateNewDocument() != nullptr;
-    wxFileName name(file);
-    name.MakeAbsolute();
     // A file that cannot be opened has been reported with its reason; the program stays open with its
     // window, where the user can open another.
-    if (!documents_->CreateDocument(name.GetFullPath(), wxDOC_SILENT))
-        LOG4CXX_WARN(doc_Logger(), "Started without a document: " << name.GetFullPath().utf8_string());
+    const bool opened = documents_->CreateDocument(file, wxDOC_SILENT) != nullptr;
+    // A read ahead that no document took (the open failed before it) ends here.
+    documents_->read_Ahead().take(wxString());
+    if (!opened) LOG4CXX_WARN(doc_Logger(), "Started without a document: " << file.utf8_string());
     return true;
 }
 

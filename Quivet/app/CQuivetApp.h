@@ -7,6 +7,7 @@
 
 #include "Quivet/app/AppCommands.h"
 #include "Quivet/app/CUpdateWatch.h"
+#include "Quivet/document/CQuivetDocManager.h"
 #include "platform/ui/App.h"
 #include "platform/win/types.h"
 
@@ -38,6 +39,9 @@ public:
     CUpdateWatch& updates() { return updates_; }
 
 private:
+    // The absolute path of the file the command line names; empty for none, and when the program is
+    // started as a component server.
+    wxString command_LineFile() const;
     // Steps of the start-up that can end it: false ends the program.
     bool open_CommandLine();
     void show_Frame(bool firstStart);
@@ -46,7 +50,7 @@ private:
     void on_Idle(wxIdleEvent& event);
 
     std::unique_ptr<CAppContext> context_;
-    std::unique_ptr<wxDocManager> documents_;
+    std::unique_ptr<CQuivetDocManager> documents_;
     HANDLE running_ = nullptr;
     AppCommandState state_;
     ui::CommandMap commands_;

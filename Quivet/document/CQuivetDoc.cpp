@@ -1,5 +1,7 @@
 #include "Quivet/document/CQuivetDoc.h"
 
+#include "Quivet/document/CQuivetDocManager.h"
+
 #include <wx/app.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
@@ -7,6 +9,7 @@
 
 #include "Quivet/app/QuivetModule.h"
 #include "Quivet/document/CDocInnerFrame.h"
+#include "Quivet/document/CQuivetDocManager.h"
 #include "Quivet/document/FileProblems.h"
 #include "Quivet/document/FilePrompts.h"
 #include "Quivet/document/MainFrameLink.h"
@@ -97,16 +100,19 @@ HWND CQuivetDoc::main_Window() {
 HRESULT CQuivetDoc::AssertTree() {
     if (tree_) return S_OK;
     CAppContext* context = get_AppContext();
-    HRESULT hr = context ? context->create_FamilyTree(&tree_) : E_FAIL;
-    if (FAILED(hr) || !tree_) {
-        tree_.Reset();
-        return log_Failure("CQuivetDoc::AssertTree", FAILED(hr) ? hr : E_FAIL);
-    }
-    hr = connect_Tree();
-    if (FAILED(hr)) return log_Failure("CQuivetDoc::AssertTree", hr);
+    ComPtr<IFamilyTree> tree;
+    const HRESULT hr = context ? context->create_FamilyTree(&tree) : E_FAIL;
+    if (FAILED(hr) || !tree) return log_Failure("CQuivetDoc::AssertTree", FAILED(hr) ? hr : E_FAIL);
+    return attach_Tree(std::move(tree));
+}
+
+HRESULT CQuivetDoc::attach_Tree(ComPtr<IFamilyTree> tree) {
+    tree_ = std::move(tree);
+    HRESULT hr = connect_Tree();
+    if (FAILED(hr)) return log_Failure("CQuivetDoc::attach_Tree", hr);
     ComPtr<IUnknown> component;
     hr = tree_->get_Component(kUndoManagerComponent, &component);
-    if (FAILED(hr)) return log_Failure("CQuivetDoc::AssertTree", hr);
+    if (FAILED(hr)) return log_Failure("CQuivetDoc::attach_Tree", hr);
     undo_.Reset();
     return component.As(&undo_);
 }
@@ -329,7 +335,12 @@ bool CQuivetDoc::OnOpenDocument(const wxString& file) {
         report_OpenFailure(path, HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
         return false;
     }
-    HRESULT hr = AssertTree();
+    // The file of the command line may have been read while the window was being built: its tree then
+    // becomes this document's, and the open below keeps what it read.
+    HRESULT hr = S_OK;
+    if (auto* manager = dynamic_cast<CQuivetDocManager*>(GetDocumentManager()); manager && !tree_)
+        if (ComPtr<IFamilyTree> read = manager->read_Ahead().take(file)) hr = attach_Tree(std::move(read));
+    if (SUCCEEDED(hr)) hr = AssertTree();
     if (FAILED(hr)) {
         report_OpenFailure(path, hr);
         return false;

@@ -47,6 +47,8 @@ public:
 
     // Makes sure the tree exists (with its connections and undo manager).
     HRESULT AssertTree();
+    // Makes the tree the document's: connects it and takes its undo manager.
+    HRESULT attach_Tree(ComPtr<IFamilyTree> tree);
     // The tree with a reference; null and E_FAIL when it cannot be made.
     HRESULT get_Tree(IFamilyTree** out);
     HRESULT get_HelpTarget(IHelpTarget** out);

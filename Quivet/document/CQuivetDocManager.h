@@ -5,6 +5,8 @@
 
 #include <wx/docview.h>
 
+#include "Quivet/document/ReadAhead.h"
+
 namespace quivet {
 
 class CQuivetDocManager : public wxDocManager {
@@ -17,8 +19,12 @@ public:
     wxString MakeNewDocumentName() override;
     wxFileHistory* OnCreateFileHistory() override;
 
+    // The file of the command line, read while the window is being built.
+    CReadAhead& read_Ahead() { return readAhead_; }
+
 private:
     int made_ = 0;
+    CReadAhead readAhead_;
 };
 
 }  // namespace quivet

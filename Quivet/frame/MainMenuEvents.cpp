@@ -2,16 +2,11 @@
 // library, titled with the program's name; the frame's own menu 8942 among them.
 #include "Quivet/app/QuivetModule.h"
 #include "Quivet/frame/CMainFrame.h"
+#include "Quivet/res/MainResources.h"
 #include "TavDlgX/menus/MenuObjects.h"
 #include "platform/ui/menus/Menus.h"
 
 namespace quivet {
-
-namespace {
-
-constexpr UINT kFrameMenu = 8942;
-
-}  // namespace
 
 HRESULT CMainFrame::FireOnMenu(UINT menuId) {
     HMENU menu = ui::LoadMenu(nullptr, menuId);

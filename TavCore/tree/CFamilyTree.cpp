@@ -34,6 +34,7 @@ ComPtr<CFamilyTree> CFamilyTree::make_Copy() {
 }
 
 CFamilyTree::~CFamilyTree() {
+    end_ReadAhead();
     // No clipboard data that refers to this tree may outlive it.
     OleSetClipboard(nullptr);
     eventTypeLinks_.Clear();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TavCommon/connections/CInConnections.h"
@@ -35,6 +36,7 @@
 #include "model/IObjectInfo.h"
 #include "model/IObjectSetSource.h"
 #include "model/IPersonManager.h"
+#include "model/IReadAhead.h"
 #include "model/IReportSource.h"
 #include "model/ISourceable.h"
 #include "model/IStandardEvents.h"
@@ -51,12 +53,12 @@ class CLinkRebase;
 
 // IFamilyTree is the identity; IPersistStream answers IPersist.
 class CFamilyTree final
-    : public com::LeanObject<IFamilyTree, ITreeClass, IObjectSetSource, IPersonManager, IFamilyManager,
-                             IStandardEvents, IReportSource, ICanvasFactory, IConfigurable, IFamily,
-                             IValidate, IDocumentFile2, IExport, IExportPersons, IClassInfo, IPersistStream,
-                             IPersistFile, IPersistStreamInit, IPersistStorage, ICloneable, IObjectInfo,
-                             IIconSource, IStringable, ISourceable, IObjectFactory, ITreeUnsupported,
-                             IEventTypeMap, IAttachments, IFileEncoding, IFilterFactory, IUriManager>,
+    : public com::LeanObject<
+          IFamilyTree, ITreeClass, IObjectSetSource, IPersonManager, IFamilyManager, IStandardEvents,
+          IReportSource, ICanvasFactory, IConfigurable, IFamily, IValidate, IDocumentFile2, IExport,
+          IExportPersons, IClassInfo, IPersistStream, IPersistFile, IPersistStreamInit, IPersistStorage,
+          ICloneable, IObjectInfo, IIconSource, IStringable, ISourceable, IObjectFactory, ITreeUnsupported,
+          IEventTypeMap, IAttachments, IFileEncoding, IFilterFactory, IUriManager, IReadAhead>,
       private com::IRelayHost {
 public:
     // A new, empty tree with one reference.
@@ -183,6 +185,10 @@ public:
     HRESULT FileSave(HWND owner) override;
     HRESULT FileSaveAs(const char16_t* path, HWND owner) override;
     HRESULT reserved_Document(LONG_PTR first, LONG_PTR second) override { return S_OK; }
+
+    // ---- IReadAhead
+    HRESULT begin_ReadAhead(const char16_t* path) override;
+    HRESULT end_ReadAhead() override;
 
     // ---- persistence
     HRESULT GetClassID(CLSID* clsid) override;
@@ -365,6 +371,17 @@ private:
     HRESULT notify_Member(bool added, CPerson* person);
     void advise_EventTypes();
 
+    // What an open of the path takes from a read ahead: S_OK when that read succeeded, S_FALSE when the
+    // open reads the file itself. Either way the read ahead is over.
+    HRESULT take_ReadAhead(const std::u16string& path);
+
+    // The read on a thread of its own (IReadAhead); the path is a full one, empty when none was started.
+    struct ReadAhead {
+        std::thread thread;
+        std::u16string path;
+        HRESULT result = S_FALSE;
+    };
+    ReadAhead ahead_;
     std::unique_ptr<CFamilyTreeData> data_;
     std::vector<ComPtr<IUnknown>> retiredCatalogs_;
     std::vector<ComPtr<IUnknown>> retiredConnections_;

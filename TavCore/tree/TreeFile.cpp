@@ -16,6 +16,7 @@
 #include "TavCore/tree/TreeFormats.h"
 #include "TavCore/tree/persons/CPerson.h"
 #include "TavCore/tree/persons/CPersonFace.h"
+#include "general/GuiBridge.h"
 #include "general/IGeneral.h"
 #include "platform/com/memory.h"
 #include "platform/text/format.h"
@@ -44,22 +45,30 @@ std::u16string copy_Of(const char16_t* ring) {
     return ring ? std::u16string(ring) : std::u16string();
 }
 
+// Whether a wait cursor stands for this thread's work: it tells that the UI thread is busy, so a read on
+// another thread (a read ahead) leaves it alone, and would otherwise wait for the UI thread to show it.
+bool shows_WaitCursor() {
+    ui::IGuiServices* gui = general::get_Gui();
+    return !gui || gui->is_UiThread();
+}
+
 // A progress section on the tree with a translated title (none for 0) and the wait cursor.
 class CProgressScope {
 public:
-    CProgressScope(IProgressSrc* target, UINT title) : target_(target) {
+    CProgressScope(IProgressSrc* target, UINT title) : target_(target), cursor_(shows_WaitCursor()) {
         target_->begin(title ? load_String(title) : nullptr);
-        general().begin_WaitCursor();
+        if (cursor_) general().begin_WaitCursor();
     }
     ~CProgressScope() {
         target_->end();
-        general().end_WaitCursor();
+        if (cursor_) general().end_WaitCursor();
     }
     CProgressScope(const CProgressScope&) = delete;
     CProgressScope& operator=(const CProgressScope&) = delete;
 
 private:
     IProgressSrc* target_;
+    bool cursor_;
 };
 
 // Why the file cannot be read, as the error of the layer: a missing file or folder, a folder, no access;
@@ -114,9 +123,50 @@ HRESULT CFamilyTree::FileOpen(const char16_t* path, HWND owner) {
         const HRESULT why = check_Readable(file);
         return log_Failure(kLogSource, FAILED(why) ? why : E_FAIL);
     }
+    if (take_ReadAhead(file) == S_OK) return S_OK;
     CProgressScope scope(progress(), kTextReading);
     const HRESULT hr = read_File(file.c_str(), progress());
     return SUCCEEDED(hr) ? S_OK : log_Failure(kLogSource, hr);
+}
+
+HRESULT CFamilyTree::begin_ReadAhead(const char16_t* path) {
+    if (!path) return E_POINTER;
+    if (ahead_.thread.joinable() || !ahead_.path.empty()) return E_UNEXPECTED;
+    std::u16string full = copy_Of(general().get_FullPathName(path));
+    // An archive asks for a folder to unpack into and a plug-in's reader may ask anything: only a GEDCOM
+    // file reads without a word to the user.
+    if (full.empty() || general().find_Extension(full.c_str(), kReading) != kGed) return S_FALSE;
+    ahead_.path = std::move(full);
+    ahead_.result = E_PENDING;
+    // The reading thread holds a reference of its own: what it reads may take and drop references to the
+    // tree, and the last of them must not be dropped under its feet.
+    ahead_.thread = std::thread([this, self = ComPtr<IFamilyTree>(static_cast<IFamilyTree*>(this))] {
+        try {
+            ahead_.result = read_File(ahead_.path.c_str(), nullptr);
+        } catch (...) {
+            ahead_.result = E_UNEXPECTED;
+        }
+    });
+    return S_OK;
+}
+
+HRESULT CFamilyTree::end_ReadAhead() {
+    if (ahead_.thread.joinable()) {
+        // A tree let go while it was reading ends with its read, on the reading thread.
+        if (ahead_.thread.get_id() == std::this_thread::get_id())
+            ahead_.thread.detach();
+        else
+            ahead_.thread.join();
+    }
+    return ahead_.path.empty() ? S_FALSE : ahead_.result;
+}
+
+HRESULT CFamilyTree::take_ReadAhead(const std::u16string& path) {
+    const HRESULT read = end_ReadAhead();
+    if (ahead_.path.empty()) return S_FALSE;
+    const bool same = ahead_.path == copy_Of(general().get_FullPathName(path.c_str()));
+    ahead_ = {};
+    return same && read == S_OK ? S_OK : S_FALSE;
 }
 
 bool CFamilyTree::Read(const char16_t* path, IProgressSrc* progress) {

@@ -1,0 +1,28 @@
+// The family file named on the command line, read on a thread of its own while the main window is being
+// built: the document that opens the file then takes the tree that has read it.
+#pragma once
+
+#include <wx/string.h>
+
+#include "model/IFamilyTree.h"
+#include "platform/com/ComPtr.h"
+
+struct IAppContext;
+
+namespace quivet {
+
+class CReadAhead {
+public:
+    // Starts reading the file into a new tree of the context; nothing when the tree cannot read it ahead.
+    void begin(IAppContext& context, const wxString& file);
+    // The tree that has read the file, once its read has ended; null when none was read ahead for it. A read
+    // ahead of another file is dropped.
+    ComPtr<IFamilyTree> take(const wxString& file);
+
+private:
+    wxString file_;
+    // Its release waits for the read to end.
+    ComPtr<IFamilyTree> tree_;
+};
+
+}  // namespace quivet
