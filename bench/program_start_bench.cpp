@@ -2,7 +2,8 @@
 // grown 70 times (about 230,000 persons) shown open and idle; the program runs on an Xvfb server of the
 // benchmark's own. Each iteration starts a fresh process with a fresh profile and closes it again. Beside the
 // window the library opens the same file in a program without a window, in the same iteration: the counters
-// give both, the window's time over the library's and the peak memory of each. In the same document's
+// give both, the window's time over the library's and the peak memory of each, for the first start (which
+// also shows the options wizard) and for a later one. In the same document's
 // person list, the first Ctrl+End and a Page Up after it, each until the list shows its result (goal
 // 100 ms).
 #include <benchmark/benchmark.h>
@@ -128,15 +129,25 @@ struct OpenFigures {
     double peak = 0;   // MB
 };
 
+// Which start of the program a run times: the first, which shows the options wizard over the window, or a
+// later one, whose profile an earlier start without a file left.
+enum class Start { first, later };
+
 // Starts the program with the arguments until a window with the title shows and the program goes idle, then
 // closes it. Negative times when the window did not show.
 OpenFigures open_Window(VirtualDisplay& screen, const std::vector<std::string>& arguments,
-                        const std::string& title) {
+                        const std::string& title, Start kind = Start::first) {
     const fs::path profile = fs::temp_directory_path() / ("quivet-bench-" + std::to_string(getpid()));
     fs::remove_all(profile);
     fs::create_directories(profile);
     const auto environment = environment_With(
         {"DISPLAY=" + screen.name(), "TAV_REGISTRY_DIR=" + profile.string(), "TAV_LOG_LEVEL=OFF"});
+    if (kind == Start::later) {
+        Child earlier({kProgram}, environment, "/dev/null");
+        wait_For([&] { return !windows_Titled(screen.get(), "Quivet1").empty(); }, std::chrono::seconds(300));
+        wait_Idle(earlier.pid(), std::chrono::steady_clock::now());
+        close_Program(screen.get(), earlier, "Quivet1");
+    }
     OpenFigures figures{-1, -1, 0};
     const auto start = std::chrono::steady_clock::now();
     Child program(arguments, environment, "/dev/null");
@@ -187,8 +198,9 @@ void BM_StartToShownFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToShownFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-// Library first, then the window, in each iteration; the time is the window's until idle.
-void BM_GrownDocumentAgainstLibrary(benchmark::State& state) {
+// Library first, then the window, in each iteration; the time is the window's until idle. The first start
+// also builds the options wizard; a later start is the everyday case.
+void BM_GrownDocumentAgainstLibrary(benchmark::State& state, Start kind) {
     VirtualDisplay& screen = display();
     const std::string file = grown_File();
     if (!screen.get() || file.empty()) {
@@ -202,7 +214,8 @@ void BM_GrownDocumentAgainstLibrary(benchmark::State& state) {
         state.PauseTiming();
         const auto [seconds, peak] = open_InLibrary(file);
         state.ResumeTiming();
-        const OpenFigures figures = open_Window(screen, {kProgram, file}, fs::path(file).filename().string());
+        const OpenFigures figures =
+            open_Window(screen, {kProgram, file}, fs::path(file).filename().string(), kind);
         if (seconds < 0 || figures.shown < 0) {
             state.SkipWithError(seconds < 0 ? "the library did not open the file"
                                             : "the window did not show");
@@ -223,7 +236,14 @@ void BM_GrownDocumentAgainstLibrary(benchmark::State& state) {
     state.counters["window_MB"] = window.peak;
     state.counters["memory_per_library"] = libraryPeak > 0 ? window.peak / libraryPeak : 0;
 }
-BENCHMARK(BM_GrownDocumentAgainstLibrary)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK_CAPTURE(BM_GrownDocumentAgainstLibrary, first_start, Start::first)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
+BENCHMARK_CAPTURE(BM_GrownDocumentAgainstLibrary, later_start, Start::later)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 
 // Presses the key in the list and waits until the list has not changed for a while: the seconds from the
 // key to the list's last change, negative when it did not change at all. The picture at the end goes to
