@@ -547,9 +547,12 @@ bool read_PersonLine(CPerson& person, const CGedcomLine* line, CGedcomParser* pa
                      CSharedNotes* notes) {
     IFeatureCatalog* catalog = catalog_Of(tree);
     PersonDetails& details = person.details();
-    CPersonExtra* extra = person.extra();
-    // The list of further events is made when a line adds one: most persons have none.
-    const auto events = [extra] { return extra ? &extra->get_Events() : nullptr; };
+    // The person's further parts, and its list of further events, are made when a line adds to them: most
+    // persons of a file have none.
+    const auto events = [&person] {
+        CPersonExtra* extra = person.extra();
+        return extra ? &extra->get_Events() : nullptr;
+    };
     switch (key_Of(line)) {
         case u"NAME"_tag:
             // The person has one name: a further name line is kept as it is.
@@ -604,16 +607,18 @@ bool read_PersonLine(CPerson& person, const CGedcomLine* line, CGedcomParser* pa
             break;
         case u"SOUR"_tag: {
             ComPtr<ISourceable> holder;
-            if (extra) extra->get_Sources(&holder);
+            if (CPersonExtra* extra = person.extra()) extra->get_Sources(&holder);
             ReadSource(holder.Get(), parser, tree);
             break;
         }
         case u"OBJE"_tag:
-        case u"PHOT"_tag:
+        case u"PHOT"_tag: {
             // A pointer to a media record is kept as it is, as is the record.
-            if (!extra || is_Pointer(value_Of(line))) return false;
+            CPersonExtra* extra = is_Pointer(value_Of(line)) ? nullptr : person.extra();
+            if (!extra) return false;
             read_PictureLinks(parser, extra->get_Pictures(), tree);
             break;
+        }
         case u"_DOC"_tag:
             details.note.put_Path(value_Of(line));
             break;
