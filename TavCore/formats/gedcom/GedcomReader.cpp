@@ -21,6 +21,7 @@
 #include "TavCore/formats/gedcom/KeptPointers.h"
 #include "TavCore/formats/gedcom/PointerTable.h"
 #include "TavCore/formats/gedcom/SharedNotes.h"
+#include "TavCore/foundation/base/ViewIndex.h"
 #include "TavCore/foundation/module/CoreLog.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/foundation/module/CoreTexts.h"
@@ -346,18 +347,18 @@ void CGedcomRead::take_Title(const std::u16string& file) {
 void CGedcomRead::unite_ChildLinks() {
     if (childLinks_.empty()) return;
     // The first family of an xref is the one its pointers name.
-    std::unordered_map<std::u16string_view, std::size_t> byXref;
+    CViewIndex<std::size_t> byXref;
     byXref.reserve(families_.size());
     for (std::size_t index = 0; index < families_.size(); ++index)
-        if (!families_[index].xref.empty()) byXref.emplace(families_[index].xref, index);
+        if (!families_[index].xref.empty()) byXref.insert(families_[index].xref, index);
     for (ChildLink& link : childLinks_) {
-        auto found = byXref.find(link.family);
-        if (found == byXref.end()) {
+        const std::size_t* found = byXref.find(link.family);
+        if (!found) {
             add_Problem(kTextMissingRecord, link.family.data());
             continue;
         }
-        link.found = families_[found->second].family;
-        std::vector<std::u16string_view>& children = families_[found->second].refs.children;
+        link.found = families_[*found].family;
+        std::vector<std::u16string_view>& children = families_[*found].refs.children;
         if (std::find(children.begin(), children.end(), link.child) == children.end())
             children.push_back(link.child);
     }
@@ -438,9 +439,10 @@ CPerson* CGedcomRead::placeholder(LONG sex, LONG number) {
 
 void CGedcomRead::respell_KeptPointers() {
     // A family is named by its partners, whose numbers a save keeps.
-    std::unordered_map<std::u16string_view, const CFamily*> families;
+    CViewIndex<const CFamily*> families;
+    families.reserve(families_.size());
     for (const PendingFamily& family : families_)
-        if (!family.xref.empty()) families.emplace(family.xref, family.family);
+        if (!family.xref.empty()) families.insert(family.xref, family.family);
     const Respell respell = [&](std::u16string_view xref) {
         using Kind = PointerSpelling::Kind;
         if (const CPerson* person = persons_.find(xref))
@@ -448,8 +450,8 @@ void CGedcomRead::respell_KeptPointers() {
         if (sourceXrefs_.count(xref))
             return PointerSpelling{Kind::pointer,
                                    number_Xref(u'S', parse_XrefId(std::u16string(xref).c_str()))};
-        if (const auto family = families.find(xref); family != families.end()) {
-            const CFamily* named = family->second;
+        if (const CFamily* const* family = families.find(xref)) {
+            const CFamily* named = *family;
             if (!named || (!named->husband() && !named->wife())) return PointerSpelling{Kind::dropped, {}};
             return PointerSpelling{Kind::family,
                                    {},
@@ -507,7 +509,7 @@ void CGedcomRead::respell_KeptPointers() {
         furtherParents.emplace(child, std::move(links));
     }
     const std::vector<std::u16string_view> noFamilies;
-    auto is_Known = [&](std::u16string_view xref) { return families.count(xref) != 0; };
+    auto is_Known = [&](std::u16string_view xref) { return families.find(xref) != nullptr; };
     for (CPerson* person : tree_.persons()) {
         PersonDetails& details = person->details();
         for (CEventValue* event :
@@ -527,8 +529,8 @@ void CGedcomRead::respell_KeptPointers() {
                                    unlinked);
         if (!extra->kept_Lines().empty()) {
             respell_FamilyAnchors(extra->kept_Lines(), [&](std::u16string_view xref) {
-                const auto family = families.find(xref);
-                const CFamily* named = family != families.end() ? family->second : nullptr;
+                const CFamily* const* family = families.find(xref);
+                const CFamily* named = family ? *family : nullptr;
                 if (!named || !named->husband() || !named->wife()) return std::pair<LONG, LONG>(0, 0);
                 return std::pair<LONG, LONG>(named->husband()->id(), named->wife()->id());
             });
