@@ -31,6 +31,7 @@ HRESULT CTaskRunner::run(ITask* task) {
     result_ = S_OK;
     std::promise<HRESULT> begun;
     std::future<HRESULT> answer = begun.get_future();
+    stop_ = std::stop_source();
     worker_ =
         std::jthread([this, task = ComPtr<ITask>(task), begun = std::move(begun)](std::stop_token) mutable {
             // The worker is an apartment of its own.
@@ -56,7 +57,7 @@ HRESULT CTaskRunner::run(ITask* task) {
 }
 
 HRESULT CTaskRunner::stop() {
-    if (worker_.joinable()) worker_.request_stop();
+    if (worker_.joinable()) stop_.request_stop();
     join();
     return S_OK;
 }

@@ -63,12 +63,15 @@ public:
     // The result of the last run: that of a failed begin, else that of execute (S_OK before).
     HRESULT last_Result() const { return result_; }
 
-    bool stop_Requested() const override { return worker_.get_stop_token().stop_requested(); }
-    std::stop_token stop_Token() const override { return worker_.get_stop_token(); }
+    bool stop_Requested() const override { return stop_.stop_requested(); }
+    std::stop_token stop_Token() const override { return stop_.get_token(); }
 
 private:
     void join();
 
+    // The run's stop, made before its worker starts: the worker asks it while the member that holds the
+    // worker is still being assigned.
+    std::stop_source stop_;
     std::jthread worker_;
     std::mutex mutex_;
     std::condition_variable ended_;
