@@ -49,7 +49,9 @@ namespace {
 
 constexpr const char* kReaderLog = "CFamilyTree::ReadGEDCOM";
 constexpr const char16_t* kGedcomProblemSource = u".\\GedcomReader";
-constexpr ULONG kReaderUnits = 512;
+// The file is read in blocks of this many bytes: a megabyte file takes some 120 reads instead of 2,000.
+// The charset sniffer looks at the first 512 bytes of the first block whatever its size.
+constexpr ULONG kReaderUnits = 8192;
 constexpr LONG kRecordRange = 1;
 constexpr LONG kFamilyRange = 2;
 constexpr std::size_t kCharactersPerRecord = 192;
