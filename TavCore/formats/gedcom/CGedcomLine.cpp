@@ -78,6 +78,8 @@ bool split_GedcomLine(Unit* line, GedcomLineParts<Unit>& parts) {
     Unit* tag = p;
     while (*p && !is_Blank(*p))
         ++p;
+    // The zero that ends the tag: the empty xref of a line without one, found without walking the value.
+    Unit* tagEnd = p;
     if (*p) {
         *p++ = 0;
         while (is_Blank(*p))
@@ -86,7 +88,7 @@ bool split_GedcomLine(Unit* line, GedcomLineParts<Unit>& parts) {
     if (xrefEnd) *xrefEnd = 0;
     parts.level = static_cast<ULONG>(level);
     parts.levelOverflow = overflow;
-    parts.xref = xref ? xref : p + std::char_traits<Unit>::length(p);
+    parts.xref = xref ? xref : tagEnd;
     parts.tag = tag;
     parts.value = p;
     return true;
