@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Quivet/document/MainFrameLink.h"
+#include "Quivet/frame/FrameAuiManager.h"
 #include "Quivet/frame/PageHost.h"
 #include "Quivet/services/FrameServices.h"
 #include "Quivet/views/ViewHost.h"
@@ -207,7 +208,7 @@ private:
     void reset_Keys(bool document);
     wxString translated(UINT id) const;
 
-    wxAuiManager aui_;
+    CFrameAuiManager aui_;
     wxAuiNotebook* tabs_ = nullptr;
     std::array<std::unique_ptr<CPanelnubBar>, kBarCount> bars_;
     std::array<wxAuiToolBar*, kToolbarCount> toolbars_{};

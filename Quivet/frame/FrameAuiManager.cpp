@@ -1,0 +1,27 @@
+#include "Quivet/frame/FrameAuiManager.h"
+
+#include <wx/region.h>
+#include <wx/window.h>
+
+namespace quivet {
+
+CFrameAuiManager::CFrameAuiManager() {
+    // Before the manager's own handler, which draws everything.
+    Bind(wxEVT_PAINT, &CFrameAuiManager::on_Paint, this);
+}
+
+void CFrameAuiManager::on_Paint(wxPaintEvent& event) {
+    wxWindow* window = GetManagedWindow();
+    if (!window || event.GetEventObject() != window) {
+        event.Skip();
+        return;
+    }
+    wxRegion uncovered = window->GetUpdateRegion();
+    for (const wxWindow* child : window->GetChildren())
+        if (child->IsShown() && !child->IsTopLevel() && child->GetBackgroundStyle() != wxBG_STYLE_TRANSPARENT)
+            uncovered.Subtract(child->GetRect());
+    // Something of the manager's own shows: it draws.
+    if (!uncovered.IsEmpty()) event.Skip();
+}
+
+}  // namespace quivet
