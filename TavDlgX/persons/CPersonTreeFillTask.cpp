@@ -1,5 +1,6 @@
 #include "TavDlgX/persons/CPersonTreeFillTask.h"
 
+#include <algorithm>
 #include <chrono>
 #include <unordered_set>
 
@@ -40,6 +41,36 @@ IUnknown* identity_Of(IUnknown* object) {
     ComPtr<IUnknown> identity;
     if (!object || FAILED(object->QueryInterface(IID_PPV_ARGS(&identity)))) return object;
     return identity.Get();
+}
+
+// The face the order compares: the person's or the family's.
+template <class Face>
+void sort_ByFace(std::vector<IUnknown*>& objects, ISortOrder* order,
+                 HRESULT (ISortOrder::*compare)(Face*, Face*, LONG*)) {
+    std::vector<std::pair<Face*, IUnknown*>> keyed;
+    keyed.reserve(objects.size());
+    for (IUnknown* object : objects) {
+        ComPtr<Face> face;
+        // The collection holds the object: the face outlives the sort.
+        keyed.emplace_back(SUCCEEDED(object->QueryInterface(IID_PPV_ARGS(&face))) ? face.Get() : nullptr,
+                           object);
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+        LONG result = 0;
+        return a.first && b.first && SUCCEEDED((order->*compare)(a.first, b.first, &result)) && result < 0;
+    });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        objects[i] = keyed[i].second;
+}
+
+// A level of new rows is sorted on the filling thread before the rows are made, where the tree would
+// sort its rows on the UI thread.
+void sort_Objects(std::vector<IUnknown*>& objects, ISortOrder* order, bool persons) {
+    if (!order) return;
+    if (persons)
+        sort_ByFace<IPerson>(objects, order, &ISortOrder::order_Persons);
+    else
+        sort_ByFace<IFamily>(objects, order, &ISortOrder::order_Families);
 }
 
 template <class Collection>
@@ -287,10 +318,12 @@ void CPersonTreeFillTask::synchronise(const wxTreeItemId& parent,
         removed.clear();
         stop_Check();
     }
-    // New items in the collection's order, a batch per trip.
+    // New items in the collection's order, a batch per trip; a level of new items only in the sort order.
     std::vector<IUnknown*> added;
     for (const ComPtr<IUnknown>& object : objects)
         if (missing.erase(identity_Of(object.Get()))) added.push_back(object.Get());
+    const bool sortedAhead = kept.empty() && comparer_;
+    if (sortedAhead) sort_Objects(added, comparer_.Get(), persons);
     for (size_t next = 0; next < added.size();) {
         with_Tree([&](CPersonTreeCtrl& tree) {
             const auto until = std::chrono::steady_clock::now() + kTreeFillTripTime;
@@ -310,7 +343,7 @@ void CPersonTreeFillTask::synchronise(const wxTreeItemId& parent,
             if (host_ && host_->stop_Requested()) break;
             tree.Delete(item);
         }
-        if (!host_ || !host_->stop_Requested()) tree.sort_Children(parent, comparer_.Get());
+        if (!sortedAhead && (!host_ || !host_->stop_Requested())) tree.sort_Children(parent, comparer_.Get());
         return true;
     });
     stop_Check();
