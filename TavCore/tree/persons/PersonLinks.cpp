@@ -183,6 +183,8 @@ bool CPerson::append_Family(CFamily* family) {
 }
 
 void CPerson::settle_Families() {
+    // Most persons have one family or none: nothing to order, and the sort would take a buffer.
+    if (families_.count() < 2) return;
     const FamilyOrder order = family_Order(sex_);
     families_.sort(order);
     families_.array_Unique(order);
