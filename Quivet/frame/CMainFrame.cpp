@@ -670,12 +670,17 @@ HRESULT CMainFrame::disconnect_Events(IUnknown* object) {
 }
 
 HRESULT CMainFrame::show_ToolBars(DWORD mask) {
+    bool changed = false;
     for (int index = 0; index < kToolbarCount; ++index) {
         wxAuiPaneInfo& pane = aui_.GetPane(toolbars_[static_cast<size_t>(index)]);
-        if (!pane.IsOk() || pane.IsFloating()) continue;
-        pane.Show((mask & (1u << index)) != 0);
+        const bool shown = (mask & (1u << index)) != 0;
+        if (!pane.IsOk() || pane.IsFloating() || pane.IsShown() == shown) continue;
+        pane.Show(shown);
+        changed = true;
     }
-    aui_.Update();
+    // Every view that becomes active asks for its bars, mostly the ones on show: a layout lays out and
+    // draws the whole window.
+    if (changed) aui_.Update();
     return S_OK;
 }
 
