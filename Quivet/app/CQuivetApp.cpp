@@ -126,6 +126,8 @@ bool CQuivetApp::OnInit() {
         wxWindow* top = GetTopWindow();
         return top ? ui::hwnd_Of(top) : nullptr;
     });
+    // The user's look goes onto the window before it shows, while the file is still being read.
+    set_Skin(load_Skin(kDefaultSkin));
     frame->set_Application(&commands_, &state_);
     Bind(wxEVT_IDLE, &CQuivetApp::on_Idle, this);
     register_FileTypes();
@@ -135,7 +137,6 @@ bool CQuivetApp::OnInit() {
     const char16_t* section = load_String(kProfileSection);
     show_Frame(registry::GetProfileIntW(section, u"Startup-Flag", 1) != 0);
     registry::WriteProfileIntW(section, u"Startup-Flag", 0);
-    set_Skin(load_Skin(kDefaultSkin));
 
     // Marks the running program for other processes; a second start is never refused.
     running_ = CreateMutexW(nullptr, FALSE, com::to_U16String(kDocumentClassId).c_str());
