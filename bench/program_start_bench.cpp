@@ -209,6 +209,9 @@ void BM_GrownDocumentAgainstLibrary(benchmark::State& state, Start kind) {
     }
     OpenFigures window;
     double library = 0, libraryPeak = 0;
+    // The least of the runs as well, as the side-by-side measurements take it: a run that another process
+    // slowed says little about either program.
+    double leastLibrary = 1e9, leastIdle = 1e9;
     int runs = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -222,9 +225,11 @@ void BM_GrownDocumentAgainstLibrary(benchmark::State& state, Start kind) {
             return;
         }
         library += seconds;
+        leastLibrary = std::min(leastLibrary, seconds);
         libraryPeak = std::max(libraryPeak, peak);
         window.shown += figures.shown;
         window.idle += figures.idle;
+        leastIdle = std::min(leastIdle, figures.idle);
         window.peak = std::max(window.peak, figures.peak);
         ++runs;
     }
@@ -232,6 +237,7 @@ void BM_GrownDocumentAgainstLibrary(benchmark::State& state, Start kind) {
     state.counters["shown_s"] = window.shown / runs;
     state.counters["idle_s"] = window.idle / runs;
     state.counters["idle_per_library"] = window.idle / library;
+    state.counters["least_idle_per_least_library"] = leastIdle / leastLibrary;
     state.counters["library_MB"] = libraryPeak;
     state.counters["window_MB"] = window.peak;
     state.counters["memory_per_library"] = libraryPeak > 0 ? window.peak / libraryPeak : 0;
