@@ -126,8 +126,9 @@ bool CQuivetApp::OnInit() {
         wxWindow* top = GetTopWindow();
         return top ? ui::hwnd_Of(top) : nullptr;
     });
-    // The user's look goes onto the window before it shows, while the file is still being read.
-    set_Skin(load_Skin(kDefaultSkin));
+    // The user's look goes onto the window before it shows, while the file is still being read; a start as a
+    // component server reads nothing of the profile.
+    if (!is_ServerStart()) set_Skin(load_Skin(kDefaultSkin));
     frame->set_Application(&commands_, &state_);
     Bind(wxEVT_IDLE, &CQuivetApp::on_Idle, this);
     register_FileTypes();
@@ -152,13 +153,17 @@ bool is_ServerSwitch(const wxString& argument) {
 
 }  // namespace
 
+bool CQuivetApp::is_ServerStart() const {
+    for (int i = 1; i < argc; ++i)
+        if (is_ServerSwitch(argv[i])) return true;
+    return false;
+}
+
 wxString CQuivetApp::command_LineFile() const {
+    if (is_ServerStart()) return wxString();
     wxString file;
-    for (int i = 1; i < argc; ++i) {
-        const wxString argument = argv[i];
-        if (is_ServerSwitch(argument)) return wxString();
-        if (file.empty()) file = argument;
-    }
+    for (int i = 1; i < argc && file.empty(); ++i)
+        file = argv[i];
     if (file.empty()) return file;
     wxFileName name(file);
     name.MakeAbsolute();

@@ -178,6 +178,7 @@ TEST(Program, ComponentServerStartsEndAtOnce) {
         EXPECT_NE(tavtest::TempFolder::read_File(folder.path("errors")).find("Started as component server"),
                   std::string::npos);
         EXPECT_EQ(read_Tree(folder.path("registry")).find("Startup-Flag"), std::string::npos);
+        EXPECT_EQ(read_Tree(folder.path("registry")).find("Skin"), std::string::npos);
     }
 }
 
