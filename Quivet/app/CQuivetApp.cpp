@@ -128,7 +128,7 @@ bool CQuivetApp::OnInit() {
     });
     // The user's look goes onto the window before it shows, while the file is still being read; a start as a
     // component server reads nothing of the profile.
-    if (!is_ServerStart()) set_Skin(load_Skin(kDefaultSkin));
+    if (server_Switch().empty()) set_Skin(load_Skin(kDefaultSkin));
     frame->set_Application(&commands_, &state_);
     Bind(wxEVT_IDLE, &CQuivetApp::on_Idle, this);
     register_FileTypes();
@@ -153,14 +153,14 @@ bool is_ServerSwitch(const wxString& argument) {
 
 }  // namespace
 
-bool CQuivetApp::is_ServerStart() const {
+wxString CQuivetApp::server_Switch() const {
     for (int i = 1; i < argc; ++i)
-        if (is_ServerSwitch(argv[i])) return true;
-    return false;
+        if (is_ServerSwitch(argv[i])) return argv[i];
+    return wxString();
 }
 
 wxString CQuivetApp::command_LineFile() const {
-    if (is_ServerStart()) return wxString();
+    if (!server_Switch().empty()) return wxString();
     wxString file;
     for (int i = 1; i < argc && file.empty(); ++i)
         file = argv[i];
@@ -171,15 +171,12 @@ wxString CQuivetApp::command_LineFile() const {
 }
 
 bool CQuivetApp::open_CommandLine() {
-    for (int i = 1; i < argc; ++i) {
-        const wxString argument = argv[i];
-        if (is_ServerSwitch(argument)) {
-            // There is no component server to start: the request is logged and the program ends.
-            LOG4CXX_WARN(doc_Logger(), "Started as component server (" << argument.utf8_string()
-                                                                       << "): not available, exiting");
-            embedded_ = true;
-            return false;
-        }
+    if (const wxString server = server_Switch(); !server.empty()) {
+        // There is no component server to start: the request is logged and the program ends.
+        LOG4CXX_WARN(doc_Logger(),
+                     "Started as component server (" << server.utf8_string() << "): not available, exiting");
+        embedded_ = true;
+        return false;
     }
     const wxString file = command_LineFile();
     if (file.empty()) return documents_->CreateNewDocument() != nullptr;

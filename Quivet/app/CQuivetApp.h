@@ -39,8 +39,8 @@ public:
     CUpdateWatch& updates() { return updates_; }
 
 private:
-    // Whether the command line asks for a component server (/Embedding, /Automation).
-    bool is_ServerStart() const;
+    // The argument that asks for a component server (/Embedding, /Automation); empty when there is none.
+    wxString server_Switch() const;
     // The absolute path of the file the command line names; empty for none, and when the program is
     // started as a component server.
     wxString command_LineFile() const;

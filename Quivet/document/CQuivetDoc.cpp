@@ -1,7 +1,5 @@
 #include "Quivet/document/CQuivetDoc.h"
 
-#include "Quivet/document/CQuivetDocManager.h"
-
 #include <wx/app.h>
 #include <wx/filename.h>
 #include <wx/frame.h>

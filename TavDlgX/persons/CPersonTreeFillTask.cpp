@@ -43,21 +43,21 @@ IUnknown* identity_Of(IUnknown* object) {
     return identity.Get();
 }
 
-// The face the order compares: the person's or the family's.
+// The face the order compares: the person's or the family's. An object without it goes after the others.
 template <class Face>
 void sort_ByFace(std::vector<IUnknown*>& objects, ISortOrder* order,
                  HRESULT (ISortOrder::*compare)(Face*, Face*, LONG*)) {
-    std::vector<std::pair<Face*, IUnknown*>> keyed;
+    std::vector<std::pair<ComPtr<Face>, IUnknown*>> keyed;
     keyed.reserve(objects.size());
     for (IUnknown* object : objects) {
         ComPtr<Face> face;
-        // The collection holds the object: the face outlives the sort.
-        keyed.emplace_back(SUCCEEDED(object->QueryInterface(IID_PPV_ARGS(&face))) ? face.Get() : nullptr,
-                           object);
+        if (FAILED(object->QueryInterface(IID_PPV_ARGS(&face)))) face.Reset();
+        keyed.emplace_back(std::move(face), object);
     }
     std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+        if (!a.first || !b.first) return a.first && !b.first;
         LONG result = 0;
-        return a.first && b.first && SUCCEEDED((order->*compare)(a.first, b.first, &result)) && result < 0;
+        return SUCCEEDED((order->*compare)(a.first.Get(), b.first.Get(), &result)) && result < 0;
     });
     for (size_t i = 0; i < keyed.size(); ++i)
         objects[i] = keyed[i].second;
