@@ -19,6 +19,7 @@ int no_Display() {
 
 int main(int argc, char** argv) {
     if (!ui::has_Display()) return no_Display();
+    ui::prepare_Environment();
     wxApp::SetInstance(new quivet::CQuivetApp);
     if (!wxEntryStart(argc, argv)) return no_Display();
     auto& app = *static_cast<quivet::CQuivetApp*>(wxTheApp);

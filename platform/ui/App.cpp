@@ -36,6 +36,13 @@ bool has_Display() {
     return (x11 && *x11) || (wayland && *wayland);
 }
 
+void prepare_Environment() {
+    // The web views show the program's own pages, which need no composited layers. Drawn without them, an
+    // engine process sets up no GL, which without a graphics card takes a core in software while the
+    // window starts. The engine reads this only from the environment.
+    ::setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
+}
+
 namespace {
 
 // The layer's own UI thread, for processes whose main does not run the toolkit.

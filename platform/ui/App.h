@@ -18,6 +18,9 @@ public:
 
 // True when an X11 or Wayland display is named in the environment.
 bool has_Display();
+// For a program's main, before any thread starts: settings of the toolkit's engines that only the
+// environment carries. A setting the user made there stays.
+void prepare_Environment();
 // Starts the toolkit when the program has not; false without a display.
 bool start();
 // True on the thread that runs the toolkit.
