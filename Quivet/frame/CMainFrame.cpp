@@ -260,7 +260,7 @@ void CMainFrame::fit_Panes() {
     }
     for (int index = 0; index < kBarCount; ++index)
         fit_Bar(index);
-    aui_.Update();
+    aui_.update_Layout();
 }
 
 bool CMainFrame::fit_Bar(int index) {
@@ -585,7 +585,7 @@ void CMainFrame::on_Idle(wxIdleEvent& event) {
             if (unfitted_ & (1u << index)) changed = fit_Bar(index) || changed;
         // Fitted when a pass changed nothing.
         if (changed)
-            aui_.Update();
+            aui_.update_Layout();
         else
             unfitted_ = 0;
     }
@@ -680,7 +680,7 @@ HRESULT CMainFrame::show_ToolBars(DWORD mask) {
     }
     // Every view that becomes active asks for its bars, mostly the ones on show: a layout lays out and
     // draws the whole window.
-    if (changed) aui_.Update();
+    if (changed) aui_.update_Layout();
     return S_OK;
 }
 
@@ -857,7 +857,7 @@ HRESULT CMainFrame::show_DlgBar(int index, bool show) {
         unfitted_ |= 1u << index;
     }
     pane.Show(show);
-    aui_.Update();
+    aui_.update_Layout();
     return S_OK;
 }
 

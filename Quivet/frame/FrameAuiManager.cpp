@@ -2,12 +2,23 @@
 
 #include <wx/region.h>
 #include <wx/window.h>
+#include <wx/wupdlock.h>
 
 namespace quivet {
 
 CFrameAuiManager::CFrameAuiManager() {
     // Before the manager's own handler, which draws everything.
     Bind(wxEVT_PAINT, &CFrameAuiManager::on_Paint, this);
+}
+
+void CFrameAuiManager::update_Layout() {
+    wxWindow* window = GetManagedWindow();
+    if (!window || !window->IsShownOnScreen()) {
+        Update();
+        return;
+    }
+    wxWindowUpdateLocker held(window);
+    Update();
 }
 
 void CFrameAuiManager::on_Paint(wxPaintEvent& event) {

@@ -11,6 +11,10 @@ namespace quivet {
 class CFrameAuiManager : public wxAuiManager {
 public:
     CFrameAuiManager();
+    // Lays the panes out anew. The manager draws each pane that changed its size at once, and the steps of
+    // a start or of a document's open lay the window out several times: held meanwhile, the window draws
+    // once, with its last layout.
+    void update_Layout();
 
 private:
     void on_Paint(wxPaintEvent& event);

@@ -112,7 +112,7 @@ void CMainFrame::add_Commands() {
             wxAuiPaneInfo& pane = aui_.GetPane(window());
             if (!pane.IsOk()) return;
             pane.Show(!pane.IsShown());
-            aui_.Update();
+            aui_.update_Layout();
         });
         commands().on_update(command, [this, window](ui::CmdUI& item) {
             wxWindow* shown = window();
