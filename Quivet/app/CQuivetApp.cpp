@@ -25,6 +25,7 @@
 #include "platform/registry/registry.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
+#include "platform/ui/widgets/WebBrowser.h"
 #include "platform/win/module.h"
 #include "platform/win/sync.h"
 
@@ -116,7 +117,7 @@ bool CQuivetApp::OnInit() {
     new wxDocTemplate(documents_.get(), "Quivet", "*.ged", "", "ged", "Quivet", "CPersonView",
                       CLASSINFO(CQuivetDoc), CLASSINFO(CPersonView));
     // The bars' browsers start their engines once the window and its document are there.
-    browsersLater_.emplace();
+    const ui::DeferredBrowserEngines browsersLater;
     auto* frame = new CMainFrame(documents_.get(), GetAppDisplayName());
     SetTopWindow(frame);
     if (!frame->create_Frame()) {
@@ -212,8 +213,6 @@ void CQuivetApp::show_Frame(bool firstStart) {
 
 void CQuivetApp::on_Idle(wxIdleEvent& event) {
     event.Skip();
-    // The start is over: browsers made from now on start their engines at once.
-    browsersLater_.reset();
     wxWindow* top = GetTopWindow();
     updates_.on_Idle(top && !top->IsBeingDeleted() ? ui::hwnd_Of(top) : nullptr);
 }

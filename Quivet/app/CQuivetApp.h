@@ -4,13 +4,11 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 
 #include "Quivet/app/AppCommands.h"
 #include "Quivet/app/CUpdateWatch.h"
 #include "Quivet/document/CQuivetDocManager.h"
 #include "platform/ui/App.h"
-#include "platform/ui/widgets/WebBrowser.h"
 #include "platform/win/types.h"
 
 class CAppContext;
@@ -60,8 +58,6 @@ private:
     ui::CommandMap commands_;
     CUpdateWatch updates_{state_};
     bool embedded_ = false;
-    // Until the program first idles.
-    std::optional<ui::DeferredBrowserEngines> browsersLater_;
 };
 
 // The running application object; null outside the program.

@@ -61,8 +61,6 @@ public:
     }
     bool execute(int command) override {
         WebBrowser* started = engine();
-        // What a command does, the user sees.
-        show_Engine();
         return started && started->execute(command);
     }
     bool go_Back() override {
@@ -75,7 +73,7 @@ public:
     }
     void set_Events(Events events) override {
         events_ = std::move(events);
-        if (engine_) engine_->set_Events(engine_Events());
+        if (engine_) engine_->set_Events(events_);
     }
 
 private:
@@ -84,26 +82,7 @@ private:
         bool html = false;
     };
 
-    // The caller's handlers; the end of the first page shows the engine's window.
-    Events engine_Events() const {
-        Events events = events_;
-        events.history = [this, history = events_.history](bool back, bool forward) {
-            show_Engine();
-            if (history) history(back, forward);
-        };
-        return events;
-    }
-
-    void show_Engine() const {
-        wxWindow* view = engine_ ? engine_->window() : nullptr;
-        if (!view || view->IsShown() || !panel_) return;
-        view->Show();
-        panel_->Layout();
-    }
-
-    // The engine, started on first need; null when it cannot start or the panel is gone. Its window stays
-    // hidden until its first page has loaded: drawn before, the engine would hold the program until its
-    // process has started and drawn.
+    // The engine, started on first need; null when it cannot start or the panel is gone.
     WebBrowser* engine() const {
         if (started_ || !panel_) return engine_.get();
         started_ = true;
@@ -112,9 +91,9 @@ private:
             engine_.reset();
             return nullptr;
         }
-        engine_->window()->Hide();
         panel_->GetSizer()->Add(engine_->window(), 1, wxEXPAND);
-        engine_->set_Events(engine_Events());
+        panel_->Layout();
+        engine_->set_Events(events_);
         if (page_) {
             if (page_->html)
                 engine_->write_Page(page_->text);

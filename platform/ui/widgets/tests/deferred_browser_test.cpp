@@ -105,14 +105,6 @@ TEST_F(DeferredBrowserTest, StartsTheEngineAtTheFirstIdleTimeWithTheLastPageAske
     ASSERT_TRUE(journal_.events.title);
     journal_.events.title(u"Welcome");
     EXPECT_TRUE(titled);
-    // The engine's window shows once its first page has loaded, in the whole panel.
-    ASSERT_EQ(browser->window()->GetChildren().size(), 1u);
-    wxWindow* view = browser->window()->GetChildren().front();
-    EXPECT_FALSE(view->IsShown());
-    ASSERT_TRUE(journal_.events.history);
-    journal_.events.history(false, false);
-    EXPECT_TRUE(view->IsShown());
-    EXPECT_EQ(view->GetSize(), browser->window()->GetClientSize());
 
     // From now on the engine answers and gets every call.
     EXPECT_EQ(browser->ready_State(), ui::WebBrowser::complete);
@@ -135,8 +127,6 @@ TEST_F(DeferredBrowserTest, ACommandStartsTheEngineAtOnce) {
     ASSERT_EQ(journal_.parents.size(), 1u);
     EXPECT_EQ(journal_.calls, (std::vector<std::string>{"navigate file:///tmp/page.htm"}));
     EXPECT_TRUE(browser->execute(ui::WebBrowser::print));
-    // What a command does shows, loaded or not.
-    EXPECT_TRUE(browser->window()->GetChildren().front()->IsShown());
     EXPECT_FALSE(browser->execute(ui::WebBrowser::copy));
     EXPECT_EQ(journal_.parents.size(), 1u);
 }
