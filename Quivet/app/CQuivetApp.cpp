@@ -25,7 +25,6 @@
 #include "platform/registry/registry.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
-#include "platform/ui/widgets/WebBrowser.h"
 #include "platform/win/module.h"
 #include "platform/win/sync.h"
 
@@ -116,8 +115,6 @@ bool CQuivetApp::OnInit() {
     // A family file opens in the person view; the document opens its other views itself.
     new wxDocTemplate(documents_.get(), "Quivet", "*.ged", "", "ged", "Quivet", "CPersonView",
                       CLASSINFO(CQuivetDoc), CLASSINFO(CPersonView));
-    // The bars' browsers start their engines once the window and its document are there.
-    const ui::DeferredBrowserEngines browsersLater;
     auto* frame = new CMainFrame(documents_.get(), GetAppDisplayName());
     SetTopWindow(frame);
     if (!frame->create_Frame()) {

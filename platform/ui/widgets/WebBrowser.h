@@ -46,17 +46,6 @@ public:
 // A browser window in parent; null when the browser library or its engine is not there.
 std::unique_ptr<WebBrowser> create_WebBrowser(wxWindow* parent, int id);
 
-// While one lives (a program's start, on the UI thread), the browsers made start their engine only when the
-// program first idles: the engine's processes and its graphics set-up then neither share the processor with
-// the start nor add to its memory. Until then a browser's window is an empty panel.
-class DeferredBrowserEngines {
-public:
-    DeferredBrowserEngines();
-    ~DeferredBrowserEngines();
-    DeferredBrowserEngines(const DeferredBrowserEngines&) = delete;
-    DeferredBrowserEngines& operator=(const DeferredBrowserEngines&) = delete;
-};
-
 // Replaces how browsers are made (a test without the engine); an empty factory restores the browser library.
 // Returns the factory replaced.
 using WebBrowserFactory = std::function<std::unique_ptr<WebBrowser>(wxWindow* parent, int id)>;
