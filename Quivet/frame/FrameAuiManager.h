@@ -1,7 +1,8 @@
-// The main window's docking manager. When a pane draws on its own (a browser bar while its page loads or
-// moves), the toolkit first asks the window under it to draw the same area, and the manager would draw all
-// its captions, sashes and its background again each time, though the pane covers that area. Such a draw is
-// left out.
+// The main window's docking manager, which draws no more than it must:
+// - When a pane draws on its own (a browser bar while its page loads or moves), the toolkit first asks the
+//   window under it to draw the same area, and the manager would draw all its captions, sashes and its
+//   background again each time, though the pane covers that area. Such a draw is left out.
+// - Its layouts hold the window's drawing until they are done (update_Layout).
 #pragma once
 
 #include <wx/aui/framemanager.h>
