@@ -41,6 +41,11 @@ void prepare_Environment() {
     // engine process sets up no GL, which without a graphics card takes a core in software while the
     // window starts. The engine reads this only from the environment.
     ::setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
+    // Drawn that way they need no graphics buffers either. The window's own process then never opens a GL
+    // display to look for a render device and buffer formats; without a graphics card that display loads a
+    // software renderer and its compiler, about 50 MiB, while the window starts.
+    ::setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 0);
+    ::setenv("WEBKIT_WEB_RENDER_DEVICE_FILE", "/dev/null", 0);
 }
 
 namespace {
