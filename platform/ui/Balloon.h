@@ -1,5 +1,5 @@
-// Balloon tips beside a window (over the toolkit's rich tool tip): a title, a text, an icon, closing on a
-// click or after a time-out. Not modal: show() returns at once. Tests install a Recorder, which takes the
+// Balloon tips beside a window: a title, a text, an icon, closing on a click or after a time-out. Not modal:
+// show() returns at once, and the keyboard stays where it was. Tests install a Recorder, which takes the
 // balloons instead of the screen.
 #pragma once
 

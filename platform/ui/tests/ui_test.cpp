@@ -16,6 +16,7 @@
 #include <wx/popupwin.h>
 #include <wx/slider.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 
 #include <algorithm>
 #include <atomic>
@@ -779,6 +780,40 @@ TEST(Balloon, TextStandsOutFromTheFace) {
     for (const auto& [shade, count] : shades)
         if (count >= 20) contrast = std::max(contrast, std::abs(shade - face));
     EXPECT_GE(contrast, 100) << "face " << face;
+    frame->Destroy();
+    pump();
+}
+
+// A balloon leaves the keyboard with the control that had it (the user types on while it shows), a new one
+// takes the place of the last, and each closes after its time.
+TEST(Balloon, LeavesTheKeyboardWhereItWas) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "Balloon", wxPoint(50, 50), wxSize(400, 300));
+    auto* edit = new wxTextCtrl(frame, wxID_ANY);
+    frame->Show();
+    frame->Raise();
+    edit->SetFocus();
+    ASSERT_TRUE(pump_Until([&] { return wxWindow::FindFocus() == edit; }));
+    auto shown_Tips = [&] {
+        std::vector<wxWindow*> tips;
+        for (wxWindow* child : frame->GetChildren())
+            if (dynamic_cast<wxPopupWindow*>(child) && child->IsShownOnScreen()) tips.push_back(child);
+        return tips;
+    };
+    ui::Balloon balloon;
+    balloon.title = u"Stammbaum";
+    balloon.text = u"Über diesen Knopf erreichen Sie alle Befehle dieser Ansicht.";
+    balloon.owner = ui::hwnd_Of(frame);
+    balloon.anchor = {100, 40};
+    ASSERT_TRUE(balloon.show());
+    ASSERT_TRUE(pump_Until([&] { return shown_Tips().size() == 1; }));
+    pump();
+    EXPECT_EQ(wxWindow::FindFocus(), edit);
+    balloon.timeoutMs = 200;
+    ASSERT_TRUE(balloon.show());
+    pump();
+    EXPECT_EQ(shown_Tips().size(), 1u);
+    EXPECT_EQ(wxWindow::FindFocus(), edit);
+    EXPECT_TRUE(pump_Until([&] { return shown_Tips().empty(); }));
     frame->Destroy();
     pump();
 }
