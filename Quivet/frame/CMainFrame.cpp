@@ -20,6 +20,7 @@
 #include "Quivet/app/QuivetModule.h"
 #include "Quivet/document/CQuivetDoc.h"
 #include "Quivet/frame/CPanelnubBar.h"
+#include "Quivet/frame/FrameStatusBar.h"
 #include "Quivet/frame/FrameTables.h"
 #include "Quivet/frame/SkinArt.h"
 #include "Quivet/frame/Skins.h"
@@ -240,6 +241,12 @@ bool CMainFrame::create_Frame() {
     on_registered(u"CMainFrame::msgUpdate", [this](WPARAM, LPARAM) -> LRESULT { return on_UpdateMessage(); });
     fit_Panes();
     return true;
+}
+
+wxStatusBar* CMainFrame::OnCreateStatusBar(int number, long style, wxWindowID id, const wxString& name) {
+    auto* bar = new CFrameStatusBar(this, id, style, name);
+    bar->SetFieldsCount(number);
+    return bar;
 }
 
 void CMainFrame::fit_Panes() {

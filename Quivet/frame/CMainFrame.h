@@ -175,6 +175,7 @@ public:
 
 protected:
     void OnTimer(UINT_PTR id) override;
+    wxStatusBar* OnCreateStatusBar(int number, long style, wxWindowID id, const wxString& name) override;
     void OnDestroy() override;
 
 private:

@@ -13,7 +13,7 @@ namespace quivet {
 
 namespace {
 
-constexpr int kStandardToolbar = 8942;
+constexpr int kStandardToolbarResource = 8942;
 constexpr int kMenuImages = 9048;
 // The toolbar strips carry their own transparency; this colour marks none of their pixels.
 constexpr COLORREF kToolbarMask = RGB(255, 0, 255);
@@ -44,7 +44,7 @@ wxBitmap missing_Image(int resourceId, int command, int width, int height) {
 }  // namespace
 
 ToolbarStrips strips_Of(int resourceId) {
-    if (resourceId == kStandardToolbar) return {8216, 8215};
+    if (resourceId == kStandardToolbarResource) return {8216, 8215};
     return {resourceId, resourceId};
 }
 
