@@ -87,6 +87,20 @@ CPersonTreeCtrl::Item::Item(IUnknown* object, bool person) : ObjectData(object),
     }
 }
 
+namespace {
+
+// The generic tree draws its lines with a dotted pen, which the drawing library cuts into dots along the
+// whole line, also out of sight: the line beside the rows of the first level is as long as all of them
+// together, and cutting it took longer than the rest of a long list's draw. The lines are drawn whole, in
+// the shade the dots give on the tree's face.
+wxPen line_Pen(const wxColour& dots, const wxColour& face) {
+    auto half = [](unsigned char a, unsigned char b) { return static_cast<unsigned char>((a + b) / 2); };
+    return wxPen(wxColour(half(dots.Red(), face.Red()), half(dots.Green(), face.Green()),
+                          half(dots.Blue(), face.Blue())));
+}
+
+}  // namespace
+
 CPersonTreeCtrl::CPersonTreeCtrl(wxWindow* parent, int id)
     : wxTreeCtrl(parent, id, wxDefaultPosition, wxDefaultSize,
                  wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_FULL_ROW_HIGHLIGHT |
@@ -100,13 +114,26 @@ CPersonTreeCtrl::CPersonTreeCtrl(wxWindow* parent, int id)
     states_ = new wxImageList(kImageWidth, kImageWidth, true);
     AssignStateImageList(states_);
     AddRoot(wxString());
+    m_dottedPen = line_Pen(m_dottedPen.GetColour(), GetBackgroundColour());
     // Each redraw visits every row of the tree: no fading bars that redraw it for a second after a jump.
     ui::use_ClassicScrollbars(this);
-    // Rows get their texts just before they are drawn first.
+    // Rows get their texts just before they are drawn first. Each new text asks to draw its row again, which
+    // would draw the whole tree once more after this draw: the rows this draw covers are left out.
     Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
+        painting_ = true;
         give_ShownRows();
+        painting_ = false;
         event.Skip();
     });
+}
+
+void CPersonTreeCtrl::Refresh(bool eraseBackground, const wxRect* rect) {
+    if (painting_ && rect) {
+        wxRect shown = *rect;
+        shown.Intersect(wxRect(GetClientSize()));
+        if (shown.IsEmpty() || GetUpdateRegion().Contains(shown) == wxInRegion) return;
+    }
+    wxTreeCtrl::Refresh(eraseBackground, rect);
 }
 
 CPersonTreeCtrl::Item* CPersonTreeCtrl::item_Data(const wxTreeItemId& item) const {

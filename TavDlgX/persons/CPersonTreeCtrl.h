@@ -71,6 +71,8 @@ public:
     // The row's text even before it was shown.
     wxString GetItemText(const wxTreeItemId& item) const override;
     bool GetBoundingRect(const wxTreeItemId& item, wxRect& rect, bool textOnly = false) const override;
+    // Leaves out a row's redraw that the redraw under way covers.
+    void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
     // Sorts the parent's children by the order: families by its family order, persons by its person order.
     void sort_Children(const wxTreeItemId& parent, ISortOrder* order);
 
@@ -109,6 +111,8 @@ private:
     ISortOrder* order_ = nullptr;  // only while sorting
     bool showIcons_ = false;
     bool boldRows_ = false;
+    // While the rows about to be drawn get their texts.
+    bool painting_ = false;
 };
 
 // The tree control of a window handle; null when it is gone or no person tree.
