@@ -357,6 +357,35 @@ TEST_F(PersonList, ScrolledRowsGetTheirTextWhereverTheListStands) {
     EXPECT_TRUE(shown_At(family)) << "an open row's child at the top got no text";
 }
 
+// A row that gets its text as it shows asks to be drawn again, within the draw that shows it: that draw
+// covers it, so a jump draws the list once (each draw of a long list visits every row).
+TEST_F(PersonList, AJumpDrawsTheListOnce) {
+    ASSERT_EQ(dialog_->set_Objects(tree_.Get(), nullptr), S_OK);
+    ASSERT_TRUE(filled());
+    std::vector<wxTreeItemId> rows;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId row = tree()->GetFirstChild(tree()->root(), cookie); row.IsOk();
+         row = tree()->GetNextChild(tree()->root(), cookie))
+        rows.push_back(row);
+    ASSERT_GT(rows.size(), 40u);
+    int draws = 0;
+    tree()->Bind(wxEVT_PAINT, [&](wxPaintEvent& event) {
+        ++draws;
+        event.Skip();
+    });
+    // To the end, then back to rows in the middle, none of them drawn before.
+    for (const wxTreeItemId& row : {rows.back(), rows[rows.size() / 2]}) {
+        tree()->ScrollTo(row);
+        ASSERT_TRUE(ui::testing::pump_Until([&] { return !tree()->wxTreeCtrl::GetItemText(row).empty(); }));
+        const int shown = draws;
+        EXPECT_GE(shown, 1);
+        // Whatever waits to be drawn is drawn now.
+        tree()->Update();
+        EXPECT_EQ(draws, shown);
+        draws = 0;
+    }
+}
+
 // The tree mode's fill text, the list's count and the core's sort line, in the language the user chose:
 // nothing of it stays German in English or French.
 TEST_F(PersonList, TheFillTextFollowsTheLanguage) {
