@@ -7,8 +7,9 @@
 namespace quivet {
 
 CFrameAuiManager::CFrameAuiManager() {
-    // Before the manager's own handler, which draws everything.
+    // Before the manager's own handlers, which draw everything; the size handler calls its own.
     Bind(wxEVT_PAINT, &CFrameAuiManager::on_Paint, this);
+    Bind(wxEVT_SIZE, &CFrameAuiManager::on_Size, this);
 }
 
 void CFrameAuiManager::update_Layout() {
@@ -19,6 +20,21 @@ void CFrameAuiManager::update_Layout() {
     }
     wxWindowUpdateLocker held(window);
     Update();
+}
+
+void CFrameAuiManager::on_Size(wxSizeEvent& event) {
+    wxWindow* window = GetManagedWindow();
+    if (!window || event.GetEventObject() != window || !window->IsShownOnScreen()) {
+        event.Skip();
+        return;
+    }
+    wxWindowUpdateLocker held(window);
+    OnSize(event);
+    // The manager's own handler passes the event on: past it, to the window's own handlers, which lay the
+    // window out once more, still held.
+    if (!event.GetSkipped()) return;
+    event.Skip(false);
+    if (wxEvtHandler* next = GetNextHandler()) next->ProcessEventLocally(event);
 }
 
 void CFrameAuiManager::on_Paint(wxPaintEvent& event) {

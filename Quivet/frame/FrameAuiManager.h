@@ -2,7 +2,9 @@
 // - When a pane draws on its own (a browser bar while its page loads or moves), the toolkit first asks the
 //   window under it to draw the same area, and the manager would draw all its captions, sashes and its
 //   background again each time, though the pane covers that area. Such a draw is left out.
-// - Its layouts hold the window's drawing until they are done (update_Layout).
+// - Its layouts hold the window's drawing until they are done (update_Layout), and so does its answer to a
+//   new size of the window: the toolkit's manager draws everything the window has waiting at once there,
+//   and so do the toolbars and the notebook it moves, several times for one change of size.
 #pragma once
 
 #include <wx/aui/framemanager.h>
@@ -19,6 +21,7 @@ public:
 
 private:
     void on_Paint(wxPaintEvent& event);
+    void on_Size(wxSizeEvent& event);
 };
 
 }  // namespace quivet

@@ -3,6 +3,7 @@
 #include <wx/aui/auibar.h>
 
 #include "Quivet/app/QuivetModule.h"
+#include "Quivet/frame/FrameToolBar.h"
 #include "platform/resources/toolbars.h"
 #include "platform/text/text.h"
 #include "platform/ui/WxIds.h"
@@ -67,8 +68,7 @@ wxString button_Tip(UINT command) {
 wxAuiToolBar* make_Toolbar(wxWindow* parent, int resourceId) {
     const res::Toolbar* table = res::find_Toolbar(nullptr, resourceId);
     if (!table) return nullptr;
-    auto* bar = new wxAuiToolBar(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                 wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_HORZ_LAYOUT);
+    auto* bar = new CFrameToolBar(parent, wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_HORZ_LAYOUT);
     bar->SetToolBitmapSize(wxSize(table->cx, table->cy));
     const ToolbarStrips strips = strips_Of(resourceId);
     const std::vector<wxBitmap> cold = toolbar_Images(resourceId, strips.cold);
