@@ -1,4 +1,5 @@
-// The main window's docking manager leaves out a draw of an area its panes cover, and draws its own parts.
+// The main window's docking manager leaves out a draw of an area its panes cover, draws its own parts, and
+// draws a new size of the window once it is laid out.
 #include <gtest/gtest.h>
 
 #include <wx/frame.h>
@@ -35,6 +36,37 @@ TEST(FrameAuiManager, DrawsOnlyWhatThePanesLeaveUncovered) {
     EXPECT_EQ(draws_For(pane), 0) << "the pane covers what it draws";
     // The whole window holds the pane's caption and the manager's background.
     EXPECT_GT(draws_For(frame), 0);
+    manager.UnInit();
+    frame->Destroy();
+    ui::testing::pump();
+}
+
+// The toolkit's manager draws the whole window within its answer to a new size; held, the window draws with
+// its next frame, and its own size handlers still get the event.
+TEST(FrameAuiManager, DrawsANewSizeOnceItIsLaidOut) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "docking", wxDefaultPosition, wxSize(480, 360));
+    quivet::CFrameAuiManager manager;
+    manager.SetManagedWindow(frame);
+    auto* pane = new wxPanel(frame, wxID_ANY);
+    manager.AddPane(pane, wxAuiPaneInfo().Left().Caption("Pane").BestSize(240, 300).MinSize(240, 200));
+    manager.Update();
+    int renders = 0, sizes = 0;
+    manager.Bind(wxEVT_AUI_RENDER, [&](wxAuiManagerEvent& event) {
+        ++renders;
+        event.Skip();
+    });
+    frame->Bind(wxEVT_SIZE, [&](wxSizeEvent& event) {
+        ++sizes;
+        event.Skip();
+    });
+    frame->Show();
+    ASSERT_TRUE(ui::testing::pump_Until([&] { return renders > 0; }));
+    ui::testing::pump();
+    renders = sizes = 0;
+    frame->SendSizeEvent();
+    EXPECT_EQ(renders, 0) << "drawn within the size event";
+    EXPECT_EQ(sizes, 1);
+    EXPECT_TRUE(ui::testing::pump_Until([&] { return renders > 0; }));
     manager.UnInit();
     frame->Destroy();
     ui::testing::pump();
