@@ -137,13 +137,20 @@ protected:
             persons->get_Count(&count);
         return count;
     }
-    // The root items' objects, top to bottom.
+    // The root items, top to bottom.
+    std::vector<wxTreeItemId> root_Rows() {
+        std::vector<wxTreeItemId> rows;
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId row = tree()->GetFirstChild(tree()->root(), cookie); row.IsOk();
+             row = tree()->GetNextChild(tree()->root(), cookie))
+            rows.push_back(row);
+        return rows;
+    }
+    // Their objects.
     std::vector<IUnknown*> roots() {
         std::vector<IUnknown*> found;
-        wxTreeItemIdValue cookie;
-        for (wxTreeItemId item = tree()->GetFirstChild(tree()->root(), cookie); item.IsOk();
-             item = tree()->GetNextChild(tree()->root(), cookie))
-            found.push_back(tree()->object_Of(item));
+        for (const wxTreeItemId& row : root_Rows())
+            found.push_back(tree()->object_Of(row));
         return found;
     }
     // Waits for the posted end of the fill that runs now.
@@ -333,11 +340,7 @@ TEST_F(PersonList, ScrolledRowsGetTheirTextWhereverTheListStands) {
         tree()->Update();
         return ui::testing::pump_Until([&] { return !own_Text(row).empty(); });
     };
-    std::vector<wxTreeItemId> rows;
-    wxTreeItemIdValue cookie;
-    for (wxTreeItemId row = tree()->GetFirstChild(tree()->root(), cookie); row.IsOk();
-         row = tree()->GetNextChild(tree()->root(), cookie))
-        rows.push_back(row);
+    const std::vector<wxTreeItemId> rows = root_Rows();
     ASSERT_GT(rows.size(), 40u);
     const wxTreeItemId middle = rows[rows.size() / 2];
     tree()->EnsureVisible(rows.back());
@@ -362,11 +365,7 @@ TEST_F(PersonList, ScrolledRowsGetTheirTextWhereverTheListStands) {
 TEST_F(PersonList, AJumpDrawsTheListOnce) {
     ASSERT_EQ(dialog_->set_Objects(tree_.Get(), nullptr), S_OK);
     ASSERT_TRUE(filled());
-    std::vector<wxTreeItemId> rows;
-    wxTreeItemIdValue cookie;
-    for (wxTreeItemId row = tree()->GetFirstChild(tree()->root(), cookie); row.IsOk();
-         row = tree()->GetNextChild(tree()->root(), cookie))
-        rows.push_back(row);
+    const std::vector<wxTreeItemId> rows = root_Rows();
     ASSERT_GT(rows.size(), 40u);
     int draws = 0;
     tree()->Bind(wxEVT_PAINT, [&](wxPaintEvent& event) {
