@@ -109,6 +109,14 @@ if(TAV_HAVE_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
 
+# A shared object binds the vtables and type infos it defines to its own copy instead of asking the dynamic
+# loader, which would search every library loaded before it: most of a library's symbol look-ups at load time
+# are these. Two copies of one type's vtable or type info are alike, and type infos compare by name. Every
+# other symbol stays open to the loader, so an inline variable or a template's static member stays one
+# object across libraries.
+string(APPEND CMAKE_SHARED_LINKER_FLAGS " -Wl,--dynamic-list=${PROJECT_SOURCE_DIR}/cmake/preemptible.list")
+string(APPEND CMAKE_MODULE_LINKER_FLAGS " -Wl,--dynamic-list=${PROJECT_SOURCE_DIR}/cmake/preemptible.list")
+
 if(TAV_SANITIZE AND TAV_TSAN)
   message(FATAL_ERROR "TAV_SANITIZE and TAV_TSAN exclude each other")
 endif()

@@ -1,5 +1,6 @@
 #include "streams/IconvCatalog.h"
 
+#include <dirent.h>
 #include <dlfcn.h>
 #include <iconv.h>
 #include <sys/stat.h>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string_view>
@@ -88,13 +90,27 @@ std::size_t split_ConfigWords(std::string_view line, std::string_view (&words)[N
     return count;
 }
 
-// The names of the files in a folder.
+// The names of the files in a folder. A plain directory read: a file system iterator builds a path object and
+// asks for the type of each of the folder's hundreds of modules.
 std::unordered_set<std::string> folder_FileNames(const std::filesystem::path& folder) {
     std::unordered_set<std::string> names;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
-        names.insert(entry.path().filename().string());
+    std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(folder.c_str()), &::closedir);
+    if (!listing) return names;
+    names.reserve(512);
+    while (const dirent* entry = ::readdir(listing.get()))
+        names.emplace(entry->d_name);
     return names;
+}
+
+// A whole file as text, empty when it cannot be read.
+std::string file_Text(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
+    std::string text(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+    in.seekg(0);
+    if (!in.read(text.data(), static_cast<std::streamsize>(text.size())))
+        text.resize(static_cast<std::size_t>(in.gcount()));
+    return text;
 }
 
 class CCatalogBuilder {
@@ -127,11 +143,14 @@ public:
     // its own.
     void read_Config(const std::filesystem::path& file, const std::filesystem::path& folder,
                      const std::unordered_set<std::string>& modules) {
-        std::ifstream in(file);
-        std::string line;
+        const std::string text = file_Text(file);
         std::string_view words[4];
-        while (std::getline(in, line)) {
-            if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        for (std::size_t at = 0; at < text.size();) {
+            std::size_t end = text.find('\n', at);
+            if (end == std::string::npos) end = text.size();
+            std::string_view line(text.data() + at, end - at);
+            at = end + 1;
+            if (auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
             const std::size_t count = split_ConfigWords(line, words);
             const std::string_view kind = words[0];
             if (kind == "alias" && count >= 3) {

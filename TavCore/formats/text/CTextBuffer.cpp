@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "TavCore/formats/text/CTextDecoder.h"
 #include "platform/win/file.h"
@@ -44,10 +45,15 @@ Unit* CLineText<Unit>::read_Line() {
     if (!start_ || cursor_ >= length_) return nullptr;
     Unit* line = start_.get() + cursor_;
     const std::size_t left = length_ - cursor_;
+    // line[left] is the text's terminating zero, so the scan needs no bound. Every unit that ends a line is
+    // below a blank: most units are passed with one comparison.
+    using Code = std::make_unsigned_t<Unit>;
     std::size_t n = 0;
-    while (n < left && line[n] != Unit('\r') && line[n] != Unit('\n') && line[n] != Unit(0))
-        ++n;
-    // line[left] is the text's terminating zero.
+    for (;; ++n) {
+        const Code unit = static_cast<Code>(line[n]);
+        if (unit > Code('\r')) continue;
+        if (unit == Code('\r') || unit == Code('\n') || unit == 0) break;
+    }
     const Unit stop = line[n];
     line[n] = 0;
     ++lines_;
