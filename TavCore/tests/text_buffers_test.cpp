@@ -33,6 +33,8 @@ TEST(TextBuffer, HandsOutLinesByEveryKindOfBreak) {
         {u"A\rB\r\r\n", {u"A", u"B", u""}, {line_Break, line_Break, line_Break}},
         {std::u16string(u"A\0B\n", 4), {u"A", u"B"}, {zero_Unit, line_Break}},
         {u"\n", {u""}, {line_Break}},
+        // Control units below a carriage return that end no line.
+        {u"A\tB\v\f\x01C\n", {u"A\tB\v\f\x01C"}, {line_Break}},
         {u"", {}, {}},
     };
     for (const auto& c : cases) {
@@ -53,10 +55,10 @@ TEST(TextBuffer, HandsOutLinesByEveryKindOfBreak) {
 
 TEST(TextBuffer, EightBitTextEndsAtItsFirstZeroByte) {
     CTextBufferA buffer;
-    buffer.assign("0 HEAD\r\n1 CHAR\0ANSEL", 21);
-    EXPECT_EQ(buffer.get_Length(), 14u);
+    buffer.assign("0 HEAD\r\n1 CHAR \xE9\t\n\0ANSEL", 25);
+    EXPECT_EQ(buffer.get_Length(), 18u);
     EXPECT_STREQ(buffer.read_TextLineA(), "0 HEAD");
-    EXPECT_STREQ(buffer.read_TextLineA(), "1 CHAR");
+    EXPECT_STREQ(buffer.read_TextLineA(), "1 CHAR \xE9\t");
     EXPECT_EQ(buffer.read_TextLineA(), nullptr);
 }
 
