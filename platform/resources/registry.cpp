@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <shared_mutex>
+#include <type_traits>
 
 #include "platform/com/hresult.h"
 #include "platform/text/text.h"
@@ -18,10 +19,14 @@ namespace {
 struct ModuleTables {
     std::vector<std::span<const ResourceEntry>> resources;
     std::vector<std::span<const StringEntry>> strings;
-    // All texts by id; among equal ids the table registered first comes first.
+    // All texts by id; among equal ids the table registered first comes first. Built on the first look-up
+    // after the string tables changed: a process registers and unregisters every module's tables one by
+    // one, and most of them are never read.
     std::vector<const StringEntry*> byId;
+    bool indexed = true;
 
     void index_Strings() {
+        indexed = true;
         byId.clear();
         for (const auto& table : strings)
             for (const auto& entry : table)
@@ -49,9 +54,10 @@ bool is_Digits(std::u16string_view text) {
 }
 
 template <class Table>
-void remove_Table(std::vector<std::span<const Table>>& tables, const void* table) {
-    std::erase_if(tables,
-                  [table](const auto& span) { return static_cast<const void*>(span.data()) == table; });
+bool remove_Table(std::vector<std::span<const Table>>& tables, const void* table) {
+    return 0 != std::erase_if(tables, [table](const auto& span) {
+               return static_cast<const void*>(span.data()) == table;
+           });
 }
 
 template <class Table>
@@ -62,7 +68,7 @@ void add_Table(HMODULE module, std::span<const Table> table,
     std::unique_lock lock(reg.mutex);
     auto& tables = reg.modules[module];
     (tables.*member).push_back(table);
-    tables.index_Strings();
+    if constexpr (std::is_same_v<Table, StringEntry>) tables.indexed = false;
 }
 
 }  // namespace
@@ -155,9 +161,21 @@ bool is_Registered(const ResourceEntry* entry) {
 
 LONG find_Text(HMODULE module, UINT id, std::u16string_view& out) {
     auto& reg = registry();
+    const HMODULE key = resolve(module);
     std::shared_lock lock(reg.mutex);
-    auto it = reg.modules.find(resolve(module));
+    auto it = reg.modules.find(key);
     if (it == reg.modules.end()) return ERROR_RESOURCE_DATA_NOT_FOUND;
+    if (!it->second.indexed) {
+        lock.unlock();
+        {
+            std::unique_lock write(reg.mutex);
+            auto tables = reg.modules.find(key);
+            if (tables != reg.modules.end() && !tables->second.indexed) tables->second.index_Strings();
+        }
+        lock.lock();
+        it = reg.modules.find(key);
+        if (it == reg.modules.end()) return ERROR_RESOURCE_DATA_NOT_FOUND;
+    }
     const auto& byId = it->second.byId;
     if (byId.empty()) return ERROR_RESOURCE_TYPE_NOT_FOUND;
     auto found = std::lower_bound(byId.begin(), byId.end(), id,
@@ -196,8 +214,7 @@ CModuleResources::~CModuleResources() {
     auto it = reg.modules.find(module_);
     if (it == reg.modules.end()) return;
     remove_Table(it->second.resources, table_);
-    remove_Table(it->second.strings, table_);
-    it->second.index_Strings();
+    if (remove_Table(it->second.strings, table_)) it->second.indexed = false;
     if (it->second.empty()) reg.modules.erase(it);
 }
 
