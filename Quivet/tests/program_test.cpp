@@ -47,6 +47,11 @@ TEST(Program, StartsWithKennedyBesideASecondInstanceAndCloses) {
                           "XDG_RUNTIME_DIR=" + folder.path("runtime"), "TAV_LOG_LEVEL=INFO"});
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
+    // GDK keeps the visuals it chose through GL on the root window, and a later start takes them from there
+    // instead of opening GL: this test's own toolkit left them. Taken away, the starts show whether the
+    // program opens GL.
+    XDeleteProperty(display, DefaultRootWindow(display), XInternAtom(display, "GDK_VISUALS", False));
+    XSync(display, False);
 
     Child first({kProgram, kKennedy}, environment, folder.path("first.err"));
     ASSERT_GT(first.pid(), 0);
@@ -85,6 +90,15 @@ TEST(Program, StartsWithKennedyBesideASecondInstanceAndCloses) {
                                 "\" -window root \"" + shot + "\" 2>/dev/null";
     EXPECT_EQ(std::system(command.c_str()), 0);
     EXPECT_TRUE(fs::exists(shot));
+
+    // Nothing in the window draws through GL, so its process loads no GL driver: without a graphics card, a
+    // software renderer and its compiler, about 50 MiB.
+    for (pid_t pid : {first.pid(), second.pid()}) {
+        const std::string maps = tavtest::TempFolder::read_File("/proc/" + std::to_string(pid) + "/maps");
+        EXPECT_NE(maps.find("libwx_gtk3u_core"), std::string::npos);
+        EXPECT_EQ(maps.find("_dri.so"), std::string::npos);
+        EXPECT_EQ(maps.find("libLLVM"), std::string::npos);
+    }
 
     // Only the first start offers the wizard.
     EXPECT_TRUE(others().empty());

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#include <string_view>
 #include <thread>
 
 #include "platform/ui/ModuleApp.h"
@@ -41,11 +42,16 @@ void prepare_Environment() {
     // engine process sets up no GL, which without a graphics card takes a core in software while the
     // window starts. The engine reads this only from the environment.
     ::setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
-    // Drawn that way they need no graphics buffers either. The window's own process then never opens a GL
+    // Drawn that way they need no graphics buffers either, so the engine's window side need not open a GL
     // display to look for a render device and buffer formats; without a graphics card that display loads a
     // software renderer and its compiler, about 50 MiB, while the window starts.
     ::setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 0);
     ::setenv("WEBKIT_WEB_RENDER_DEVICE_FILE", "/dev/null", 0);
+    // Nothing else in the window draws through GL, but GDK opens a GL display with the X display, to choose
+    // its visuals, and loads the same renderer. A user who turns the compositing back on ("0", as the engine
+    // reads it) keeps GDK's GL.
+    const char* compositing = std::getenv("WEBKIT_DISABLE_COMPOSITING_MODE");
+    if (compositing && std::string_view(compositing) != "0") ::setenv("GDK_GL", "disable", 0);
 }
 
 namespace {
