@@ -172,6 +172,8 @@ public:
     // The menu's items take their states from the route through the menu handle, so an item that gets
     // checked becomes a check item.
     void DoMenuUpdates(wxMenu* menu = nullptr) override;
+    // The theme's font and colours of the frame, asked once (until the theme changes).
+    wxVisualAttributes GetDefaultAttributes() const override;
 
 protected:
     void OnTimer(UINT_PTR id) override;
@@ -229,6 +231,8 @@ private:
     std::array<HMENU, 2> menus_{};
     wxString programName_;
     wxFont menuFont_;
+    mutable wxVisualAttributes themeAttributes_;
+    mutable bool themeAttributesKnown_ = false;
     const ui::CommandMap* appCommands_ = nullptr;
     const AppCommandState* appState_ = nullptr;
     int busy_ = 0;
