@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
     ui::prepare_Environment();
     wxApp::SetInstance(new quivet::CQuivetApp);
     if (!wxEntryStart(argc, argv)) return no_Display();
+    ui::toolkit_Started();
     auto& app = *static_cast<quivet::CQuivetApp*>(wxTheApp);
     int code = 1;
     if (app.CallOnInit()) {

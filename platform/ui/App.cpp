@@ -37,6 +37,13 @@ bool has_Display() {
     return (x11 && *x11) || (wayland && *wayland);
 }
 
+namespace {
+
+// Whether prepare_Environment set GDK_GL, which only the toolkit's start reads.
+bool g_gdkGlSet = false;
+
+}  // namespace
+
 void prepare_Environment() {
     // The web views show the program's own pages, which need no composited layers. Drawn without them, an
     // engine process sets up no GL, which without a graphics card takes a core in software while the
@@ -51,7 +58,16 @@ void prepare_Environment() {
     // its visuals, and loads the same renderer. A user who turns the compositing back on ("0", as the engine
     // reads it) keeps GDK's GL.
     const char* compositing = std::getenv("WEBKIT_DISABLE_COMPOSITING_MODE");
-    if (compositing && std::string_view(compositing) != "0") ::setenv("GDK_GL", "disable", 0);
+    if (compositing && std::string_view(compositing) != "0" && !std::getenv("GDK_GL")) {
+        ::setenv("GDK_GL", "disable", 1);
+        g_gdkGlSet = true;
+    }
+}
+
+void toolkit_Started() {
+    // GDK reads it as it starts.
+    if (g_gdkGlSet) ::unsetenv("GDK_GL");
+    g_gdkGlSet = false;
 }
 
 namespace {

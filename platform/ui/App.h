@@ -21,6 +21,9 @@ bool has_Display();
 // For a program's main, before any thread starts: settings of the toolkit's engines that only the
 // environment carries. A setting the user made there stays.
 void prepare_Environment();
+// For the same main, once the toolkit has started: takes back the settings only its start reads, so that
+// the programs this one starts do not inherit them.
+void toolkit_Started();
 // Starts the toolkit when the program has not; false without a display.
 bool start();
 // True on the thread that runs the toolkit.
