@@ -6,15 +6,18 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <set>
 #include <sstream>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
+
+#include "platform/win/wholefile.h"
 
 namespace streams {
 
@@ -102,15 +105,12 @@ std::unordered_set<std::string> folder_FileNames(const std::filesystem::path& fo
     return names;
 }
 
-// A whole file as text, empty when it cannot be read.
+// A whole configuration file, empty when it cannot be read.
 std::string file_Text(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary | std::ios::ate);
-    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
-    std::string text(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
-    in.seekg(0);
-    if (!in.read(text.data(), static_cast<std::streamsize>(text.size())))
-        text.resize(static_cast<std::size_t>(in.gcount()));
-    return text;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file.c_str(), "rb"), &std::fclose);
+    std::vector<BYTE> bytes;
+    if (!in || !win::read_WholeFile(in.get(), bytes, win::get_WholeFileLimit())) return {};
+    return std::string(bytes.begin(), bytes.end());
 }
 
 class CCatalogBuilder {
