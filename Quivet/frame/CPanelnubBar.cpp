@@ -68,9 +68,10 @@ bool CPanelnubBar::OnInitDialog() {
 }
 
 void CPanelnubBar::on_Size(wxSizeEvent& event) {
+    // The control gets its new size from the bar's layout, which keeps the template's border around it.
+    // Given the whole client area here first, it moved the hosted dialog twice for every size event, and
+    // the docks are laid out many times while a file opens.
     event.Skip();
-    if (wxWindow* panel = ui::window_Of(control()))
-        panel->SetSize(wxRect(wxPoint(0, 0), wx()->GetClientSize()));
     if (!titled_) set_Title();
 }
 
@@ -136,6 +137,8 @@ wxSize CPanelnubBar::fit_Dialog() {
     remeasure(dialog);
     // Its sizer may hold it above its best size (the list of the progress pane grows with its lines).
     measured_ = dialog->GetBestSize();
+    // Laid out again with what its controls want now, though its own size may stay.
+    dialog->Layout();
     wxSize best = measured_;
     best.IncTo(dialog->GetMinSize());
     panel->SetMinSize(best);

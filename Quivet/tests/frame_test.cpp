@@ -573,6 +573,33 @@ TEST_F(DialogBars, FitTheirDialogs) {
     EXPECT_TRUE(frame_->is_BarShown(CMainFrame::kBusyBar));
 }
 
+// A layout that gives a bar the size it has moves no dialog in it: each move lays the dialog's controls out
+// again, and the docks are laid out many times while a file opens.
+TEST_F(DialogBars, ALayoutOfTheSameSizesMovesNoDialog) {
+    ASSERT_NE(open(kKennedy), nullptr);
+    ui::testing::pump_Until([&] { return frame_->bar(0)->pane()->IsShownOnScreen(); });
+    ui::testing::pump();
+    std::vector<int> moves(CMainFrame::kBarCount, 0);
+    std::vector<wxWindow*> dialogs;
+    for (int index = 0; index < CMainFrame::kBarCount; ++index) {
+        wxWindow* control = ui::window_Of(frame_->bar(index)->control());
+        if (!control || control->GetChildren().empty()) continue;
+        wxWindow* dialog = control->GetChildren().front();
+        dialog->Bind(wxEVT_SIZE, [&moves, index](wxSizeEvent& event) {
+            event.Skip();
+            ++moves[static_cast<size_t>(index)];
+        });
+        dialogs.push_back(dialog);
+    }
+    ASSERT_FALSE(dialogs.empty());
+    frame_->aui().Update();
+    for (int index = 0; index < CMainFrame::kBarCount; ++index)
+        frame_->bar(index)->pane()->Layout();
+    ui::testing::pump();
+    for (int index = 0; index < CMainFrame::kBarCount; ++index)
+        EXPECT_EQ(moves[static_cast<size_t>(index)], 0) << index;
+}
+
 // The information bar (kind 32) shows the person the frame shows.
 TEST_F(MainFrame, InformationBarShowsThePerson) {
     CQuivetDoc* document = open(kKennedy);
