@@ -145,13 +145,9 @@ CMainFrame* main_Frame() {
 }
 
 CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
-    : wxDocParentFrameAny<wxFrame>(manager, nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(1100, 780)),
+    : ui::ThemeAttributes<wxDocParentFrameAny<wxFrame>>(manager, nullptr, wxID_ANY, title, wxDefaultPosition,
+                                                        wxSize(1100, 780)),
       programName_(title) {
-    // A new theme brings new attributes.
-    wxEvtHandler::Bind(wxEVT_SYS_COLOUR_CHANGED, [this](wxSysColourChangedEvent& event) {
-        themeAttributesKnown_ = false;
-        event.Skip();
-    });
     attach(this);
     enable_CommandUI();
     enable_KeyChain();
@@ -178,16 +174,6 @@ CMainFrame::~CMainFrame() {
     // The windows go first: the bars' and pages' objects must not pull their panels out of the notebook
     // and the docking panes.
     DestroyChildren();
-}
-
-wxVisualAttributes CMainFrame::GetDefaultAttributes() const {
-    // Every child's drawing draws the frame too, and each of the frame's paint events asks for its font and
-    // colours, which the toolkit looks up in the theme each time for a window without its own.
-    if (!themeAttributesKnown_) {
-        themeAttributes_ = wxDocParentFrameAny<wxFrame>::GetDefaultAttributes();
-        themeAttributesKnown_ = true;
-    }
-    return themeAttributes_;
 }
 
 wxString CMainFrame::translated(UINT id) const {

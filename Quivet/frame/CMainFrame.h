@@ -21,6 +21,7 @@
 #include "Quivet/views/ViewHost.h"
 #include "platform/com/ComPtr.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/widgets/ThemeAttributes.h"
 
 class wxAuiToolBar;
 class wxButton;
@@ -44,7 +45,7 @@ class CPanelnubBar;
 class CPluginBar;
 class XInnerFrame;
 
-class CMainFrame : public wxDocParentFrameAny<wxFrame>,
+class CMainFrame : public ui::ThemeAttributes<wxDocParentFrameAny<wxFrame>>,
                    public ui::Window,
                    public MainFrameLink,
                    public FrameServices,
@@ -172,8 +173,6 @@ public:
     // The menu's items take their states from the route through the menu handle, so an item that gets
     // checked becomes a check item.
     void DoMenuUpdates(wxMenu* menu = nullptr) override;
-    // The theme's font and colours of the frame, asked once (until the theme changes).
-    wxVisualAttributes GetDefaultAttributes() const override;
 
 protected:
     void OnTimer(UINT_PTR id) override;
@@ -231,8 +230,6 @@ private:
     std::array<HMENU, 2> menus_{};
     wxString programName_;
     wxFont menuFont_;
-    mutable wxVisualAttributes themeAttributes_;
-    mutable bool themeAttributesKnown_ = false;
     const ui::CommandMap* appCommands_ = nullptr;
     const AppCommandState* appState_ = nullptr;
     int busy_ = 0;

@@ -148,7 +148,7 @@ HFONT cached_Font(const LOGFONTW& font) {
 
 CBvlStaticText::CBvlStaticText(wxWindow* parent, int id, const wxString& text, DWORD align,
                                const wxPoint& pos, const wxSize& size)
-    : wxControl(parent, id, pos, size, wxBORDER_NONE), align_(align) {
+    : ui::ThemeAttributes<wxControl>(parent, id, pos, size, wxBORDER_NONE), align_(align) {
     SetLabel(text);
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     font_ = log_Font(GetFont());

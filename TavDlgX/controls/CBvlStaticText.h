@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/gdi/gdi_types.h"
+#include "platform/ui/widgets/ThemeAttributes.h"
 #include "platform/win/types.h"
 
 inline constexpr DWORD kBevelLeft = 0, kBevelCenter = 1, kBevelRight = 2;
@@ -34,7 +35,7 @@ std::u16string bevel_CutText(std::u16string text, LONG room,
 // The module's font for the description, made on first request and kept until the module unloads.
 HFONT cached_Font(const LOGFONTW& font);
 
-class CBvlStaticText : public wxControl {
+class CBvlStaticText : public ui::ThemeAttributes<wxControl> {
 public:
     // align: kBevelLeft, kBevelCenter or kBevelRight (the static text's SS_ alignment bits).
     CBvlStaticText(wxWindow* parent, int id, const wxString& text, DWORD align, const wxPoint& pos = {},

@@ -10,7 +10,8 @@
 #include "platform/ui/paint/PaintDC.h"
 
 CDropDownField::CDropDownField(wxWindow* dropDown, int id, int button, const wxPoint& pos, const wxSize& size)
-    : wxControl(dropDown, id, pos, size, wxBORDER_NONE | wxWANTS_CHARS), button_(button) {
+    : ui::ThemeAttributes<wxControl>(dropDown, id, pos, size, wxBORDER_NONE | wxWANTS_CHARS),
+      button_(button) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, &CDropDownField::OnPaint, this);
     Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent&) { on_Click(); });

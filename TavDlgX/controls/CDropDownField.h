@@ -5,9 +5,10 @@
 
 #include <wx/control.h>
 
+#include "platform/ui/widgets/ThemeAttributes.h"
 #include "platform/win/types.h"
 
-class CDropDownField : public wxControl {
+class CDropDownField : public ui::ThemeAttributes<wxControl> {
 public:
     // button: the control id of the drop-down button, a sibling of the field inside the drop-down control.
     CDropDownField(wxWindow* dropDown, int id, int button, const wxPoint& pos = {}, const wxSize& size = {});

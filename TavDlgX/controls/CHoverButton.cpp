@@ -115,7 +115,7 @@ wxImage darker_Image(const wxImage& image, double factor) {
 
 CHoverButton::CHoverButton(wxWindow* parent, int id, const wxString& caption, bool checkBox,
                            const wxPoint& pos, const wxSize& size)
-    : wxControl(parent, id, pos, size, wxBORDER_NONE), checkBox_(checkBox) {
+    : ui::ThemeAttributes<wxControl>(parent, id, pos, size, wxBORDER_NONE), checkBox_(checkBox) {
     SetLabel(caption);
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     set_DefaultColors();

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/gdi/gdi_types.h"
+#include "platform/ui/widgets/ThemeAttributes.h"
 #include "platform/win/types.h"
 
 enum : DWORD {
@@ -34,7 +35,7 @@ COLORREF offset_Colour(COLORREF colour, int shade);
 wxImage grey_Image(const wxImage& image);
 wxImage darker_Image(const wxImage& image, double factor);
 
-class CHoverButton : public wxControl {
+class CHoverButton : public ui::ThemeAttributes<wxControl> {
 public:
     enum Colour { kBackHover, kTextHover, kBackOut, kTextOut, kBackFocus, kTextFocus };
 

@@ -31,7 +31,7 @@ RECT fit_ImageRect(const RECT& inner, int width, int height) {
 }
 
 CNodePicture::CNodePicture(wxWindow* parent, int id)
-    : wxControl(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE) {
+    : ui::ThemeAttributes<wxControl>(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, &CNodePicture::OnPaint, this);
     Bind(wxEVT_ERASE_BACKGROUND, &CNodePicture::OnErase, this);

@@ -8,12 +8,13 @@
 #include "platform/com/ComPtr.h"
 #include "platform/gdi/IDisplayImage.h"
 #include "platform/gdi/icon.h"
+#include "platform/ui/widgets/ThemeAttributes.h"
 
 // The rectangle of a w × h image fitted into the inner rectangle, keeping the image's proportions and centred
 // (halves rounded down). An empty image fills the inner rectangle.
 RECT fit_ImageRect(const RECT& inner, int width, int height);
 
-class CNodePicture : public wxControl {
+class CNodePicture : public ui::ThemeAttributes<wxControl> {
 public:
     CNodePicture(wxWindow* parent, int id);
     ~CNodePicture() override;

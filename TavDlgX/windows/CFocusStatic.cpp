@@ -3,7 +3,7 @@
 #include "platform/ui/Hwnd.h"
 
 CFocusStatic::CFocusStatic(wxWindow* parent, int id)
-    : wxControl(parent, id, wxPoint(0, 0), wxSize(0, 0), wxBORDER_NONE) {
+    : ui::ThemeAttributes<wxControl>(parent, id, wxPoint(0, 0), wxSize(0, 0), wxBORDER_NONE) {
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         first_Use();
         event.Skip();

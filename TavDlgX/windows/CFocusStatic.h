@@ -4,9 +4,10 @@
 
 #include <wx/control.h>
 
+#include "platform/ui/widgets/ThemeAttributes.h"
 #include "platform/win/types.h"
 
-class CFocusStatic : public wxControl {
+class CFocusStatic : public ui::ThemeAttributes<wxControl> {
 public:
     CFocusStatic(wxWindow* parent, int id);
 
