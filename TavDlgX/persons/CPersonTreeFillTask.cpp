@@ -273,6 +273,7 @@ void CPersonTreeFillTask::fill_Children(const wxTreeItemId& parent, IFamily* fam
 void CPersonTreeFillTask::synchronise(const wxTreeItemId& parent,
                                       const std::vector<ComPtr<IUnknown>>& objects, bool persons) {
     std::unordered_set<IUnknown*> missing;
+    missing.reserve(objects.size());
     for (const ComPtr<IUnknown>& object : objects)
         missing.insert(identity_Of(object.Get()));
     stop_Check();
