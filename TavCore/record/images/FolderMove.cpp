@@ -1,5 +1,7 @@
 #include "TavCore/record/images/FolderMove.h"
 
+#include <algorithm>
+
 #include "TavCore/foundation/module/CoreModule.h"
 #include "general/IGeneral.h"
 #include "platform/win/path.h"
@@ -107,8 +109,9 @@ const char16_t* CFolderMove::full_Path(const char16_t* base, std::u16string_view
     if (head + stored.size() >= MAX_PATH) return nullptr;
     std::u16string& full = next_Answer();
     full.append(oldFolder_, 0, head);
-    for (char16_t c : stored)
-        full += is_Slash(c) ? u'/' : c;
+    const std::size_t from = full.size();
+    full.append(stored);
+    std::replace(full.begin() + static_cast<std::ptrdiff_t>(from), full.end(), u'\\', u'/');
     return full.c_str();
 }
 
@@ -137,8 +140,9 @@ const char16_t* CFolderMove::relative_Path(const char16_t* path, const char16_t*
     if (!ups) relative = u".";
     if (rest < full.size()) {
         relative += u'\\';
-        for (char16_t c : full.substr(rest))
-            relative += is_Slash(c) ? u'\\' : c;
+        const std::size_t from = relative.size();
+        relative.append(full.substr(rest));
+        std::replace(relative.begin() + static_cast<std::ptrdiff_t>(from), relative.end(), u'/', u'\\');
     }
     return relative.c_str();
 }
