@@ -21,6 +21,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <set>
 
 #include "Quivet/RegisteredMessages.h"
@@ -579,28 +580,28 @@ TEST_F(DialogBars, ALayoutOfTheSameSizesMovesNoDialog) {
     ASSERT_NE(open(kKennedy), nullptr);
     ui::testing::pump_Until([&] { return frame_->bar(0)->pane()->IsShownOnScreen(); });
     ui::testing::pump();
-    std::vector<int> moves(CMainFrame::kBarCount, 0);
-    std::vector<wxWindow*> dialogs;
+    // The counts outlive the test with the dialogs that count into them.
+    auto moves = std::make_shared<std::vector<int>>(CMainFrame::kBarCount, 0);
+    int counted = 0;
     for (int index = 0; index < CMainFrame::kBarCount; ++index) {
         wxWindow* control = ui::window_Of(frame_->bar(index)->control());
         if (!control || control->GetChildren().empty()) continue;
-        wxWindow* dialog = control->GetChildren().front();
-        dialog->Bind(wxEVT_SIZE, [&moves, index](wxSizeEvent& event) {
+        control->GetChildren().front()->Bind(wxEVT_SIZE, [moves, index](wxSizeEvent& event) {
             event.Skip();
-            ++moves[static_cast<size_t>(index)];
+            ++(*moves)[static_cast<size_t>(index)];
         });
-        dialogs.push_back(dialog);
+        ++counted;
     }
-    ASSERT_FALSE(dialogs.empty());
+    ASSERT_GT(counted, 0);
     // Counted while the layouts run, which size the windows at once: what the toolkit sizes later (a page
     // that finishes loading in a browser bar) is no part of it.
     ui::testing::pump();
-    std::fill(moves.begin(), moves.end(), 0);
+    std::fill(moves->begin(), moves->end(), 0);
     frame_->aui().Update();
     for (int index = 0; index < CMainFrame::kBarCount; ++index)
         frame_->bar(index)->pane()->Layout();
     for (int index = 0; index < CMainFrame::kBarCount; ++index)
-        EXPECT_EQ(moves[static_cast<size_t>(index)], 0) << index;
+        EXPECT_EQ((*moves)[static_cast<size_t>(index)], 0) << index;
 }
 
 // The information bar (kind 32) shows the person the frame shows.
