@@ -2,10 +2,11 @@
 # functions (platform/win/lazylibrary.h), so a process that never draws or transforms does not map it and
 # everything it needs. Only functions are stubbed; a library whose data a target uses cannot be linked so.
 #
-#   tav_lazy_link(target PACKAGE TAV_CAIRO)   # the libraries of a pkg_check_modules() prefix
+#   tav_lazy_link(target PACKAGE TAV_CAIRO PUBLIC)   # the libraries of a pkg_check_modules() prefix
+#   tav_lazy_link(target PACKAGE TAV_XSLT ONLY xslt exslt)   # only these of them; the rest are linked
 #
-# The package's headers become the target's (PUBLIC: its headers may include them); a target that calls the
-# library itself links the package as usual.
+# The package's headers become the target's, and with PUBLIC those of what links it (its own headers include
+# them). A target that calls the library itself links the package as usual.
 
 function(_tav_lazy_stubs library out)
   execute_process(COMMAND ${CMAKE_OBJDUMP} -p ${library} OUTPUT_VARIABLE dynamic RESULT_VARIABLE failed)
@@ -105,16 +106,25 @@ function(_tav_lazy_stubs library out)
 endfunction()
 
 function(tav_lazy_link target)
-  cmake_parse_arguments(LAZY "" "PACKAGE" "" ${ARGN})
+  cmake_parse_arguments(LAZY "PUBLIC" "PACKAGE" "ONLY" ${ARGN})
+  set(scope PRIVATE)
+  if(LAZY_PUBLIC)
+    set(scope PUBLIC)
+  endif()
   if(NOT CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64")
     # The stubs are x86-64 code: elsewhere the libraries are linked as usual.
-    target_link_libraries(${target} PUBLIC PkgConfig::${LAZY_PACKAGE})
+    target_link_libraries(${target} ${scope} PkgConfig::${LAZY_PACKAGE})
     return()
   endif()
-  target_include_directories(${target} SYSTEM PUBLIC ${${LAZY_PACKAGE}_INCLUDE_DIRS})
-  target_compile_options(${target} PUBLIC ${${LAZY_PACKAGE}_CFLAGS_OTHER})
+  target_include_directories(${target} SYSTEM ${scope} ${${LAZY_PACKAGE}_INCLUDE_DIRS})
+  target_compile_options(${target} ${scope} ${${LAZY_PACKAGE}_CFLAGS_OTHER})
   foreach(library IN LISTS ${LAZY_PACKAGE}_LINK_LIBRARIES)
     get_filename_component(name ${library} NAME_WE)
+    string(REGEX REPLACE "^lib" "" short ${name})
+    if(LAZY_ONLY AND NOT short IN_LIST LAZY_ONLY)
+      target_link_libraries(${target} ${scope} ${library})
+      continue()
+    endif()
     set(stubs ${CMAKE_CURRENT_BINARY_DIR}/lazy/${name}.S)
     _tav_lazy_stubs(${library} ${stubs})
     target_sources(${target} PRIVATE ${stubs})

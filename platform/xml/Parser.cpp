@@ -130,19 +130,26 @@ void init_Library() {
     static std::once_flag once;
     std::call_once(once, [] {
         xmlInitParser();
-        xsltInit();
-        exsltRegisterAll();
         defaultLoader = xmlGetExternalEntityLoader();
         xmlSetExternalEntityLoader(guarded_Loader);
+        // Library messages go to the logger (or to a capture), never straight to standard error.
+        xmlThrDefSetGenericErrorFunc(nullptr, CMessageCapture::handler);
+        xmlSetGenericErrorFunc(nullptr, CMessageCapture::handler);
+    });
+}
+
+void init_Xslt() {
+    init_Library();
+    static std::once_flag once;
+    std::call_once(once, [] {
+        xsltInit();
+        exsltRegisterAll();
         xsltSecurityPrefsPtr prefs = xsltNewSecurityPrefs();
         for (auto option : {XSLT_SECPREF_WRITE_FILE, XSLT_SECPREF_CREATE_DIRECTORY, XSLT_SECPREF_READ_NETWORK,
                             XSLT_SECPREF_WRITE_NETWORK})
             xsltSetSecurityPrefs(prefs, option, xsltSecurityForbid);
         xsltSetDefaultSecurityPrefs(prefs);
-        // Library messages go to the logger (or to a capture), never straight to standard error.
         xsltSetGenericErrorFunc(nullptr, CMessageCapture::handler);
-        xmlThrDefSetGenericErrorFunc(nullptr, CMessageCapture::handler);
-        xmlSetGenericErrorFunc(nullptr, CMessageCapture::handler);
     });
 }
 

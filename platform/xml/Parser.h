@@ -19,9 +19,11 @@
 
 namespace xml {
 
-// Sets up libxml2, libxslt and EXSLT once per process: the external-entity guard, the XSLT security
-// preferences (no file writes, no network) and the routing of library messages.
+// Sets up libxml2 once per process: the external-entity guard and the routing of library messages.
 void init_Library();
+// Sets up libxslt and EXSLT once per process, before the first style sheet: the XSLT security preferences (no
+// file writes, no network) and the routing of their messages. They are opened then, not at start.
+void init_Xslt();
 
 const tavlog::LoggerPtr& get_Logger();
 

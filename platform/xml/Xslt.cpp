@@ -90,6 +90,7 @@ HRESULT CXSLTemplate::putref_stylesheet(IXMLDOMNode* stylesheet) {
             LOG4CXX_ERROR(get_Logger(), "The style sheet cannot be parsed: " << to_Xml(failure.reason));
             return E_FAIL;
         }
+        init_Xslt();
         xsltStylesheetPtr style = xsltParseStylesheetDoc(doc.get());
         if (!style) {
             log_Messages(capture, true, "The style sheet cannot be compiled");

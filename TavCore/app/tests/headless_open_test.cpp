@@ -67,9 +67,12 @@ TEST(HeadlessOpen, MapsNoToolkit) {
     for (const std::string& name : mapped)
         for (const char* gui : {"libwx", "libgtk", "libgdk", "libtavplatform_ui", "TavBabelWindows"})
             EXPECT_EQ(name.find(gui), std::string::npos) << name;
-    // Nor the back ends opened on first use: scanning, printing, secrets, network, TIFF pictures.
+    // Nor the back ends opened on first use: scanning, printing, secrets, network, TIFF pictures, drawing
+    // (cairo with its fonts and X11) and style sheets.
     for (const std::string& name : mapped)
-        for (const char* backEnd : {"libsane", "libcups", "libsecret", "libcurl", "libtiff"})
+        for (const char* backEnd :
+             {"libsane", "libcups", "libsecret", "libcurl", "libtiff", "libcairo", "libpixman", "libX11",
+              "libxcb", "libfontconfig", "libfreetype", "libxslt", "libexslt", "libgcrypt"})
             EXPECT_EQ(name.find(backEnd), std::string::npos) << name;
 }
 
