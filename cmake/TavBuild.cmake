@@ -317,6 +317,11 @@ function(tav_program name)
   endif()
   if(TAV_SANITIZE OR TAV_TSAN)
     target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/platform/testing/sanitizer_options.cpp)
+  else()
+    # log4cxx and libstdc++ look up thousands of their own symbols at start, each from the front of the
+    # loader's search list: first in that list, each search ends at once (a tenth of an empty file's open). The
+    # sanitizers' runtime must come first instead.
+    target_link_options(${name} PRIVATE "LINKER:--push-state,--no-as-needed,-llog4cxx,-lstdc++,--pop-state")
   endif()
 endfunction()
 
