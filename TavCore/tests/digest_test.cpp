@@ -114,4 +114,16 @@ TEST(Digest, HashesTextsAsTheirUtf16Bytes) {
     EXPECT_EQ(core::hash_StringW(u"abc"), static_cast<std::int32_t>(core::hash_Bytes(bytes, 6) & 0x7FFFFFFF));
     EXPECT_EQ(core::hash_StringW2(u"Müller"), core::hash_StringW(u"Müller"));
     EXPECT_GE(core::hash_StringW(u"Müller"), 0);
+    // Texts shorter and longer than the blocks and the buffer the bytes go through, with high bytes set.
+    for (std::size_t length : {1, 31, 32, 33, 63, 64, 65, 64 + 128, 500}) {
+        std::u16string text;
+        std::string units;
+        for (std::size_t i = 0; i < length; ++i) {
+            const char16_t c = char16_t(0x41 + i * 7919 % 0xD000);
+            text.push_back(c);
+            units.push_back(static_cast<char>(c & 0xFF));
+            units.push_back(static_cast<char>(c >> 8));
+        }
+        EXPECT_EQ(text::ripemd128_Utf16(text), text::ripemd128(units.data(), units.size())) << length;
+    }
 }

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <span>
 #include <utility>
-#include <vector>
 
 // Vectors of words never cross a call (everything that takes one is inlined), so the warning about their
 // calling convention does not apply; it comes at the end of the file, so it stays off to the end.
@@ -248,13 +247,21 @@ void ripemd128_Many(const std::span<const std::uint8_t>* inputs, std::size_t cou
     }
 }
 Digest128 ripemd128_Utf16(std::u16string_view text) {
-    std::vector<std::uint8_t> units;
-    units.reserve(text.size() * 2);
+    // The little-endian bytes go through a block-sized buffer on the stack: most texts (names,
+    // cross-reference ids) are hashed without an allocation.
+    Ripemd128 digest;
+    std::uint8_t units[128];
+    std::size_t filled = 0;
     for (char16_t c : text) {
-        units.push_back(static_cast<std::uint8_t>(c & 0xFF));
-        units.push_back(static_cast<std::uint8_t>(c >> 8));
+        units[filled++] = static_cast<std::uint8_t>(c & 0xFF);
+        units[filled++] = static_cast<std::uint8_t>(c >> 8);
+        if (filled == sizeof units) {
+            digest.add(units, filled);
+            filled = 0;
+        }
     }
-    return ripemd128(units.data(), units.size());
+    digest.add(units, filled);
+    return digest.finish();
 }
 
 std::int32_t hash_Name(std::u16string_view text) {
