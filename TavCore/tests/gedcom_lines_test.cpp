@@ -81,7 +81,8 @@ TEST(GedcomLineSplit, TagsCompareOnFourCharacters) {
     } cases[] = {
         {u"BIRTH", u"BIRT", true, true}, {u"SCHEMA", u"SCHEMA", true, true}, {u"SCHE", u"SCHEMA", true, true},
         {u"BIR", u"BIRT", false, false}, {u"BIR", u"BIR", true, true},       {u"Head", u"HEAD", false, true},
-        {u"", u"HEAD", false, false},    {nullptr, u"HEAD", false, false},
+        {u"", u"HEAD", false, false},    {nullptr, u"HEAD", false, false},   {u"BIRT", u"BI", false, false},
+        {u"", u"", true, true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(is_GedcomTag(c.tag, c.fixed), c.same) << utf8_Of(c.tag) << " " << utf8_Of(c.fixed);

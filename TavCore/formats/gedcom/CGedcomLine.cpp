@@ -1,5 +1,6 @@
 #include "TavCore/formats/gedcom/CGedcomLine.h"
 
+#include <algorithm>
 #include <string>
 
 #include "TavCore/formats/text/CTextBuffer.h"
@@ -98,7 +99,12 @@ template bool split_GedcomLine<char16_t>(char16_t*, GedcomLineParts<char16_t>&);
 template bool split_GedcomLine<char>(char*, GedcomLineParts<char>&);
 
 bool is_GedcomTag(const char16_t* tag, std::u16string_view fixed) {
-    return tag && tag_Head(tag) == fixed.substr(0, 4);
+    // tag_Head(tag) == fixed.substr(0, 4), in one pass: the reader asks this of every line several times.
+    if (!tag) return false;
+    const std::size_t n = std::min<std::size_t>(fixed.size(), 4);
+    for (std::size_t i = 0; i < n; ++i)
+        if (!tag[i] || tag[i] != fixed[i]) return false;
+    return n == 4 || !tag[n];
 }
 
 bool is_GedcomTagNoCase(const char16_t* tag, std::u16string_view fixed) {
