@@ -53,7 +53,7 @@ function(_tav_lazy_stubs library out)
   endforeach()
   string(APPEND text "    .section .data.rel.ro,\"aw\"\n    .p2align 3\n.Lnames:\n${pointers}")
   string(APPEND text "    .data\n    .p2align 3\n.Lslots:\n${slots}")
-  string(APPEND text ".Llibrary:\n    .quad .Lfile, .Lnames, .Lslots, 0, ${count}\n")
+  string(APPEND text ".Llibrary:\n    .quad .Lfile, .Lnames, .Lslots, 0\n")
   string(APPEND text "    .text\n${stubs}")
   # Keeps every register a call may pass arguments in (and rax, the vector count of a variadic call), with
   # the stack aligned to 16 bytes for the resolver, then jumps on to the function.

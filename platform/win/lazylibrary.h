@@ -4,8 +4,6 @@
 // thunk that asks the resolver below for the function, and then to the function itself.
 #pragma once
 
-#include <cstddef>
-
 namespace win {
 
 // Laid out as the generated stubs write it.
@@ -14,7 +12,6 @@ struct LazyLibrary {
     const char* const* names;  // a function's name by its slot
     void** slots;              // what each stub jumps to
     void* handle;              // the opened library, null until the first call
-    std::size_t count;         // functions, and slots
 };
 
 }  // namespace win
