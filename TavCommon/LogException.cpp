@@ -1,7 +1,5 @@
 #include "TavCommon/LogException.h"
 
-#include <log4cxx/spi/location/locationinfo.h>
-
 #include "general/IGeneral.h"
 #include "platform/text/text.h"
 
@@ -16,7 +14,7 @@ void LogException(const tavlog::LoggerPtr& logger, CException* exception, const 
         std::string entry =
             hasMessage ? "Exception: " + tavlog::to_Utf8(text::view(buffer)) + ", " + context.get_Text()
                        : "Exception in " + context.get_Text();
-        logger->info(entry, log4cxx::spi::LocationInfo("TavLogger", "TavLogger", "LogException", 0));
+        logger->write(tavlog::Level::Info, entry, "TavLogger", "LogException", 0);
     }
     if (general) general->release();
 }

@@ -24,7 +24,7 @@ void CComAggDelegate::final_Release() {
     if (logger->isDebugEnabled()) {
         std::ostringstream text;
         text << "Deleting obj 0x" << pointer_Text(inner_);
-        LOG4CXX_DEBUG(logger, text.str());
+        TAV_LOG_DEBUG(logger, text.str());
     }
     inner_->FinalRelease();
 }
@@ -36,7 +36,7 @@ HRESULT CComAggDelegate::QueryInterface(REFIID iid, void** out) {
         std::ostringstream text;
         text << "Querying interface " << com::to_String(iid) << " on obj 0x" << pointer_Text(inner_)
              << ", hr = " << static_cast<long>(hr);
-        LOG4CXX_DEBUG(logger, text.str());
+        TAV_LOG_DEBUG(logger, text.str());
     }
     return hr;
 }

@@ -25,7 +25,7 @@ namespace {
 void log_Scope(const char* method) {
     const auto& logger = controls::controls_Logger();
     if (logger->isDebugEnabled()) {
-        LOG4CXX_DEBUG(logger, CLogContext(method, __FILE__, __LINE__).get_Text());
+        TAV_LOG_DEBUG(logger, CLogContext(method, __FILE__, __LINE__).get_Text());
     }
 }
 
@@ -75,7 +75,7 @@ void CTavMenuButton::load_Menu() {
     if (logger->isDebugEnabled()) {
         std::ostringstream text;
         text << scope.get_Text() << " Displaying menu " << menuId_;
-        LOG4CXX_DEBUG(logger, text.str());
+        TAV_LOG_DEBUG(logger, text.str());
     }
     // The menu lies in the resources of the module that defines the button's class, else in the main
     // program's or this library's.

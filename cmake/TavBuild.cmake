@@ -157,10 +157,9 @@ endfunction()
 # One precompiled header for the whole project, built once for libraries (hidden visibility, -fPIC) and once
 # for test programs (GoogleTest, -fPIE); every target reuses one of the two instead of compiling its own. Only
 # headers whose meaning no per-target macro changes belong here.
-# The hosts link log4cxx, whose definitions (_REENTRANT, ...) every target sees through libplatform: the
-# compiler uses a precompiled header only where the definitions match.
-set(TAV_PCH_HEADERS <string> <string_view> <vector> <map> <memory> <mutex> <functional> <algorithm>
-  <log4cxx/logger.h>)
+# Every target sees log4cxx's definitions (_REENTRANT, ...) through libplatform: the compiler uses a
+# precompiled header only where the definitions match.
+set(TAV_PCH_HEADERS <string> <string_view> <vector> <map> <memory> <mutex> <functional> <algorithm>)
 
 if(TAV_PCH)
   find_package(PkgConfig REQUIRED)
@@ -318,10 +317,9 @@ function(tav_program name)
   if(TAV_SANITIZE OR TAV_TSAN)
     target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/platform/testing/sanitizer_options.cpp)
   else()
-    # log4cxx and libstdc++ look up thousands of their own symbols at start, each from the front of the
-    # loader's search list: first in that list, each search ends at once (a tenth of an empty file's open). The
-    # sanitizers' runtime must come first instead.
-    target_link_options(${name} PRIVATE "LINKER:--push-state,--no-as-needed,-llog4cxx,-lstdc++,--pop-state")
+    # libstdc++ looks up thousands of its own symbols at start, each from the front of the loader's search
+    # list: first in that list, each search ends at once. The sanitizers' runtime must come first instead.
+    target_link_options(${name} PRIVATE "LINKER:--push-state,--no-as-needed,-lstdc++,--pop-state")
   endif()
 endfunction()
 

@@ -8,12 +8,17 @@
 # The package's headers become the target's, and with PUBLIC those of what links it (its own headers include
 # them). A target that calls the library itself links the package as usual.
 
-function(_tav_lazy_stubs library out)
+# The name the loader finds a library by ("libcairo.so.2"), for a path the linker takes ("/usr/lib/libcairo.so").
+function(tav_lazy_soname out library)
   execute_process(COMMAND ${CMAKE_OBJDUMP} -p ${library} OUTPUT_VARIABLE dynamic RESULT_VARIABLE failed)
   if(failed OR NOT dynamic MATCHES "SONAME +([^\n ]+)")
     message(FATAL_ERROR "${library}: no shared-object name")
   endif()
-  set(soname ${CMAKE_MATCH_1})
+  set(${out} ${CMAKE_MATCH_1} PARENT_SCOPE)
+endfunction()
+
+function(_tav_lazy_stubs library out)
+  tav_lazy_soname(soname ${library})
   execute_process(COMMAND ${CMAKE_NM} -D --defined-only -P ${library} OUTPUT_VARIABLE symbols RESULT_VARIABLE failed)
   if(failed)
     message(FATAL_ERROR "${library}: its symbols cannot be listed")
@@ -21,9 +26,10 @@ function(_tav_lazy_stubs library out)
   string(REPLACE "\n" ";" lines "${symbols}")
   set(names)
   foreach(line IN LISTS lines)
-    # "name type value size"; T and W are functions, i an indirect function. A name@VERSION that is not the
-    # default version is an old one, which the headers no longer declare.
-    if(line MATCHES "^([A-Za-z_][A-Za-z0-9_]*)(@@[^ ]+)? [TWi] ")
+    # "name type value size"; T is a function, i an indirect function. A name@VERSION that is not the default
+    # version is an old one, which the headers no longer declare. A weak function (W) is an inline or template
+    # function of C++ that every user compiles a copy of: a stub would take the place of that copy.
+    if(line MATCHES "^([A-Za-z_][A-Za-z0-9_]*)(@@[^ ]+)? [Ti] ")
       list(APPEND names ${CMAKE_MATCH_1})
     endif()
   endforeach()

@@ -442,7 +442,7 @@ void CStatusWindow::move_Lines(CStatusItem& item) {
         if (view_) {
             view_->append_Line(item.controls[1], line);
         } else {
-            LOG4CXX_INFO(logger(), tavlog::to_Utf8(line));
+            TAV_LOG_INFO(logger(), tavlog::to_Utf8(line));
         }
     }
     item.pending->reset();

@@ -78,7 +78,7 @@ public:
 private:
     void take_Version(std::u16string_view version) {
         const bool info = get_Logger()->isInfoEnabled();
-        if (info) LOG4CXX_INFO(get_Logger(), "Java Version: " << tavlog::to_Utf8(version));
+        if (info) TAV_LOG_INFO(get_Logger(), "Java Version: " << tavlog::to_Utf8(version));
         int numbers[4] = {};
         std::size_t start = 0;
         for (int& number : numbers) {
@@ -89,7 +89,7 @@ private:
             start = end + 1;
         }
         if (info)
-            LOG4CXX_INFO(get_Logger(), "Major: " << numbers[0] << ", minor: " << numbers[1] << ", feature: "
+            TAV_LOG_INFO(get_Logger(), "Major: " << numbers[0] << ", minor: " << numbers[1] << ", feature: "
                                                  << numbers[2] << ", maintenance: " << numbers[3]);
         major_ = numbers[0];
         minor_ = numbers[1];

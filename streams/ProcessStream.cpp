@@ -34,12 +34,12 @@ public:
                 }}) {
         sideBuffer_.reset(new (std::nothrow) BYTE[bufferSize_]);
         if (!sideBuffer_) throw E_OUTOFMEMORY;
-        if (info_Enabled()) LOG4CXX_INFO(get_Logger(), "Constructor " << instanceNo_);
+        if (info_Enabled()) TAV_LOG_INFO(get_Logger(), "Constructor " << instanceNo_);
     }
 
     ~CProcessStream() override {
         stop(true);
-        if (info_Enabled()) LOG4CXX_INFO(get_Logger(), "Destructor " << instanceNo_);
+        if (info_Enabled()) TAV_LOG_INFO(get_Logger(), "Destructor " << instanceNo_);
     }
 
     HRESULT Write(const void* buffer, ULONG count, ULONG* written) override;
@@ -86,13 +86,13 @@ HRESULT CProcessStream::create_Process(PROCESS_INFORMATION& information, CChildP
     if (!start_Child(commandLine_, start, pipes, information)) {
         if (info_Enabled()) {
             CLogLastError reason;
-            LOG4CXX_INFO(get_Logger(), "Process failed to start: " << tavlog::to_Utf8(commandLine_)
+            TAV_LOG_INFO(get_Logger(), "Process failed to start: " << tavlog::to_Utf8(commandLine_)
                                                                    << ", reason: " << reason.get_Text());
         }
         return E_FAIL;
     }
     if (info_Enabled())
-        LOG4CXX_INFO(get_Logger(),
+        TAV_LOG_INFO(get_Logger(),
                      "Process started " << instanceNo_ << ": " << tavlog::to_Utf8(commandLine_));
     return S_OK;
 }
@@ -209,7 +209,7 @@ void CProcessStream::stop(bool givingUp) {
     else
         pump_.finish();
     end_Run();
-    if (info_Enabled()) LOG4CXX_INFO(get_Logger(), "Process terminated " << instanceNo_);
+    if (info_Enabled()) TAV_LOG_INFO(get_Logger(), "Process terminated " << instanceNo_);
 }
 
 HRESULT CProcessStream::reset_Stream(IStream* target) {

@@ -17,7 +17,7 @@ void log_Failed(tavlog::SourceLocation where) {
 }
 
 void log_Error(const std::string& message) {
-    LOG4CXX_ERROR(get_Logger(), message);
+    TAV_LOG_ERROR(get_Logger(), message);
 }
 
 HRESULT log_Failure(const char* method, const char* file, int line, HRESULT hr) {

@@ -50,7 +50,7 @@ public:
     }
 
     HRESULT Write(const void* buffer, ULONG count, ULONG* written) override {
-        if (get_Logger()->isInfoEnabled()) LOG4CXX_INFO(get_Logger(), "CXsltProcStream::Write " << count);
+        if (get_Logger()->isInfoEnabled()) TAV_LOG_INFO(get_Logger(), "CXsltProcStream::Write " << count);
         return CFilterStream::Write(buffer, count, written);
     }
 

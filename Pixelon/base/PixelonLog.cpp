@@ -16,7 +16,7 @@ std::string entry(const char* source, const std::string& text, const tavlog::Sou
 }  // namespace
 
 void log_Error(const char* source, const std::string& text, tavlog::SourceLocation where) {
-    LOG4CXX_ERROR(get_Logger(), entry(source, text, where));
+    TAV_LOG_ERROR(get_Logger(), entry(source, text, where));
 }
 
 bool notes_Enabled() {
@@ -24,7 +24,7 @@ bool notes_Enabled() {
 }
 
 void write_Note(const char* source, const std::string& text, tavlog::SourceLocation where) {
-    LOG4CXX_INFO(get_Logger(), entry(source, text, where));
+    TAV_LOG_INFO(get_Logger(), entry(source, text, where));
 }
 
 std::string narrow(const char16_t* text) {

@@ -1,7 +1,5 @@
 #include "Pixelon/services/FilterManagers.h"
 
-#include <log4cxx/logger.h>
-
 #include <cstdio>
 #include <iterator>
 #include <optional>
@@ -54,7 +52,7 @@ void log_Warning(const char* method, HRESULT hr, const char16_t* path,
     if (!logger->isWarnEnabled()) return;
     char code[16];
     std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(hr));
-    LOG4CXX_WARN(logger, CLogContext(where, MANAGER_LOG_SOURCE).get_Text() + ": " + method +
+    TAV_LOG_WARN(logger, CLogContext(where, MANAGER_LOG_SOURCE).get_Text() + ": " + method +
                              " failed, result " + code + ", path \"" + narrow(path) + "\".");
 }
 

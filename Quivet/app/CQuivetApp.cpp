@@ -50,7 +50,7 @@ std::string local_Time() {
 // The handler that wx calls on a failed assertion: logged, and the program goes on.
 void on_Assert(const wxString& file, int line, const wxString& function, const wxString& condition,
                const wxString& message) {
-    LOG4CXX_WARN(doc_Logger(), "Assertion " << condition.utf8_string() << " failed in "
+    TAV_LOG_WARN(doc_Logger(), "Assertion " << condition.utf8_string() << " failed in "
                                             << function.utf8_string() << " (" << file.utf8_string() << ":"
                                             << line << "): " << message.utf8_string());
 }
@@ -85,7 +85,7 @@ bool CQuivetApp::OnInit() {
     SetExitOnFrameDelete(true);
     wxSetAssertHandler(&on_Assert);
     OleInitialize(nullptr);
-    LOG4CXX_INFO(doc_Logger(), "Application startup: " << local_Time());
+    TAV_LOG_INFO(doc_Logger(), "Application startup: " << local_Time());
 
     context_ = std::make_unique<CAppContext>();
     set_AppContext(context_.get());
@@ -98,13 +98,13 @@ bool CQuivetApp::OnInit() {
 
     // The background transfers are the layer's download service, which every build has.
     state_.transfers = true;
-    LOG4CXX_INFO(doc_Logger(), "Background Intelligent Transfer Service: " << (state_.transfers ? 1 : 0));
+    TAV_LOG_INFO(doc_Logger(), "Background Intelligent Transfer Service: " << (state_.transfers ? 1 : 0));
 
     const std::u16string root =
         make_RegistryRoot(product, load_String(kVersion), com::to_U16String(kDocumentClassId));
     const std::u16string key = profile_Key(root);
     if (!key.empty()) {
-        LOG4CXX_INFO(doc_Logger(), "Registry root: " << text::to_Utf8(key));
+        TAV_LOG_INFO(doc_Logger(), "Registry root: " << text::to_Utf8(key));
         registry::set_ProfileRoot(key.c_str(), product.c_str());
     }
 
@@ -118,7 +118,7 @@ bool CQuivetApp::OnInit() {
     auto* frame = new CMainFrame(documents_.get(), GetAppDisplayName());
     SetTopWindow(frame);
     if (!frame->create_Frame()) {
-        LOG4CXX_ERROR(doc_Logger(), "The main window could not be created");
+        TAV_LOG_ERROR(doc_Logger(), "The main window could not be created");
         return false;
     }
 
@@ -173,7 +173,7 @@ wxString CQuivetApp::command_LineFile() const {
 bool CQuivetApp::open_CommandLine() {
     if (const wxString server = server_Switch(); !server.empty()) {
         // There is no component server to start: the request is logged and the program ends.
-        LOG4CXX_WARN(doc_Logger(),
+        TAV_LOG_WARN(doc_Logger(),
                      "Started as component server (" << server.utf8_string() << "): not available, exiting");
         embedded_ = true;
         return false;
@@ -185,7 +185,7 @@ bool CQuivetApp::open_CommandLine() {
     const bool opened = documents_->CreateDocument(file, wxDOC_SILENT) != nullptr;
     // A read ahead that no document took (the open failed before it) ends here.
     documents_->read_Ahead().take(wxString());
-    if (!opened) LOG4CXX_WARN(doc_Logger(), "Started without a document: " << file.utf8_string());
+    if (!opened) TAV_LOG_WARN(doc_Logger(), "Started without a document: " << file.utf8_string());
     return true;
 }
 
@@ -237,7 +237,7 @@ int CQuivetApp::OnExit() {
     // through posted calls, which run here too.
     DeletePendingObjects();
     ProcessPendingEvents();
-    LOG4CXX_INFO(doc_Logger(), "Application shutdown: " << local_Time());
+    TAV_LOG_INFO(doc_Logger(), "Application shutdown: " << local_Time());
     updates_.release();
     if (!embedded_) store_Skin(state_.skin);
     get_Services().set_Frame(nullptr);

@@ -40,7 +40,7 @@ bool CUpdateWatch::check_Updates() {
         if (FAILED(hr)) {
             // No further checks in this run.
             state_.transfers = false;
-            LOG4CXX_INFO(doc_Logger(), "Update check not available: " << CLogLastError(hr).get_Text());
+            TAV_LOG_INFO(doc_Logger(), "Update check not available: " << CLogLastError(hr).get_Text());
             return false;
         }
     }

@@ -74,7 +74,7 @@ HRESULT CDocInnerFrame::OnDeleteImage(IUnknown* image, IUnknown*) {
 
 // A structural edit changes the file: without the mark, quitting would drop it without a question.
 HRESULT CDocInnerFrame::log_Change(const std::string& line) {
-    LOG4CXX_INFO(doc_Logger(), line);
+    TAV_LOG_INFO(doc_Logger(), line);
     if (document_ && !document_->IsModified()) document_->set_Modified(TRUE);
     return S_OK;
 }

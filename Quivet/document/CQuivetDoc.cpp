@@ -326,7 +326,7 @@ bool CQuivetDoc::report_SaveFailure(const std::u16string& path, const std::u16st
 
 bool CQuivetDoc::OnOpenDocument(const wxString& file) {
     const std::u16string path = to_U16(file);
-    LOG4CXX_INFO(doc_Logger(), "Opening data file: " << file.utf8_string());
+    TAV_LOG_INFO(doc_Logger(), "Opening data file: " << file.utf8_string());
     // The framework's step opens the file for reading; a file that cannot be read is reported as any
     // failed open.
     if (!wxFileName::IsFileReadable(file)) {
@@ -366,7 +366,7 @@ bool CQuivetDoc::OnOpenDocument(const wxString& file) {
 
 bool CQuivetDoc::OnSaveDocument(const wxString& file) {
     const std::u16string path = to_U16(file);
-    LOG4CXX_INFO(doc_Logger(), "Saving data file: " << file.utf8_string());
+    TAV_LOG_INFO(doc_Logger(), "Saving data file: " << file.utf8_string());
     // A read-only file or folder is never replaced: the user marked it so.
     if (const std::u16string obstacle = save_Obstacle(path); !obstacle.empty()) {
         log_Failure("CQuivetDoc::OnSaveDocument", E_ACCESSDENIED);

@@ -135,7 +135,7 @@ int toolbar_Row(size_t index) {
 void load_ControlLibrary() {
     if (ui::ControlClasses::instance().find(kPanelnubClsid)) return;
     static HMODULE library = LoadLibraryW(u"Panelnub.dll");
-    if (!library) LOG4CXX_WARN(doc_Logger(), "The Panelnub control library is missing: the bars stay empty");
+    if (!library) TAV_LOG_WARN(doc_Logger(), "The Panelnub control library is missing: the bars stay empty");
 }
 
 }  // namespace

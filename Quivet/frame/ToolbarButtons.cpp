@@ -35,7 +35,7 @@ wxString text_Of(UINT command) {
 
 // An empty image of the button size, for a button its strip is too short for (logged).
 wxBitmap missing_Image(int resourceId, int command, int width, int height) {
-    LOG4CXX_WARN(doc_Logger(), "Toolbar " << resourceId << " has no image for command " << command);
+    TAV_LOG_WARN(doc_Logger(), "Toolbar " << resourceId << " has no image for command " << command);
     wxImage blank(width, height);
     blank.InitAlpha();
     std::fill_n(blank.GetAlpha(), width * height, 0);

@@ -130,7 +130,7 @@ std::optional<std::u16string> fill_DownloadPage(std::u16string_view pageTemplate
 bool update_DownloadPage(const UploadRecord& record, const FailureReport& report, std::time_t now) {
     bool done = true;
     const auto fail = [&](const std::string& reason) {
-        LOG4CXX_ERROR(logger, reason);
+        TAV_LOG_ERROR(logger, reason);
         if (report) report(reason);
         done = false;
     };

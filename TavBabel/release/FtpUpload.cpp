@@ -42,7 +42,7 @@ bool upload_File(const UploadAccount& account, std::u16string_view remotePath,
     const std::string what = "The upload of " + text::to_Utf8(localPath) + " to " +
                              text::to_Utf8(remotePath) + " on " + text::to_Utf8(account.server) + " failed: ";
     const auto fail = [&](const std::string& reason) {
-        LOG4CXX_ERROR(logger, what << reason);
+        TAV_LOG_ERROR(logger, what << reason);
         if (report) report(what + reason);
         return false;
     };

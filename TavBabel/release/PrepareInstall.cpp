@@ -40,7 +40,7 @@ bool copy_File(const std::u16string& source, const std::u16string& target) {
         !std::filesystem::copy_file(win::to_NativePath(source), win::to_NativePath(write.temp_Path()),
                                     std::filesystem::copy_options::overwrite_existing, error) ||
         !write.commit()) {
-        LOG4CXX_ERROR(logger, "cannot copy " << text::to_Utf8(source) << " to " << text::to_Utf8(target));
+        TAV_LOG_ERROR(logger, "cannot copy " << text::to_Utf8(source) << " to " << text::to_Utf8(target));
         return false;
     }
     return true;
@@ -54,14 +54,14 @@ const DistributionPartner& distribution_Partner(int index) {
 
 bool prepare_Install(const std::u16string& releaseFolder, int partner) {
     if (partner < 0 || partner >= kPartnerCount) {
-        LOG4CXX_ERROR(logger, "there is no distribution partner " << partner);
+        TAV_LOG_ERROR(logger, "there is no distribution partner " << partner);
         return false;
     }
     const std::u16string contact = kSourceData + std::u16string(kPartners[partner].contact);
     const std::u16string shortcut = kPartners[partner].shortcut;
     for (const std::u16string& input : {contact, shortcut, std::u16string(kHelpProject)}) {
         if (!is_File(input)) {
-            LOG4CXX_ERROR(logger, "the release cannot be prepared: " << text::to_Utf8(full_Path(input))
+            TAV_LOG_ERROR(logger, "the release cannot be prepared: " << text::to_Utf8(full_Path(input))
                                                                      << " is missing");
             return false;
         }
@@ -71,7 +71,7 @@ bool prepare_Install(const std::u16string& releaseFolder, int partner) {
     // The help compiler's exit code tells nothing: the HTML Help Workshop's answers 1 for success.
     const std::u16string compiler = full_Path(kHelpCompiler);
     if (!run_Program(compiler, {full_Path(kHelpProject)})) {
-        LOG4CXX_ERROR(logger, "the HTML Help compiler cannot be run: " << text::to_Utf8(compiler));
+        TAV_LOG_ERROR(logger, "the HTML Help compiler cannot be run: " << text::to_Utf8(compiler));
         return false;
     }
     return true;

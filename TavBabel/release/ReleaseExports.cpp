@@ -77,7 +77,7 @@ extern "C" TAV_EXPORT bool MakeInstallW(unsigned languageMask, unsigned flags) {
         std::error_code error;
         fs::current_path(folder, error);
         if (error) {
-            LOG4CXX_ERROR(release::logger,
+            TAV_LOG_ERROR(release::logger,
                           "cannot enter the release folder " << folder.string() << ": " << error.message());
             continue;
         }
@@ -119,7 +119,7 @@ extern "C" TAV_EXPORT bool RemoteInstallW(LPCWSTR remoteFolder, unsigned) {
     std::string reason;
     const std::optional<release::UploadAccount> account = release::load_UploadAccount(&reason);
     if (!account) {
-        LOG4CXX_ERROR(release::logger, reason);
+        TAV_LOG_ERROR(release::logger, reason);
         show_Failure(reason);
         return false;
     }

@@ -21,7 +21,7 @@ bool remote_Install(const std::u16string& releaseRoot, std::u16string_view remot
                     const std::u16string& packageName, const UploadAccount& account,
                     const FailureReport& report) {
     const auto fail = [&](const std::string& reason) {
-        LOG4CXX_ERROR(logger, reason);
+        TAV_LOG_ERROR(logger, reason);
         if (report) report(reason);
         return false;
     };

@@ -205,7 +205,7 @@ void CInnoInstall::Write(std::u16string& out) {
     if (!install.empty()) {
         std::error_code error;
         fs::create_directories(fs::path(text::to_Utf8(outputFolder)), error);
-        if (error) LOG4CXX_ERROR(logger, "cannot create the output folder: " << error.message());
+        if (error) TAV_LOG_ERROR(logger, "cannot create the output folder: " << error.message());
     }
     const std::u16string today = today_.empty() ? today_Text() : today_;
     const std::u16string program = main_Program();
@@ -441,7 +441,7 @@ bool CInnoInstall::save_Script(const fs::path& scriptPath) {
     std::ofstream file(scriptPath, std::ios::binary | std::ios::trunc);
     if (bytes && file) file.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
     if (!bytes || !file.flush()) {
-        LOG4CXX_ERROR(logger, "cannot write the setup script " << scriptPath.string());
+        TAV_LOG_ERROR(logger, "cannot write the setup script " << scriptPath.string());
         return false;
     }
     return true;

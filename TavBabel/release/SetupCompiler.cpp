@@ -18,7 +18,7 @@ bool CInnoInstall::compile(const std::filesystem::path& scriptPath) {
     if (!compiler.empty() && compiler.back() != u'\\' && compiler.back() != u'/') compiler += u'/';
     compiler += u"iscc.exe";
     if (length == 0 || length >= MAX_PATH || !PathFileExistsW(compiler.c_str())) {
-        LOG4CXX_ERROR(logger,
+        TAV_LOG_ERROR(logger,
                       "the setup compiler is missing: " << tavlog::to_Utf8(kCompilerFolder) << "iscc.exe");
         return false;
     }
@@ -26,11 +26,11 @@ bool CInnoInstall::compile(const std::filesystem::path& scriptPath) {
     const std::optional<std::uint32_t> exitCode =
         run_Program(compiler, {full_Path(text::from_Utf8(scriptPath.string()))});
     if (!exitCode) {
-        LOG4CXX_ERROR(logger, "the setup compiler cannot be started: " << text::to_Utf8(compiler));
+        TAV_LOG_ERROR(logger, "the setup compiler cannot be started: " << text::to_Utf8(compiler));
         return false;
     }
     if (*exitCode != 0) {
-        LOG4CXX_ERROR(logger, "the setup compiler failed with exit code " << *exitCode);
+        TAV_LOG_ERROR(logger, "the setup compiler failed with exit code " << *exitCode);
         return false;
     }
     return true;

@@ -238,7 +238,7 @@ protected:
     // The password the account uses.
     std::string password = kPassword;
     bool capturing_ = false;
-    tavlog::LoggerPtr log_ = log4cxx::Logger::getRootLogger();
+    log4cxx::LoggerPtr log_ = tavtest::root_Logger();
     log4cxx::LevelPtr oldLevel_;
     std::shared_ptr<tavtest::CapturingAppender> appender_ = std::make_shared<tavtest::CapturingAppender>();
 };

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <log4cxx/appenderskeleton.h>
+#include <log4cxx/logger.h>
 #include <log4cxx/spi/loggingevent.h>
 
 #include <mutex>
@@ -44,14 +45,14 @@ class LogCapture {
 public:
     explicit LogCapture(const char* name, const log4cxx::LevelPtr& level = log4cxx::Level::getTrace())
         : logger_(tavlog::get_Logger(name)), appender_(std::make_shared<CapturingAppender>()) {
-        logger_->setAdditivity(false);
-        logger_->setLevel(level);
-        logger_->addAppender(appender_);
+        logger_->get_Log4cxx()->setAdditivity(false);
+        logger_->get_Log4cxx()->setLevel(level);
+        logger_->get_Log4cxx()->addAppender(appender_);
     }
     ~LogCapture() {
-        logger_->removeAppender(appender_);
-        logger_->setLevel(log4cxx::LevelPtr());
-        logger_->setAdditivity(true);
+        logger_->get_Log4cxx()->removeAppender(appender_);
+        logger_->get_Log4cxx()->setLevel(log4cxx::LevelPtr());
+        logger_->get_Log4cxx()->setAdditivity(true);
     }
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;

@@ -141,7 +141,7 @@ TEST_F(ComAggDelegateTest, QueriesGoToTheInnerPartAndAreLogged) {
 }
 
 TEST_F(ComAggDelegateTest, NothingIsComposedWithoutDebugOutput) {
-    logger_->setLevel(log4cxx::Level::getInfo());
+    log4cxx().setLevel(log4cxx::Level::getInfo());
     delegate_.AddRef();
     delegate_.Release();
     EXPECT_TRUE(events().empty());

@@ -544,7 +544,7 @@ public:
 TEST(PrintSetupFailures, AFailureInsideAMessageIsLoggedAndGoesNoFurther) {
     const tavlog::LoggerPtr logger = tavlog::get_Logger("com.morav.qx.controls");
     auto appender = std::make_shared<tavtest::CapturingAppender>();
-    logger->addAppender(appender);
+    logger->get_Log4cxx()->addAppender(appender);
     auto* frame = new wxFrame(nullptr, wxID_ANY, "print setup", wxDefaultPosition, wxSize(700, 500));
     {
         ComPtr<IPrintDevice> printer;
@@ -568,7 +568,7 @@ TEST(PrintSetupFailures, AFailureInsideAMessageIsLoggedAndGoesNoFurther) {
     }
     frame->Destroy();
     ui::testing::pump();
-    logger->removeAppender(appender);
+    logger->get_Log4cxx()->removeAppender(appender);
     std::vector<std::string> failures;
     for (const auto& event : appender->events())
         if (event.level == "ERROR") failures.push_back(event.message);

@@ -9,15 +9,15 @@ const tavlog::LoggerPtr& graphics_Logger() {
 
 void log_LastError(const char* method) {
     const CLogLastError error;
-    LOG4CXX_ERROR(graphics_Logger(), std::string(method) + " failed, reason: " + error.get_Text());
+    TAV_LOG_ERROR(graphics_Logger(), std::string(method) + " failed, reason: " + error.get_Text());
 }
 
 void log_Error(const std::string& text) {
-    LOG4CXX_ERROR(graphics_Logger(), text);
+    TAV_LOG_ERROR(graphics_Logger(), text);
 }
 
 void log_Debug(const std::string& text) {
-    LOG4CXX_DEBUG(graphics_Logger(), text);
+    TAV_LOG_DEBUG(graphics_Logger(), text);
 }
 
 }  // namespace TavGraph

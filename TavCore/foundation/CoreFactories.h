@@ -18,7 +18,7 @@ struct IImageManager;
 struct IIndexManager;
 struct IUriResolver;
 
-namespace log4cxx {
+namespace tavlog {
 class Logger;
 }
 
@@ -44,7 +44,7 @@ HRESULT new_UriResolver(IAttachments** out, const std::vector<std::u16string>& p
 HRESULT new_UriResolverAttachments(IAttachments** out, IUnknown* object, const char16_t* basePath);
 
 // The logger "com.morav.qx.core", looked up once.
-log4cxx::Logger* get_CoreLogger();
+tavlog::Logger* get_CoreLogger();
 // The level, a blank, the tag and a blank: the start of a GEDCOM line.
 void write_GedcomLineStart(std::basic_ostream<char16_t>& stream, const char16_t* tag, LONG level);
 // Whether two interface pointers belong to one object; false when either is null.

@@ -1,12 +1,10 @@
 // The small helpers of the core library: its logger, the start of a GEDCOM line and object identity.
-#include <log4cxx/logger.h>
-
 #include "TavCore/foundation/CoreFactories.h"
 #include "TavCore/foundation/module/CoreLog.h"
 #include "platform/com/ComPtr.h"
 
-log4cxx::Logger* get_CoreLogger() {
-    return core::get_Logger().get();
+tavlog::LoggerPtr get_CoreLogger() {
+    return core::get_Logger();
 }
 
 void write_GedcomLineStart(std::basic_ostream<char16_t>& stream, const char16_t* tag, LONG level) {

@@ -64,7 +64,7 @@ ComPtr<IFtpTransfer> CFtpSite::ftp_Service() {
     ComPtr<IUnknown> options;
     ComPtr<IFtpTransfer> ftp;
     if (FAILED(CCoreModule::get().create_Options(0, &options)) || !options || FAILED(options.As(&ftp))) {
-        LOG4CXX_ERROR(get_HtmlLogger(), "The options library's FTP service is missing");
+        TAV_LOG_ERROR(get_HtmlLogger(), "The options library's FTP service is missing");
         return nullptr;
     }
     return ftp;
@@ -180,7 +180,7 @@ bool CFtpSite::save_Settings(IProperties* store) {
     store->write_String(kLoginKey, login_.c_str());
     store->write_String(kPasswordKey, u"");
     if (!password_.empty() && !secret::store_Password(host_, login_, password_))
-        LOG4CXX_ERROR(get_HtmlLogger(), "The FTP password could not be kept");
+        TAV_LOG_ERROR(get_HtmlLogger(), "The FTP password could not be kept");
     return store->pop_Section();
 }
 
@@ -189,7 +189,7 @@ bool CFtpSite::Configure(HWND parent, IUnknown*, LONG_PTR) {
     ComPtr<IUnknown> made;
     ComPtr<IOptions> options;
     if (FAILED(CCoreModule::get().create_Options(0, &made)) || !made || FAILED(made.As(&options))) {
-        LOG4CXX_INFO(get_HtmlLogger(), "The FTP settings dialog is not available; taken as cancelled");
+        TAV_LOG_INFO(get_HtmlLogger(), "The FTP settings dialog is not available; taken as cancelled");
         return false;
     }
     return SUCCEEDED(options->edit_FtpSite(parent, this));

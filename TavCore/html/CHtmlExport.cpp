@@ -36,7 +36,7 @@ const CFileFilter kTargetFilters[] = {{4416, u"*.html;*.htm", &kHtmlClass},
 // Makes the folders of the target path; false (logged) when that fails.
 bool make_TargetPath(const std::u16string& target) {
     if (general().make_Path(target.c_str())) return true;
-    LOG4CXX_ERROR(get_HtmlLogger(), "Could not create the target directory: " << tavlog::to_Utf8(target));
+    TAV_LOG_ERROR(get_HtmlLogger(), "Could not create the target directory: " << tavlog::to_Utf8(target));
     return false;
 }
 

@@ -60,7 +60,7 @@ public:
         put();
         flush();
         const bool written = stream_ && !failed_;
-        if (!stream_) LOG4CXX_ERROR(get_HtmlLogger(), "cannot write " << tavlog::to_Utf8(path_));
+        if (!stream_) TAV_LOG_ERROR(get_HtmlLogger(), "cannot write " << tavlog::to_Utf8(path_));
         stream_ = nullptr;
         return written;
     }

@@ -33,11 +33,11 @@ constexpr int kBounds[][2] = {{0, 0}, {256, 256}, {150, 30}};
 bool save_Picture(const std::u16string& path, CHtmlProject& project, pixelon::CRgbImg& picture) {
     const std::u16string full = project.destination() + path;
     if (!project.make_FolderOf(full)) {
-        LOG4CXX_ERROR(get_HtmlLogger(), "Path could not be created: " << tavlog::to_Utf8(full));
+        TAV_LOG_ERROR(get_HtmlLogger(), "Path could not be created: " << tavlog::to_Utf8(full));
         return false;
     }
     if (!picture.write_File(full.c_str())) {
-        LOG4CXX_ERROR(get_HtmlLogger(), "Image could not be written: " << tavlog::to_Utf8(full));
+        TAV_LOG_ERROR(get_HtmlLogger(), "Image could not be written: " << tavlog::to_Utf8(full));
         return false;
     }
     project.add_File(path);
@@ -113,12 +113,12 @@ bool CHtmlImageSet::WritePictures(CHtmlProject& project) {
         const std::u16string& source = sources_[static_cast<std::size_t>(i)];
         if (source.empty() || !general().file_Exists(source.c_str())) {
             if (!source.empty())
-                LOG4CXX_ERROR(get_HtmlLogger(), "Image does not exist: " << tavlog::to_Utf8(source));
+                TAV_LOG_ERROR(get_HtmlLogger(), "Image does not exist: " << tavlog::to_Utf8(source));
             continue;
         }
         pixelon::RgbImgPtr picture = pixelon::new_RgbImg();
         if (!picture || !picture->read_File(source.c_str())) {
-            LOG4CXX_ERROR(get_HtmlLogger(), "Image could not be read: " << tavlog::to_Utf8(source));
+            TAV_LOG_ERROR(get_HtmlLogger(), "Image could not be read: " << tavlog::to_Utf8(source));
             continue;
         }
         for (int size : {kPreview, kThumb}) {

@@ -157,10 +157,10 @@ std::u16string person_Folder(LONG id) {
 
 bool CHtmlPerson::Write(const std::u16string& fileName, CHtmlProject& project) {
     if (!project.check_Person(person_)) {
-        LOG4CXX_INFO(get_HtmlLogger(), "Skipping person: " << (person_ ? person_->id() : 0));
+        TAV_LOG_INFO(get_HtmlLogger(), "Skipping person: " << (person_ ? person_->id() : 0));
         return true;
     }
-    LOG4CXX_INFO(get_HtmlLogger(), "Exporting person: " << person_->id());
+    TAV_LOG_INFO(get_HtmlLogger(), "Exporting person: " << person_->id());
     CHtmlWriter writer(fileName.c_str(), &project);
     const std::u16string style = writer.RelativePath(CHtmlProject::get_StyleSheetName());
     writer.Head(person_->display_Text().c_str(), style.c_str()).Body();

@@ -12,7 +12,7 @@
 namespace core {
 
 CHtmlProject& CHtmlPersonList::Write(CHtmlProject& project) {
-    LOG4CXX_INFO(get_HtmlLogger(), "Exporting persons: " << persons_.size());
+    TAV_LOG_INFO(get_HtmlLogger(), "Exporting persons: " << persons_.size());
     CProgress progress(project.progress());
     progress.SetAction(4377);
     CProgressRange range(project.progress(), static_cast<ULONG>(persons_.size()), 4113);

@@ -71,7 +71,7 @@ std::u16string CHtmlProject::get_IconFile(IUnknown* object) {
     std::u16string name = get_IconPath(id);
     if (FAILED(write_IconPicture(object, destination() + name, kIconSize))) {
         // Remembered as none, so that the objects sharing the id are not tried and logged again.
-        LOG4CXX_ERROR(get_HtmlLogger(), "Icon could not be written: " << tavlog::to_Utf8(name));
+        TAV_LOG_ERROR(get_HtmlLogger(), "Icon could not be written: " << tavlog::to_Utf8(name));
         name.clear();
     }
     add_File(name);

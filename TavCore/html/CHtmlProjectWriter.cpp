@@ -159,7 +159,7 @@ bool CHtmlProjectWriter::Write() {
         // files are incomplete is not compiled into a help file that would silently miss entries.
         const std::u16string helpFile = folder + name + u".chm";
         if (!project_.help().write_HelpProject(folder, name, options.get_Title(), project_.files()))
-            LOG4CXX_ERROR(get_HtmlLogger(), "the help project is incomplete; no help file is compiled");
+            TAV_LOG_ERROR(get_HtmlLogger(), "the help project is incomplete; no help file is compiled");
         else if (compile_Help(folder + name + u".hhp", helpFile) && options.get_ShowChm())
             show_Help(helpFile);
     }
@@ -189,7 +189,7 @@ void CHtmlProjectWriter::prepare() {
     if (FAILED(create_ResourceZipFactory(reinterpret_cast<HMODULE>(-1), nullptr, &factory)) ||
         FAILED(factory->open_Archive(MAKEINTRESOURCEW(kImagesResource), nullptr, &archive)) ||
         FAILED(archive->get_Files(&files))) {
-        LOG4CXX_ERROR(get_HtmlLogger(), "the images archive cannot be unpacked");
+        TAV_LOG_ERROR(get_HtmlLogger(), "the images archive cannot be unpacked");
         return;
     }
     int count = 0;

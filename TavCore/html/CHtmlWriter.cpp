@@ -130,7 +130,7 @@ void CHtmlWriter::close() {
     if (!stream_) return;
     EndAll();
     flush();
-    if (failed_) LOG4CXX_ERROR(get_HtmlLogger(), "writing " << tavlog::to_Utf8(fileName_) << " failed");
+    if (failed_) TAV_LOG_ERROR(get_HtmlLogger(), "writing " << tavlog::to_Utf8(fileName_) << " failed");
     stream_ = nullptr;
 }
 
@@ -147,7 +147,7 @@ void CHtmlWriter::Open(const char16_t* fileName) {
     else
         general().make_Path(path.c_str());
     if (FAILED(create_PageFileStream(&stream_, path.c_str()))) {
-        LOG4CXX_ERROR(get_HtmlLogger(), "cannot create " << tavlog::to_Utf8(path));
+        TAV_LOG_ERROR(get_HtmlLogger(), "cannot create " << tavlog::to_Utf8(path));
         stream_ = nullptr;
         return;
     }

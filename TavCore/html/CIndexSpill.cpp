@@ -36,7 +36,7 @@ bool CIndexSpill::open() {
     if (!file_) {
         DeleteFileW(path);
         failed_ = true;
-        LOG4CXX_ERROR(get_HtmlLogger(), "no temporary file for the help project's index entries");
+        TAV_LOG_ERROR(get_HtmlLogger(), "no temporary file for the help project's index entries");
     }
     return !failed_;
 }
@@ -50,7 +50,7 @@ bool CIndexSpill::flush() {
     if (failed_ || !SetFilePointerEx(file_.get(), end, nullptr, FILE_BEGIN) ||
         !WriteFile(file_.get(), pending_.data(), static_cast<DWORD>(pending_.size()), &written, nullptr) ||
         written != pending_.size()) {
-        if (!failed_) LOG4CXX_ERROR(get_HtmlLogger(), "the help project's index entries cannot be written");
+        if (!failed_) TAV_LOG_ERROR(get_HtmlLogger(), "the help project's index entries cannot be written");
         failed_ = true;
     }
     written_ += pending_.size();

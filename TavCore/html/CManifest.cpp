@@ -388,7 +388,7 @@ bool CManifest::read_Archive(const std::u16string& archivePath) {
     hooks.maxBytes = kMaxArchiveBytes;
     UnzipResult result;
     if (FAILED(unzip_Archive(archivePath.c_str(), folder.get_Path().c_str(), &result, hooks))) {
-        LOG4CXX_INFO(get_HtmlLogger(),
+        TAV_LOG_INFO(get_HtmlLogger(),
                      "The old upload manifest cannot be read: " << tavlog::to_Utf8(archivePath));
         return false;
     }

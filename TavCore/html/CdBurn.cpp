@@ -65,7 +65,7 @@ HRESULT burn_Files(HWND, const std::u16string& sourceFolder, const std::vector<s
                    IProgressSrc* progress) {
     const std::u16string staging = get_BurnFolder();
     if (staging.empty()) {
-        LOG4CXX_ERROR(get_HtmlLogger(), "The folder for the files to burn cannot be made");
+        TAV_LOG_ERROR(get_HtmlLogger(), "The folder for the files to burn cannot be made");
         return E_FAIL;
     }
     // A disc holds this export alone: what an earlier burning left goes first.
@@ -76,7 +76,7 @@ HRESULT burn_Files(HWND, const std::u16string& sourceFolder, const std::vector<s
     std::u16string drive = chosen_Drive();
     if (drive.empty()) drive = first_WritableDrive();
     if (drive.empty()) {
-        LOG4CXX_ERROR(get_HtmlLogger(),
+        TAV_LOG_ERROR(get_HtmlLogger(),
                       "No writable disc drive; the files stay in " << tavlog::to_Utf8(staging));
         return E_FAIL;
     }
@@ -84,7 +84,7 @@ HRESULT burn_Files(HWND, const std::u16string& sourceFolder, const std::vector<s
     const auto run = run_Program(
         kBurner, {kBurner, u"-outdev", drive, u"-blank", u"as_needed", u"-map", staging, u"/", u"-commit"});
     if (!run || run->status != 0) {
-        LOG4CXX_ERROR(get_HtmlLogger(), "Burning to " << tavlog::to_Utf8(drive)
+        TAV_LOG_ERROR(get_HtmlLogger(), "Burning to " << tavlog::to_Utf8(drive)
                                                       << " failed; the files stay in "
                                                       << tavlog::to_Utf8(staging) << ": "
                                                       << (run ? run->output : "xorriso did not start"));

@@ -39,7 +39,7 @@ bool write_SmallMap(CHtmlProject& project, const std::u16string& full, const std
     if (!picture || !copy || !picture->read_File((project.destination() + full).c_str()) ||
         !copy->fit_From(kSmallWidth, kSmallHeight, picture.get(), 0) ||
         !(indexed ? copy->write_IndexedFile(target.c_str()) : copy->write_File(target.c_str()))) {
-        LOG4CXX_ERROR(get_HtmlLogger(), "Small map could not be written: " << tavlog::to_Utf8(target));
+        TAV_LOG_ERROR(get_HtmlLogger(), "Small map could not be written: " << tavlog::to_Utf8(target));
         return false;
     }
     project.add_File(small);

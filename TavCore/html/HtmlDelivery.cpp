@@ -108,12 +108,12 @@ bool compile_Help(const std::u16string& projectFile, const std::u16string& helpF
     if (!general().file_Exists(projectFile.c_str())) return false;
     const auto compiler = find_HelpCompiler();
     if (!compiler) {
-        LOG4CXX_INFO(get_HtmlLogger(), "No help compiler (chmcmd) is installed; the help file is not made");
+        TAV_LOG_INFO(get_HtmlLogger(), "No help compiler (chmcmd) is installed; the help file is not made");
         return false;
     }
     const auto run = run_Program(*compiler, {kCompiler, projectFile}, folder_Of(projectFile));
     if (!run || run->status != 0) {
-        LOG4CXX_ERROR(get_HtmlLogger(), "The help compiler failed on "
+        TAV_LOG_ERROR(get_HtmlLogger(), "The help compiler failed on "
                                             << tavlog::to_Utf8(projectFile) << ": "
                                             << (run ? run->output : "it did not start"));
         return false;
@@ -122,12 +122,12 @@ bool compile_Help(const std::u16string& projectFile, const std::u16string& helpF
         case HelpListing::Sound:
             return true;
         case HelpListing::Mended:
-            LOG4CXX_INFO(get_HtmlLogger(), "The listing of " << tavlog::to_Utf8(helpFile) << " was mended");
+            TAV_LOG_INFO(get_HtmlLogger(), "The listing of " << tavlog::to_Utf8(helpFile) << " was mended");
             return true;
         case HelpListing::Unreadable:
             break;
     }
-    LOG4CXX_ERROR(get_HtmlLogger(),
+    TAV_LOG_ERROR(get_HtmlLogger(),
                   "The help compiler wrote no readable help file: " << tavlog::to_Utf8(helpFile));
     return false;
 }
@@ -176,7 +176,7 @@ HRESULT write_Zip(const std::u16string& archivePath, const std::u16string& folde
     if (archivePath.empty() || folder.empty()) return E_INVALIDARG;
     CProgress(progress).SetAction(4420);
     const std::vector<std::u16string> names = sorted_Unique(files);
-    LOG4CXX_INFO(get_HtmlLogger(), "Generating ZIP file \"" << tavlog::to_Utf8(archivePath) << "\" with "
+    TAV_LOG_INFO(get_HtmlLogger(), "Generating ZIP file \"" << tavlog::to_Utf8(archivePath) << "\" with "
                                                             << names.size() << " entries.");
     FileList paths;
     paths.reserve(names.size());
@@ -188,7 +188,7 @@ HRESULT write_Zip(const std::u16string& archivePath, const std::u16string& folde
 HRESULT upload(CHtmlOptions& options, const std::u16string& folder, const std::vector<std::u16string>& files,
                IProgressSrc* progress) {
     for (const std::u16string& file : files)
-        LOG4CXX_DEBUG(get_HtmlLogger(), "--> " << tavlog::to_Utf8(file));
+        TAV_LOG_DEBUG(get_HtmlLogger(), "--> " << tavlog::to_Utf8(file));
     CProgress(progress).FormatAction(4538, folder.c_str());
     CFtpSite& site = options.ftp_Site();
     const std::u16string manifest = joined(folder, kManifestName);
@@ -201,7 +201,7 @@ HRESULT upload(CHtmlOptions& options, const std::u16string& folder, const std::v
         paths.push_back(joined(folder, file));
     std::vector<std::u16string> changed;
     if (!find_ChangedFiles(&changed, folder, paths, manifest, hasOld ? old : std::u16string())) {
-        LOG4CXX_ERROR(get_HtmlLogger(),
+        TAV_LOG_ERROR(get_HtmlLogger(),
                       "The upload manifest cannot be written: " << tavlog::to_Utf8(manifest));
         return E_FAIL;
     }
@@ -211,7 +211,7 @@ HRESULT upload(CHtmlOptions& options, const std::u16string& folder, const std::v
     if (FAILED(hr)) return hr;
     hr = site.put_Files(nullptr, folder.c_str(), list.Get(), progress);
     if (FAILED(hr))
-        LOG4CXX_ERROR(get_HtmlLogger(),
+        TAV_LOG_ERROR(get_HtmlLogger(),
                       "The upload to " << tavlog::to_Utf8(site.remote_Path(nullptr)) << " failed");
     return hr;
 }

@@ -5,6 +5,7 @@
 
 #include "TavCore/foundation/CoreFactories.h"
 #include "TavCore/tree/persons/CPerson.h"
+#include "platform/log/log.h"
 
 TEST(CoreHelpers, TellOneObjectByItsIdentity) {
     core::CPerson person(nullptr, 1), other(nullptr, 2);

@@ -382,7 +382,7 @@ TEST_F(MergedList, SavedAndLoadedWithItsListsInBothStores) {
 
 TEST_F(MergedList, LogsEachStageAtDebugLevel) {
     auto appender = std::make_shared<tavtest::CapturingAppender>();
-    const auto& logger = core::get_Logger();
+    const auto& logger = core::get_Logger()->get_Log4cxx();
     auto level = logger->getLevel();
     logger->setLevel(log4cxx::Level::getDebug());
     logger->addAppender(appender);

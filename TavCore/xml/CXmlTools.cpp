@@ -376,7 +376,7 @@ HRESULT CXmlTools::load_Document(IXMLDOMDocument** out, IStream* stream) {
         com::Bstr reason;
         if (SUCCEEDED(document->get_parseError(&error)) && error)
             error->get_reason(reason.ReleaseAndGetAddressOf());
-        LOG4CXX_ERROR(
+        TAV_LOG_ERROR(
             tavlog::get_Logger("com.morav.qx.xml"),
             "Style sheet could not be read: " << tavlog::to_Utf8(reason.Get() ? reason.Get() : u""));
         return E_FAIL;

@@ -198,7 +198,7 @@ void CHtmlHelpDlg::show_Failure(HRESULT reason) {
     const std::u16string why =
         missing ? text_Or(kHelpMissingText, u"Die Hilfedatei wurde nicht gefunden:")
                 : text_Or(kHelpUnreadableText, u"Die Hilfedatei ist keine lesbare kompilierte Hilfedatei:");
-    LOG4CXX_WARN(get_UiLogger(),
+    TAV_LOG_WARN(get_UiLogger(),
                  "CHtmlHelpDlg::show_Page failed, reason: "
                      << (missing ? "the help file is missing: " : "the help file cannot be read: ")
                      << text::to_Utf8(helpFile_));

@@ -1,7 +1,5 @@
 #include "TavDlgX/picture/CGraph2Dlg.h"
 
-#include <log4cxx/logger.h>
-
 #include "TavControls/LayoutCtrl.h"
 #include "TavControls/PictureCtrl.h"
 #include "TavDlgX/chartopts/HostDialogs.h"
@@ -176,7 +174,7 @@ HRESULT CGraph2Dlg::set_Objects(IUnknown* object, IUnknown* other) {
     } else {
         try {
             if (dlgx_EditLogger()->isDebugEnabled())
-                LOG4CXX_DEBUG(dlgx_EditLogger(), "Assigning a new object to the picture dialog.");
+                TAV_LOG_DEBUG(dlgx_EditLogger(), "Assigning a new object to the picture dialog.");
             person_ = nullptr;
             personSet_ = nullptr;
             tree_ = nullptr;
@@ -209,7 +207,7 @@ bool CGraph2Dlg::has_Picture() const {
 void CGraph2Dlg::build_Chart(int type) {
     chart_ = nullptr;
     if (dlgx_EditLogger()->isDebugEnabled())
-        LOG4CXX_DEBUG(dlgx_EditLogger(), "Creating a new graph tree (v2) in mode " << type);
+        TAV_LOG_DEBUG(dlgx_EditLogger(), "Creating a new graph tree (v2) in mode " << type);
     if (!tree_) com::check(E_POINTER);
     ComPtr<IUnknown> component;
     com::check(tree_->get_Component(kChartComponent, &component));
@@ -248,7 +246,7 @@ HRESULT CGraph2Dlg::get_Config(IGraphConfig** out) {
     if (!out) return E_POINTER;
     *out = nullptr;
     if (!chart_) {
-        LOG4CXX_ERROR(dlgx_EditLogger(),
+        TAV_LOG_ERROR(dlgx_EditLogger(),
                       "Could not recreate the graphics, because there is no base graphic.");
         return E_POINTER;
     }

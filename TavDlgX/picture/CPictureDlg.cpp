@@ -1,6 +1,5 @@
 #include "TavDlgX/picture/CPictureDlg.h"
 
-#include <log4cxx/logger.h>
 #include <algorithm>
 #include <cwctype>
 
@@ -65,7 +64,7 @@ constexpr UINT kFileErrorText = 4668;
 
 void trace(const char* text, const char16_t* path) {
     if (dlgx_EditLogger()->isDebugEnabled())
-        LOG4CXX_DEBUG(dlgx_EditLogger(), text << tavlog::to_Utf8(path ? path : u""));
+        TAV_LOG_DEBUG(dlgx_EditLogger(), text << tavlog::to_Utf8(path ? path : u""));
 }
 
 bool is_Metafile(const char16_t* path) {
@@ -500,7 +499,7 @@ HENHMETAFILE CPictureDlg::copyPicture(HDC reference, const char16_t* file) {
         width = static_cast<LONG>(int64_t{size.cx} * kMetafileSide / size.cy);
     HDC dc = CreateEnhMetaFileW(reference, file, nullptr, nullptr);
     if (!dc) {
-        LOG4CXX_ERROR(dlgx_EditLogger(), "Unable to create the metafile copy");
+        TAV_LOG_ERROR(dlgx_EditLogger(), "Unable to create the metafile copy");
         return nullptr;
     }
     const RECT bounds{0, 0, width, height};
@@ -520,7 +519,7 @@ void CPictureDlg::export_Metafile(const char16_t* file) {
     CMemoryDC reference(CreateCompatibleDC(nullptr));
     HENHMETAFILE made = copyPicture(reference.get(), written.temp_Path().c_str());
     if (!made) com::check(E_FAIL);
-    if (!DeleteEnhMetaFile(made)) LOG4CXX_ERROR(dlgx_EditLogger(), "Error deleting the metafile.");
+    if (!DeleteEnhMetaFile(made)) TAV_LOG_ERROR(dlgx_EditLogger(), "Error deleting the metafile.");
     if (!written.commit()) com::check(E_FAIL);
 }
 

@@ -410,7 +410,7 @@ HRESULT CHtmlDlg::fail_Report(HRESULT hr) {
 }
 
 HRESULT CHtmlDlg::new_Report(LONG mode, bool keepMode) {
-    LOG4CXX_INFO(dlgx_EditLogger(), "Creating report for mode: " << mode);
+    TAV_LOG_INFO(dlgx_EditLogger(), "Creating report for mode: " << mode);
     if (!persons_ || !factory_) return E_INVALIDARG;
     if (is_Busy()) return E_FAIL;
     set_Busy(true);

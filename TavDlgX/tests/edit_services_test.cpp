@@ -1005,7 +1005,7 @@ TEST(EditServices, SmallHelperObjects) {
     EXPECT_EQ(create_ReferenceList(nullptr), E_POINTER);
 
     // One logger under the library's name, whoever asks.
-    EXPECT_EQ(get_UiLogger().get(), tavlog::get_Logger("com.morav.qx.ui").get());
+    EXPECT_EQ(get_UiLogger(), tavlog::get_Logger("com.morav.qx.ui"));
     EXPECT_EQ(&get_UiLogger(), &dlgx_EditLogger());
 }
 

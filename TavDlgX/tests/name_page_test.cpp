@@ -866,7 +866,7 @@ TEST(ReligionNames, ComeFromTheSharedTableInTheLibrarysLanguage) {
     EXPECT_EQ(std::u16string(get_ReligionCode(27)), u"RK");
 
     auto appender = std::make_shared<tavtest::CapturingAppender>();
-    const tavlog::LoggerPtr& logger = get_UiLogger();
+    const auto& logger = get_UiLogger()->get_Log4cxx();
     const auto level = logger->getLevel();
     logger->setLevel(log4cxx::Level::getDebug());
     logger->setAdditivity(false);

@@ -60,7 +60,7 @@ bool write_GradientFile(const GradientKind& kind, const std::vector<COLORREF>& c
     writer.reset();
     if (!written) {
         DeleteFileW(path.c_str());
-        LOG4CXX_ERROR(get_NodeLogger(),
+        TAV_LOG_ERROR(get_NodeLogger(),
                       "CGradientBackground::make_GradientFile failed, reason: the picture " +
                           tavlog::to_Utf8(path) + " could not be written");
     }

@@ -30,7 +30,7 @@ bool CPictureFile::load(const char16_t* path) {
     width_ = height_ = 0;
     if (path_.empty()) return false;
     if (PathIsDirectoryW(path_.c_str())) {
-        LOG4CXX_WARN(get_NodeLogger(), "The image could not be loaded, because it points to a directory: " +
+        TAV_LOG_WARN(get_NodeLogger(), "The image could not be loaded, because it points to a directory: " +
                                            tavlog::to_Utf8(path_));
         return false;
     }

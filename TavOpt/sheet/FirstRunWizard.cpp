@@ -26,7 +26,7 @@ HRESULT run_FirstRunWizard(HWND parent, IUnknown* frame, IUnknown* owner) {
     ComPtr<IAgentManager> agents;
     if (!frame || FAILED(frame->QueryInterface(factory.ReleaseAndGetAddressOf())) ||
         FAILED(factory->create_Object(IID_IAgentManager, &made)) || !made || FAILED(made.As(&agents))) {
-        LOG4CXX_ERROR(tavlog::get_Logger("com.morav.qx.opt"), "Could not initialize the options dialog.");
+        TAV_LOG_ERROR(tavlog::get_Logger("com.morav.qx.opt"), "Could not initialize the options dialog.");
         return E_FAIL;
     }
     const HWND window = ui::IsWindow(parent) ? parent : ui::hwnd_Of(wxWindow::FindFocus());

@@ -32,7 +32,7 @@ void get_Title(IRemoteVersion* version, std::u16string& title, std::u16string& d
     const char16_t *kind = nullptr, *text = nullptr;
     if (!version || FAILED(version->QueryInterface(IID_PPV_ARGS(&info))) ||
         FAILED(info->get_Caption(&kind, &text))) {
-        LOG4CXX_ERROR(update_Logger(), "CUpdateBits::GetTitle failed, reason: the version has no caption");
+        TAV_LOG_ERROR(update_Logger(), "CUpdateBits::GetTitle failed, reason: the version has no caption");
         return;
     }
     title = kind ? kind : u"";
@@ -60,7 +60,7 @@ CUpdateBits::CUpdateBits(IRemoteVersion* installed, const GUID& product, std::u1
 bool CUpdateBits::GetPadVersion(ComPtr<IRemoteVersion>& offered, const std::u16string& path) {
     auto document = load_XmlFile(path);
     if (!document) {
-        LOG4CXX_ERROR(update_Logger(), "Error downloading the PAD file at: " << to_Log(path));
+        TAV_LOG_ERROR(update_Logger(), "Error downloading the PAD file at: " << to_Log(path));
         return false;
     }
     offered = read_PadVersion(document.Get());
@@ -71,7 +71,7 @@ bool CUpdateBits::GetPadVersion(ComPtr<IRemoteVersion>& offered, const std::u16s
 
 bool CUpdateBits::download_PadNow(ComPtr<IRemoteVersion>& offered) {
     if (update_Logger()->isInfoEnabled())
-        LOG4CXX_INFO(update_Logger(), to_Log(productText_) << ": Downloading an update.");
+        TAV_LOG_INFO(update_Logger(), to_Log(productText_) << ": Downloading an update.");
     const std::u16string local = temp_File(u".pad.xml");
     const bool read =
         download_Now(u"PAD " + productText_, padAddress_, local) && GetPadVersion(offered, local);
@@ -80,7 +80,7 @@ bool CUpdateBits::download_PadNow(ComPtr<IRemoteVersion>& offered) {
 
 bool CUpdateBits::check_LoadedPad(ComPtr<IRemoteVersion>& offered, const std::u16string& path) {
     if (update_Logger()->isInfoEnabled())
-        LOG4CXX_INFO(update_Logger(), "Type: " << to_Log(productText_) << ": Checking for an update.");
+        TAV_LOG_INFO(update_Logger(), "Type: " << to_Log(productText_) << ": Checking for an update.");
     return GetPadVersion(offered, path) && compare_Versions(installed_.Get(), offered.Get()) < 0;
 }
 
@@ -110,7 +110,7 @@ std::u16string CUpdateBits::make_InstallerPath(IRemoteVersion* offered) {
 void CUpdateBits::start_PadDownload(CUpdateKey& key, const JobNotify& notify) {
     if (!is_DownloadDue(key)) return;
     if (padAddress_.empty()) {
-        LOG4CXX_ERROR(update_Logger(), "Download URL has not been defined.");
+        TAV_LOG_ERROR(update_Logger(), "Download URL has not been defined.");
         for (const char16_t* name : {u"Pad.GUID", u"Install.Downloading", u"Install.GUID"})
             key.remove(name);
         return;
@@ -119,7 +119,7 @@ void CUpdateBits::start_PadDownload(CUpdateKey& key, const JobNotify& notify) {
                       temp_File(u".pad.xml"), notify))
         write_LastDownload(key);
     else
-        LOG4CXX_ERROR(update_Logger(), "Cannot start PAD download.");
+        TAV_LOG_ERROR(update_Logger(), "Cannot start PAD download.");
 }
 
 void CUpdateBits::start_InstallerDownload(CUpdateKey& key, IRemoteVersion* offered, const JobNotify& notify) {
@@ -127,7 +127,7 @@ void CUpdateBits::start_InstallerDownload(CUpdateKey& key, IRemoteVersion* offer
     if (FAILED(offered->get_Path(&location)) || !location) return;
     const std::u16string local = make_InstallerPath(offered);
     if (local.empty()) {
-        LOG4CXX_ERROR(update_Logger(), to_Log(productText_)
+        TAV_LOG_ERROR(update_Logger(), to_Log(productText_)
                                            << ": the installer address \"" << to_Log(location)
                                            << "\" names no file that can be stored.");
         return;
@@ -149,11 +149,11 @@ void CUpdateBits::drop_Installer(CUpdateKey& key, IRemoteVersion* downloaded) {
 
 bool CUpdateBits::Poll(ComPtr<IRemoteVersion>& ready, const JobNotify& notify) {
     if (update_Logger()->isInfoEnabled())
-        LOG4CXX_INFO(update_Logger(), to_Log(productText_)
+        TAV_LOG_INFO(update_Logger(), to_Log(productText_)
                                           << ": Polling for an update at URL = " << to_Log(padAddress_));
     CUpdateKey key(product_Key(product_), true);
     if (!key.is_Open()) {
-        LOG4CXX_ERROR(update_Logger(), "CUpdateBits::Poll failed, reason: the product key cannot be opened");
+        TAV_LOG_ERROR(update_Logger(), "CUpdateBits::Poll failed, reason: the product key cannot be opened");
         return false;
     }
     // The PAD file.
@@ -186,7 +186,7 @@ bool CUpdateBits::Poll(ComPtr<IRemoteVersion>& ready, const JobNotify& notify) {
         const auto path = key.read(u"Install");
         if (downloaded && path && general().file_Exists(path->c_str())) {
             if (update_Logger()->isInfoEnabled())
-                LOG4CXX_INFO(update_Logger(), to_Log(productText_)
+                TAV_LOG_INFO(update_Logger(), to_Log(productText_)
                                                   << ": Download available at \"" << to_Log(*path) << "\".");
             installer = version_From(*downloaded, *path, read(u"Title"), read(u"Description"));
             d = JobStatus::Done;

@@ -112,7 +112,7 @@ HRESULT CUpdateRSS::parse_Feed(ComPtr<IRemoteUpdateList>& entries, const std::u1
         ComPtr<IRemoteVersion> installed;
         if (!factory.find_Handler(installed, *product)) {
             if (update_Logger()->isInfoEnabled())
-                LOG4CXX_INFO(update_Logger(), "No update handler for GUID " << to_Log(item.guid));
+                TAV_LOG_INFO(update_Logger(), "No update handler for GUID " << to_Log(item.guid));
             continue;
         }
         found.push_back(make_Entry(*product, installed.Get(), item.title, item.link, jobCallback));
@@ -134,7 +134,7 @@ ComPtr<IRemoteUpdateList> CUpdateRSS::GetRegistryUpdate(IRemoteUpdateList* feedE
     DWORD subkeys = 0, longest = 0;
     if (RegQueryInfoKeyW(updateKey.get(), nullptr, nullptr, nullptr, &subkeys, &longest, nullptr, nullptr,
                          nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
-        LOG4CXX_ERROR(update_Logger(), "CUpdateRSS::GetRegistryUpdate failed.");
+        TAV_LOG_ERROR(update_Logger(), "CUpdateRSS::GetRegistryUpdate failed.");
         return make_List<CRemoteUpdateList>(std::move(entries));
     }
     for (DWORD index = 0; index < subkeys; ++index) {
@@ -142,7 +142,7 @@ ComPtr<IRemoteUpdateList> CUpdateRSS::GetRegistryUpdate(IRemoteUpdateList* feedE
         DWORD length = longest + 1;
         if (RegEnumKeyExW(updateKey.get(), index, name.data(), &length, nullptr, nullptr, nullptr, nullptr) !=
             ERROR_SUCCESS) {
-            LOG4CXX_ERROR(update_Logger(), "CUpdateRSS::GetRegistryUpdate failed.");
+            TAV_LOG_ERROR(update_Logger(), "CUpdateRSS::GetRegistryUpdate failed.");
             continue;
         }
         name.resize(length);
@@ -167,7 +167,7 @@ void CUpdateRSS::start_FeedDownload(CUpdateKey& feedKey, IUnknown* jobCallback) 
                 localtime_r(&*moment, &local);
                 std::strftime(day, sizeof day, "%A, %B %d, %Y", &local);
             }
-            LOG4CXX_INFO(update_Logger(), "No RSS download started, the last download took place on " << day);
+            TAV_LOG_INFO(update_Logger(), "No RSS download started, the last download took place on " << day);
         }
         return;
     }
@@ -179,11 +179,11 @@ void CUpdateRSS::start_FeedDownload(CUpdateKey& feedKey, IUnknown* jobCallback) 
 HRESULT CUpdateRSS::Poll(ComPtr<IRemoteVersionUpdateList>& updates, IUnknown* jobCallback) {
     updates.Reset();
     if (update_Logger()->isInfoEnabled())
-        LOG4CXX_INFO(update_Logger(), "Polling for the RSS feed of the updates.");
+        TAV_LOG_INFO(update_Logger(), "Polling for the RSS feed of the updates.");
     CVersionFactory factory;
     CUpdateKey feedKey(feed_Key(), true);
     if (!feedKey.is_Open()) {
-        LOG4CXX_ERROR(update_Logger(), "CUpdateRSS::Poll failed, reason: the feed key cannot be opened");
+        TAV_LOG_ERROR(update_Logger(), "CUpdateRSS::Poll failed, reason: the feed key cannot be opened");
         return S_OK;
     }
     ComPtr<IRemoteUpdateList> feedEntries;
@@ -202,7 +202,7 @@ HRESULT CUpdateRSS::Poll(ComPtr<IRemoteVersionUpdateList>& updates, IUnknown* jo
     ComPtr<IRemoteUpdateList> entries;
     CUpdateKey updateKey(update_Key(), false);
     if (!updateKey.is_Open()) {
-        LOG4CXX_ERROR(update_Logger(), "CUpdateRSS::Poll failed, reason: the update key cannot be opened");
+        TAV_LOG_ERROR(update_Logger(), "CUpdateRSS::Poll failed, reason: the update key cannot be opened");
         entries = feedEntries;
     } else {
         entries = GetRegistryUpdate(feedEntries.Get(), updateKey, factory, jobCallback);
@@ -224,11 +224,11 @@ HRESULT CUpdateRSS::Poll(ComPtr<IRemoteVersionUpdateList>& updates, IUnknown* jo
 HRESULT CUpdateRSS::download_All(ComPtr<IRemoteVersionUpdateList>& updates) {
     updates.Reset();
     if (update_Logger()->isInfoEnabled())
-        LOG4CXX_INFO(update_Logger(), "Downloading the RSS feed of the updates.");
+        TAV_LOG_INFO(update_Logger(), "Downloading the RSS feed of the updates.");
     CVersionFactory factory;
     const std::u16string local = temp_File(u".rss");
     if (!download_Now(u"RSS Update", source_.address, local)) {
-        LOG4CXX_ERROR(update_Logger(), "CUpdateRSS::download_All failed, reason: the update feed at \""
+        TAV_LOG_ERROR(update_Logger(), "CUpdateRSS::download_All failed, reason: the update feed at \""
                                            << to_Log(source_.address) << "\" cannot be downloaded");
         return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
     }
@@ -269,7 +269,7 @@ HRESULT CUpdateRSS::download_All(ComPtr<IRemoteVersionUpdateList>& updates) {
             wait_AnyWithMessages(static_cast<DWORD>(waiting.size()), waiting.data(), kPadWaitMs);
         if (set >= WAIT_OBJECT_0 + waiting.size()) {
             if (update_Logger()->isInfoEnabled())
-                LOG4CXX_INFO(update_Logger(), "Version check cancelled, remaining items: " << waiting.size());
+                TAV_LOG_INFO(update_Logger(), "Version check cancelled, remaining items: " << waiting.size());
             break;
         }
         range.Step();

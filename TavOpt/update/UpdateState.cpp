@@ -100,12 +100,12 @@ std::shared_ptr<net::CDownloadJob> CUpdateConstants::StartDownload(
     CUpdateKey& key, const std::u16string& name, const char16_t* guidValue, const char16_t* urlValue,
     const std::u16string& url, const std::u16string& local, const JobNotify& notify) {
     if (update_Logger()->isInfoEnabled())
-        LOG4CXX_INFO(update_Logger(), "Downloading " << to_Log(name) << " with URL = " << to_Log(url));
+        TAV_LOG_INFO(update_Logger(), "Downloading " << to_Log(name) << " with URL = " << to_Log(url));
     key.write(urlValue, url);
     auto job = service().create_Job(name);
     if (!job) return nullptr;
     if (!job->add_File(to_Log(url), std::filesystem::path(local))) {
-        LOG4CXX_ERROR(update_Logger(),
+        TAV_LOG_ERROR(update_Logger(),
                       to_Log(name) << ": refused to download \"" << to_Log(url)
                                    << "\": only https addresses and absolute local files are allowed.");
         service().remove_Job(job->get_Id());
@@ -122,7 +122,7 @@ std::shared_ptr<net::CDownloadJob> CUpdateConstants::StartDownload(
         return nullptr;
     }
     if (update_Logger()->isInfoEnabled())
-        LOG4CXX_INFO(update_Logger(), to_Log(name)
+        TAV_LOG_INFO(update_Logger(), to_Log(name)
                                           << ": Download of URL \"" << to_Log(url) << "\" to local file \""
                                           << to_Log(local) << "\" started.");
     return job;
@@ -144,13 +144,13 @@ std::u16string CUpdateConstants::complete_Job(net::CDownloadJob& job) {
     if (!moved || files.empty()) return {};
     const std::u16string local = files.front().local.u16string();
     if (update_Logger()->isInfoEnabled())
-        LOG4CXX_INFO(update_Logger(), to_Log(job.get_DisplayName())
+        TAV_LOG_INFO(update_Logger(), to_Log(job.get_DisplayName())
                                           << ": Downloaded file to \"" << to_Log(local) << "\".");
     return local;
 }
 
 void CUpdateConstants::report_JobError(net::CDownloadJob& job) {
-    LOG4CXX_ERROR(update_Logger(), "Error downloading a file: " << job.get_ErrorText() << ", "
+    TAV_LOG_ERROR(update_Logger(), "Error downloading a file: " << job.get_ErrorText() << ", "
                                                                 << to_Log(job.get_DisplayName()));
 }
 
@@ -200,7 +200,7 @@ bool CUpdateConstants::download_Now(const std::u16string& name, const std::u16st
         std::unique_lock lock(mutex);
         finished.wait_for(lock, std::chrono::seconds(60), [&] { return done; });
     } else {
-        LOG4CXX_ERROR(update_Logger(),
+        TAV_LOG_ERROR(update_Logger(),
                       to_Log(name) << ": refused to download \"" << to_Log(url)
                                    << "\": only https addresses and absolute local files are allowed.");
     }

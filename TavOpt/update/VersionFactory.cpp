@@ -162,7 +162,7 @@ VersionNumbers running_ProgramVersion() {
 CVersionFactory::CVersionFactory() {
     get_BoolSetting(u"CheckForTestUpdates", &includeTestVersions_);
     if (update_Logger()->isInfoEnabled())
-        LOG4CXX_INFO(update_Logger(), "VersionFactory: includeTestVersion = " << includeTestVersions_);
+        TAV_LOG_INFO(update_Logger(), "VersionFactory: includeTestVersion = " << includeTestVersions_);
 }
 
 bool CVersionFactory::find_Handler(ComPtr<IRemoteVersion>& installed, const GUID& product) const {

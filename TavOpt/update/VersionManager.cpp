@@ -24,7 +24,7 @@ HRESULT CVersionManager::poll_Updates(IRemoteVersionUpdateList** updates, IUnkno
     get_BoolSetting(u"EnableAutoUpdate", &enabled);
     if (!enabled) {
         if (update_Logger()->isInfoEnabled())
-            LOG4CXX_INFO(update_Logger(), "Automatic updates are disabled.");
+            TAV_LOG_INFO(update_Logger(), "Automatic updates are disabled.");
         return S_FALSE;
     }
     ComPtr<IRemoteVersionUpdateList> found;
@@ -59,7 +59,7 @@ HRESULT CDownloadVersionManager::search_Updates(HWND parent) {
     int count = 0;
     if (const HRESULT hr = found ? found->get_Count(&count) : E_POINTER; FAILED(hr)) return hr;
     if (count < 1) {
-        if (update_Logger()->isInfoEnabled()) LOG4CXX_INFO(update_Logger(), "No new updates available.");
+        if (update_Logger()->isInfoEnabled()) TAV_LOG_INFO(update_Logger(), "No new updates available.");
         return S_FALSE;
     }
     const HRESULT shown = show_UpdateList(parent, found.Get());

@@ -142,11 +142,11 @@ HRESULT CRemoteVersionUpdate::do_Update() {
         // A downloaded program carries no checksum to verify it by: the user starts it from its folder.
         const std::u16string folder = std::filesystem::path(target).parent_path().u16string();
         if (g.shell_Open(folder.c_str())) return S_OK;
-        LOG4CXX_ERROR(logger(), "Cannot open the folder of the installer " << tavlog::to_Utf8(target));
+        TAV_LOG_ERROR(logger(), "Cannot open the folder of the installer " << tavlog::to_Utf8(target));
         return E_FAIL;
     }
     if (starts_With(target, u"https://") && g.shell_Open(target.c_str())) return S_OK;
-    LOG4CXX_ERROR(logger(), "Cannot start the installer, because the file \"" << tavlog::to_Utf8(target)
+    TAV_LOG_ERROR(logger(), "Cannot start the installer, because the file \"" << tavlog::to_Utf8(target)
                                                                               << "\" does not exist.");
     return E_FAIL;
 }

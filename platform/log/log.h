@@ -6,6 +6,7 @@
 //         ...
 //         if (FAILED(hr)) return method.log_Failure(hr);
 //         // logs "CopyReaderToWriter (.\Buffers:42) failed, reason: <text of hr>" at ERROR
+//         TAV_LOG_WARN(logger, "kept " << count << " entries");
 //     }
 //
 // The method's name is best taken from the function itself, so that no one types it:
@@ -15,23 +16,89 @@
 // log4cxx is set up once per process: warnings and errors go to standard error; the file named by the
 // environment variable TAV_LOG_CONFIG (a log4cxx properties or XML file, ".xml" by its name) or the level in
 // TAV_LOG_LEVEL (TRACE, DEBUG, INFO, WARN, ERROR, OFF; it sets the root level, also over the file's) changes
-// that. A host that configured log4cxx before the first get_Logger keeps its set-up.
+// that. A host that configured log4cxx before the first message keeps its set-up.
+//
+// log4cxx itself is loaded with the first message written, or at once when the set-up asks for more than
+// warnings and errors or the host has loaded it: a process that logs nothing does not map it and what it
+// needs.
 #pragma once
 
-#include <log4cxx/logger.h>
-
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include "platform/log/source_location.h"
 
 #include "platform/com/hresult.h"
 
+namespace log4cxx {
+class Logger;
+}
+
 namespace tavlog {
 
-using LoggerPtr = log4cxx::LoggerPtr;
+enum class Level { Trace, Debug, Info, Warn, Error };
 
-// A named logger; the first call in a process configures log4cxx.
+// A named logger of the process; it lives as long as the process, so any thread may log through it at any
+// time. Its log4cxx logger of the same name is looked up on its first use that needs log4cxx.
+class Logger {
+public:
+    explicit Logger(std::string name) : name_(std::move(name)) {}
+    Logger(const Logger&) = delete;
+    Logger& operator=(const Logger&) = delete;
+
+    const std::string& getName() const { return name_; }
+    bool is_Enabled(Level level) const;
+    bool isTraceEnabled() const { return is_Enabled(Level::Trace); }
+    bool isDebugEnabled() const { return is_Enabled(Level::Debug); }
+    bool isInfoEnabled() const { return is_Enabled(Level::Info); }
+    bool isWarnEnabled() const { return is_Enabled(Level::Warn); }
+    bool isErrorEnabled() const { return is_Enabled(Level::Error); }
+
+    // Writes the message when the level is enabled; file and function are kept as given (literals), a null
+    // file writes the message without a place.
+    void write(Level level, const std::string& message, const char* file = nullptr,
+               const char* function = nullptr, int line = 0) const;
+    void trace(const std::string& message) const { write(Level::Trace, message); }
+    void debug(const std::string& message) const { write(Level::Debug, message); }
+    void info(const std::string& message) const { write(Level::Info, message); }
+    void warn(const std::string& message) const { write(Level::Warn, message); }
+    void error(const std::string& message) const { write(Level::Error, message); }
+
+    // The log4cxx logger of the name, log4cxx loaded and set up first: for a host or test that sets it up.
+    const std::shared_ptr<log4cxx::Logger>& get_Log4cxx() const;
+
+private:
+    std::string name_;
+    mutable std::once_flag once_;
+    mutable std::shared_ptr<log4cxx::Logger> kept_;
+    mutable std::atomic<log4cxx::Logger*> log4cxx_{nullptr};
+};
+
+using LoggerPtr = Logger*;
+
+// The logger of the name, the same one for every call with that name.
 LoggerPtr get_Logger(const char* name);
+
+// Builds a message as the logging macros below do: `TAV_LOG_WARN(logger, "read " << count << " lines")`.
+class MessageStream {
+public:
+    template <typename T>
+    MessageStream& operator<<(const T& value) {
+        stream_ << value;
+        return *this;
+    }
+    MessageStream& operator<<(std::ios_base& (*manipulator)(std::ios_base&)) {
+        stream_ << manipulator;
+        return *this;
+    }
+    std::string str() const { return stream_.str(); }
+
+private:
+    std::ostringstream stream_;
+};
 
 // UTF-16 to the UTF-8 that log lines carry.
 std::string to_Utf8(std::u16string_view text);
@@ -118,3 +185,19 @@ void log_Failed(const LoggerPtr& logger, const CLogContext& context);
 }  // namespace tavlog
 
 #define TAV_LOG_METHOD(logger, name) CLogMethod tav_log_method_((logger), (name), __FILE__, __LINE__)
+
+// A message at a level, built only when the logger writes that level.
+#define TAV_LOG_AT(logger, level, message)                                                                  \
+    do {                                                                                                    \
+        ::tavlog::LoggerPtr tav_log_logger_ = (logger);                                                     \
+        if (tav_log_logger_ && tav_log_logger_->is_Enabled(level)) {                                        \
+            ::tavlog::MessageStream tav_log_message_;                                                       \
+            tav_log_message_ << message;                                                                    \
+            tav_log_logger_->write(level, tav_log_message_.str(), __FILE__, __PRETTY_FUNCTION__, __LINE__); \
+        }                                                                                                   \
+    } while (0)
+#define TAV_LOG_TRACE(logger, message) TAV_LOG_AT(logger, ::tavlog::Level::Trace, message)
+#define TAV_LOG_DEBUG(logger, message) TAV_LOG_AT(logger, ::tavlog::Level::Debug, message)
+#define TAV_LOG_INFO(logger, message) TAV_LOG_AT(logger, ::tavlog::Level::Info, message)
+#define TAV_LOG_WARN(logger, message) TAV_LOG_AT(logger, ::tavlog::Level::Warn, message)
+#define TAV_LOG_ERROR(logger, message) TAV_LOG_AT(logger, ::tavlog::Level::Error, message)

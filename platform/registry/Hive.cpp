@@ -35,7 +35,7 @@ LONG error_FromErrno(int err, LONG fallback) {
 
 void report_Error(const std::string& message) {
     static tavlog::LoggerPtr logger = tavlog::get_Logger("com.morav.platform.registry");
-    LOG4CXX_ERROR(logger, message);
+    TAV_LOG_ERROR(logger, message);
 }
 
 [[noreturn]] void fail_Io(const std::string& what, const std::string& path, LONG fallback) {

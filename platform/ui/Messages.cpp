@@ -28,7 +28,7 @@ LRESULT SendMessage(HWND window, UINT message, WPARAM w, LPARAM l) {
     if (!window_Of(window)) return 0;
     LRESULT result = 0;
     if (detail::translate_Standard(window, message, w, l, result)) return result;
-    LOG4CXX_DEBUG(logger(), "message 0x" << std::hex << message << " to a window that does not answer it");
+    TAV_LOG_DEBUG(logger(), "message 0x" << std::hex << message << " to a window that does not answer it");
     return 0;
 }
 

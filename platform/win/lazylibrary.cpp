@@ -22,6 +22,13 @@ std::mutex& lazy_Opening() {
 
 }  // namespace
 
+bool win::is_LibraryLoaded(const char* file) {
+    void* handle = ::dlopen(file, RTLD_LAZY | RTLD_NOLOAD);
+    if (!handle) return false;
+    ::dlclose(handle);
+    return true;
+}
+
 extern "C" __attribute__((visibility("default"))) void* tav_lazy_resolve(win::LazyLibrary* library,
                                                                          unsigned slot) {
     void* handle = __atomic_load_n(&library->handle, __ATOMIC_ACQUIRE);

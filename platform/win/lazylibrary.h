@@ -14,6 +14,9 @@ struct LazyLibrary {
     void* handle;              // the opened library, null until the first call
 };
 
+// Whether the process has the library already, linked or opened by anyone; nothing is loaded.
+bool is_LibraryLoaded(const char* file);
+
 }  // namespace win
 
 // The function of the slot, which the slot then holds. A library or function that cannot be found ends the

@@ -10,7 +10,7 @@ void* CSystemLibrary::symbol(const char* name) {
     std::call_once(opened_, [this] {
         handle_ = ::dlopen(file_, RTLD_NOW | RTLD_LOCAL);
         if (!handle_)
-            LOG4CXX_WARN(tavlog::get_Logger("com.morav.platform.win"),
+            TAV_LOG_WARN(tavlog::get_Logger("com.morav.platform.win"),
                          "cannot load " << file_ << ": " << ::dlerror());
     });
     return handle_ ? ::dlsym(handle_, name) : nullptr;

@@ -64,7 +64,7 @@ void append_Formatted(std::string& text, const char* format, va_list arguments) 
 }
 
 void log_Message(const std::string& text) {
-    if (!text.empty()) LOG4CXX_WARN(get_Logger(), text);
+    if (!text.empty()) TAV_LOG_WARN(get_Logger(), text);
 }
 
 void set_Failure(ParseFailure* failure, HRESULT code, std::u16string reason, std::string_view url) {

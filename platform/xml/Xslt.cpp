@@ -44,9 +44,9 @@ HRESULT write_Result(xmlDocPtr result, xsltStylesheetPtr style, ISequentialStrea
 void log_Messages(const CMessageCapture& capture, bool failed, const char* what) {
     const std::string& text = capture.get_Text();
     if (failed)
-        LOG4CXX_ERROR(get_Logger(), what << (text.empty() ? std::string() : ": " + text));
+        TAV_LOG_ERROR(get_Logger(), what << (text.empty() ? std::string() : ": " + text));
     else if (!text.empty())
-        LOG4CXX_INFO(get_Logger(), text);
+        TAV_LOG_INFO(get_Logger(), text);
 }
 
 DocPtr parse_Input(const VARIANT& input, ParseFailure* failure) {
@@ -87,7 +87,7 @@ HRESULT CXSLTemplate::putref_stylesheet(IXMLDOMNode* stylesheet) {
         DocPtr doc = parse_Memory(text.bytes, text.url.empty() ? nullptr : text.url.c_str(),
                                   kXsltParseOptions, &failure);
         if (!doc) {
-            LOG4CXX_ERROR(get_Logger(), "The style sheet cannot be parsed: " << to_Xml(failure.reason));
+            TAV_LOG_ERROR(get_Logger(), "The style sheet cannot be parsed: " << to_Xml(failure.reason));
             return E_FAIL;
         }
         init_Xslt();
@@ -171,7 +171,7 @@ HRESULT CXSLProcessor::transform(VARIANT_BOOL* done) {
         ParseFailure failure;
         DocPtr doc = parse_Input(input_, &failure);
         if (!doc) {
-            LOG4CXX_ERROR(get_Logger(),
+            TAV_LOG_ERROR(get_Logger(),
                           "The document to transform cannot be parsed: " << to_Xml(failure.reason));
             // A failing input stream keeps its own code.
             return failure.code == S_OK ? E_FAIL : failure.code;

@@ -68,11 +68,13 @@ TEST(HeadlessOpen, MapsNoToolkit) {
         for (const char* gui : {"libwx", "libgtk", "libgdk", "libtavplatform_ui", "TavBabelWindows"})
             EXPECT_EQ(name.find(gui), std::string::npos) << name;
     // Nor the back ends opened on first use: scanning, printing, secrets, network, TIFF pictures, drawing
-    // (cairo with its fonts and X11), style sheets, picture codecs and help files.
+    // (cairo with its fonts and X11), style sheets, picture codecs, help files and the log (log4cxx with
+    // APR), since a file read without a warning writes nothing to it.
     for (const std::string& name : mapped)
-        for (const char* backEnd : {"libsane", "libcups", "libsecret", "libcurl", "libtiff", "libcairo",
-                                    "libpixman", "libX11", "libxcb", "libfontconfig", "libfreetype",
-                                    "libxslt", "libexslt", "libgcrypt", "libjpeg", "libpng", "libchm"})
+        for (const char* backEnd :
+             {"libsane", "libcups", "libsecret", "libcurl", "libtiff", "libcairo", "libpixman", "libX11",
+              "libxcb", "libfontconfig", "libfreetype", "libxslt", "libexslt", "libgcrypt", "libjpeg",
+              "libpng", "libchm", "liblog4cxx", "libapr"})
             EXPECT_EQ(name.find(backEnd), std::string::npos) << name;
 }
 

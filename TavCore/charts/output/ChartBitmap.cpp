@@ -274,7 +274,7 @@ bool export_Bitmap(CGraphTree& chart, const char16_t* path, int width, int heigh
                    bool palette, IProgressSrc* source) {
     if (!path || !*path) return false;
     if (graphics_Logger()->isInfoEnabled())
-        LOG4CXX_INFO(graphics_Logger(), "Exporting a bitmap to \"" + text::to_Utf8(path) + "\", width = " +
+        TAV_LOG_INFO(graphics_Logger(), "Exporting a bitmap to \"" + text::to_Utf8(path) + "\", width = " +
                                             std::to_string(width) + ", height = " + std::to_string(height) +
                                             ", anti-aliasing = " + std::to_string(antiAlias ? 1 : 0));
     const CProgress progress(source);

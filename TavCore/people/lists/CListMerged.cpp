@@ -35,7 +35,7 @@ void log_Ids(const char* prefix, std::vector<LONG> ids) {
     for (size_t i = 0; i < ids.size(); ++i)
         line += (i ? ", " : "") + std::to_string(ids[i]);
     line += ']';
-    LOG4CXX_DEBUG(get_Logger(), line);
+    TAV_LOG_DEBUG(get_Logger(), line);
 }
 
 void log_Set(const char* prefix, const PersonFlatSet& persons) {

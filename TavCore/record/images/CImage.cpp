@@ -73,7 +73,7 @@ bool write_Preview(const char16_t* name, const BYTE* bytes, std::size_t count) {
     HANDLE file =
         CreateFileW(writer.temp_Path().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        LOG4CXX_ERROR(core::get_Logger(),
+        TAV_LOG_ERROR(core::get_Logger(),
                       "CImageData::CreatePreview: The preview could not be written to file: "
                           << utf8(name) << ", reason: " << CLogLastError().get_Text());
         return false;
@@ -81,7 +81,7 @@ bool write_Preview(const char16_t* name, const BYTE* bytes, std::size_t count) {
     DWORD written = 0;
     const BOOL wrote = WriteFile(file, bytes, DWORD(count), &written, nullptr);
     if (!CloseHandle(file)) {
-        LOG4CXX_ERROR(core::get_Logger(), "CImageData::CreatePreview: The preview file could not be closed: "
+        TAV_LOG_ERROR(core::get_Logger(), "CImageData::CreatePreview: The preview file could not be closed: "
                                               << utf8(name) << ", reason: " << CLogLastError().get_Text());
         return false;
     }
@@ -114,7 +114,7 @@ bool CImageData::load(const char16_t* path) {
         // A stamp no stored preview carries: the preview is rebuilt.
         stamp_ = ULONG(std::time(nullptr));
     } else if (folder) {
-        LOG4CXX_ERROR(
+        TAV_LOG_ERROR(
             core::get_Logger(),
             SOURCE << ": The image could not be loaded, because it points to a directory: " << utf8(path_));
         loaded_ = false;
@@ -129,16 +129,16 @@ bool CImageData::load(const char16_t* path) {
 
 bool CImageData::CreatePreview(const char16_t* previewName, const char16_t* imagePath, ULONG stamp) {
     const std::string image = utf8(imagePath);
-    LOG4CXX_DEBUG(core::get_Logger(), "Creating preview for file: " << image);
+    TAV_LOG_DEBUG(core::get_Logger(), "Creating preview for file: " << image);
     if (!load_Reader(imagePath)) {
-        LOG4CXX_ERROR(core::get_Logger(),
+        TAV_LOG_ERROR(core::get_Logger(),
                       SOURCE << ": The preview could not be created for file : " << image);
         return false;
     }
     int width = 0, height = 0;
     void* rows = nullptr;
     if (FAILED(reader_->get_Size(&width, &height)) || FAILED(reader_->get_Rows(&rows)) || !rows) {
-        LOG4CXX_ERROR(core::get_Logger(),
+        TAV_LOG_ERROR(core::get_Logger(),
                       "CImageData::CreatePreview: The preview could not be created for file : "
                           << image << " because the image did not contain data, reasons: "
                           << CLogLastError().get_Text());
@@ -147,7 +147,7 @@ bool CImageData::CreatePreview(const char16_t* previewName, const char16_t* imag
     }
     const bool written = CreatePreview(previewName, static_cast<BYTE* const*>(rows), width, height, stamp);
     if (written && index_Rows())
-        LOG4CXX_DEBUG(core::get_Logger(), "Successfully created a preview for \""
+        TAV_LOG_DEBUG(core::get_Logger(), "Successfully created a preview for \""
                                               << image << "\" in the preview file \"" << utf8(previewName)
                                               << "\".");
     reader_ = nullptr;
@@ -156,7 +156,7 @@ bool CImageData::CreatePreview(const char16_t* previewName, const char16_t* imag
 
 bool CImageData::CreatePreview(const char16_t* previewName, BYTE* const* rows, LONG width, LONG height,
                                ULONG stamp) {
-    LOG4CXX_DEBUG(core::get_Logger(),
+    TAV_LOG_DEBUG(core::get_Logger(),
                   "Creating preview (" << width << " x " << height << ") to file :" << utf8(previewName));
     // An image without pixels has no thumbnail.
     if (!previewName || !rows || width < 1 || height < 1) return false;
@@ -208,7 +208,7 @@ bool CImageData::read_Preview(const char16_t* previewName, ULONG stamp) {
 
 bool CImageData::index_Rows() {
     if (rows_ || !preview_) {
-        LOG4CXX_ERROR(core::get_Logger(),
+        TAV_LOG_ERROR(core::get_Logger(),
                       SOURCE << ": Preview could not be created, because the image data was invalid.");
         return false;
     }

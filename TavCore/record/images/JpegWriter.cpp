@@ -23,7 +23,7 @@ struct JpegErrors {
 void on_Error(j_common_ptr info) {
     char text[JMSG_LENGTH_MAX] = {};
     info->err->format_message(info, text);
-    LOG4CXX_ERROR(core::get_Logger(), "JPEG writing failed, reason: " << text);
+    TAV_LOG_ERROR(core::get_Logger(), "JPEG writing failed, reason: " << text);
     std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->recovery, 1);
 }
 

@@ -33,6 +33,6 @@ LONG find_ReligionCode(const char16_t* text) {
     const LONG index = find_ReligionIndex(text);
     if (index == 0 && text && *text && std::u16string_view(text) != u"?")
         // Other tools of the system may use standard output: the diagnostic goes to the module's log.
-        LOG4CXX_DEBUG(linked::get_Logger(), "religion=? " << tavlog::to_Utf8(std::u16string_view(text)));
+        TAV_LOG_DEBUG(linked::get_Logger(), "religion=? " << tavlog::to_Utf8(std::u16string_view(text)));
     return index;
 }

@@ -170,7 +170,7 @@ bool CDescendantTable::create_Pages(IUnknown* subject, IUnknown* context, IProgr
     if (FAILED(create_ResourceZipFactory(reinterpret_cast<HMODULE>(-1), nullptr, &factory)) ||
         FAILED(factory->open_Archive(MAKEINTRESOURCEW(kPictureSet), folder().c_str(), &pictures)) ||
         FAILED(pictures->get_Files(&files)) || !files || FAILED(files->get_Count(&count))) {
-        LOG4CXX_ERROR(get_HtmlLogger(), "The line pictures could not be unpacked");
+        TAV_LOG_ERROR(get_HtmlLogger(), "The line pictures could not be unpacked");
         return true;
     }
     for (int i = 1; i <= count; ++i) {

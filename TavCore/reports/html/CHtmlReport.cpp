@@ -65,7 +65,7 @@ CHtmlReport::CHtmlReport(LONG mode) : mode_(mode), project_(std::make_unique<CHt
     // A private folder made in one step: no other user can place files in it or read the pages.
     folder_ = win::create_TempFolder(u"qxreport");
     if (folder_.empty()) {
-        LOG4CXX_ERROR(get_HtmlLogger(), "The report folder could not be made");
+        TAV_LOG_ERROR(get_HtmlLogger(), "The report folder could not be made");
         throw E_FAIL;
     }
     if (folder_.back() != u'/' && folder_.back() != u'\\') folder_ += u'/';

@@ -83,7 +83,7 @@ std::vector<CPerson*> by_Birth(std::vector<CPerson*> persons) {
 }  // namespace
 
 bool CReportCard::create_Pages(IUnknown* subject, IUnknown* context, IProgressSrc* progress) {
-    LOG4CXX_DEBUG(get_HtmlLogger(), "CReportCard::Create");
+    TAV_LOG_DEBUG(get_HtmlLogger(), "CReportCard::Create");
     if (!CHtmlReport::create_Pages(subject, context, progress) || !tree()) return false;
     const std::vector<CPerson*> persons = persons_OfSubject(subject);
     CProgressRange range(progress, static_cast<ULONG>(persons.size()), 0);
@@ -96,7 +96,7 @@ bool CReportCard::create_Pages(IUnknown* subject, IUnknown* context, IProgressSr
 }
 
 bool CReportCard::write_Page(CHtmlReportPage* page, IProgressSrc*) {
-    LOG4CXX_DEBUG(get_HtmlLogger(), "CReportCard::Create");
+    TAV_LOG_DEBUG(get_HtmlLogger(), "CReportCard::Create");
     CPerson* person = page ? page->person() : nullptr;
     if (!person || page->path().empty() || !open_Writer(page->path())) return false;
     write_Card(*writer(), *person, *page);

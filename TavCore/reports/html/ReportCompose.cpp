@@ -133,7 +133,7 @@ bool CHtmlReport::compose_Page(CHtmlWriter& document, const CHtmlReportPage& pag
         read_PageText(page.path(), text) ? text.find(kStartMarker) : std::u16string::npos;
     const std::size_t end = start == std::u16string::npos ? start : text.find(kEndMarker, start);
     if (end == std::u16string::npos) {
-        LOG4CXX_WARN(get_HtmlLogger(),
+        TAV_LOG_WARN(get_HtmlLogger(),
                      "Page without report markers skipped: " << tavlog::to_Utf8(page.path()));
         return false;
     }

@@ -10,7 +10,7 @@ namespace core::report {
 bool save_JpegCopy(const std::u16string& source, const std::u16string& target) {
     pixelon::RgbImgPtr image = pixelon::new_RgbImg();
     if (image && image->read_File(source.c_str()) && image->write_File(target.c_str())) return true;
-    LOG4CXX_ERROR(get_HtmlLogger(), "Image could not be converted: " << tavlog::to_Utf8(source));
+    TAV_LOG_ERROR(get_HtmlLogger(), "Image could not be converted: " << tavlog::to_Utf8(source));
     return false;
 }
 

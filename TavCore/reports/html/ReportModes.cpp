@@ -21,7 +21,7 @@ HRESULT make_Report(IHtmlReport** out) {
 HRESULT create_ReportByMode(LONG mode, IHtmlReport** out) {
     if (!out) return E_POINTER;
     *out = nullptr;
-    LOG4CXX_INFO(get_HtmlLogger(), "Creating report for mode: " << mode);
+    TAV_LOG_INFO(get_HtmlLogger(), "Creating report for mode: " << mode);
     HRESULT hr = E_INVALIDARG;
     switch (mode) {
         case 0:
@@ -46,7 +46,7 @@ HRESULT create_ReportByMode(LONG mode, IHtmlReport** out) {
             break;
     }
     if (FAILED(hr) || !*out) {
-        LOG4CXX_ERROR(get_HtmlLogger(), "Could not generate report due to invalid mode: " << mode);
+        TAV_LOG_ERROR(get_HtmlLogger(), "Could not generate report due to invalid mode: " << mode);
         *out = nullptr;
         return E_INVALIDARG;
     }

@@ -71,7 +71,7 @@ bool CImageMapCanvas::EndPage() {
         }
     }
     if (FAILED(picture_->save_File(path.c_str()))) {
-        LOG4CXX_ERROR(get_HtmlLogger(),
+        TAV_LOG_ERROR(get_HtmlLogger(),
                       "The chart page picture could not be written: " << tavlog::to_Utf8(path));
         return false;
     }

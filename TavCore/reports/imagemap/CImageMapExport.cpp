@@ -69,7 +69,7 @@ HRESULT CImageMapExport::export_Level(int level) {
     if (!tile) return E_OUTOFMEMORY;
     const std::u16string folder = project_.destination() + tile->folder();
     if (!general().make_Path(folder.c_str())) {
-        LOG4CXX_ERROR(get_HtmlLogger(), "The folder could not be made: " << tavlog::to_Utf8(folder));
+        TAV_LOG_ERROR(get_HtmlLogger(), "The folder could not be made: " << tavlog::to_Utf8(folder));
         return E_FAIL;
     }
     ComPtr<CImageMapCanvas> canvas = com::make_object<CImageMapCanvas>(
@@ -99,7 +99,7 @@ bool export_ImageMap(TavGraph::CGraphTree& chart, const char16_t* path, HWND own
     CHtmlProjectWriter(nullptr, project).prepare();
     HRESULT hr = CImageMapExport(project, settings, chart).run();
     if (SUCCEEDED(hr) && !project.is_Cancelled() && !write_LevelIndex(project, settings, chart)) hr = E_FAIL;
-    if (FAILED(hr)) LOG4CXX_ERROR(get_HtmlLogger(), "The chart's pages could not be written: " << hr);
+    if (FAILED(hr)) TAV_LOG_ERROR(get_HtmlLogger(), "The chart's pages could not be written: " << hr);
     return SUCCEEDED(hr) && !project.is_Cancelled();
 }
 

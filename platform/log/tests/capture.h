@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <log4cxx/appenderskeleton.h>
+#include <log4cxx/logger.h>
 #include <log4cxx/spi/loggingevent.h>
 
 #include <mutex>
@@ -46,21 +47,28 @@ private:
     std::vector<Event> events_;
 };
 
+// The root logger of log4cxx, set up as the libraries set it up.
+inline log4cxx::LoggerPtr root_Logger() {
+    tavlog::get_Logger("com.morav.test")->get_Log4cxx();
+    return log4cxx::Logger::getRootLogger();
+}
+
 // A logger of its own with a capturing appender, at TRACE whatever the process's root level is.
 class CapturedLogger : public testing::Test {
 protected:
     explicit CapturedLogger(const char* name) : logger_(tavlog::get_Logger(name)) {}
     void SetUp() override {
-        logger_->setAdditivity(false);
-        logger_->setLevel(log4cxx::Level::getTrace());
-        logger_->addAppender(appender_);
+        log4cxx().setAdditivity(false);
+        log4cxx().setLevel(log4cxx::Level::getTrace());
+        log4cxx().addAppender(appender_);
     }
     void TearDown() override {
-        logger_->removeAppender(appender_);
-        logger_->setLevel(log4cxx::LevelPtr());
-        logger_->setAdditivity(true);
+        log4cxx().removeAppender(appender_);
+        log4cxx().setLevel(log4cxx::LevelPtr());
+        log4cxx().setAdditivity(true);
     }
     std::vector<Event> events() { return appender_->events(); }
+    log4cxx::Logger& log4cxx() { return *logger_->get_Log4cxx(); }
 
     tavlog::LoggerPtr logger_;
     std::shared_ptr<CapturingAppender> appender_ = std::make_shared<CapturingAppender>();

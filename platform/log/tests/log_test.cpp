@@ -38,7 +38,7 @@ TEST_F(LogMethod, FailureIsOneErrorLineWithContextAndReason) {
 TEST_F(LogMethod, LastErrorIsReportedAndKept) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     const std::string reason = tavlog::to_Utf8(win::get_ErrorText(ERROR_FILE_NOT_FOUND));
-    logger_->setLevel(log4cxx::Level::getError());
+    log4cxx().setLevel(log4cxx::Level::getError());
     const int line = __LINE__ + 2;
     {
         CLogMethod method(logger_, "CFileStream::open", __FILE__, __LINE__);
@@ -56,7 +56,7 @@ TEST_F(LogMethod, LastErrorIsReportedAndKept) {
 }
 
 TEST_F(LogMethod, InfoAndDebugFollowTheLevel) {
-    logger_->setLevel(log4cxx::Level::getInfo());
+    log4cxx().setLevel(log4cxx::Level::getInfo());
     CLogMethod method(logger_, "CTavMenuButton::OnShowMenu", "TavMenuButton.cpp", 88);
     method.log_Info("Displaying menu 16427");
     method.log_Debug("not shown");

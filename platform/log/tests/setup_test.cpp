@@ -27,7 +27,7 @@ protected:
 
     // Runs the probe with the process's environment minus the log settings plus `settings`; returns what it
     // wrote to standard output and standard error.
-    std::string run_Probe(const std::vector<std::string>& settings) {
+    std::string run_Probe(const std::vector<std::string>& settings, const char* mode = nullptr) {
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
             std::string_view entry(*e);
@@ -48,7 +48,8 @@ protected:
         posix_spawn_file_actions_addchdir_np(&actions, dir_.path().c_str());
         std::string program = TAV_LOG_PROBE;
         std::string name = "com.morav.probe";
-        char* argv[] = {program.data(), name.data(), nullptr};
+        std::string how = mode ? mode : "";
+        char* argv[] = {program.data(), name.data(), mode ? how.data() : nullptr, nullptr};
         pid_t pid = 0;
         int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
         posix_spawn_file_actions_destroy(&actions);
@@ -109,6 +110,31 @@ TEST_F(LogSetup, LevelFromTheEnvironment) {
     for (const auto& c : cases) {
         EXPECT_EQ(run_Probe(c.settings), c.output) << (c.settings.empty() ? "(none)" : c.settings[0]);
     }
+}
+
+// A process that writes nothing at the set-up's levels never loads log4cxx; the first message written does,
+// and a set-up that log4cxx must judge loads it at once.
+TEST_F(LogSetup, Log4cxxIsLoadedWithTheFirstMessageWritten) {
+    const std::string properties = write("log.properties", kProperties);
+    struct Case {
+        std::vector<std::string> settings;
+        std::string output;
+    } cases[] = {
+        {{}, "below warnings: not loaded\nWARN  com.morav.probe - probe warn\nafter a warning: loaded\n"},
+        {{"TAV_LOG_LEVEL=warn"},
+         "below warnings: not loaded\nWARN  com.morav.probe - probe warn\nafter a warning: loaded\n"},
+        {{"TAV_LOG_LEVEL=ERROR"}, "below warnings: not loaded\nafter a warning: not loaded\n"},
+        {{"TAV_LOG_LEVEL=OFF"}, "below warnings: not loaded\nafter a warning: not loaded\n"},
+        {{"TAV_LOG_LEVEL=INFO"},
+         "INFO  com.morav.probe - probe info\nbelow warnings: loaded\nWARN  com.morav.probe - probe warn\n"
+         "after a warning: loaded\n"},
+        {{"TAV_LOG_CONFIG=" + properties},
+         "INFO|com.morav.probe|probe info\nbelow warnings: loaded\nWARN|com.morav.probe|probe warn\n"
+         "after a warning: loaded\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(run_Probe(c.settings, "loading"), c.output)
+            << (c.settings.empty() ? "(none)" : c.settings[0]);
 }
 
 TEST_F(LogSetup, ConfigurationFile) {

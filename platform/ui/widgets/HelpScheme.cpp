@@ -61,7 +61,7 @@ std::string escaped(std::string_view text) {
 
 HelpSchemeAnswer failure(std::string_view german, std::string_view english, std::u16string_view address) {
     const std::string where = text::to_Utf8(address);
-    LOG4CXX_WARN(logger(), "help page failed, reason: " << english << " " << where);
+    TAV_LOG_WARN(logger(), "help page failed, reason: " << english << " " << where);
     HelpSchemeAnswer answer;
     answer.mimeType = "text/html";
     answer.bytes = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + std::string(german) +

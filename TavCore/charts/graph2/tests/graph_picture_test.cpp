@@ -40,9 +40,9 @@ public:
         ASSERT_EQ(CGraphTree2::create(tree.face.Get(), &face), S_OK);
         chart = static_cast<CGraphTree2*>(face.Get());
         chart->set_Layouters(fixture::row_Layouters());
-        graphics_Logger()->addAppender(appender);
+        graphics_Logger()->get_Log4cxx()->addAppender(appender);
     }
-    void TearDown() override { graphics_Logger()->removeAppender(appender); }
+    void TearDown() override { graphics_Logger()->get_Log4cxx()->removeAppender(appender); }
     IPerson* person(LONG id) { return tree.person(id)->person_Face(); }
     int logged(const std::string& message) {
         const auto events = appender->events();
