@@ -133,12 +133,29 @@ CFamilyTreeData::~CFamilyTreeData() {
     owner_->retire_Catalog(std::move(features_), featureFace_);
 }
 
+namespace {
+
+// Empties the vector as its array_RemoveAll does, the objects it owns deleted in its order while it still
+// holds them, but their slots given back to the pool in batches.
+template <class T>
+void remove_All(CPtrVector<T>& objects) {
+    if (objects.owns()) {
+        T::delete_All(objects.begin(), objects.end());
+        // Gone already: taken out without deleting them again.
+        while (!objects.empty())
+            objects.remove_At(objects.count() - 1);
+    }
+    objects.array_RemoveAll();
+}
+
+}  // namespace
+
 void CFamilyTreeData::clear() {
     // Families first: they point at persons, persons only back at them.
-    removedFamilies_.array_RemoveAll();
-    families_.array_RemoveAll();
-    removedPersons_.array_RemoveAll();
-    persons_.array_RemoveAll();
+    remove_All(removedFamilies_);
+    remove_All(families_);
+    remove_All(removedPersons_);
+    remove_All(persons_);
     storage_ = nullptr;
     keptRecords_.clear();
     keptHeader_.clear();

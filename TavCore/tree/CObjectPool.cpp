@@ -102,6 +102,11 @@ void* CObjectPool::allocate() noexcept {
 bool CObjectPool::release(void* slot) noexcept {
     if (!slot) return false;
     std::lock_guard lock(mutex_);
+    return release_Locked(slot);
+}
+
+bool CObjectPool::release_Locked(void* slot) noexcept {
+    if (!slot) return false;
     Block* block = block_Of(slot);
     if (!block) return false;
     const bool wasFull = !block->freed && block->carved == slotsPerBlock_;
@@ -145,6 +150,17 @@ void CObjectPool::delete_Object(void* object) noexcept {
     ::operator delete(object);
 #else
     if (!release(object)) ::operator delete(object);
+#endif
+}
+
+void CObjectPool::delete_Objects(void* const* objects, std::size_t count) noexcept {
+#if defined(__SANITIZE_ADDRESS__)
+    for (std::size_t index = 0; index < count; ++index)
+        ::operator delete(objects[index]);
+#else
+    std::lock_guard lock(mutex_);
+    for (std::size_t index = 0; index < count; ++index)
+        if (!release_Locked(objects[index])) ::operator delete(objects[index]);
 #endif
 }
 

@@ -32,6 +32,8 @@ public:
     // The same, throwing bad_alloc when memory runs out.
     void* new_ObjectOrThrow(std::size_t size);
     void delete_Object(void* object) noexcept;
+    // delete_Object for many objects under one lock, as an owner frees all it holds.
+    void delete_Objects(void* const* objects, std::size_t count) noexcept;
 
 private:
     struct Block;
@@ -39,6 +41,8 @@ private:
     Block* new_Block() noexcept;
     Block* block_Of(void* slot) const;
     void unlink(Block* block);
+    // release with the lock held.
+    bool release_Locked(void* slot) noexcept;
 
     std::mutex mutex_;
     std::size_t objectSize_;

@@ -2,6 +2,7 @@
 // two partners, the tree as the root family of all persons, and the link check after a read.
 #include <algorithm>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "TavCore/foundation/collections/CCollection.h"
@@ -24,8 +25,8 @@ constexpr const char16_t* kCheckSource = u".\\FamilyTree";
 // holds the tree.
 class CListedPersonsCopy final : public com::ComObject<IUnknown> {
 public:
-    CListedPersonsCopy(IUnknown* tree, const ListedPersons& persons)
-        : tree_(tree), persons_(persons.begin(), persons.end()) {}
+    CListedPersonsCopy(IUnknown* tree, std::vector<CPerson*> persons)
+        : tree_(tree), persons_(std::move(persons)) {}
     const std::vector<CPerson*>& persons() const { return persons_; }
 
 private:
@@ -45,11 +46,19 @@ struct ListedPersonItems {
 // Null while the tree holds no placeholder, so that its collections read its vector at each call.
 ComPtr<CListedPersonsCopy> listed_PersonsCopy(CFamilyTree& tree, bool mayHoldPlaceholders) {
     if (!mayHoldPlaceholders) return nullptr;
-    const ListedPersons listed = tree.listed_Persons();
+    // One pass asks each person once whether it is a placeholder, which looks through its data.
     const auto& all = tree.persons();
-    if (std::none_of(all.begin(), all.end(), [](const CPerson* person) { return person->is_Placeholder(); }))
-        return nullptr;
-    return com::make_object<CListedPersonsCopy>(static_cast<IFamilyTree*>(&tree), listed);
+    std::vector<CPerson*> listed;
+    listed.reserve(std::size_t(all.count()));
+    bool skipped = false;
+    for (CPerson* person : all) {
+        if (person->is_Placeholder())
+            skipped = true;
+        else
+            listed.push_back(person);
+    }
+    if (!skipped) return nullptr;
+    return com::make_object<CListedPersonsCopy>(static_cast<IFamilyTree*>(&tree), std::move(listed));
 }
 }  // namespace
 

@@ -2,7 +2,9 @@
 // whose number an earlier record took, and the link pass that turns the families' xrefs into persons. What
 // the file gets wrong is listed in the core's message list; the read goes on.
 #include <algorithm>
+#include <charconv>
 #include <cstdarg>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <memory>
@@ -175,22 +177,24 @@ private:
     LONG asked_ = kNotAsked;
 };
 
-// Sorts the persons by number, keeping the file's order among equal numbers. The numbers are taken out first:
-// a sort comparing through the pointers would visit every person many times.
+// Sorts the persons by number, keeping the file's order among equal numbers.
 void sort_ByNumber(CPtrVector<CPerson>& persons) {
-    std::vector<std::pair<LONG, CPerson*>> keyed;
-    keyed.reserve(std::size_t(persons.count()));
-    bool sorted = true;
-    for (CPerson* person : persons) {
-        sorted = sorted && (keyed.empty() || keyed.back().first <= person->id());
-        keyed.emplace_back(person->id(), person);
-    }
-    if (sorted) return;
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    CPerson** slot = persons.begin();
-    for (const auto& entry : keyed)
-        *slot++ = entry.second;
+    core::sort_ByNumber(persons.begin(), persons.end());
+}
+
+// The same order as sort_ByNumber for a list whose first sortedCount persons are in order already, as the
+// persons of the file are when linking appends the persons it makes: those are sorted and merged in, and the
+// numbers of the others are read only where the two parts meet.
+void sort_Appended(CPtrVector<CPerson>& persons, int sortedCount) {
+    CPerson** const first = persons.begin();
+    CPerson** const middle = first + std::clamp(sortedCount, 0, persons.count());
+    CPerson** const last = persons.end();
+    if (middle == last) return;
+    core::sort_ByNumber(middle, last);
+    if (middle == first || (*(middle - 1))->id() <= (*middle)->id()) return;
+    // Stable: of equal numbers the sorted part's persons come first.
+    std::inplace_merge(first, middle, last,
+                       [](const CPerson* a, const CPerson* b) { return a->id() < b->id(); });
 }
 
 // The record line's xref, terminated in the parser's text; empty without one.
@@ -267,6 +271,11 @@ private:
     std::unordered_set<LONG> added_;
     LONG highest_ = 0;
     LONG lowestFree_ = 1;
+    // The persons of the file, which renumbering leaves sorted.
+    int numbered_ = 0;
+    // The text of the placeholders' names, and the name of the latest one.
+    std::u16string placeholderText_;
+    std::u16string placeholderName_;
 };
 
 void CGedcomRead::read_Person(CGedcomParser& parser) {
@@ -397,6 +406,8 @@ void CGedcomRead::renumber_Persons() {
     CPtrVector<CPerson>& persons = tree_.data().persons_;
     // The file's order stays among equal numbers: the first record keeps its number.
     sort_ByNumber(persons);
+    // Persons linking makes come after these.
+    numbered_ = persons.count();
     std::vector<CPerson*> clashes;
     recordNumbers_.reserve(std::size_t(persons.count()));
     LONG previous = 0;
@@ -434,7 +445,14 @@ void CGedcomRead::give_Numbers(const std::vector<CPerson*>& clashes) {
 CPerson* CGedcomRead::placeholder(LONG sex, LONG number) {
     CPerson* person = add_Person(number, sex);
     if (!person) return nullptr;
-    person->set_Names(text::format(u"%s%d", load_String(kTextPlaceholder), int(number)).c_str(), u"");
+    // The placeholder text and the number, as "%s%d" spells them; the text is loaded once a read.
+    if (placeholderText_.empty()) placeholderText_ = load_String(kTextPlaceholder);
+    char digits[std::numeric_limits<int>::digits10 + 3];
+    const char* end = std::to_chars(std::begin(digits), std::end(digits), int(number)).ptr;
+    placeholderName_.assign(placeholderText_);
+    for (const char* digit = digits; digit != end; ++digit)
+        placeholderName_ += char16_t(*digit);
+    person->set_Names(placeholderName_.c_str(), u"");
     person->set_Placeholder(true);
     return person;
 }
@@ -656,7 +674,7 @@ HRESULT CGedcomRead::link_Families() {
         }
         range.set(++done);
     }
-    if (!added_.empty()) sort_ByNumber(tree_.data().persons_);
+    sort_Appended(tree_.data().persons_, numbered_);
     if (progress_) progress_->set_Message(load_String(kTextChecking));
     tree_.check_Links();
     report_AncestorLoops();

@@ -50,6 +50,10 @@ public:
     static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
     static void operator delete(void* object) noexcept;
     static void operator delete(void* object, const std::nothrow_t&) noexcept;
+    // Deletes each of the objects (nulls are passed over) in their order, as deleting them one by one would,
+    // and gives their slots back to the pool in batches: an owner freeing all it holds takes the pool's lock
+    // a few times instead of once an object.
+    static void delete_All(CFamily* const* first, CFamily* const* last) noexcept;
 
     CPerson* husband() const { return husband_; }
     CPerson* wife() const { return wife_; }

@@ -1,8 +1,11 @@
 #include "TavCore/tree/persons/CPerson.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <new>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "TavCore/foundation/base/CoreGuard.h"
@@ -49,22 +52,53 @@ void sort_ByNumber(CPerson** first, CPerson** last) {
         }
         return;
     }
+    // The number's bits with the sign flipped, so that unsigned order is the numbers' order, and the person.
     struct Key {
-        LONG number;
-        std::uint32_t at;
+        std::uint32_t number;
+        CPerson* person;
     };
     std::vector<Key> keys;
     keys.reserve(static_cast<std::size_t>(last - first));
-    for (CPerson** person = first; person != last; ++person)
-        keys.push_back({(*person)->id(), static_cast<std::uint32_t>(person - first)});
-    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-        return a.number != b.number ? a.number < b.number : a.at < b.at;
-    });
-    std::vector<CPerson*> sorted;
-    sorted.reserve(keys.size());
+    bool sorted = true;
+    for (CPerson** person = first; person != last; ++person) {
+        const std::uint32_t number = static_cast<std::uint32_t>((*person)->id()) ^ 0x80000000u;
+        sorted = sorted && (keys.empty() || keys.back().number <= number);
+        keys.push_back({number, *person});
+    }
+    if (sorted) return;
+    // Many persons are sorted by the digits of their numbers, eleven bits a pass from the lowest, each pass
+    // keeping the order of the one before: three passes over the keys instead of some thirteen comparisons a
+    // person. A digit all numbers share takes no pass.
+    constexpr std::size_t kRadixFrom = 256;
+    if (keys.size() < kRadixFrom) {
+        std::stable_sort(keys.begin(), keys.end(),
+                         [](const Key& a, const Key& b) { return a.number < b.number; });
+    } else {
+        constexpr unsigned kDigitBits = 11;
+        constexpr unsigned kPasses = 3;
+        constexpr std::uint32_t kDigits = 1u << kDigitBits;
+        std::vector<std::uint32_t> counts(kPasses * kDigits, 0);
+        for (const Key& key : keys) {
+            ++counts[key.number & (kDigits - 1)];
+            ++counts[kDigits + ((key.number >> kDigitBits) & (kDigits - 1))];
+            ++counts[2 * kDigits + (key.number >> (2 * kDigitBits))];
+        }
+        std::vector<Key> other(keys.size());
+        for (unsigned pass = 0; pass < kPasses; ++pass) {
+            std::uint32_t* const count = &counts[pass * kDigits];
+            const unsigned shift = pass * kDigitBits;
+            if (std::find(count, count + kDigits, static_cast<std::uint32_t>(keys.size())) != count + kDigits)
+                continue;
+            std::uint32_t start = 0;
+            for (std::uint32_t digit = 0; digit < kDigits; ++digit)
+                start += std::exchange(count[digit], start);
+            for (const Key& key : keys)
+                other[count[(key.number >> shift) & (kDigits - 1)]++] = key;
+            keys.swap(other);
+        }
+    }
     for (const Key& key : keys)
-        sorted.push_back(first[key.at]);
-    std::copy(sorted.begin(), sorted.end(), first);
+        *first++ = key.person;
 }
 
 int compare_PersonToId(const CPerson* person, const LONG& id) {
@@ -192,6 +226,28 @@ void CPerson::operator delete(void* object) noexcept {
 }
 void CPerson::operator delete(void* object, const std::nothrow_t&) noexcept {
     object_Pool<CPerson>().delete_Object(object);
+}
+
+void CPerson::delete_All(CPerson* const* first, CPerson* const* last) noexcept {
+    constexpr std::size_t kBatch = 256;
+    void* slots[kBatch];
+    std::size_t count = 0;
+    for (; first != last; ++first) {
+        CPerson* object = *first;
+        if (!object) continue;
+        // An object of a derived class is deleted as it was made.
+        if (typeid(*object) != typeid(CPerson)) {
+            delete object;
+            continue;
+        }
+        object->~CPerson();
+        slots[count++] = object;
+        if (count == kBatch) {
+            object_Pool<CPerson>().delete_Objects(slots, count);
+            count = 0;
+        }
+    }
+    if (count) object_Pool<CPerson>().delete_Objects(slots, count);
 }
 
 CPerson* CPerson::from_Face(IPerson* face) {

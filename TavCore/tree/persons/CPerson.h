@@ -41,6 +41,10 @@ public:
     static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
     static void operator delete(void* object) noexcept;
     static void operator delete(void* object, const std::nothrow_t&) noexcept;
+    // Deletes each of the objects (nulls are passed over) in their order, as deleting them one by one would,
+    // and gives their slots back to the pool in batches: an owner freeing all it holds takes the pool's lock
+    // a few times instead of once an object.
+    static void delete_All(CPerson* const* first, CPerson* const* last) noexcept;
 
     LONG id() const { return id_; }
     LONG sex() const { return sex_; }
