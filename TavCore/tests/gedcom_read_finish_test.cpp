@@ -93,4 +93,30 @@ TEST(GedcomReadFinish, PersonsMadeWhileLinkingTakeFreeNumbersInOrder) {
     EXPECT_EQ(text::to_Utf8(text::view(tree.families()[0]->husband()->name().get_GivenName())), "Person3");
 }
 
+// Persons whose xrefs hold no plain number take the hashes of their xrefs, which the read digests all at
+// once: each the number parse_XrefId gives its xref, whatever the xref's length, decimal xrefs among them.
+TEST(GedcomReadFinish, PersonsOfXrefsWithoutNumbersTakeTheirXrefsHashes) {
+    std::string file = "0 HEAD\n1 CHAR UTF-8\n";
+    std::vector<std::u16string> xrefs;
+    for (int i = 0; i < 40; ++i) {
+        std::string xref = i % 4 == 0   ? "@I" + std::to_string(i + 1) + "@"
+                           : i % 4 == 1 ? "@I" + std::to_string(i) + "_0@"
+                           : i % 4 == 2 ? "@P" + std::string(std::size_t(i * 3), 'x') + "@"
+                                        : "@X" + std::to_string(i) + "\xc3\xa9@";
+        xrefs.push_back(text::from_Utf8(xref));
+        file += "0 " + xref + " INDI\n1 NAME N" + std::to_string(i) + " /S/\n";
+    }
+    file += "0 TRLR\n";
+    ComPtr<IFamilyTree> face = coretest::new_Tree();
+    ASSERT_EQ(read_Text(face.Get(), file), S_OK);
+    core::CFamilyTree& tree = *coretest::tree_Of(face.Get());
+    ASSERT_EQ(tree.persons().count(), 40);
+    for (int i = 0; i < 40; ++i) {
+        SCOPED_TRACE(i);
+        const core::CPerson* person = tree.find_PersonById(core::parse_XrefId(xrefs[std::size_t(i)].c_str()));
+        ASSERT_NE(person, nullptr);
+        EXPECT_EQ(text::to_Utf8(text::view(person->name().get_GivenName())), "N" + std::to_string(i));
+    }
+}
+
 }  // namespace

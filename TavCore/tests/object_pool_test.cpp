@@ -98,6 +98,23 @@ TEST(ObjectPool, OtherSizesPassThroughToTheHeap) {
     }
 }
 
+// An owner freeing all it holds at once: the pool's slots come back as one by one, the heap's go to the heap.
+TEST(ObjectPool, FreesManyObjectsAtOnce) {
+    CObjectPool pool(kLarge);
+    std::vector<void*> objects = fill(pool, 100);
+    EXPECT_GE(pool.block_Count(), 3u);
+    objects.insert(objects.begin() + 50, pool.new_Object(kLarge + 16));
+    objects.push_back(::operator new(kLarge));
+    pool.delete_Objects(objects.data(), objects.size());
+    EXPECT_EQ(pool.block_Count(), 1u);
+    // The kept block serves the next objects.
+    objects = fill(pool, 10);
+    EXPECT_EQ(pool.block_Count(), 1u);
+    pool.delete_Objects(objects.data(), objects.size());
+    pool.delete_Objects(nullptr, 0);
+    EXPECT_EQ(pool.block_Count(), 1u);
+}
+
 TEST(ObjectPool, ThreadsShareOnePool) {
     CObjectPool pool(kLarge);
     std::vector<std::thread> threads;

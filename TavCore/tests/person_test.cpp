@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -197,6 +200,35 @@ TEST_F(PersonTest, SortOrders) {
     EXPECT_EQ(text_Of(get_SexNames(0)), u"unbekannt");
     EXPECT_EQ(text_Of(get_SexNames(2)), u"weiblich");
     EXPECT_EQ(get_SexNames(3), nullptr);
+}
+
+// The sort by number keeps equal numbers in their order, at any length: a few persons sorted in place, more
+// by comparisons, many by the digits of their numbers, negative numbers and both ends of the range among
+// them.
+TEST_F(PersonTest, SortByNumberKeepsEqualNumbersInTheirOrder) {
+    std::uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    for (const std::size_t count : {std::size_t(0), std::size_t(7), std::size_t(200), std::size_t(3000)}) {
+        SCOPED_TRACE(count);
+        std::vector<std::unique_ptr<CPerson>> owned;
+        std::vector<CPerson*> persons;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint32_t draw = next();
+            LONG id = i % 5 == 0 ? LONG(draw % 16) - 8 : LONG(draw >> 1);
+            if (i % 97 == 1) id = std::numeric_limits<LONG>::max();
+            if (i % 89 == 2) id = std::numeric_limits<LONG>::min();
+            owned.push_back(std::make_unique<CPerson>(nullptr, id));
+            persons.push_back(owned.back().get());
+        }
+        std::vector<CPerson*> expected = persons;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const CPerson* a, const CPerson* b) { return a->id() < b->id(); });
+        core::sort_ByNumber(persons.data(), persons.data() + persons.size());
+        EXPECT_EQ(persons, expected);
+        // A sorted list stays as it is.
+        core::sort_ByNumber(persons.data(), persons.data() + persons.size());
+        EXPECT_EQ(persons, expected);
+    }
 }
 
 TEST_F(PersonTest, FeaturesComeFromTheTreeLists) {

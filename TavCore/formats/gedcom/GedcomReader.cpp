@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdarg>
+#include <cstdint>
 #include <iterator>
 #include <limits>
 #include <map>
 #include <memory>
 #include <new>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -40,6 +42,7 @@
 #include "model/ISource.h"
 #include "platform/com/IProgressSrc.h"
 #include "platform/com/guard.h"
+#include "platform/text/digest.h"
 #include "platform/text/format.h"
 #include "platform/text/text.h"
 #include "platform/win/file.h"
@@ -226,6 +229,9 @@ public:
 
 private:
     void read_Person(CGedcomParser& parser);
+    // Gives the persons whose xrefs hold no plain number the hashes of their xrefs, as parse_XrefId does, all
+    // digested in step.
+    void hash_Numbers();
     void read_FamilyRecord(CGedcomParser& parser);
     void read_Source(CGedcomParser& parser);
     void read_Note(CGedcomParser& parser);
@@ -259,6 +265,12 @@ private:
     std::vector<PendingFamily> families_;
     std::vector<ChildLink> childLinks_;
     std::vector<std::u16string_view> parentFamilies_;
+    // The persons numbered by the hashes of their xrefs, once these are digested.
+    struct HashedPerson {
+        CPerson* person;
+        std::u16string_view xref;
+    };
+    std::vector<HashedPerson> hashed_;
     std::vector<PublisherRef> publishers_;
     CSharedNotes notes_;
     // The xrefs of the source records and the sources read from them, each once.
@@ -283,7 +295,10 @@ void CGedcomRead::read_Person(CGedcomParser& parser) {
     CPerson* person = nullptr;
     const std::size_t mark = notes_.mark();
     parentFamilies_.clear();
-    if (!read_Individual(&parser, &person, &tree_, &notes_, &parentFamilies_) ||
+    // An xref without a plain number is hashed with the others once the records are in.
+    LONG number = 0;
+    const bool decimal = decimal_XrefId(parser.get_Line()->xref_, &number);
+    if (!read_Individual(&parser, &person, &tree_, &notes_, &parentFamilies_, &number) ||
         !tree_.data().persons_.array_Add(person)) {
         notes_.forget_Since(mark);
         delete person;
@@ -291,10 +306,41 @@ void CGedcomRead::read_Person(CGedcomParser& parser) {
         add_Problem(kTextFailedRecord, u"INDI", xref.data());
         return;
     }
+    if (!decimal) hashed_.push_back({person, xref});
     if (xref.empty()) return;
     if (!persons_.insert(xref, person)) add_Problem(kTextDuplicateXref, xref.data());
     for (std::u16string_view family : parentFamilies_)
         childLinks_.push_back({xref, family, person});
+}
+
+void CGedcomRead::hash_Numbers() {
+    if (hashed_.empty()) return;
+    // The UTF-16 code units of the xrefs, low byte first, side by side.
+    std::size_t units = 0;
+    for (const HashedPerson& entry : hashed_)
+        units += entry.xref.size();
+    std::vector<std::uint8_t> bytes(units * 2);
+    std::vector<std::span<const std::uint8_t>> inputs;
+    inputs.reserve(hashed_.size());
+    std::size_t at = 0;
+    for (const HashedPerson& entry : hashed_) {
+        const std::size_t start = at;
+        for (const char16_t unit : entry.xref) {
+            bytes[at++] = std::uint8_t(unit & 0xFF);
+            bytes[at++] = std::uint8_t(unit >> 8);
+        }
+        inputs.emplace_back(bytes.data() + start, at - start);
+    }
+    std::vector<text::Digest128> digests(hashed_.size());
+    text::ripemd128_Many(inputs.data(), inputs.size(), digests.data());
+    // text::hash_Name's number: the first four bytes, little-endian, without the top bit.
+    for (std::size_t index = 0; index < hashed_.size(); ++index) {
+        const text::Digest128& digest = digests[index];
+        const std::uint32_t value = std::uint32_t(digest[0]) | std::uint32_t(digest[1]) << 8 |
+                                    std::uint32_t(digest[2]) << 16 | std::uint32_t(digest[3]) << 24;
+        hashed_[index].person->set_Id(LONG(value & 0x7FFFFFFF));
+    }
+    hashed_.clear();
 }
 
 void CGedcomRead::read_FamilyRecord(CGedcomParser& parser) {
@@ -766,6 +812,7 @@ HRESULT CGedcomRead::read(CGedcomParser& parser) {
             range.set(parser.get_Position());
         }
     }
+    hash_Numbers();
     if (cancelled) {
         finish_Read();
         list_Damage(parser.get_Damage());

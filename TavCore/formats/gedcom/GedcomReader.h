@@ -34,6 +34,8 @@ class CPerson;
 // The decimal number of an xref such as @I12@, or the string hash of the whole text: for a second letter
 // before the digits, any other character among them, or digits beyond 31 bits.
 LONG parse_XrefId(const char16_t* xref);
+// The decimal number parse_XrefId takes from the xref; false, number untouched, when it takes the hash.
+bool decimal_XrefId(const char16_t* xref, LONG* number);
 
 // The partners and children of a family record as the xrefs the file gives them, until linking. The texts
 // lie in the parser's text and stay valid while it is open.
@@ -47,10 +49,13 @@ struct FamilyRefs {
 // Returns false only when no person could be made.
 // Pointers to NOTE records are attached through notes, once the records are read; without notes such a
 // pointer is kept as the note's text.
-// parentFamilies, when given, gets the xrefs of the person's FAMC lines.
+// parentFamilies, when given, gets the xrefs of the person's FAMC lines. number, when given, is the person's
+// number instead of parse_XrefId's of the record's xref (a read that hashes many xrefs at once sets them
+// later).
 bool read_Individual(CGedcomParser* parser, CPerson** person, CFamilyTree* tree,
                      CSharedNotes* notes = nullptr,
-                     std::vector<std::u16string_view>* parentFamilies = nullptr);
+                     std::vector<std::u16string_view>* parentFamilies = nullptr,
+                     const LONG* number = nullptr);
 bool read_Family(CFamily** family, FamilyRefs* refs, CGedcomParser* parser, CFamilyTree* tree,
                  CSharedNotes* notes = nullptr);
 // A publisher citation names its person by xref (REFN under AUTH); the read sets the person once the

@@ -975,24 +975,29 @@ HRESULT read_SourceLines(ISource* source, CGedcomParser* parser, ISourceable* so
 
 }  // namespace
 
-LONG parse_XrefId(const char16_t* xref) {
+bool decimal_XrefId(const char16_t* xref, LONG* number) {
     const std::u16string_view text = text::view(xref);
-    auto hashed = [xref] { return hash_StringW(xref ? xref : u""); };
     std::size_t at = text.find(u'@');
-    if (at == std::u16string_view::npos) return hashed();
+    if (at == std::u16string_view::npos) return false;
     std::size_t start = at + 1;
     if (start < text.size() && !is_Digit(text[start])) ++start;
-    if (start >= text.size()) return hashed();
+    if (start >= text.size()) return false;
     std::size_t end = text.find(u'@', start);
     if (end == std::u16string_view::npos) end = text.size();
-    long long number = 0;
+    long long value = 0;
     for (std::size_t i = start; i < end; ++i) {
-        if (!is_Digit(text[i])) return hashed();
-        number = number * 10 + (text[i] - u'0');
+        if (!is_Digit(text[i])) return false;
+        value = value * 10 + (text[i] - u'0');
         // Beyond 31 bits the number could not be told from another: the text is hashed.
-        if (number > 0x7fffffffLL) return hashed();
+        if (value > 0x7fffffffLL) return false;
     }
-    return LONG(number);
+    *number = LONG(value);
+    return true;
+}
+
+LONG parse_XrefId(const char16_t* xref) {
+    LONG number = 0;
+    return decimal_XrefId(xref, &number) ? number : hash_StringW(xref ? xref : u"");
 }
 
 void read_EventTypeDefs(CGedcomParser* parser) {
@@ -1026,11 +1031,11 @@ void read_EventTypeDefs(CGedcomParser* parser) {
 }
 
 bool read_Individual(CGedcomParser* parser, CPerson** out, CFamilyTree* tree, CSharedNotes* notes,
-                     std::vector<std::u16string_view>* parentFamilies) {
+                     std::vector<std::u16string_view>* parentFamilies, const LONG* number) {
     if (!out || !parser) return false;
     *out = nullptr;
-    std::unique_ptr<CPerson> person(new (std::nothrow)
-                                        CPerson(tree, parse_XrefId(parser->get_Line()->xref_)));
+    std::unique_ptr<CPerson> person(
+        new (std::nothrow) CPerson(tree, number ? *number : parse_XrefId(parser->get_Line()->xref_)));
     if (!person) return false;
     const auto keep = CGedcomParser::KeepScope::below_Line<&person_Kept>(parser, person.get());
     for_Children(parser, [&](const CGedcomLine* line) {
