@@ -675,6 +675,8 @@ bool read_FamilyLine(CFamily& family, FamilyRefs& refs, const CGedcomLine* line,
             refs.wife = value_Of(line);
             break;
         case u"CHIL"_tag:
+            // Room for a few children at once: a family with children mostly has more than one.
+            if (refs.children.empty()) refs.children.reserve(4);
             refs.children.emplace_back(value_Of(line));
             break;
         case u"MARR"_tag:

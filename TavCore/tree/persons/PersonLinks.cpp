@@ -131,13 +131,12 @@ private:
 };
 thread_local CCheckedPersons checkedPersons;
 
-// True while the running check of this thread took the tree lock itself: no other walk shares its pass, so
-// the visit stamp alone marks the persons it checked and no set of them is kept.
-thread_local bool stampMarksChecked = false;
-
-// The check of the person's own links; the children of its families join the running check's list.
-bool check_Person(CPerson* person) {
-    if (stampMarksChecked) {
+// The check of the person's own links; the children of its families join the running check's list, pending
+// (the one pendingChecks names), handed down instead of read from the thread's storage at every child.
+// stampMarks: the running check took the tree lock itself, so no other walk shares its pass, the visit stamp
+// alone marks the persons it checked and no set of them is kept.
+bool check_Person(CPerson* person, std::vector<CPerson*>& pending, bool stampMarks) {
+    if (stampMarks) {
         if (!person->visit_Stamp().update()) return true;
     } else {
         if (!checkedPersons.first_Time(person)) return true;
@@ -161,7 +160,7 @@ bool check_Person(CPerson* person) {
             return report(person, u"Geschlecht der Person nicht ermittelbar");
         }
         for (CPerson* child : family->children())
-            pendingChecks->push_back(child);
+            pending.push_back(child);
     }
     return true;
 }
@@ -412,13 +411,9 @@ bool run_Checks(CPerson* const* first, CPerson* const* last, CPerson** faulty) {
     CTreeLock pass;
     std::vector<CPerson*> pending;
     struct Running {
-        Running(std::vector<CPerson*>* list, bool ownPass) : ownPass_(ownPass) {
-            pendingChecks = list;
-            stampMarksChecked = ownPass;
-        }
+        Running(std::vector<CPerson*>* list, bool ownPass) : ownPass_(ownPass) { pendingChecks = list; }
         ~Running() {
             pendingChecks = nullptr;
-            stampMarksChecked = false;
             if (ownPass_) checkedPersons.forget();
         }
         bool ownPass_;
@@ -429,7 +424,7 @@ bool run_Checks(CPerson* const* first, CPerson* const* last, CPerson** faulty) {
         while (!pending.empty()) {
             CPerson* person = pending.back();
             pending.pop_back();
-            if (!check_Person(person)) {
+            if (!check_Person(person, pending, running.ownPass_)) {
                 if (faulty) *faulty = start;
                 return false;
             }
