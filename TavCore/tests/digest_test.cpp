@@ -126,4 +126,11 @@ TEST(Digest, HashesTextsAsTheirUtf16Bytes) {
         }
         EXPECT_EQ(text::ripemd128_Utf16(text), text::ripemd128(units.data(), units.size())) << length;
     }
+    // Many at once give what each gives alone, the empty text among them.
+    const std::vector<std::u16string_view> names = {u"@I1_0@", u"", u"Müller", u"@F12_3@",
+                                                    u"a rather long cross-reference text beyond one block"};
+    std::vector<std::int32_t> hashes(names.size());
+    text::hash_Names(names.data(), names.size(), hashes.data());
+    for (std::size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(hashes[i], text::hash_Name(names[i])) << i;
 }

@@ -37,5 +37,7 @@ Digest128 ripemd128_Utf16(std::u16string_view text);
 // integer with the top bit cleared, so it is never negative and -1 can mean "none". Different names may
 // share a hash: callers that key objects by it compare the names too.
 std::int32_t hash_Name(std::u16string_view text);
+// hash_Name of each text, the digests made in step as ripemd128_Many makes them.
+void hash_Names(const std::u16string_view* texts, std::size_t count, std::int32_t* hashes);
 
 }  // namespace text

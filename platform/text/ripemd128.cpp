@@ -5,6 +5,7 @@
 #include <cstring>
 #include <span>
 #include <utility>
+#include <vector>
 
 // Vectors of words never cross a call (everything that takes one is inlined), so the warning about their
 // calling convention does not apply; it comes at the end of the file, so it stays off to the end.
@@ -264,11 +265,41 @@ Digest128 ripemd128_Utf16(std::u16string_view text) {
     return digest.finish();
 }
 
-std::int32_t hash_Name(std::u16string_view text) {
-    const Digest128 digest = ripemd128_Utf16(text);
+namespace {
+
+std::int32_t name_Hash(const Digest128& digest) {
     const std::uint32_t value = std::uint32_t(digest[0]) | std::uint32_t(digest[1]) << 8 |
                                 std::uint32_t(digest[2]) << 16 | std::uint32_t(digest[3]) << 24;
     return static_cast<std::int32_t>(value & 0x7FFFFFFF);
+}
+
+}  // namespace
+
+std::int32_t hash_Name(std::u16string_view text) {
+    return name_Hash(ripemd128_Utf16(text));
+}
+
+void hash_Names(const std::u16string_view* texts, std::size_t count, std::int32_t* hashes) {
+    // The UTF-16 code units of all texts, low byte first, one after the other.
+    std::size_t units = 0;
+    for (std::size_t index = 0; index < count; ++index)
+        units += texts[index].size();
+    std::vector<std::uint8_t> bytes(units * 2);
+    std::vector<std::span<const std::uint8_t>> inputs;
+    inputs.reserve(count);
+    std::size_t at = 0;
+    for (std::size_t index = 0; index < count; ++index) {
+        const std::size_t start = at;
+        for (const char16_t unit : texts[index]) {
+            bytes[at++] = std::uint8_t(unit & 0xFF);
+            bytes[at++] = std::uint8_t(unit >> 8);
+        }
+        inputs.emplace_back(bytes.data() + start, at - start);
+    }
+    std::vector<Digest128> digests(count);
+    ripemd128_Many(inputs.data(), count, digests.data());
+    for (std::size_t index = 0; index < count; ++index)
+        hashes[index] = name_Hash(digests[index]);
 }
 
 }  // namespace text

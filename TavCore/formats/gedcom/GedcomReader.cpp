@@ -10,7 +10,6 @@
 #include <map>
 #include <memory>
 #include <new>
-#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -315,31 +314,14 @@ void CGedcomRead::read_Person(CGedcomParser& parser) {
 
 void CGedcomRead::hash_Numbers() {
     if (hashed_.empty()) return;
-    // The UTF-16 code units of the xrefs, low byte first, side by side.
-    std::size_t units = 0;
+    std::vector<std::u16string_view> xrefs;
+    xrefs.reserve(hashed_.size());
     for (const HashedPerson& entry : hashed_)
-        units += entry.xref.size();
-    std::vector<std::uint8_t> bytes(units * 2);
-    std::vector<std::span<const std::uint8_t>> inputs;
-    inputs.reserve(hashed_.size());
-    std::size_t at = 0;
-    for (const HashedPerson& entry : hashed_) {
-        const std::size_t start = at;
-        for (const char16_t unit : entry.xref) {
-            bytes[at++] = std::uint8_t(unit & 0xFF);
-            bytes[at++] = std::uint8_t(unit >> 8);
-        }
-        inputs.emplace_back(bytes.data() + start, at - start);
-    }
-    std::vector<text::Digest128> digests(hashed_.size());
-    text::ripemd128_Many(inputs.data(), inputs.size(), digests.data());
-    // text::hash_Name's number: the first four bytes, little-endian, without the top bit.
-    for (std::size_t index = 0; index < hashed_.size(); ++index) {
-        const text::Digest128& digest = digests[index];
-        const std::uint32_t value = std::uint32_t(digest[0]) | std::uint32_t(digest[1]) << 8 |
-                                    std::uint32_t(digest[2]) << 16 | std::uint32_t(digest[3]) << 24;
-        hashed_[index].person->set_Id(LONG(value & 0x7FFFFFFF));
-    }
+        xrefs.push_back(entry.xref);
+    std::vector<std::int32_t> numbers(hashed_.size());
+    text::hash_Names(xrefs.data(), xrefs.size(), numbers.data());
+    for (std::size_t index = 0; index < hashed_.size(); ++index)
+        hashed_[index].person->set_Id(LONG(numbers[index]));
     hashed_.clear();
 }
 
