@@ -122,7 +122,12 @@ std::u16string to_Lower(std::u16string_view text) {
 // Folds to lower case as _wcsicmp does, so '_' sorts before letters; the result is the difference of the
 // first differing folded units (a missing unit counts as 0).
 int compare_NoCase(std::u16string_view a, std::u16string_view b) {
-    const auto lower = [](char16_t c) { return lower_Of(c); };
+    // ASCII folds without the tables, which fold it alike whatever locale they were built from: tags and
+    // keys compare without a look-up for each unit.
+    const auto lower = [](char16_t c) -> char16_t {
+        if (c < 0x80) return c >= 'A' && c <= 'Z' ? static_cast<char16_t>(c + 0x20) : c;
+        return lower_Of(c);
+    };
     const std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
         int ca = lower(a[i]);

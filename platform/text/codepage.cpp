@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -153,6 +154,24 @@ void run_Iconv(iconv_t cv, const char* in, std::size_t inLeft, std::string& out,
     out.resize(used);
 }
 
+// The layer's ANSI and OEM code pages, Windows-1252 and 850, are ASCII in bytes 00 to 7F (their tables say
+// so): text of such bytes alone, as most file and entry names are, is decoded without building a table.
+bool keeps_Ascii(UINT codePage) {
+    const UINT cp = resolve(codePage);
+    return cp == ANSI_CODE_PAGE || cp == OEM_CODE_PAGE;
+}
+
+bool is_Ascii(std::string_view bytes) {
+    std::size_t i = 0;
+    for (std::uint64_t word; i + 8 <= bytes.size(); i += 8) {
+        std::memcpy(&word, bytes.data() + i, sizeof word);
+        if (word & 0x8080808080808080ull) return false;
+    }
+    for (; i < bytes.size(); ++i)
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80) return false;
+    return true;
+}
+
 void append_Unit(std::string& out, char16_t unit) {
     char bytes[2];
     std::memcpy(bytes, &unit, 2);
@@ -182,6 +201,10 @@ std::optional<Decoded> decode(std::string_view bytes, UINT codePage) {
         }
         case Kind::Iconv:
             break;
+    }
+    if (keeps_Ascii(codePage) && is_Ascii(bytes)) {
+        result.text = widen(bytes);
+        return result;
     }
     if (const CSingleByteTable* table = get_SingleByteTable(codePage)) {
         result.text.reserve(bytes.size());

@@ -64,9 +64,17 @@ std::unique_ptr<CSingleByteTable> CSingleByteTable::build(const std::string& ico
         if (byte < 0x80 && unit != byte) table->ascii_ = false;
     }
     // The first byte of a character wins where two bytes give the same one; U+FFFD has no byte.
-    for (int byte = 255; byte >= 0; --byte)
-        if (table->units_[byte] != kReplacementUnit)
-            table->bytes_[table->units_[byte]] = static_cast<unsigned short>(byte);
+    table->bytes_.assign(256, kNone);
+    for (int byte = 255; byte >= 0; --byte) {
+        const char16_t unit = table->units_[byte];
+        if (unit == kReplacementUnit) continue;
+        unsigned short& block = table->blocks_[unit >> 8];
+        if (block == 0) {
+            block = static_cast<unsigned short>(table->bytes_.size() / 256);
+            table->bytes_.resize(table->bytes_.size() + 256, kNone);
+        }
+        table->bytes_[block * 256u + (unit & 0xFFu)] = static_cast<unsigned short>(byte);
+    }
     return table;
 }
 

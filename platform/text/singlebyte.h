@@ -21,15 +21,22 @@ public:
     // trip.
     char16_t to_Unicode(BYTE byte) const { return units_[byte]; }
     // The byte of a unit, or -1 when the code page has no such character.
-    int from_Unicode(char16_t unit) const { return bytes_[unit] == kNone ? -1 : bytes_[unit]; }
+    int from_Unicode(char16_t unit) const {
+        const unsigned short byte = bytes_[blocks_[unit >> 8] * 256u + (unit & 0xFFu)];
+        return byte == kNone ? -1 : byte;
+    }
     // True when bytes 00 to 7F are ASCII.
     bool is_Ascii() const { return ascii_; }
 
 private:
-    CSingleByteTable() : bytes_(0x10000, kNone) {}
+    CSingleByteTable() = default;
 
     static constexpr unsigned short kNone = 0xFFFF;
     char16_t units_[256] = {};
+    // The bytes of the units, in blocks of 256 units: blocks_ names the block of each high byte of a unit.
+    // Block 0, of no bytes, serves every high byte that no character of the code page has; a table holds a
+    // few blocks instead of one entry for each of the 65536 units.
+    unsigned short blocks_[256] = {};
     std::vector<unsigned short> bytes_;
     bool ascii_ = true;
 };

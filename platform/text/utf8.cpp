@@ -10,14 +10,16 @@ namespace text {
 
 namespace {
 
-void append_Utf16(std::u16string& out, char32_t c) {
+// Writes the units of c at to and returns the place after them.
+char16_t* put_Utf16(char16_t* to, char32_t c) {
     if (c < 0x10000) {
-        out.push_back(static_cast<char16_t>(c));
+        *to++ = static_cast<char16_t>(c);
     } else {
         c -= 0x10000;
-        out.push_back(static_cast<char16_t>(0xD800 | (c >> 10)));
-        out.push_back(static_cast<char16_t>(0xDC00 | (c & 0x3FF)));
+        *to++ = static_cast<char16_t>(0xD800 | (c >> 10));
+        *to++ = static_cast<char16_t>(0xDC00 | (c & 0x3FF));
     }
+    return to;
 }
 }  // namespace
 
@@ -68,15 +70,17 @@ std::string to_Utf8(std::u16string_view text) {
 }
 
 std::u16string from_Utf8(std::string_view text) {
-    std::u16string out;
-    out.reserve(text.size());
+    // No character gives more units than it has bytes: the text is written into room for a unit a byte,
+    // then cut to what was written.
+    std::u16string out(text.size(), u'\0');
+    char16_t* to = out.data();
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
     std::size_t i = 0;
     while (i < n) {
         unsigned char b = p[i];
         if (b < 0x80) {
-            out.push_back(b);
+            *to++ = b;
             ++i;
             continue;
         }
@@ -90,7 +94,7 @@ std::u16string from_Utf8(std::string_view text) {
         } else if ((b & 0xF8) == 0xF0) {
             extra = 3, c = b & 0x07, min = 0x10000;
         } else {
-            out.push_back(static_cast<char16_t>(kReplacementUnit));
+            *to++ = kReplacementUnit;
             ++i;
             continue;
         }
@@ -105,13 +109,14 @@ std::u16string from_Utf8(std::string_view text) {
         }
         if (!ok || c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
             // A malformed sequence costs one replacement for its lead byte; its valid tail is read again.
-            out.push_back(static_cast<char16_t>(kReplacementUnit));
+            *to++ = kReplacementUnit;
             i = ok ? j : std::max(i + 1, j);
             continue;
         }
-        append_Utf16(out, c);
+        to = put_Utf16(to, c);
         i = j;
     }
+    out.resize(static_cast<std::size_t>(to - out.data()));
     return out;
 }
 
@@ -128,10 +133,9 @@ std::u16string_view view(const char16_t* t) {
 }
 
 std::u16string widen(std::string_view ascii) {
-    std::u16string out;
-    out.reserve(ascii.size());
-    for (char c : ascii)
-        out.push_back(static_cast<unsigned char>(c));
+    std::u16string out(ascii.size(), u'\0');
+    for (std::size_t i = 0; i < ascii.size(); ++i)
+        out[i] = static_cast<unsigned char>(ascii[i]);
     return out;
 }
 

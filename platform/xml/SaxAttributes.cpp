@@ -23,26 +23,34 @@ std::u16string_view view_OrTerminated(const char16_t* text, int length) {
 
 }  // namespace
 
+CSaxAttributes::Attribute& CSaxAttributes::add_Slot() {
+    if (count_ == attributes_.size())
+        attributes_.emplace_back();
+    else
+        attributes_[count_].type = u"CDATA";
+    return attributes_[count_++];
+}
+
 const CSaxAttributes::Attribute* CSaxAttributes::at(int index) const {
-    if (index < 0 || static_cast<std::size_t>(index) >= attributes_.size()) return nullptr;
+    if (index < 0 || static_cast<std::size_t>(index) >= count_) return nullptr;
     return &attributes_[static_cast<std::size_t>(index)];
 }
 
 int CSaxAttributes::find(std::u16string_view uri, std::u16string_view localName) const {
-    for (std::size_t i = 0; i < attributes_.size(); ++i)
+    for (std::size_t i = 0; i < count_; ++i)
         if (attributes_[i].uri == uri && attributes_[i].localName == localName) return static_cast<int>(i);
     return -1;
 }
 
 int CSaxAttributes::find(std::u16string_view qName) const {
-    for (std::size_t i = 0; i < attributes_.size(); ++i)
+    for (std::size_t i = 0; i < count_; ++i)
         if (attributes_[i].qName == qName) return static_cast<int>(i);
     return -1;
 }
 
 HRESULT CSaxAttributes::getLength(int* length) {
     if (!length) return E_POINTER;
-    *length = static_cast<int>(attributes_.size());
+    *length = static_cast<int>(count_);
     return S_OK;
 }
 

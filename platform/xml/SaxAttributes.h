@@ -19,8 +19,12 @@ public:
         std::u16string type = u"CDATA";
     };
 
-    void clear() { attributes_.clear(); }
-    void add(Attribute attribute) { attributes_.push_back(std::move(attribute)); }
+    // Empties the list; the places of its attributes are kept for the next ones.
+    void clear() { count_ = 0; }
+    void add(Attribute attribute) { add_Slot() = std::move(attribute); }
+    // The place of a new last attribute, for the producer to set every text of: they still hold those of an
+    // attribute cleared from that place, whose storage they reuse; the type is "CDATA".
+    Attribute& add_Slot();
 
     HRESULT getLength(int* length) override;
     HRESULT getURI(int index, const char16_t** uri, int* uriLength) override;
@@ -47,7 +51,9 @@ private:
     int find(std::u16string_view uri, std::u16string_view localName) const;
     int find(std::u16string_view qName) const;
 
+    // The first count_ places hold the attributes.
     std::vector<Attribute> attributes_;
+    std::size_t count_ = 0;
 };
 
 }  // namespace xml

@@ -4,6 +4,8 @@
 #include <libxml/parserInternals.h>
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 #include "platform/text/text.h"
 #include "platform/win/error.h"
@@ -29,6 +31,36 @@ HRESULT hand_Out(const ComPtr<T>& slot, T** out) {
     if (!*out) return E_INVALIDARG;
     (*out)->AddRef();
     return S_OK;
+}
+
+// Puts libxml2's UTF-8 into out as text::from_Utf8 converts it, in out's own storage: names and most texts
+// are ASCII, widened a byte to a unit; from the first other byte on the rest is converted.
+void put_Utf16(std::u16string& out, const xmlChar* text, std::size_t length) {
+    out.resize(length);
+    char16_t* units = out.data();
+    for (std::size_t i = 0; i < length; ++i) {
+        if (text[i] >= 0x80) {
+            out.resize(i);
+            out += text::from_Utf8(std::string_view(reinterpret_cast<const char*>(text) + i, length - i));
+            return;
+        }
+        units[i] = text[i];
+    }
+}
+
+void put_Utf16(std::u16string& out, const xmlChar* text) {
+    put_Utf16(out, text, text ? std::strlen(reinterpret_cast<const char*>(text)) : 0);
+}
+
+// The qualified name prefix:local, or local alone.
+void put_QName(std::u16string& out, const xmlChar* prefix, const std::u16string& local) {
+    if (!prefix) {
+        out = local;
+        return;
+    }
+    put_Utf16(out, prefix);
+    out += u':';
+    out += local;
 }
 
 class CSaxLocator final : public com::ComObject<ISAXLocator> {
@@ -148,7 +180,7 @@ private:
         CSaxRun* run = of(ctx);
         if (!run) return;
         run->guarded_Call([&] {
-            std::vector<std::u16string>& prefixes = run->prefixes_.emplace_back();
+            OpenElement& element = run->open_Element();
             if (!run->content_) return S_OK;
             for (int i = 0; i < namespaceCount; ++i) {
                 std::u16string name = utf16(namespaces[2 * i]);
@@ -156,21 +188,24 @@ private:
                 HRESULT hr =
                     run->content_->startPrefixMapping(name.data(), static_cast<int>(name.size()),
                                                       target.data(), static_cast<int>(target.size()));
-                prefixes.push_back(std::move(name));
+                element.prefixes.push_back(std::move(name));
                 if (FAILED(hr)) return hr;
             }
+            // The attribute list and the names reuse the storage of the element before.
             run->attributes_->clear();
             for (int i = 0; i < attributeCount; ++i) {
                 const xmlChar** a = attributes + 5 * i;
-                CSaxAttributes::Attribute attribute{utf16(a[2]), utf16(a[0]), utf16(a[0]),
-                                                    from_Xml(a[3], static_cast<std::size_t>(a[4] - a[3]))};
-                if (a[1]) attribute.qName = utf16(a[1]) + u":" + attribute.qName;
-                run->attributes_->add(std::move(attribute));
+                CSaxAttributes::Attribute& attribute = run->attributes_->add_Slot();
+                put_Utf16(attribute.uri, a[2]);
+                put_Utf16(attribute.localName, a[0]);
+                put_QName(attribute.qName, a[1], attribute.localName);
+                put_Utf16(attribute.value, a[3], static_cast<std::size_t>(a[4] - a[3]));
             }
-            Names names = names_Of(localName, prefix, uri);
-            return run->content_->startElement(names.uri.data(), static_cast<int>(names.uri.size()),
-                                               names.local.data(), static_cast<int>(names.local.size()),
-                                               names.qName.data(), static_cast<int>(names.qName.size()),
+            element.set_Names(localName, prefix, uri);
+            const std::u16string& qName = element.qName();
+            return run->content_->startElement(element.uri.data(), static_cast<int>(element.uri.size()),
+                                               element.local.data(), static_cast<int>(element.local.size()),
+                                               qName.data(), static_cast<int>(qName.size()),
                                                run->attributes_.Get());
         });
     }
@@ -180,17 +215,15 @@ private:
         CSaxRun* run = of(ctx);
         if (!run) return;
         run->guarded_Call([&] {
-            std::vector<std::u16string> prefixes;
-            if (!run->prefixes_.empty()) {
-                prefixes = std::move(run->prefixes_.back());
-                run->prefixes_.pop_back();
-            }
+            OpenElement& element = run->close_Element();
             if (!run->content_) return S_OK;
-            Names names = names_Of(localName, prefix, uri);
-            HRESULT hr = run->content_->endElement(names.uri.data(), static_cast<int>(names.uri.size()),
-                                                   names.local.data(), static_cast<int>(names.local.size()),
-                                                   names.qName.data(), static_cast<int>(names.qName.size()));
-            for (auto it = prefixes.rbegin(); SUCCEEDED(hr) && it != prefixes.rend(); ++it)
+            // libxml2 ends an element with the names it started it with: they were converted then.
+            if (!element.has_Names(localName, prefix, uri)) element.set_Names(localName, prefix, uri);
+            const std::u16string& qName = element.qName();
+            HRESULT hr = run->content_->endElement(
+                element.uri.data(), static_cast<int>(element.uri.size()), element.local.data(),
+                static_cast<int>(element.local.size()), qName.data(), static_cast<int>(qName.size()));
+            for (auto it = element.prefixes.rbegin(); SUCCEEDED(hr) && it != element.prefixes.rend(); ++it)
                 hr = run->content_->endPrefixMapping(it->data(), static_cast<int>(it->size()));
             return hr;
         });
@@ -200,7 +233,8 @@ private:
         CSaxRun* run = of(ctx);
         if (!run || !run->content_) return;
         run->guarded_Call([&] {
-            std::u16string text = from_Xml(chars, static_cast<std::size_t>(length));
+            std::u16string& text = run->text_;
+            put_Utf16(text, chars, static_cast<std::size_t>(length));
             return run->content_->characters(text.data(), static_cast<int>(text.size()));
         });
     }
@@ -209,7 +243,8 @@ private:
         CSaxRun* run = of(ctx);
         if (!run || !run->content_) return;
         run->guarded_Call([&] {
-            std::u16string text = from_Xml(chars, static_cast<std::size_t>(length));
+            std::u16string& text = run->text_;
+            put_Utf16(text, chars, static_cast<std::size_t>(length));
             return run->content_->ignorableWhitespace(text.data(), static_cast<int>(text.size()));
         });
     }
@@ -278,13 +313,47 @@ private:
         }
     }
 
-    struct Names {
-        std::u16string uri, local, qName;
+    // An element started and not yet ended: its names, converted once for both of its events, and the
+    // prefixes it mapped. Its place is used again by the next element started at its depth, and keeps the
+    // storage of the texts.
+    struct OpenElement {
+        std::u16string uri, local, prefixedName;
+        // The names as libxml2 gave them (its dictionary's), which the converted texts are of.
+        const xmlChar* sourceLocal = nullptr;
+        const xmlChar* sourcePrefix = nullptr;
+        const xmlChar* sourceUri = nullptr;
+        std::vector<std::u16string> prefixes;
+
+        const std::u16string& qName() const { return sourcePrefix ? prefixedName : local; }
+        bool has_Names(const xmlChar* localName, const xmlChar* prefix, const xmlChar* namespaceUri) const {
+            return sourceLocal && localName == sourceLocal && prefix == sourcePrefix &&
+                   namespaceUri == sourceUri;
+        }
+        void set_Names(const xmlChar* localName, const xmlChar* prefix, const xmlChar* namespaceUri) {
+            put_Utf16(uri, namespaceUri);
+            put_Utf16(local, localName);
+            if (prefix) put_QName(prefixedName, prefix, local);
+            sourceLocal = localName;
+            sourcePrefix = prefix;
+            sourceUri = namespaceUri;
+        }
     };
-    static Names names_Of(const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri) {
-        Names names{utf16(uri), utf16(localName), utf16(localName)};
-        if (prefix) names.qName = utf16(prefix) + u":" + names.local;
-        return names;
+
+    OpenElement& open_Element() {
+        if (depth_ == open_.size()) open_.emplace_back();
+        OpenElement& element = open_[depth_++];
+        element.sourceLocal = nullptr;
+        element.prefixes.clear();
+        return element;
+    }
+
+    // The element an end event closes; an end without a start (which libxml2 does not send) has an
+    // element of its own, without names or prefixes.
+    OpenElement& close_Element() {
+        if (depth_ > 0) return open_[--depth_];
+        OpenElement& element = open_Element();
+        depth_ = 0;
+        return element;
     }
 
     template <class Call>
@@ -300,7 +369,11 @@ private:
     // Counted objects: a handler may keep a reference beyond the parse (the locator then reports nothing).
     ComPtr<CSaxLocator> locator_ = com::make_object<CSaxLocator>();
     ComPtr<CSaxAttributes> attributes_ = com::make_object<CSaxAttributes>();
-    std::vector<std::vector<std::u16string>> prefixes_;
+    // The open elements are the first depth_.
+    std::vector<OpenElement> open_;
+    std::size_t depth_ = 0;
+    // The storage of the texts handed to characters and ignorableWhitespace.
+    std::u16string text_;
     HRESULT handlerFailure_ = S_OK;
     bool parseFailed_ = false;
 };
@@ -372,13 +445,14 @@ HRESULT CSaxXmlReader::parse(VARIANT input) {
         if (!stream) return E_INVALIDARG;
         return run.run(
             [&](auto&& push) -> HRESULT {
-                std::vector<char> buffer(kChunk);
+                // Read fills what it delivers: the buffer is not cleared first.
+                const auto buffer = std::make_unique_for_overwrite<char[]>(kChunk);
                 for (;;) {
                     ULONG got = 0;
-                    HRESULT hr = stream->Read(buffer.data(), static_cast<ULONG>(buffer.size()), &got);
+                    HRESULT hr = stream->Read(buffer.get(), static_cast<ULONG>(kChunk), &got);
                     if (FAILED(hr)) return hr;
                     if (got == 0) return S_OK;
-                    if (!push(buffer.data(), std::min<std::size_t>(got, buffer.size()))) return S_OK;
+                    if (!push(buffer.get(), std::min<std::size_t>(got, kChunk))) return S_OK;
                 }
             },
             kXsltParseOptions);

@@ -1,5 +1,6 @@
 #include "TavCore/record/events/EventCatalog.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,11 @@ constexpr WORD kCatalogResource = 20003;
 std::u16string_view view_Of(const char16_t* text, int length) {
     return text && length > 0 ? std::u16string_view(text, static_cast<std::size_t>(length))
                               : std::u16string_view();
+}
+
+// Compares the units as bytes: the catalogue's names and attributes are compared at every element.
+bool is(std::u16string_view text, std::u16string_view wanted) {
+    return text.size() == wanted.size() && std::memcmp(text.data(), wanted.data(), text.size() * 2) == 0;
 }
 
 std::u16string_view attribute(ISAXAttributes* attributes, std::u16string_view name) {
@@ -47,14 +53,14 @@ public:
                          int, ISAXAttributes* attributes) override {
         std::u16string_view name = view_Of(localName, localLength);
         text_.clear();
-        if (name == u"event") {
+        if (is(name, u"event")) {
             const std::u16string_view tag = attribute(attributes, u"id");
             const std::u16string_view kind = attribute(attributes, u"type");
             type_ = nullptr;
             for (CEventTypeList* list : lists_)
-                if (!tag.empty() && kind == kind_Name(*list)) type_ = list->find_EventType(tag);
-        } else if (name == u"description" && type_ && !inLanguage_) {
-            inLanguage_ = attribute(attributes, u"xml:lang") == language_;
+                if (!tag.empty() && is(kind, kind_Name(*list))) type_ = list->find_EventType(tag);
+        } else if (is(name, u"description") && type_ && !inLanguage_) {
+            inLanguage_ = is(attribute(attributes, u"xml:lang"), language_);
             languageDepth_ = depth_;
         }
         ++depth_;
@@ -65,15 +71,15 @@ public:
                        int) override {
         --depth_;
         std::u16string_view name = view_Of(localName, localLength);
-        if (name == u"event") {
+        if (is(name, u"event")) {
             type_ = nullptr;
             inLanguage_ = false;
         } else if (inLanguage_ && depth_ == languageDepth_) {
             inLanguage_ = false;
         } else if (inLanguage_ && type_ && !text_.empty()) {
-            if (name == u"description") type_->set_Description(text_);
-            if (name == u"short") type_->set_Short(text_);
-            if (name == u"long") type_->set_Long(text_);
+            if (is(name, u"description")) type_->set_Description(text_);
+            if (is(name, u"short")) type_->set_Short(text_);
+            if (is(name, u"long")) type_->set_Long(text_);
         }
         text_.clear();
         return S_OK;

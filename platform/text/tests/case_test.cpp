@@ -48,6 +48,19 @@ TEST(TextCase, CompareIgnoresCaseAcrossTheBmp) {
     EXPECT_NE(text::compare_NoCase(std::u16string_view(u"a\0", 2), u"a"), 0);
 }
 
+// Comparing folds ASCII without the case tables: the tables must fold it alike, and a character beyond ASCII
+// whose lower case is an ASCII letter still equals that letter.
+TEST(TextCase, AsciiFoldsAsTheTablesDo) {
+    for (char16_t c = 0; c < 0x80; ++c) {
+        const char16_t folded = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 0x20) : c;
+        EXPECT_EQ(text::to_Lower(c), folded) << int(c);
+        EXPECT_TRUE(text::equals_NoCase(std::u16string(1, c), std::u16string(1, folded))) << int(c);
+    }
+    EXPECT_EQ(text::compare_NoCase(u"\u212A", u"K"), text::to_Lower(u'\u212A') - u'k');  // KELVIN SIGN
+    EXPECT_EQ(sign(text::compare_NoCase(u"_ABJUR", u"_abjur")), 0);
+    EXPECT_EQ(sign(text::compare_NoCase(u"BIRT", u"_ABJUR")), 1);
+}
+
 TEST(TextCase, Mapping) {
     EXPECT_EQ(text::to_Upper(u"straße jörg ÿ"), u"STRAßE JÖRG \u0178");
     EXPECT_EQ(text::to_Lower(u"ÄÖÜ ΣΟΦΊΑ Ж"), u"äöü σοφία ж");

@@ -119,6 +119,56 @@ TEST(TextCodePage, EveryAnsiByteSurvivesARoundTrip) {
     EXPECT_EQ(text::to_CodePage(*decoded, CP_ACP), all);
 }
 
+// The ANSI and OEM code pages decode ASCII without their tables: as their tables do, also where text beyond
+// ASCII makes the table decode the same bytes.
+TEST(TextCodePage, AsciiDecodesAsTheTablesDo) {
+    std::string ascii;
+    for (int b = 0; b < 0x80; ++b)
+        ascii.push_back(static_cast<char>(b));
+    for (UINT cp : {CP_ACP, CP_OEMCP, text::ANSI_CODE_PAGE, text::OEM_CODE_PAGE}) {
+        const auto plain = text::from_CodePage(ascii, cp);
+        ASSERT_TRUE(plain) << cp;
+        EXPECT_EQ(*plain, text::widen(ascii)) << cp;
+        const auto mixed = text::from_CodePage(ascii + bytes({0xE4}), cp);
+        ASSERT_TRUE(mixed) << cp;
+        EXPECT_EQ(mixed->substr(0, ascii.size()), *plain) << cp;
+        EXPECT_EQ(mixed->size(), ascii.size() + 1) << cp;
+        char16_t out[0x80];
+        EXPECT_EQ(MultiByteToWideChar(cp, MB_ERR_INVALID_CHARS, ascii.data(), 0x80, out, 0x80), 0x80) << cp;
+        EXPECT_EQ(std::u16string(out, 0x80), *plain) << cp;
+        EXPECT_EQ(text::from_CodePage("", cp), u"") << cp;
+        EXPECT_EQ(text::from_CodePage("events.xml", cp), u"events.xml") << cp;
+    }
+    EXPECT_EQ(text::from_CodePage(bytes({'a', 0x84, 'b'}), CP_OEMCP), u"a\u00e4b");
+}
+
+// Every unit a single-byte code page's table holds is written back as the first byte that gives it; units
+// of its blocks that it lacks, and units of blocks it has none of, are written as the default character.
+TEST(TextCodePage, EncodingFindsTheFirstByteOfEachUnit) {
+    for (UINT cp : {1250u, 1251u, 1252u, 1253u, 437u, 850u, 866u, 28595u, 20127u, 10000u}) {
+        std::string all;
+        for (int b = 0; b < 256; ++b)
+            all.push_back(static_cast<char>(b));
+        const auto decoded = text::from_CodePage(all, cp);
+        ASSERT_TRUE(decoded) << cp;
+        ASSERT_EQ(decoded->size(), 256u) << cp;
+        for (int b = 0; b < 256; ++b) {
+            const char16_t unit = (*decoded)[static_cast<std::size_t>(b)];
+            if (unit == u'\uFFFD') continue;
+            const auto first = decoded->find(unit);
+            EXPECT_EQ(text::to_CodePage(std::u16string(1, unit), cp), all.substr(first, 1)) << cp << " " << b;
+        }
+        for (char16_t unit : {u'\u0101', u'\u20AD', u'\u4E00', u'\uFFFC', u'\uFFFF'}) {
+            if (decoded->find(unit) != std::u16string::npos) continue;
+            BOOL usedDefault = FALSE;
+            char out = 0;
+            EXPECT_EQ(WideCharToMultiByte(cp, 0, &unit, 1, &out, 1, nullptr, &usedDefault), 1) << cp;
+            EXPECT_EQ(out, '?') << cp << " " << int(unit);
+            EXPECT_TRUE(usedDefault) << cp << " " << int(unit);
+        }
+    }
+}
+
 // Bytes a single-byte code page leaves undefined: those of 80 to 9F are the C1 controls of their value, valid
 // and written back as themselves; any other is U+FFFD and invalid.
 TEST(TextCodePage, UndefinedSingleBytes) {

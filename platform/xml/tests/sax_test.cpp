@@ -166,6 +166,77 @@ TEST(XmlSax, AttributesAnswerByIndexAndName) {
                                         std::to_string(E_INVALIDARG) + ",0"}));
 }
 
+// Logs the three names of every start and end and each attribute with its names and type.
+class CNameRecorder final : public com::ComObject<ISAXContentHandler> {
+public:
+    std::string log;
+    ComPtr<ISAXAttributes> last;
+    HRESULT putDocumentLocator(ISAXLocator*) override { return S_OK; }
+    HRESULT startDocument() override { return S_OK; }
+    HRESULT endDocument() override { return S_OK; }
+    HRESULT startPrefixMapping(const char16_t*, int, const char16_t*, int) override { return S_OK; }
+    HRESULT endPrefixMapping(const char16_t*, int) override { return S_OK; }
+    HRESULT startElement(const char16_t* uri, int uriLength, const char16_t* localName, int localNameLength,
+                         const char16_t* qName, int qNameLength, ISAXAttributes* attributes) override {
+        log += "<" + names(uri, uriLength, localName, localNameLength, qName, qNameLength);
+        int count = -1;
+        attributes->getLength(&count);
+        for (int i = 0; i < count; ++i) {
+            const char16_t *u, *l, *q, *t, *v;
+            int ul, ll, ql, tl, vl;
+            attributes->getName(i, &u, &ul, &l, &ll, &q, &ql);
+            attributes->getType(i, &t, &tl);
+            attributes->getValue(i, &v, &vl);
+            log += " " + names(u, ul, l, ll, q, ql) + ":" + text_Of(t, tl) + "=" + text_Of(v, vl);
+        }
+        log += ">";
+        last = attributes;
+        return S_OK;
+    }
+    HRESULT endElement(const char16_t* uri, int uriLength, const char16_t* localName, int localNameLength,
+                       const char16_t* qName, int qNameLength) override {
+        log += "</" + names(uri, uriLength, localName, localNameLength, qName, qNameLength) + ">";
+        return S_OK;
+    }
+    HRESULT characters(const char16_t* chars, int length) override {
+        log += text_Of(chars, length);
+        return S_OK;
+    }
+    HRESULT ignorableWhitespace(const char16_t*, int) override { return S_OK; }
+    HRESULT processingInstruction(const char16_t*, int, const char16_t*, int) override { return S_OK; }
+    HRESULT skippedEntity(const char16_t*, int) override { return S_OK; }
+
+private:
+    static std::string names(const char16_t* uri, int uriLength, const char16_t* localName, int localLength,
+                             const char16_t* qName, int qNameLength) {
+        return text_Of(uri, uriLength) + "|" + text_Of(localName, localLength) + "|" +
+               text_Of(qName, qNameLength);
+    }
+};
+
+// Each element ends with the names it started with, and each start shows its own attributes alone, though
+// elements and attributes before it had more, longer or other names, prefixes and texts beyond ASCII.
+TEST(XmlSax, NamesAndAttributesOfEveryElementAreItsOwn) {
+    auto reader = create<ISAXXMLReader>(u"Msxml2.SAXXMLReader");
+    auto names = com::make_object<CNameRecorder>();
+    reader->putContentHandler(names.Get());
+    ASSERT_EQ(reader->parse(com::Variant(
+                  u"<a:r xmlns:a=\"urn:a\" xmlns=\"urn:d\" k=\"1\" a:l=\"zwei\" m=\"3\">"
+                  u"<größe ä=\"ö\" a:t=\"a rather longer value\">Grüße<a:e a:t=\"x\"/></größe><x/>"
+                  u"<größe/></a:r>")),
+              S_OK);
+    EXPECT_EQ(names->log,
+              "<urn:a|r|a:r |k|k:CDATA=1 urn:a|l|a:l:CDATA=zwei |m|m:CDATA=3>"
+              "<urn:d|größe|größe |ä|ä:CDATA=ö urn:a|t|a:t:CDATA=a rather longer value>Grüße"
+              "<urn:a|e|a:e urn:a|t|a:t:CDATA=x></urn:a|e|a:e></urn:d|größe|größe>"
+              "<urn:d|x|x></urn:d|x|x><urn:d|größe|größe></urn:d|größe|größe></urn:a|r|a:r>");
+    // The list handed to the last start holds its attributes still: none.
+    int count = -1;
+    ASSERT_TRUE(names->last);
+    EXPECT_EQ(names->last->getLength(&count), S_OK);
+    EXPECT_EQ(count, 0);
+}
+
 TEST(XmlSax, FailuresStopTheParse) {
     Reader failing;
     failing.recorder->failAt = "stop";
