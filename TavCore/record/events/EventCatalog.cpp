@@ -26,7 +26,8 @@ std::u16string_view view_Of(const char16_t* text, int length) {
 
 // Compares the units as bytes: the catalogue's names and attributes are compared at every element.
 bool is(std::u16string_view text, std::u16string_view wanted) {
-    return text.size() == wanted.size() && std::memcmp(text.data(), wanted.data(), text.size() * 2) == 0;
+    return text.size() == wanted.size() &&
+           (text.empty() || std::memcmp(text.data(), wanted.data(), text.size() * sizeof(char16_t)) == 0);
 }
 
 std::u16string_view attribute(ISAXAttributes* attributes, std::u16string_view name) {
