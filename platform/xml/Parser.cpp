@@ -15,6 +15,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
+#include <vector>
 
 #include "platform/text/text.h"
 #include "platform/win/error.h"
@@ -25,11 +26,13 @@ namespace xml {
 
 namespace {
 
-// The guards alive on this thread, the latest first, each linked to the one before. A context is guarded
-// when its _private is one of them; libxml2 copies _private into the contexts it makes for external
-// entities, so those are refused too. A plain pointer: the SAX reader looks its run up through the guard at
-// every event, and a thread-local object with a destructor costs a call more for each look-up.
-thread_local CLoadGuard* latestGuard = nullptr;
+// The guards alive on this thread. A context is guarded when its _private is one of them; libxml2 copies
+// _private into the contexts it makes for external entities, so those are refused too.
+thread_local std::vector<const CLoadGuard*> liveGuards;
+
+bool is_Guarded(const void* tag) {
+    return tag && std::find(liveGuards.begin(), liveGuards.end(), tag) != liveGuards.end();
+}
 
 bool has_Scheme(std::string_view url, std::string_view scheme) {
     if (url.size() <= scheme.size() || url[scheme.size()] != ':') return false;
@@ -47,7 +50,7 @@ xmlExternalEntityLoader defaultLoader = nullptr;
 // External entities and DTDs: never for our own parses, never from the network; style sheets' imports and
 // document() calls read local files through libxml2's own loader.
 xmlParserInputPtr guarded_Loader(const char* url, const char* id, xmlParserCtxtPtr ctxt) {
-    if (ctxt && CLoadGuard::is_Live(ctxt->_private)) return nullptr;
+    if (ctxt && is_Guarded(ctxt->_private)) return nullptr;
     if (url && is_Remote(url)) return nullptr;
     return defaultLoader(url, id, ctxt);
 }
@@ -155,24 +158,12 @@ const tavlog::LoggerPtr& get_Logger() {
     return logger;
 }
 
-CLoadGuard::CLoadGuard() : previous_(latestGuard) {
-    latestGuard = this;
+CLoadGuard::CLoadGuard() {
+    liveGuards.push_back(this);
 }
 
 CLoadGuard::~CLoadGuard() {
-    // Guards live on the stack and so end in the reverse order of their making; the list is walked all
-    // the same.
-    CLoadGuard** link = &latestGuard;
-    while (*link && *link != this)
-        link = &(*link)->previous_;
-    if (*link) *link = previous_;
-}
-
-bool CLoadGuard::is_Live(const void* tag) {
-    if (!tag) return false;
-    for (const CLoadGuard* guard = latestGuard; guard; guard = guard->previous_)
-        if (guard == tag) return true;
-    return false;
+    liveGuards.erase(std::find(liveGuards.begin(), liveGuards.end(), this));
 }
 
 void CLoadGuard::attach(xmlParserCtxtPtr ctxt, void* user) {
@@ -181,8 +172,7 @@ void CLoadGuard::attach(xmlParserCtxtPtr ctxt, void* user) {
 }
 
 void* CLoadGuard::get_User(xmlParserCtxtPtr ctxt) {
-    return ctxt && CLoadGuard::is_Live(ctxt->_private) ? static_cast<CLoadGuard*>(ctxt->_private)->user_
-                                                       : nullptr;
+    return ctxt && is_Guarded(ctxt->_private) ? static_cast<CLoadGuard*>(ctxt->_private)->user_ : nullptr;
 }
 
 DocPtr parse_Memory(std::string_view bytes, const char* url, int options, ParseFailure* failure) {

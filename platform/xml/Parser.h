@@ -75,13 +75,9 @@ public:
     // owner of the parse.
     void attach(xmlParserCtxtPtr ctxt, void* user = nullptr);
     static void* get_User(xmlParserCtxtPtr ctxt);
-    // True when tag is a guard alive on the calling thread.
-    static bool is_Live(const void* tag);
 
 private:
     void* user_ = nullptr;
-    // The guard alive on the thread that was made before this one, or null.
-    CLoadGuard* previous_;
 };
 
 // The file-system path of a path or a "file:" URL; nullopt for any other URL.
