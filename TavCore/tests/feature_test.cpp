@@ -2,10 +2,15 @@
 // the catalog the tree aggregates.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TavCore/record/features/CFeatureCatalog.h"
+#include "TavCore/record/features/FeatureTable.h"
 #include "TavCore/record/values/CTextValue.h"
 #include "TavCore/tests/tree_fixtures.h"
 #include "model/IEnumFeatureLists.h"
@@ -215,6 +220,196 @@ TEST_F(FeatureListTest, ACloneSharesTheEntriesAndTheListenersANewListNeither) {
     EXPECT_EQ(fresh->get_Parent(&parent), E_INVALIDARG);
     EXPECT_EQ(parent, nullptr);
     EXPECT_EQ(cloneable->clone_Object(IID_IFeatureList, nullptr), E_INVALIDARG);
+}
+
+// The texts a list answers through each of its ordered faces: the enumerator, the items by index and the
+// nearest-text search walked from the first text on.
+struct OrderedFaces {
+    std::vector<std::u16string> walked, indexed, searched;
+};
+
+OrderedFaces ordered_Faces(IFeatureList* list) {
+    OrderedFaces faces;
+    faces.walked = texts_Of(list);
+    ComPtr<IFeatureCollection> features;
+    EXPECT_EQ(list->get_Features(&features), S_OK);
+    LONG count = 0;
+    EXPECT_EQ(features->get_Count(&count), S_OK);
+    for (LONG index = 1; index <= count; ++index) {
+        ComPtr<IFeature> item;
+        EXPECT_EQ(features->get_Item(index, &item), S_OK);
+        faces.indexed.push_back(text_Of(item.Get()));
+    }
+    // Each text's successor is the first text not less than the text with one more code unit.
+    std::u16string asked;
+    for (;;) {
+        ComPtr<IFeature> found;
+        if (FAILED(list->find_Feature(asked.c_str(), &found))) break;
+        faces.searched.push_back(text_Of(found.Get()));
+        asked = faces.searched.back() + u'\x01';
+    }
+    return faces;
+}
+
+// The texts a read files come in no order, again and again, and differ only in case; between them the lists
+// are asked in order. Every face answers the texts once each, in code-unit order, and each text keeps its
+// one feature.
+TEST(FeatureListOrder, TextsAddedInAnyOrderAreListedOnceInCodeUnitOrder) {
+    ComPtr<IFeatureList> list = list_Of(new_Catalog().Get(), 0);
+    std::map<std::u16string, IFeature*> expected;
+    std::mt19937 random(7);
+    const std::vector<std::u16string> stems = {
+        u"Anna",         u"anna",         u"ANNA",        u"Ann",         u"Anne", u"Zoe",
+        u"\u00c4gidius", u"\u00e4gidius", u"Marie Luise", u"marie luise", u"Z",    u"a"};
+    const auto add = [&](const std::u16string& text) {
+        ComPtr<IFeature> feature = feature_Of(list.Get(), text.c_str());
+        ASSERT_NE(feature, nullptr);
+        EXPECT_EQ(text_Of(feature.Get()), text);
+        const auto known = expected.emplace(text, feature.Get()).first;
+        EXPECT_EQ(known->second, feature.Get()) << "a text asked again gets its first feature";
+    };
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        for (int step = 0; step < 25; ++step) {
+            const std::u16string& stem = stems[random() % stems.size()];
+            add(random() % 3 ? stem + u" " + std::u16string(1, char16_t(u'a' + random() % 26)) : stem);
+        }
+        if (round % 4) continue;
+        std::vector<std::u16string> texts;
+        for (const auto& [text, feature] : expected)
+            texts.push_back(text);
+        const OrderedFaces faces = ordered_Faces(list.Get());
+        EXPECT_EQ(faces.walked, texts);
+        EXPECT_EQ(faces.indexed, texts);
+        EXPECT_EQ(faces.searched, texts);
+    }
+    // The exact search answers the very feature, without ordering questions in between.
+    for (const auto& [text, feature] : expected) {
+        ComPtr<IFeature> found;
+        EXPECT_EQ(list->find_Feature(text.c_str(), &found), S_OK);
+        EXPECT_EQ(found.Get(), feature);
+    }
+}
+
+// An enumerator stands on the text it hands out next: texts filed after that one while it walks are met,
+// texts before it are not.
+TEST(FeatureListOrder, AnEnumeratorMeetsTheTextsFiledAheadOfIt) {
+    ComPtr<IFeatureList> list = list_Of(new_Catalog().Get(), 6);
+    for (const char16_t* text : {u"Kiel", u"Bonn", u"Rom"})
+        feature_Of(list.Get(), text);
+    ComPtr<IFeatureCollection> features;
+    ASSERT_EQ(list->get_Features(&features), S_OK);
+    ComPtr<IEnumFeatures> walk;
+    ASSERT_EQ(features->get_Enum(&walk), S_OK);
+    std::vector<std::u16string> walked;
+    for (;;) {
+        ComPtr<IFeature> feature;
+        ULONG fetched = 0;
+        if (walk->Next(1, &feature, &fetched) != S_OK) break;
+        walked.push_back(text_Of(feature.Get()));
+        if (walked.size() == 2)
+            for (const char16_t* text : {u"Aachen", u"Zug", u"Lima", u"Sofia", u"Kiel"})
+                feature_Of(list.Get(), text);
+    }
+    EXPECT_EQ(walked, (std::vector<std::u16string>{u"Bonn", u"Kiel", u"Rom", u"Sofia", u"Zug"}));
+}
+
+// Lists asked in order from several threads at once, after a read filed their texts unordered: each thread
+// sees the one order.
+TEST(FeatureListOrder, ReadersOnSeveralThreadsSeeTheOneOrder) {
+    ComPtr<IFeatureList> list = list_Of(new_Catalog().Get(), 1);
+    std::vector<std::u16string> texts;
+    for (int i = 0; i < 3000; ++i)
+        texts.push_back(u"N" + std::u16string(1, char16_t(u'a' + (i * 7919) % 26)) +
+                        std::u16string(1, char16_t(u'0' + i % 10)) +
+                        std::u16string(1, char16_t(u'A' + i / 10 % 26)) +
+                        std::u16string(1, char16_t(u'a' + i / 260)));
+    for (const std::u16string& text : texts)
+        feature_Of(list.Get(), text.c_str());
+    std::sort(texts.begin(), texts.end());
+    texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
+    std::vector<std::vector<std::u16string>> seen(4);
+    std::vector<std::thread> readers;
+    for (auto& sight : seen)
+        readers.emplace_back([&list, &sight] {
+            ComPtr<IFeature> first;
+            list->find_Feature(u"", &first);
+            sight = texts_Of(list.Get());
+        });
+    for (std::thread& reader : readers)
+        reader.join();
+    for (const auto& sight : seen)
+        EXPECT_EQ(sight, texts);
+}
+
+// The table beneath the lists against a plain ordered map: texts filed, renamed to a free text or onto one
+// filed before, in many sizes, every lookup and the order checked after each change.
+TEST(FeatureTable, FilesRenamesAndOrdersAsAnOrderedMapWould) {
+    core::CFeatureTable table;
+    std::map<std::u16string, IFeature*> model;
+    std::mt19937 random(11);
+    const auto text_For = [&](unsigned value) {
+        std::u16string text;
+        // Short and long texts, a few too long for the table's blocks.
+        const unsigned length = value % 97 == 0 ? 3000 + value % 7 : 1 + value % 13;
+        for (unsigned i = 0; i < length; ++i)
+            text.push_back(char16_t(u'a' + (value >> (i % 5)) % 3 + (i % 2 ? 0 : u'A' - u'a')));
+        return text;
+    };
+    const auto check = [&] {
+        ASSERT_EQ(table.size(), model.size());
+        std::size_t index = 0;
+        for (const auto& [text, feature] : model) {
+            const core::CFeatureTable::Entry* entry = table.find(text);
+            ASSERT_NE(entry, nullptr);
+            EXPECT_EQ(entry->feature.Get(), feature);
+            ASSERT_EQ(table.at(index++), entry);
+            EXPECT_EQ(table.lower_bound(text), entry);
+        }
+        EXPECT_EQ(table.at(index), nullptr);
+    };
+    for (int step = 0; step < 3000; ++step) {
+        SCOPED_TRACE(step);
+        const std::u16string text = text_For(random() % 4000);
+        if (model.empty() || random() % 4) {
+            if (table.find(text)) continue;
+            ComPtr<IFeature> feature;
+            ASSERT_EQ(create_TextValue(text.c_str(), &feature), S_OK);
+            model.emplace(text, feature.Get());
+            EXPECT_EQ(table.add(text, core::CFeatureTable::hash_Of(text), feature)->feature, feature);
+        } else {
+            auto moved = std::next(model.begin(), static_cast<long>(random() % model.size()));
+            if (moved->first == text) continue;
+            IFeature* feature = moved->second;
+            void* room = table.prepare_Rename(text);
+            table.rename(table.find(moved->first), text, room);
+            model.erase(moved);
+            model[text] = feature;
+        }
+        if (step % 50 == 0 || step > 2900) check();
+    }
+    check();
+}
+
+TEST(FeatureTable, EqualTextsHashAlikeAndTextsThatDifferOnlyInCaseApart) {
+    using core::CFeatureTable;
+    EXPECT_EQ(CFeatureTable::hash_Of(std::u16string(u"Anna Maria")), CFeatureTable::hash_Of(u"Anna Maria"));
+    EXPECT_NE(CFeatureTable::hash_Of(u"Anna Maria"), CFeatureTable::hash_Of(u"anna maria"));
+    EXPECT_NE(CFeatureTable::hash_Of(u""), 0u);
+    CFeatureTable table;
+    EXPECT_EQ(table.find(u"Anna"), nullptr);
+    EXPECT_EQ(table.lower_bound(u""), nullptr);
+    EXPECT_EQ(table.at(0), nullptr);
+    for (const char16_t* text : {u"anna", u"Anna", u"ANNA", u"Ann", u""}) {
+        ComPtr<IFeature> feature;
+        ASSERT_EQ(create_TextValue(text, &feature), S_OK);
+        table.add(text, CFeatureTable::hash_Of(text), feature);
+    }
+    std::vector<std::u16string> listed;
+    table.for_Each([&](const CFeatureTable::Entry& entry) { listed.emplace_back(entry.text()); });
+    EXPECT_EQ(listed, (std::vector<std::u16string>{u"", u"ANNA", u"Ann", u"Anna", u"anna"}));
+    EXPECT_EQ(table.upper_bound(u"Ann")->text(), u"Anna");
+    EXPECT_EQ(table.upper_bound(u"anna"), nullptr);
 }
 
 TEST(FeatureCatalog, MakesOneListPerKindOfTheCaptionTable) {

@@ -7,6 +7,9 @@
 
 #include "TavCore/editing/undo/CPersonEditUnit.h"
 #include "TavCore/editing/undo/CUndoManager.h"
+#include "TavCore/record/features/CFeatureCatalog.h"
+#include "TavCore/record/values/CNameParts.h"
+#include "TavCore/record/values/CTextValue.h"
 #include "TavCore/tests/tree_fixtures.h"
 #include "TavCore/tree/persons/CPerson.h"
 #include "model/IEnumFeatures.h"
@@ -14,6 +17,7 @@
 #include "model/IFeatureCatalog.h"
 #include "model/IFeatureCollection.h"
 #include "model/IFeatureList.h"
+#include "model/IFeatureListCollection.h"
 #include "platform/com/EnumCursor.h"
 #include "platform/com/bstr.h"
 #include "platform/com/undo.h"
@@ -160,6 +164,76 @@ TEST_F(FeatureUses, ARenameForEveryHolderIsOneUndoStep) {
     // The undo and the redo are no new steps.
     ASSERT_EQ(undo_->get_UndoCount(&now), S_OK);
     EXPECT_EQ(now, steps + 1);
+}
+
+// References a feature holds: one more and one less again.
+ULONG references_Of(IFeature* feature) {
+    feature->AddRef();
+    return feature->Release();
+}
+
+// A slot that takes over the reference a getter handed out holds it as its own, counts the use as an
+// assignment does, and lets it go for the shared empty feature.
+TEST(FeatureSlots, AnAdoptedReferenceBecomesTheSlotsOwn) {
+    ComPtr<IFeature> maria;
+    ASSERT_EQ(create_TextValue(u"Maria", &maria), S_OK);
+    {
+        FeatureUse slot;
+        maria->AddRef();
+        slot.adopt(maria.Get());
+        EXPECT_EQ(slot.Get(), maria.Get());
+        EXPECT_EQ(references_Of(maria.Get()), 2u);
+        EXPECT_EQ(uses_Of(maria.Get()), 1);
+        // Its own feature again: still one reference and one use.
+        maria->AddRef();
+        slot.adopt(maria.Get());
+        EXPECT_EQ(references_Of(maria.Get()), 2u);
+        EXPECT_EQ(uses_Of(maria.Get()), 1);
+        slot.adopt(get_EmptyFeature());
+        EXPECT_EQ(slot.Get(), get_EmptyFeature());
+        EXPECT_EQ(references_Of(maria.Get()), 1u);
+        EXPECT_EQ(uses_Of(maria.Get()), 0);
+        slot.set_Counted(false);
+        maria->AddRef();
+        slot.adopt(maria.Get());
+        EXPECT_EQ(uses_Of(maria.Get()), 0) << "a slot that is not counted counts no use";
+        EXPECT_EQ(references_Of(maria.Get()), 2u);
+    }
+    EXPECT_EQ(references_Of(maria.Get()), 1u);
+}
+
+// The empty text is stored without asking the list for it, and the catalog still makes the list.
+TEST(FeatureSlots, AnEmptyTextStoresTheSharedEmptyFeatureAndMakesTheList) {
+    ComPtr<IUnknown> unknown;
+    ASSERT_EQ(core::new_FeatureCatalog(nullptr, &unknown), S_OK);
+    ComPtr<IFeatureCatalog> catalog;
+    ASSERT_EQ(unknown.As(&catalog), S_OK);
+    const auto lists = [&] {
+        ComPtr<IFeatureListCollection> all;
+        EXPECT_EQ(catalog->get_Lists(&all), S_OK);
+        LONG count = -1;
+        EXPECT_EQ(all->get_Count(&count), S_OK);
+        return count;
+    };
+    CNameParts parts;
+    ASSERT_EQ(parts.set_Surname(u"Bonn", catalog.Get()), S_OK);
+    ComPtr<IFeature> bonn;
+    ASSERT_EQ(parts.get_SurnamePart(&bonn), S_OK);
+    EXPECT_EQ(std::u16string(parts.get_Surname()), u"Bonn");
+    EXPECT_EQ(uses_Of(bonn.Get()), 1);
+    EXPECT_EQ(lists(), 1);
+    ASSERT_EQ(parts.set_Title(u"", catalog.Get()), S_OK);
+    EXPECT_EQ(lists(), 2);
+    for (const char16_t* empty : {u"", static_cast<const char16_t*>(nullptr)}) {
+        ASSERT_EQ(parts.set_Surname(empty, catalog.Get()), S_OK);
+        ComPtr<IFeature> part;
+        ASSERT_EQ(parts.get_SurnamePart(&part), S_OK);
+        EXPECT_EQ(part.Get(), get_EmptyFeature());
+        EXPECT_EQ(uses_Of(bonn.Get()), 0);
+        ASSERT_EQ(parts.set_Surname(u"Bonn", catalog.Get()), S_OK);
+        EXPECT_EQ(uses_Of(bonn.Get()), 1);
+    }
+    EXPECT_EQ(references_Of(bonn.Get()), 3u) << "the list, the name part and ours";
 }
 
 }  // namespace

@@ -39,6 +39,7 @@ HRESULT CFeatureCatalog::copy_Lists(const CFeatureCatalog& other) {
 
 void CFeatureCatalog::release_Lists() {
     connections_.Clear();
+    byKind_ = {};
     lists_.clear();
 }
 
@@ -88,19 +89,28 @@ HRESULT CFeatureCatalog::get_List(LONG kind, IFeatureList** out) {
     if (!out) return E_INVALIDARG;
     *out = nullptr;
     if (kind < 0 || kind >= kFeatureKinds) return E_INVALIDARG;
-    auto entry = lists_.find(kind);
-    if (entry == lists_.end()) {
-        const HRESULT made = core::guard_Logged([&] {
-            auto list = com::make_object<CFeatureList>(kind, link_, com::make_object<CListenerCollection>());
-            entry = lists_.emplace(kind, std::move(list)).first;
-            return S_OK;
-        });
+    CFeatureList* list = byKind_[static_cast<std::size_t>(kind)];
+    if (!list) {
+        const HRESULT made = make_List(kind);
         if (FAILED(made)) return made;
-        connections_.Advise(entry->second->get_Unknown(), static_cast<IFeatureEvents*>(&listSink_),
-                            com::iid_of<IFeatureEvents>);
+        list = byKind_[static_cast<std::size_t>(kind)];
     }
-    *out = entry->second.Get();
+    *out = list;
     (*out)->AddRef();
+    return S_OK;
+}
+
+HRESULT CFeatureCatalog::make_List(LONG kind) {
+    ListMap::iterator entry;
+    const HRESULT made = core::guard_Logged([&] {
+        auto list = com::make_object<CFeatureList>(kind, link_, com::make_object<CListenerCollection>());
+        entry = lists_.emplace(kind, std::move(list)).first;
+        return S_OK;
+    });
+    if (FAILED(made)) return made;
+    byKind_[static_cast<std::size_t>(kind)] = entry->second.Get();
+    connections_.Advise(entry->second->get_Unknown(), static_cast<IFeatureEvents*>(&listSink_),
+                        com::iid_of<IFeatureEvents>);
     return S_OK;
 }
 

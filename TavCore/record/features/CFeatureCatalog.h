@@ -2,6 +2,7 @@
 // listeners of the catalog's IFeatureNotify face (the tree's, when aggregated).
 #pragma once
 
+#include <array>
 #include <map>
 
 #include "TavCommon/connections/COutConnections.h"
@@ -9,6 +10,7 @@
 #include "TavCore/record/features/CCatalogLink.h"
 #include "TavCore/record/features/CFeatureList.h"
 #include "TavCore/record/features/CListenerCollection.h"
+#include "TavCore/record/features/FeatureTexts.h"
 #include "model/IClassInfo.h"
 #include "model/ICollectionSource.h"
 #include "model/IConfigurable.h"
@@ -68,6 +70,9 @@ private:
     IUnknown* get_Inner() const override { return listeners_.Get(); }
     IConnectionPointContainer* get_RelayContainer() override { return listeners_->container(); }
     IUnknown* get_RelayIdentity() override { return get_Unknown(); }
+    // Makes the list of the kind, files it and hears it: get_List's first call for a kind, kept out of the
+    // way of its calls for a list that is there.
+    [[gnu::noinline]] HRESULT make_List(LONG kind);
     // Calls the event on the face that QueryInterface gives for IFeatureNotify.
     template <class... Params, class... Args>
     HRESULT pass_On(HRESULT (IFeatureEvents::*event)(Params...), Args... args);
@@ -75,6 +80,8 @@ private:
     ComPtr<CListenerCollection> listeners_;
     // ascending kind
     ListMap lists_;
+    // The lists of lists_ by kind, without references, so that asking for a made list looks in no map.
+    std::array<CFeatureList*, kFeatureKinds> byKind_{};
     // the catalog's subscriptions to its lists
     COutConnections connections_;
     // hears the lists without counting, so that a list never keeps its catalog alive

@@ -1,16 +1,16 @@
 // The shared texts of one feature kind, each kept once as a feature and ordered by its text (code units,
 // case-sensitive). Listeners hear of renames and resets through the list's connection points.
+// The entries lie in a CFeatureTable: a text is found by its hash, and the order is settled when it is
+// first asked for (listing, an item by its index, the nearest text), not at each text a read files.
 #pragma once
 
-#include <functional>
-#include <map>
 #include <string>
 #include <string_view>
 
-#include "TavCore/foundation/base/ViewIndex.h"
 #include "TavCore/foundation/notify/RelayFaces.h"
 #include "TavCore/record/features/CCatalogLink.h"
 #include "TavCore/record/features/CListenerCollection.h"
+#include "TavCore/record/features/FeatureTable.h"
 #include "model/IClassInfo.h"
 #include "model/ICloneable.h"
 #include "model/ICollectionSource.h"
@@ -29,8 +29,6 @@ class CFeatureList final : public com::ComObject<IFeatureList, IStringable, IClo
                                                  IConfigurable, IParentLink, IObjectInfo, ICollectionSource>,
                            private com::IRelayHost {
 public:
-    // By the feature's own text; searched with views of the text.
-    using FeatureMap = std::map<std::u16string, ComPtr<IFeature>, std::less<>>;
     // Keeps a rename (the list, the feature, its text before and after) as a step to undo.
     using RenameRecorder = void (*)(IFeatureList* list, IFeature* feature, const std::u16string& before,
                                     const std::u16string& after);
@@ -42,7 +40,8 @@ public:
     ~CFeatureList() override;
 
     LONG kind() const { return kind_; }
-    const FeatureMap& features() const { return features_; }
+    // The entries, by text and in text order.
+    const CFeatureTable& features() const { return features_; }
     // Files the features of another list here as well (a copied tree's lists).
     void add_Entries(const CFeatureList& other);
 
@@ -92,17 +91,9 @@ private:
     IConnectionPointContainer* get_RelayContainer() override { return listeners_->container(); }
     IUnknown* get_RelayIdentity() override { return get_Unknown(); }
 
-    // Files every entry of the map in the hashed index.
-    void index_All();
-    // The entry of the exact text, found through the hashed index; end() when the list has none.
-    FeatureMap::iterator find_Exact(std::u16string_view text);
-
     // shared with clones
     ComPtr<CListenerCollection> listeners_;
-    FeatureMap features_;
-    // The map's entries by their text, so that a lookup hashes once instead of comparing texts down the tree.
-    // The keys view the map's own keys.
-    CViewIndex<FeatureMap::iterator> byText_;
+    CFeatureTable features_;
     LONG kind_;
     ComPtr<CCatalogLink> parent_;
     CFeatureRelay<IFeatureNotify> notify_{this};

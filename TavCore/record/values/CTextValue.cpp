@@ -150,6 +150,10 @@ HRESULT create_TextValue(const char16_t* text, IFeature** out) {
     return com::create_object<CTextValue, com::FailureAs<E_INVALIDARG>>(out, text);
 }
 
+HRESULT create_TextValue(std::u16string_view text, IFeature** out) {
+    return com::create_object<CTextValue, com::FailureAs<E_INVALIDARG>>(out, text);
+}
+
 std::atomic<IFeature*> feature_use::sharedEmpty{nullptr};
 
 IFeature* get_EmptyFeature() {

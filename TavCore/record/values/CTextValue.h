@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "TavCore/foundation/tearoffs/TearOffFaces.h"
 #include "model/IFeature.h"
@@ -17,6 +18,7 @@ struct IProperties;
 class CTextValue : public com::LeanObject<IStringable, IFeature>, public EditTableFace, public InfoTableFace {
 public:
     explicit CTextValue(const char16_t* text) : text_(text ? text : u"") {}
+    explicit CTextValue(std::u16string_view text) : text_(text) {}
     ~CTextValue() override;
 
     // IFeature
@@ -54,5 +56,7 @@ protected:
 };
 
 HRESULT create_TextValue(const char16_t* text, IFeature** out);
+// The same for a text whose length is known.
+HRESULT create_TextValue(std::u16string_view text, IFeature** out);
 // The shared empty value; no reference is added.
 IFeature* get_EmptyFeature();

@@ -16,8 +16,18 @@ HRESULT store_Feature(FeatureUse& slot, IFeatureCatalog* catalog, LONG kind, con
     com::ComPtr<IFeatureList> list;
     HRESULT hr = catalog->get_List(kind, &list);
     if (FAILED(hr)) return hr;
-    com::ComPtr<IFeature> feature;
+    // Every list answers the shared empty feature for the empty text.
+    if (!text || !*text) {
+        // Most such slots are new and hold it already.
+        IFeature* empty = get_EmptyFeature();
+        if (slot.Get() != empty) slot = empty;
+        return S_OK;
+    }
+    IFeature* feature = nullptr;
     hr = list->get_Feature(text, &feature);
-    slot = feature ? feature.Get() : get_EmptyFeature();
+    if (feature)
+        slot.adopt(feature);
+    else
+        slot = get_EmptyFeature();
     return hr;
 }

@@ -10,5 +10,6 @@ struct IFeatureCatalog;
 const char16_t* text_Of(IFeature* feature);
 // Stores in `slot` the feature of `kind`'s list for the text and answers the list's result. The slot is
 // never left null: when the list gives nothing it holds the shared empty feature; when the catalog has no
-// such list the slot keeps its feature.
+// such list the slot keeps its feature. An empty or null text stores the shared empty feature, which every
+// list answers for it, without asking the list (the catalog still makes the list).
 HRESULT store_Feature(FeatureUse& slot, IFeatureCatalog* catalog, LONG kind, const char16_t* text);

@@ -40,6 +40,20 @@ public:
         return *this;
     }
     ~FeatureUse() { give_Back(Get(), is_Counted()); }
+    // As the assignment, for a feature whose reference the caller hands over (a getter's out value): the slot
+    // keeps it, or lets it go when the feature is the shared empty one.
+    FeatureUse& adopt(IFeature* feature) noexcept {
+        const bool counted = is_Counted();
+        IFeature* old = Get();
+        if (is_Shared(feature)) {
+            if (feature) feature->Release();
+        } else if (counted) {
+            feature->add_Use();
+        }
+        bits_ = bits_Of(feature, counted);
+        give_Back(old, counted);
+        return *this;
+    }
 
     IFeature* Get() const noexcept { return reinterpret_cast<IFeature*>(bits_ & ~kCounted); }
     IFeature* operator->() const noexcept { return Get(); }
