@@ -54,11 +54,14 @@ void sort_ByFace(std::vector<IUnknown*>& objects, ISortOrder* order,
         if (FAILED(object->QueryInterface(IID_PPV_ARGS(&face)))) face.Reset();
         keyed.emplace_back(std::move(face), object);
     }
-    std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+    const auto before = [&](const auto& a, const auto& b) {
         if (!a.first || !b.first) return a.first && !b.first;
         LONG result = 0;
         return SUCCEEDED((order->*compare)(a.first.Get(), b.first.Get(), &result)) && result < 0;
-    });
+    };
+    // The tree's persons mostly come in the order asked for already (by number): one pass tells so.
+    if (std::is_sorted(keyed.begin(), keyed.end(), before)) return;
+    std::stable_sort(keyed.begin(), keyed.end(), before);
     for (size_t i = 0; i < keyed.size(); ++i)
         objects[i] = keyed[i].second;
 }
