@@ -4,8 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <iterator>
 
-#include "platform/text/text.h"
 #include "streams/IconvCatalog.h"
 #include "streams/WinCodePages.h"
 
@@ -17,8 +18,46 @@ char16_t fold(char16_t c) {
     return c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c;
 }
 
-std::u16string decimal(UINT number) {
-    return text::widen(std::to_string(number));
+// The decimal digits of a number after a prefix, in a buffer of its own.
+class CDecimal {
+public:
+    CDecimal(std::u16string_view prefix, UINT number) {
+        prefix_ = prefix.copy(text_, sizeof text_ / sizeof text_[0] - 11);
+        char16_t digits[10];
+        std::size_t count = 0;
+        do {
+            digits[count++] = char16_t(u'0' + number % 10);
+            number /= 10;
+        } while (number);
+        length_ = prefix_;
+        while (count)
+            text_[length_++] = digits[--count];
+    }
+    std::u16string_view whole() const { return {text_, length_}; }
+    std::u16string_view digits() const { return whole().substr(prefix_); }
+
+private:
+    char16_t text_[32];
+    std::size_t prefix_ = 0;
+    std::size_t length_ = 0;
+};
+
+// Sorts by key and keeps, of the pairs with one key, the one given last.
+template <class Key, class Value>
+void keep_Last(std::vector<std::pair<Key, Value>>& pairs) {
+    std::stable_sort(pairs.begin(), pairs.end(),
+                     [](const auto& a, const auto& b) { return std::less<Key>()(a.first, b.first); });
+    auto out = pairs.begin();
+    for (auto at = pairs.begin(); at != pairs.end(); ++at)
+        if (std::next(at) == pairs.end() || std::less<Key>()(at->first, std::next(at)->first)) *out++ = *at;
+    pairs.erase(out, pairs.end());
+}
+
+template <class Key, class Value>
+const Value* find_Sorted(const std::vector<std::pair<Key, Value>>& pairs, Key key) {
+    auto at = std::lower_bound(pairs.begin(), pairs.end(), key,
+                               [](const auto& pair, Key k) { return std::less<Key>()(pair.first, k); });
+    return at != pairs.end() && !std::less<Key>()(key, at->first) ? &at->second : nullptr;
 }
 
 // Encoding names are ASCII; anything else cannot name an iconv encoding.
@@ -44,11 +83,19 @@ bool NoCaseLess::operator()(std::u16string_view a, std::u16string_view b) const 
 }
 
 std::size_t NoCaseHash::operator()(std::u16string_view name) const {
-    // FNV-1a over the folded letters.
-    std::size_t hash = 14695981039346656037ull;
-    for (char16_t c : name)
-        hash = (hash ^ fold(c)) * 1099511628211ull;
-    return hash;
+    // The low halves of the folded units, eight to a chunk: the hash the catalogue gives the bytes of its
+    // names in capitals. Names that differ only above the low halves share a hash, and NoCaseEqual tells
+    // them apart.
+    std::uint64_t hash = kNameHashStart;
+    const std::size_t length = name.size();
+    for (std::size_t at = 0; at < length; at += 8) {
+        const std::size_t count = std::min<std::size_t>(8, length - at);
+        std::uint64_t chunk = 0;
+        for (std::size_t k = 0; k < count; ++k)
+            chunk |= std::uint64_t(fold(name[at + k]) & 0xFF) << (8 * k);
+        hash = name_HashChunk(hash, chunk);
+    }
+    return name_HashEnd(hash, length);
 }
 
 bool NoCaseEqual::operator()(std::u16string_view a, std::u16string_view b) const {
@@ -64,14 +111,34 @@ CCodePages& CCodePages::get() {
 }
 
 CCodePages::CCodePages() {
-    aliases_.reserve(2048);
-    pool_.reserve(2048);
-    for (const auto& group : get_IconvGroups()) {
-        const char16_t* canonical = intern(text::widen(group.names.front()));
-        for (const auto& name : group.names)
-            enter(text::widen(name), canonical);
-        conversions_[canonical] = {-1, -1};
+    const IconvCatalog& catalog = get_IconvCatalog();
+    const std::vector<IconvName>& iconvNames = catalog.get_Names();
+    // One block for the catalogue's names with their ends and the few the code pages add.
+    left_ = catalog.get_Length() + iconvNames.size() + 4096;
+    arena_.emplace_back(new char16_t[left_]);
+    free_ = arena_.back().get();
+    entries_.reserve(iconvNames.size() + 256);
+
+    // The catalogue's names are in capitals and each is there once, so no two are equal without regard to
+    // case: each becomes the entry of its place, and the catalogue's table, whose hashes are NoCaseHash's,
+    // finds them. The catalogue lives as long as the process.
+    iconvIndex_ = &catalog.get_Index();
+    index_.reserve(256);
+    std::vector<const char16_t*> canonicals(catalog.get_GroupCount());
+    char16_t* name = free_;  // the block has room for them all
+    for (const IconvName& iconv : iconvNames) {
+        const std::size_t length = iconv.name.size();
+        for (std::size_t i = 0; i < length; ++i)
+            name[i] = static_cast<unsigned char>(iconv.name[i]);
+        name[length] = 0;
+        if (iconv.own) canonicals[iconv.group] = name;
+        entries_.push_back({name, static_cast<std::uint32_t>(length), canonicals[iconv.group]});
+        name += length + 1;
     }
+    left_ -= static_cast<std::size_t>(name - free_);
+    free_ = name;
+    // iconv converts the catalogue's encodings: no conversion entry, as for any name without one.
+
     for (UINT number : wincp::enum_CodePages())
         register_CodePage(number, nullptr);
     static const struct {
@@ -86,69 +153,125 @@ CCodePages::CCodePages() {
     ansel_ = intern(u"ANSI_Z39.47");
     enter(ansel_, ansel_);
     enter(u"ANSEL", ansel_);
-    conversions_[ansel_] = {-1, -1};
+    conversions_.push_back({ansel_, {-1, -1}});
     if (const char16_t* windows1252 = lookup(u"WINDOWS-1252")) enter(u"ANSI-1252", windows1252);
 
     utf16le_ = lookup(u"UTF-16LE");
     utf16be_ = lookup(u"UTF-16BE");
     utf8_ = lookup(u"UTF-8");
     utf7_ = lookup(u"UTF-7");
-    default_ = lookup(u"WINDOWS-" + decimal(wincp::get_ACP()));
+    default_ = lookup(CDecimal(u"WINDOWS-", wincp::get_ACP()).whole());
+    keep_Last(conversions_);
+    keep_Last(codePages_);
 }
 
 const std::vector<const char16_t*>& CCodePages::get_Names() const {
     std::call_once(namesSorted_, [this] {
-        names_.reserve(aliases_.size());
-        for (const auto& entry : aliases_)
-            names_.push_back(entry.first.data());
+        names_.reserve(entries_.size());
+        for (const Entry& entry : entries_)
+            names_.push_back(entry.name);
         std::sort(names_.begin(), names_.end(),
                   [](const char16_t* a, const char16_t* b) { return NoCaseLess()(a, b); });
     });
     return names_;
 }
 
+char16_t* CCodePages::allocate(std::size_t count) {
+    if (count > left_) {
+        const std::size_t size = std::max<std::size_t>(count, 4096);
+        arena_.emplace_back(new char16_t[size]);
+        free_ = arena_.back().get();
+        left_ = size;
+    }
+    char16_t* at = free_;
+    free_ += count;
+    left_ -= count;
+    return at;
+}
+
+const char16_t* CCodePages::store(std::u16string_view name) {
+    char16_t* copy = allocate(name.size() + 1);
+    name.copy(copy, name.size());
+    copy[name.size()] = 0;
+    return copy;
+}
+
+std::uint32_t CCodePages::find(std::u16string_view name, std::uint64_t hash) const {
+    const auto matches = [&](std::uint32_t i) {
+        const Entry& entry = entries_[i];
+        return NoCaseEqual()(std::u16string_view(entry.name, entry.length), name);
+    };
+    const std::uint32_t iconv = iconvIndex_->find(hash, matches);
+    return iconv != IndexTable::kNone ? iconv : index_.find(hash, matches);
+}
+
+void CCodePages::add(const char16_t* name, std::uint32_t length, std::uint64_t hash,
+                     const char16_t* canonical) {
+    index_.insert(hash, static_cast<std::uint32_t>(entries_.size()));
+    entries_.push_back({name, length, canonical});
+}
+
+// The name as it was interned before, or a copy of it. Every interned name is entered under its own
+// spelling, so the entries hold them all.
 const char16_t* CCodePages::intern(std::u16string_view name) {
-    auto it = pool_.find(name);
-    if (it == pool_.end()) it = pool_.emplace(name).first;
-    return it->c_str();
+    const std::uint32_t i = find(name, NoCaseHash()(name));
+    if (i != IndexTable::kNone && std::u16string_view(entries_[i].name, entries_[i].length) == name)
+        return entries_[i].name;
+    return store(name);
 }
 
 void CCodePages::enter(std::u16string_view name, const char16_t* canonical) {
-    auto it = aliases_.find(name);
-    if (it != aliases_.end())
-        it->second = canonical;
-    else
-        aliases_.emplace(std::u16string_view(intern(name)), canonical);
+    enter(name, NoCaseHash()(name), canonical);
+}
+
+void CCodePages::enter(std::u16string_view name, std::uint64_t hash, const char16_t* canonical) {
+    const std::uint32_t i = find(name, hash);
+    if (i != IndexTable::kNone) {
+        entries_[i].canonical = canonical;
+        return;
+    }
+    // A name spelt as the canonical name is that name itself, as intern would find it.
+    const char16_t* key = name == std::u16string_view(canonical) ? canonical : store(name);
+    add(key, static_cast<std::uint32_t>(name.size()), hash, canonical);
 }
 
 void CCodePages::register_CodePage(UINT number, const char16_t* alias) {
-    wincp::CodePageInfo info{};
-    bool described = wincp::get_CPInfoEx(number, &info);
-    bool singleByte = described && info.maxCharSize == 1;
+    wincp::CodePageFacts facts{};
+    const bool described = wincp::get_CodePageFacts(number, &facts);
+    const bool singleByte = described && facts.maxCharSize == 1;
 
-    std::vector<std::u16string> candidates{u"WINDOWS-" + decimal(number), decimal(number)};
-    if (described) {
-        // "1252  (ANSI - Latin I)": the number left-aligned in six places, then the text in brackets.
-        std::u16string prefix = decimal(number);
-        if (prefix.size() < 6) prefix.resize(6, u' ');
-        prefix += u'(';
-        const std::u16string& name = info.name;
-        if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 && name.back() == u')')
-            candidates.push_back(name.substr(prefix.size(), name.size() - prefix.size() - 1));
-    }
-    if (alias) candidates.emplace_back(alias);
+    const CDecimal windows(u"WINDOWS-", number);
+    std::u16string_view candidates[4];
+    std::size_t count = 0;
+    candidates[count++] = windows.whole();
+    candidates[count++] = windows.digits();
+    // The text of the description, "ANSI - Latin I" in "1252  (ANSI - Latin I)", when the description is
+    // the number's own (not the OEM code page's for CP_OEMCP).
+    if (described && facts.number == number) candidates[count++] = facts.description;
+    if (alias) candidates[count++] = alias;
 
+    // Each candidate is hashed and looked up once; one that is not there yet is looked up again when it is
+    // entered, as an equal candidate before it may have been entered meanwhile.
+    std::uint64_t hashes[4];
+    std::uint32_t found[4];
     const char16_t* canonical = nullptr;
-    for (const auto& candidate : candidates)
-        if ((canonical = lookup(candidate))) break;
+    for (std::size_t i = 0; i < count; ++i) {
+        hashes[i] = NoCaseHash()(candidates[i]);
+        found[i] = find(candidates[i], hashes[i]);
+        if (!canonical && found[i] != IndexTable::kNone) canonical = entries_[found[i]].canonical;
+    }
     if (!canonical) {
         if (!singleByte) return;
-        canonical = intern(candidates.front());
+        canonical = intern(candidates[0]);
     }
-    conversions_[canonical] = {singleByte ? int(number) : -1, int(number)};
-    codePages_[int(number)] = canonical;
-    for (const auto& candidate : candidates)
-        enter(candidate, canonical);
+    conversions_.push_back({canonical, {singleByte ? int(number) : -1, int(number)}});
+    codePages_.push_back({int(number), canonical});
+    for (std::size_t i = 0; i < count; ++i) {
+        if (found[i] != IndexTable::kNone)
+            entries_[found[i]].canonical = canonical;
+        else
+            enter(candidates[i], hashes[i], canonical);
+    }
 }
 
 HRESULT CCodePages::get_String(const char16_t** text) {
@@ -162,23 +285,23 @@ const char16_t* CCodePages::lookup(const char16_t* name) const {
 }
 
 const char16_t* CCodePages::lookup(std::u16string_view name) const {
-    auto it = aliases_.find(name);
-    return it == aliases_.end() ? nullptr : it->second;
+    const std::uint32_t i = find(name, NoCaseHash()(name));
+    return i == IndexTable::kNone ? nullptr : entries_[i].canonical;
 }
 
 int CCodePages::singleByteCodePage(const char16_t* canonical) const {
-    auto it = conversions_.find(canonical);
-    return it == conversions_.end() ? -1 : it->second.first;
+    const Conversion* conversion = find_Sorted(conversions_, canonical);
+    return conversion ? conversion->first : -1;
 }
 
 int CCodePages::codePage(const char16_t* canonical) const {
-    auto it = conversions_.find(canonical);
-    return it == conversions_.end() ? -1 : it->second.second;
+    const Conversion* conversion = find_Sorted(conversions_, canonical);
+    return conversion ? conversion->second : -1;
 }
 
 const char16_t* CCodePages::nameOfCodePage(int number) const {
-    auto it = codePages_.find(number);
-    return it == codePages_.end() ? nullptr : it->second;
+    const char16_t* const* name = find_Sorted(codePages_, number);
+    return name ? *name : nullptr;
 }
 
 const ByteOrderMark* CCodePages::byteOrderMarkOf(const char16_t* name) const {

@@ -4,18 +4,22 @@
 //
 // Canonical names are interned: two canonical names are the same encoding exactly when the pointers are
 // equal.
+//
+// The registry is built once, on the first stream reader or writer, from the encoding catalogue (over a
+// thousand names): the names lie in one arena of UTF-16 text and are found through one open-addressed table,
+// so that building it costs no allocation per name.
 #pragma once
 
-#include <map>
+#include <cstdint>
+#include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "platform/com/StaticObject.h"
+#include "streams/IndexTable.h"
 #include "streams/stringable.h"
 
 namespace streams {
@@ -48,11 +52,6 @@ struct NoCaseHash {
 struct NoCaseEqual {
     using is_transparent = void;
     bool operator()(std::u16string_view a, std::u16string_view b) const;
-};
-// Exact hashing of interned names, looked up by view.
-struct ViewHash {
-    using is_transparent = void;
-    std::size_t operator()(std::u16string_view name) const { return std::hash<std::u16string_view>()(name); }
 };
 
 class CCodePages final : public com::StaticObject<com::ComObject<IStringable>> {
@@ -90,16 +89,37 @@ public:
     const std::vector<const char16_t*>& get_Names() const;
 
 private:
+    // An accepted name, spelt as it was first entered, and its canonical name.
+    struct Entry {
+        const char16_t* name;
+        std::uint32_t length;
+        const char16_t* canonical;
+    };
+    // The single-byte and the Windows code page of a canonical name.
+    using Conversion = std::pair<int, int>;
+
     CCodePages();
+    // Room for `count` characters in the arena; what is stored there keeps its address.
+    char16_t* allocate(std::size_t count);
+    const char16_t* store(std::u16string_view name);
+    // The entry of a name, compared without regard to case, or IndexTable::kNone.
+    std::uint32_t find(std::u16string_view name, std::uint64_t hash) const;
+    void add(const char16_t* name, std::uint32_t length, std::uint64_t hash, const char16_t* canonical);
     const char16_t* intern(std::u16string_view name);
     void enter(std::u16string_view name, const char16_t* canonical);
+    void enter(std::u16string_view name, std::uint64_t hash, const char16_t* canonical);
     void register_CodePage(UINT number, const char16_t* alias);
 
-    // Node-based: an interned name keeps its address as the pool grows.
-    std::unordered_set<std::u16string, ViewHash, std::equal_to<>> pool_;
-    std::unordered_map<std::u16string_view, const char16_t*, NoCaseHash, NoCaseEqual> aliases_;
-    std::map<const char16_t*, std::pair<int, int>> conversions_;
-    std::map<int, const char16_t*> codePages_;
+    std::vector<std::unique_ptr<char16_t[]>> arena_;
+    char16_t* free_ = nullptr;
+    std::size_t left_ = 0;
+    std::vector<Entry> entries_;              // the catalogue's names first, in its order
+    const IndexTable* iconvIndex_ = nullptr;  // the catalogue's table of them
+    IndexTable index_;                        // the entries after them
+    // Sorted by key once built, the last value given to a key kept; a canonical name without an entry
+    // converts through iconv.
+    std::vector<std::pair<const char16_t*, Conversion>> conversions_;
+    std::vector<std::pair<int, const char16_t*>> codePages_;
     mutable std::once_flag namesSorted_;
     mutable std::vector<const char16_t*> names_;
     const char16_t* utf16le_ = nullptr;

@@ -2,20 +2,19 @@
 
 #include <dirent.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <iconv.h>
+#include <link.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <array>
+#include <cerrno>
 #include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <set>
-#include <sstream>
-#include <string_view>
-#include <unordered_map>
-#include <unordered_set>
-#include <vector>
+#include <cstring>
+#include <span>
+#include <string>
 
 #include "platform/win/wholefile.h"
 
@@ -23,235 +22,521 @@ namespace streams {
 
 namespace {
 
-// The groups of encodings and, in capitals, every name they hold.
-struct IconvCatalog {
-    std::vector<IconvGroup> groups;
-    std::unordered_set<std::string> names;
+// What a configuration byte is to the words of its line.
+enum : std::uint8_t { kLetter, kBlank, kLineEnd };
+
+constexpr std::array<std::uint8_t, 256> kByteKinds = [] {
+    std::array<std::uint8_t, 256> kinds{};
+    kinds[' '] = kinds['\t'] = kinds['\r'] = kBlank;
+    kinds['\n'] = kinds['#'] = kLineEnd;  // a comment runs to the end of its line
+    return kinds;
+}();
+
+// The capital of each letter of a word, above 0xFF so that a zero byte is a letter too; 0 for the bytes
+// that end a word.
+constexpr std::array<std::uint16_t, 256> kCapitals = [] {
+    std::array<std::uint16_t, 256> capitals{};
+    for (int c = 0; c < 256; ++c) {
+        const int capital = c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+        capitals[c] = kByteKinds[c] == kLetter ? std::uint16_t(0x100 | capital) : 0;
+    }
+    return capitals;
+}();
+
+constexpr std::uint64_t kBytes = 0x0101010101010101ull;  // times a byte: that byte in each place
+
+// Eight bytes with the ASCII letters a to z turned to capitals and every other byte as it was.
+std::uint64_t capitals_Of(std::uint64_t chunk) {
+    const std::uint64_t low7 = chunk & kBytes * 0x7F;
+    const std::uint64_t fromA = low7 + kBytes * (0x80 - 'a');      // the top bit set from 'a' up
+    const std::uint64_t pastZ = low7 + kBytes * (0x80 - 'z' - 1);  // and from past 'z' up
+    const std::uint64_t small = fromA & ~pastZ & ~chunk & kBytes * 0x80;
+    return chunk ^ (small >> 2);  // 0x80 >> 2 is the 0x20 between a letter and its capital
+}
+
+bool same(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+char upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// A name and its hash.
+struct HashedName {
+    std::string_view name;
+    std::uint64_t hash = 0;
 };
 
-std::string upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
-// "ISO-8859-1//" -> "ISO-8859-1"
-std::string strip_Slashes(std::string_view name) {
-    while (!name.empty() && name.back() == '/')
-        name.remove_suffix(1);
-    return upper(std::string(name));
-}
-
-bool opens(const std::string& name) {
-    iconv_t cd = iconv_open("UTF-16LE", name.c_str());
+bool opens(const char* name) {
+    iconv_t cd = iconv_open("UTF-16LE", name);
     if (cd == reinterpret_cast<iconv_t>(-1)) return false;
     iconv_close(cd);
     return true;
 }
 
+// The file name of the loaded object whose segments hold an address, as dladdr's dli_fname gives it, without
+// dladdr's walk over the object's whole symbol table for the nearest symbol.
+const char* object_Holding(const void* address) {
+    struct Search {
+        std::uintptr_t address;
+        const char* name;
+    } search{reinterpret_cast<std::uintptr_t>(address), nullptr};
+    ::dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* data) {
+            auto* search = static_cast<Search*>(data);
+            for (ElfW(Half) i = 0; i < info->dlpi_phnum; ++i) {
+                const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+                const std::uintptr_t start = info->dlpi_addr + segment.p_vaddr;
+                if (segment.p_type == PT_LOAD && search->address >= start &&
+                    search->address - start < segment.p_memsz) {
+                    search->name = info->dlpi_name;
+                    return 1;
+                }
+            }
+            return 0;
+        },
+        &search);
+    return search.name;
+}
+
+// The absolute path of a file with no symbolic link or dot in it, as std::filesystem::canonical gives it;
+// empty when the file does not exist.
+std::string canonical(const char* path) {
+    std::unique_ptr<char, decltype(&std::free)> real(::realpath(path, nullptr), &std::free);
+    return real ? std::string(real.get()) : std::string();
+}
+
+std::string joined(const std::string& folder, std::string_view name) {
+    std::string path = folder;
+    if (path.empty() || path.back() != '/') path += '/';
+    path += name;
+    return path;
+}
+
 // The folders glibc reads its gconv configuration from: GCONV_PATH first, then the folder beside libc.
-std::vector<std::filesystem::path> gconv_Folders() {
-    std::vector<std::filesystem::path> folders;
+std::vector<std::string> gconv_Folders() {
+    std::vector<std::string> folders;
     if (const char* env = std::getenv("GCONV_PATH")) {
-        std::stringstream list(env);
-        std::string item;
-        while (std::getline(list, item, ':'))
-            if (!item.empty()) folders.emplace_back(item);
+        for (std::string_view list(env); !list.empty();) {
+            const std::size_t colon = std::min(list.find(':'), list.size());
+            if (colon > 0) folders.emplace_back(list.substr(0, colon));
+            list.remove_prefix(std::min(colon + 1, list.size()));
+        }
     }
+    const void* address = reinterpret_cast<void*>(&iconv_open);
+    const char* libcFile = object_Holding(address);
     Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&iconv_open), &info) && info.dli_fname) {
-        std::error_code ec;
-        auto libc = std::filesystem::canonical(info.dli_fname, ec);
-        if (!ec) folders.push_back(libc.parent_path() / "gconv");
+    // The program itself has no name of its own there; dladdr gives its file.
+    if (libcFile && !*libcFile && ::dladdr(address, &info)) libcFile = info.dli_fname;
+    if (libcFile && *libcFile) {
+        std::string libc = canonical(libcFile);
+        if (!libc.empty()) {
+            libc.erase(std::max<std::size_t>(libc.rfind('/'), 1));  // the folder, "/" for a file at the root
+            folders.push_back(joined(libc, "gconv"));
+        }
     }
     for (const char* dir : {"/usr/lib/x86_64-linux-gnu/gconv", "/usr/lib64/gconv", "/usr/lib/gconv"})
         folders.emplace_back(dir);
     return folders;
 }
 
-bool is_ConfigBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r';
+bool is_RegularFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// The first words of a line, split at blanks and tabs; returns how many of `words` it filled. One pass over
-// the characters: the configuration has thousands of lines.
-template <std::size_t N>
-std::size_t split_ConfigWords(std::string_view line, std::string_view (&words)[N]) {
-    std::size_t count = 0;
-    std::size_t at = 0;
-    for (auto& word : words)
-        word = {};
-    while (count < N) {
-        while (at < line.size() && is_ConfigBlank(line[at]))
-            ++at;
-        if (at == line.size()) break;
-        const std::size_t start = at;
-        while (at < line.size() && !is_ConfigBlank(line[at]))
-            ++at;
-        words[count++] = line.substr(start, at - start);
+// The configuration files of a folder in the order glibc reads them: gconv-modules, then the files of
+// gconv-modules.d whose extension is ".conf", sorted by name.
+std::vector<std::string> config_Files(const std::string& folder) {
+    std::vector<std::string> files;
+    if (std::string main = joined(folder, "gconv-modules"); is_RegularFile(main))
+        files.push_back(std::move(main));
+    const std::string extra = joined(folder, "gconv-modules.d");
+    std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(extra.c_str()), &::closedir);
+    if (!listing) return files;
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(listing.get())) {
+        // Not ".conf" itself: a name that starts with its only dot has no extension.
+        const std::string_view name(entry->d_name);
+        if (name.size() > 5 && name.ends_with(".conf")) names.emplace_back(name);
     }
-    return count;
+    std::sort(names.begin(), names.end());
+    for (const auto& name : names)
+        files.push_back(joined(extra, name));
+    return files;
 }
 
-// The names of the files in a folder. A plain directory read: a file system iterator builds a path object and
-// asks for the type of each of the folder's hundreds of modules.
-std::unordered_set<std::string> folder_FileNames(const std::filesystem::path& folder) {
-    std::unordered_set<std::string> names;
-    std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(folder.c_str()), &::closedir);
-    if (!listing) return names;
-    names.reserve(512);
-    while (const dirent* entry = ::readdir(listing.get()))
-        names.emplace(entry->d_name);
-    return names;
-}
-
-// A whole configuration file, empty when it cannot be read.
-std::string file_Text(const std::filesystem::path& file) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file.c_str(), "rb"), &std::fclose);
-    std::vector<BYTE> bytes;
-    if (!in || !win::read_WholeFile(in.get(), bytes, win::get_WholeFileLimit())) return {};
-    return std::string(bytes.begin(), bytes.end());
-}
-
-class CCatalogBuilder {
+// The names of the files in a folder, found by their exact name. A plain directory read: a file system
+// iterator builds a path object and asks for the type of each of the folder's hundreds of modules.
+class CFolderListing {
 public:
-    void add_Builtins() {
-        // The encodings compiled into glibc; only the UTF-8 and ASCII names are sure to be one encoding each.
-        static const std::vector<std::vector<const char*>> builtins = {
-            {"UTF-8", "UTF8", "ISO-10646/UTF8", "ISO-10646/UTF-8", "ISO-IR-193", "OSF05010001"},
-            {"ANSI_X3.4-1968", "ANSI_X3.4-1986", "ANSI_X3.4", "ISO-IR-6", "ISO_646.IRV:1991", "ASCII",
-             "ISO646-US", "US-ASCII", "US", "IBM367", "CP367", "CSASCII", "OSF00010020"},
-            {"UCS-4"},
-            {"UCS-4LE"},
-            {"UCS-2"},
-            {"UCS-2LE"},
-            {"UCS-2BE"},
-            {"UNICODELITTLE"},
-            {"UNICODEBIG"},
-            {"WCHAR_T"},
-            {"INTERNAL"}};
-        for (const auto& names : builtins) {
-            IconvGroup group;
-            for (const char* name : names)
-                if (opens(name)) group.names.emplace_back(name);
-            if (!group.names.empty()) add_Group(std::move(group));
+    explicit CFolderListing(const std::string& folder) {
+        std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(folder.c_str()), &::closedir);
+        if (!listing) return;
+        text_.reserve(8192);
+        spans_.reserve(512);
+        index_.reserve(512);
+        while (const dirent* entry = ::readdir(listing.get())) {
+            const std::string_view name(entry->d_name);
+            index_.insert(name_Hash(name), static_cast<std::uint32_t>(spans_.size()));
+            spans_.emplace_back(text_.size(), name.size());
+            text_.append(name);
         }
     }
 
-    // Reads one gconv configuration file: module names become groups, aliases join their module's group.
-    // `modules` holds the file names in the folder, so that a module of the folder costs no look-up of
-    // its own.
-    void read_Config(const std::filesystem::path& file, const std::filesystem::path& folder,
-                     const std::unordered_set<std::string>& modules) {
-        const std::string text = file_Text(file);
-        std::string_view words[4];
-        for (std::size_t at = 0; at < text.size();) {
-            std::size_t end = text.find('\n', at);
-            if (end == std::string::npos) end = text.size();
-            std::string_view line(text.data() + at, end - at);
-            at = end + 1;
-            if (auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
-            const std::size_t count = split_ConfigWords(line, words);
-            const std::string_view kind = words[0];
-            if (kind == "alias" && count >= 3) {
-                aliases_.emplace_back(strip_Slashes(words[1]), strip_Slashes(words[2]));
-            } else if (kind == "module" && count >= 4) {
-                const std::string from = strip_Slashes(words[1]);
-                std::string name = from == "INTERNAL" ? strip_Slashes(words[2]) : from;
-                if (name.empty() || name == "INTERNAL" || known_.count(name)) continue;
-                const std::string so = std::string(words[3]) + ".so";
-                if (so.front() == '/') {
-                    struct stat st {};
-                    if (::stat(so.c_str(), &st) != 0) continue;
-                } else if (!modules.count(so)) {
-                    // A module in a sub-folder, or one the listing missed.
-                    struct stat st {};
-                    if (so.find('/') == std::string::npos || ::stat((folder / so).c_str(), &st) != 0)
-                        continue;
-                }
-                add_Group(IconvGroup{{name}});
-            }
+    // Whether the folder holds the file `stem` followed by `suffix`.
+    bool holds(std::string_view stem, std::string_view suffix) const {
+        char buffer[256];
+        std::string longer;
+        char* name = buffer;
+        if (stem.size() + suffix.size() > sizeof buffer) {
+            longer.resize(stem.size() + suffix.size());
+            name = longer.data();
         }
-    }
-
-    // The groups, and every name of them in capitals.
-    IconvCatalog finish() {
-        // The first alias line of a name is the one that counts.
-        for (const auto& [alias, target] : aliases_)
-            targets_.emplace(alias, target);
-        for (const auto& [alias, target] : aliases_) {
-            auto it = group_Of_.find(resolve(target));
-            if (it == group_Of_.end() || known_.count(alias)) continue;
-            groups_[it->second].names.push_back(alias);
-            known_.insert(alias);
-        }
-        return {std::move(groups_), std::move(known_)};
+        stem.copy(name, stem.size());
+        suffix.copy(name + stem.size(), suffix.size());
+        const std::string_view file(name, stem.size() + suffix.size());
+        return index_.find(name_Hash(file), [&](std::uint32_t i) {
+            return same(std::string_view(text_).substr(spans_[i].first, spans_[i].second), file);
+        }) != IndexTable::kNone;
     }
 
 private:
-    void add_Group(IconvGroup group) {
-        for (const auto& name : group.names) {
-            std::string key = upper(name);
-            known_.insert(key);
-            group_Of_.emplace(std::move(key), groups_.size());
-        }
-        groups_.push_back(std::move(group));
-    }
-
-    // Aliases may name other aliases; follow them a few steps.
-    std::string resolve(std::string name) const {
-        for (int hops = 0; hops < 8 && !group_Of_.count(name); ++hops) {
-            auto it = targets_.find(name);
-            if (it == targets_.end()) break;
-            name = it->second;
-        }
-        return name;
-    }
-
-    std::vector<IconvGroup> groups_;
-    std::unordered_map<std::string, std::size_t> group_Of_;
-    std::unordered_set<std::string> known_;
-    std::vector<std::pair<std::string, std::string>> aliases_;
-    std::unordered_map<std::string, std::string> targets_;  // alias to what it names
+    std::string text_;
+    std::vector<std::pair<std::size_t, std::size_t>> spans_;
+    IndexTable index_;
 };
 
-IconvCatalog build_Catalog() {
+// Line ends that follow a configuration text, so that a scan of a line needs no look-out for the end of the
+// text and a short word can be compared at once.
+constexpr std::size_t kPadding = 8;
+
+// A whole configuration file read straight into memory of its own, followed by kPadding line ends. Null
+// when it cannot be read or is larger than the whole-file limit, as an empty file.
+std::unique_ptr<char[]> read_Text(const std::string& file, std::size_t& size) {
+    size = 0;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    // The bytes the text has room for; reading one more shows that the file is longer.
+    std::size_t room = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0
+                           ? static_cast<std::size_t>(st.st_size)
+                           : 4096;
+    const std::uint64_t limit = win::get_WholeFileLimit();
+    std::unique_ptr<char[]> text;
+    if (room <= limit) text.reset(new char[room + kPadding + 1]);
+    while (text) {
+        if (size == room + 1) {
+            if (room >= limit) {
+                text.reset();
+                break;
+            }
+            room = static_cast<std::size_t>(std::min<std::uint64_t>(2 * std::uint64_t(room), limit));
+            std::unique_ptr<char[]> larger(new char[room + kPadding + 1]);
+            std::memcpy(larger.get(), text.get(), size);
+            text = std::move(larger);
+        }
+        const ssize_t got = ::read(fd, text.get() + size, room + 1 - size);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) text.reset();
+        if (got <= 0) break;
+        size += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    if (!text) {
+        size = 0;
+        return nullptr;
+    }
+    std::memset(text.get() + size, '\n', kPadding);
+    return text;
+}
+
+// The words of one configuration line, split at blanks and tabs, read one after the other in a single pass
+// over the bytes. The text ends in a line end.
+class CLineWords {
+public:
+    CLineWords(char* at, char* end) : at_(at), end_(end) {}
+
+    // The next word, or an empty one at the end of the line.
+    std::string_view next() {
+        char* at = skip_Blanks();
+        char* const start = at;
+        while (kByteKinds[static_cast<unsigned char>(*at)] == kLetter)
+            ++at;
+        at_ = at;
+        return {start, static_cast<std::size_t>(at - start)};
+    }
+
+    // The next word as an encoding name, in capitals where it stands in the text, which the catalog owns,
+    // and without its trailing slashes: "iso-8859-1//" becomes "ISO-8859-1". `present` tells whether there
+    // was a word, "//" being one.
+    [[gnu::always_inline]] HashedName next_Name(bool& present) {
+        char* at = skip_Blanks();
+        char* const start = at;
+        // Eight letters at a time while none is below '$' (blanks, line ends and '#' are), then byte by byte.
+        // The padding after the text makes eight bytes readable at any place in it.
+        for (;;) {
+            std::uint64_t chunk;
+            std::memcpy(&chunk, at, 8);
+            if (((chunk - kBytes * '$') & ~chunk & kBytes * 0x80) != 0) break;
+            chunk = capitals_Of(chunk);
+            std::memcpy(at, &chunk, 8);
+            at += 8;
+        }
+        for (std::uint16_t capital; (capital = kCapitals[static_cast<unsigned char>(*at)]) != 0; ++at)
+            *at = static_cast<char>(capital);
+        at_ = at;
+        present = at > start;
+        while (at > start && at[-1] == '/')
+            --at;
+        const std::string_view name(start, static_cast<std::size_t>(at - start));
+        return {name, name_Hash(name)};
+    }
+
+    // Whether the next word is this one, and if so past it. A word of up to kPadding letters is compared
+    // as a whole: the text's padding after its end holds them.
+    template <std::size_t N>
+    bool take(const char (&word)[N]) {
+        static_assert(N - 1 <= kPadding);
+        char* at = skip_Blanks();
+        if (std::memcmp(at, word, N - 1) != 0 || kByteKinds[static_cast<unsigned char>(at[N - 1])] == kLetter)
+            return false;
+        at_ = at + N - 1;
+        return true;
+    }
+
+    // Past the end of the line: where the next one starts.
+    char* skip_Line() {
+        return static_cast<char*>(std::memchr(at_, '\n', static_cast<std::size_t>(end_ - at_) + 1)) + 1;
+    }
+
+private:
+    char* skip_Blanks() {
+        char* at = at_;
+        while (kByteKinds[static_cast<unsigned char>(*at)] == kBlank)
+            ++at;
+        return at_ = at;
+    }
+
+    char* at_;
+    char* end_;  // the line end after the text
+};
+
+class CCatalogBuilder {
+public:
+    CCatalogBuilder() {
+        names_.reserve(1536);
+        index_.reserve(1536);
+        aliases_.reserve(1024);
+    }
+
+    void add_Builtins() {
+        // The encodings compiled into glibc; only the UTF-8 and ASCII names are sure to be one encoding each.
+        // The names are in capitals already.
+        static constexpr const char* kUtf8[] = {"UTF-8",           "UTF8",       "ISO-10646/UTF8",
+                                                "ISO-10646/UTF-8", "ISO-IR-193", "OSF05010001"};
+        static constexpr const char* kAscii[] = {
+            "ANSI_X3.4-1968", "ANSI_X3.4-1986", "ANSI_X3.4",  "ISO-IR-6", "ISO_646.IRV:1991",
+            "ASCII",          "ISO646-US",      "US-ASCII",   "US",       "IBM367",
+            "CP367",          "CSASCII",        "OSF00010020"};
+        static constexpr const char* kSingles[] = {"UCS-4",      "UCS-4LE", "UCS-2",
+                                                   "UCS-2LE",    "UCS-2BE", "UNICODELITTLE",
+                                                   "UNICODEBIG", "WCHAR_T", "INTERNAL"};
+        const auto add = [this](std::span<const char* const> names) {
+            bool first = true;
+            for (const char* name : names) {
+                if (!opens(name)) continue;
+                add_Name(HashedName{name, name_Hash(name)}, groups_, first);
+                first = false;
+            }
+            if (!first) ++groups_;
+        };
+        add(kUtf8);
+        add(kAscii);
+        for (const char* const& single : kSingles)
+            add({&single, 1});
+    }
+
+    // Reads one gconv configuration file: module names become groups, aliases join their module's group.
+    // `modules` lists the folder, so that a module of the folder costs no look-up of its own.
+    void read_Config(const std::string& file, const std::string& folder, const CFolderListing& modules) {
+        std::size_t size = 0;
+        std::unique_ptr<char[]> text = read_Text(file, size);
+        if (!text) return;
+        char* const end = text.get() + size;
+        for (char* at = text.get(); at < end;) {
+            CLineWords words(at, end);
+            if (words.take("alias")) {
+                bool present = false;
+                const HashedName alias = words.next_Name(present);
+                if (present) {
+                    const HashedName target = words.next_Name(present);
+                    if (present) aliases_.push_back({alias, target});
+                }
+            } else if (words.take("module")) {
+                read_Module(words, folder, modules);
+            }
+            at = words.skip_Line();
+        }
+        texts_.push_back(std::move(text));
+    }
+
+    // The catalog, with the aliases added to the groups of the names they stand for.
+    IconvCatalog finish() {
+        groupNames_ = names_.size();
+        for (const auto& [alias, target] : aliases_) {
+            const std::uint32_t named = resolve(target);
+            if (named == IndexTable::kNone) continue;
+            // An alias joins the group unless the name is known already.
+            if (index_.find_OrInsert(alias.hash, static_cast<std::uint32_t>(names_.size()),
+                                     [&](std::uint32_t i) { return same(names_[i].name, alias.name); }) ==
+                IndexTable::kNone)
+                names_.push_back({alias.name, alias.hash, names_[named].group, false});
+        }
+        return IconvCatalog(std::move(names_), groups_, std::move(index_), std::move(texts_));
+    }
+
+private:
+    struct AliasLine {
+        HashedName alias;
+        HashedName target;
+    };
+
+    // A "module FROM TO FILE [COST]" line: the encoding that is not INTERNAL becomes a group when it is new
+    // and its module exists.
+    void read_Module(CLineWords& words, const std::string& folder, const CFolderListing& modules) {
+        bool present = false;
+        const HashedName from = words.next_Name(present);
+        if (!present) return;
+        const bool internal = from.name == "INTERNAL";
+        HashedName to;
+        if (internal)
+            to = words.next_Name(present);
+        else
+            present = !words.next().empty();
+        if (!present) return;
+        const HashedName& name = internal ? to : from;
+        if (name.name.empty() || name.name == "INTERNAL" || known(name)) return;
+        const std::string_view module = words.next();
+        if (module.empty()) return;
+        if (module.front() == '/' || !modules.holds(module, ".so")) {
+            // An absolute path, a module in a sub-folder, or one the listing missed.
+            if (module.front() != '/' && module.find('/') == std::string_view::npos) return;
+            std::string so(module);
+            so += ".so";
+            struct stat st {};
+            if (::stat((module.front() == '/' ? so : joined(folder, so)).c_str(), &st) != 0) return;
+        }
+        add_Name(name, groups_++, true);
+    }
+
+    // The catalog's entry of a name, or kNone.
+    std::uint32_t entry_Of(const HashedName& name) const {
+        return index_.find(name.hash, [&](std::uint32_t i) { return same(names_[i].name, name.name); });
+    }
+
+    bool known(const HashedName& name) const { return entry_Of(name) != IndexTable::kNone; }
+
+    // The entry of a name that a group was made with (not an alias), or kNone.
+    std::uint32_t group_Name(const HashedName& name) const {
+        const std::uint32_t entry = entry_Of(name);
+        return entry < groupNames_ ? entry : IndexTable::kNone;
+    }
+
+    // The first alias line of a name, the one that counts, or kNone. The table of them is made when an
+    // alias first names something other than a group: in most configurations none does.
+    std::uint32_t target_Line(const HashedName& alias) {
+        if (!targetsMade_) {
+            targetsMade_ = true;
+            targets_.reserve(aliases_.size());
+            for (std::size_t i = 0; i < aliases_.size(); ++i) {
+                const HashedName& line = aliases_[i].alias;
+                targets_.find_OrInsert(line.hash, static_cast<std::uint32_t>(i), [&](std::uint32_t j) {
+                    return same(aliases_[j].alias.name, line.name);
+                });
+            }
+        }
+        return targets_.find(alias.hash,
+                             [&](std::uint32_t i) { return same(aliases_[i].alias.name, alias.name); });
+    }
+
+    void add_Name(const HashedName& name, std::size_t group, bool own) {
+        index_.insert(name.hash, static_cast<std::uint32_t>(names_.size()));
+        names_.push_back({name.name, name.hash, static_cast<std::uint32_t>(group), own});
+    }
+
+    // The entry of the group name that an alias line's target leads to, or kNone. Aliases may name other
+    // aliases; they are followed a few steps.
+    std::uint32_t resolve(const HashedName& target) {
+        const HashedName* name = &target;
+        for (int hops = 0;; ++hops) {
+            const std::uint32_t entry = group_Name(*name);
+            if (entry != IndexTable::kNone || hops == 8) return entry;
+            const std::uint32_t line = target_Line(*name);
+            if (line == IndexTable::kNone) return IndexTable::kNone;
+            name = &aliases_[line].target;
+        }
+    }
+
+    std::vector<IconvName> names_;
+    std::size_t groups_ = 0;
+    IndexTable index_;                            // names_ by name
+    std::vector<std::unique_ptr<char[]>> texts_;  // the configuration files the names point into
+    std::size_t groupNames_ = 0;                  // the names of groups come first, the aliases after them
+    std::vector<AliasLine> aliases_;
+    bool targetsMade_ = false;
+    IndexTable targets_;  // aliases_ by the alias they name, the first line of each
+};
+
+}  // namespace
+
+IconvCatalog build_IconvCatalog(const std::vector<std::string>& folders) {
     CCatalogBuilder builder;
     builder.add_Builtins();
-    std::set<std::filesystem::path> seen;
-    for (const auto& folder : gconv_Folders()) {
-        std::error_code ec;
-        auto real = std::filesystem::canonical(folder, ec);
-        if (ec || !seen.insert(real).second) continue;
-        std::vector<std::filesystem::path> files;
-        if (std::filesystem::is_regular_file(real / "gconv-modules", ec))
-            files.push_back(real / "gconv-modules");
-        std::vector<std::filesystem::path> extra;
-        for (const auto& entry : std::filesystem::directory_iterator(real / "gconv-modules.d", ec))
-            if (entry.path().extension() == ".conf") extra.push_back(entry.path());
-        std::sort(extra.begin(), extra.end());
-        files.insert(files.end(), extra.begin(), extra.end());
+    std::vector<std::string> seen;
+    for (const auto& folder : folders) {
+        const std::string real = canonical(folder.c_str());
+        if (real.empty() || std::find(seen.begin(), seen.end(), real) != seen.end()) continue;
+        seen.push_back(real);
+        const std::vector<std::string> files = config_Files(real);
         if (files.empty()) continue;
-        const std::unordered_set<std::string> modules = folder_FileNames(real);
+        const CFolderListing modules(real);
         for (const auto& file : files)
             builder.read_Config(file, real, modules);
     }
     return builder.finish();
 }
 
-const IconvCatalog& iconv_Catalog() {
-    static const IconvCatalog built = build_Catalog();
+IconvCatalog::IconvCatalog(std::vector<IconvName> names, std::size_t groups, IndexTable index,
+                           std::vector<std::unique_ptr<char[]>> texts)
+    : names_(std::move(names)), groups_(groups), index_(std::move(index)), texts_(std::move(texts)) {
+    for (const IconvName& name : names_)
+        length_ += name.name.size();
+}
+
+bool IconvCatalog::contains(std::string_view name) const {
+    char buffer[64];
+    std::string longer;
+    char* capitals = buffer;
+    if (name.size() > sizeof buffer) {
+        longer.resize(name.size());
+        capitals = longer.data();
+    }
+    for (std::size_t i = 0; i < name.size(); ++i)
+        capitals[i] = upper(name[i]);
+    const std::string_view key(capitals, name.size());
+    return index_.find(name_Hash(key), [&](std::uint32_t i) { return same(names_[i].name, key); }) !=
+           IndexTable::kNone;
+}
+
+const IconvCatalog& get_IconvCatalog() {
+    static const IconvCatalog built = build_IconvCatalog(gconv_Folders());
     return built;
 }
 
-}  // namespace
-
-const std::vector<IconvGroup>& get_IconvGroups() {
-    return iconv_Catalog().groups;
-}
-
-bool is_IconvName(const std::string& name) {
-    return iconv_Catalog().names.count(upper(name)) != 0;
+bool is_IconvName(std::string_view name) {
+    return get_IconvCatalog().contains(name);
 }
 
 }  // namespace streams

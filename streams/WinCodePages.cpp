@@ -1,5 +1,9 @@
 #include "streams/WinCodePages.h"
 
+#include <algorithm>
+#include <array>
+#include <iterator>
+
 #include "platform/text/text.h"
 #include "streams/IconvCatalog.h"
 
@@ -91,11 +95,28 @@ UINT resolve(UINT codePage) {
     }
 }
 
+static_assert(std::is_sorted(std::begin(kCodePages), std::end(kCodePages),
+                             [](const KnownCodePage& a, const KnownCodePage& b) {
+                                 return a.number < b.number;
+                             }));
+
+// Whether iconv knows each code page's name; asked once, as the catalogue never changes.
+const std::array<bool, std::size(kCodePages)>& offered() {
+    static const auto offered = [] {
+        std::array<bool, std::size(kCodePages)> names{};
+        for (std::size_t i = 0; i < names.size(); ++i)
+            names[i] = is_IconvName(kCodePages[i].iconvName);
+        return names;
+    }();
+    return offered;
+}
+
 const KnownCodePage* find(UINT codePage) {
     codePage = resolve(codePage);
-    for (const auto& known : kCodePages)
-        if (known.number == codePage) return is_IconvName(known.iconvName) ? &known : nullptr;
-    return nullptr;
+    const auto* known = std::lower_bound(std::begin(kCodePages), std::end(kCodePages), codePage,
+                                         [](const KnownCodePage& entry, UINT n) { return entry.number < n; });
+    if (known == std::end(kCodePages) || known->number != codePage) return nullptr;
+    return offered()[std::size_t(known - std::begin(kCodePages))] ? known : nullptr;
 }
 
 }  // namespace
@@ -123,6 +144,13 @@ bool get_CPInfoEx(UINT codePage, CodePageInfo* info) {
     std::u16string number = text::widen(std::to_string(known->number));
     if (number.size() < 6) number.resize(6, u' ');
     info->name = number + u"(" + known->description + u")";
+    return true;
+}
+
+bool get_CodePageFacts(UINT codePage, CodePageFacts* facts) {
+    const KnownCodePage* known = find(codePage);
+    if (!known || !facts) return false;
+    *facts = {known->number, known->maxCharSize, known->description};
     return true;
 }
 

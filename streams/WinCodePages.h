@@ -21,11 +21,19 @@ struct CodePageInfo {
     std::u16string name;  // "1252  (ANSI - Latin I)": the number left-aligned in six places, then the text
 };
 
+// What get_CPInfoEx tells without building the name: the description is the text in its brackets.
+struct CodePageFacts {
+    UINT number;
+    UINT maxCharSize;
+    const char16_t* description;
+};
+
 UINT get_ACP();
 // The installed code pages.
 std::vector<UINT> enum_CodePages();
 bool is_ValidCodePage(UINT codePage);
 bool get_CPInfoEx(UINT codePage, CodePageInfo* info);
+bool get_CodePageFacts(UINT codePage, CodePageFacts* facts);
 // The iconv name of a valid code page, or null.
 const char* get_IconvName(UINT codePage);
 
