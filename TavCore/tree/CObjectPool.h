@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <mutex>
 #include <new>
+#include <typeinfo>
 #include <vector>
 
 namespace core {
@@ -62,6 +63,31 @@ template <class T>
 CObjectPool& object_Pool() {
     static CObjectPool* pool = new CObjectPool(sizeof(T));
     return *pool;
+}
+
+// Deletes the objects of a pooled class, as an owner lets all of them go: each destroyed in order, their
+// slots given back to the pool in batches under one lock. An object of a derived class is deleted as it was
+// made. Only the class's own source file calls it, as for object_Pool.
+template <class T>
+void delete_Pooled(T* const* first, T* const* last) noexcept {
+    constexpr std::size_t kBatch = 256;
+    void* slots[kBatch];
+    std::size_t count = 0;
+    for (; first != last; ++first) {
+        T* object = *first;
+        if (!object) continue;
+        if (typeid(*object) != typeid(T)) {
+            delete object;
+            continue;
+        }
+        object->~T();
+        slots[count++] = object;
+        if (count == kBatch) {
+            object_Pool<T>().delete_Objects(slots, count);
+            count = 0;
+        }
+    }
+    if (count) object_Pool<T>().delete_Objects(slots, count);
 }
 
 }  // namespace core

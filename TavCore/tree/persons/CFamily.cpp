@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <iterator>
 #include <memory>
-#include <typeinfo>
 #include <vector>
 
 #include "TavCore/foundation/collections/CCollection.h"
@@ -101,25 +100,7 @@ void CFamily::operator delete(void* object, const std::nothrow_t&) noexcept {
 }
 
 void CFamily::delete_All(CFamily* const* first, CFamily* const* last) noexcept {
-    constexpr std::size_t kBatch = 256;
-    void* slots[kBatch];
-    std::size_t count = 0;
-    for (; first != last; ++first) {
-        CFamily* object = *first;
-        if (!object) continue;
-        // An object of a derived class is deleted as it was made.
-        if (typeid(*object) != typeid(CFamily)) {
-            delete object;
-            continue;
-        }
-        object->~CFamily();
-        slots[count++] = object;
-        if (count == kBatch) {
-            object_Pool<CFamily>().delete_Objects(slots, count);
-            count = 0;
-        }
-    }
-    if (count) object_Pool<CFamily>().delete_Objects(slots, count);
+    delete_Pooled(first, last);
 }
 
 CFamily* to_Family(IUnknown* face) {

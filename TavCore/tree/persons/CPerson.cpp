@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
-#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -229,25 +228,7 @@ void CPerson::operator delete(void* object, const std::nothrow_t&) noexcept {
 }
 
 void CPerson::delete_All(CPerson* const* first, CPerson* const* last) noexcept {
-    constexpr std::size_t kBatch = 256;
-    void* slots[kBatch];
-    std::size_t count = 0;
-    for (; first != last; ++first) {
-        CPerson* object = *first;
-        if (!object) continue;
-        // An object of a derived class is deleted as it was made.
-        if (typeid(*object) != typeid(CPerson)) {
-            delete object;
-            continue;
-        }
-        object->~CPerson();
-        slots[count++] = object;
-        if (count == kBatch) {
-            object_Pool<CPerson>().delete_Objects(slots, count);
-            count = 0;
-        }
-    }
-    if (count) object_Pool<CPerson>().delete_Objects(slots, count);
+    delete_Pooled(first, last);
 }
 
 CPerson* CPerson::from_Face(IPerson* face) {
