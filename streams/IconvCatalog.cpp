@@ -385,8 +385,10 @@ public:
     // The catalog, with the aliases added to the groups of the names they stand for.
     IconvCatalog finish() {
         groupNames_ = names_.size();
-        for (const auto& [alias, target] : aliases_) {
-            const std::uint32_t named = resolve(target);
+        for (const auto& entry : aliases_) {
+            // Not a structured binding: clang 14 (the fuzz build) does not let the lambda below capture one.
+            const HashedName& alias = entry.alias;
+            const std::uint32_t named = resolve(entry.target);
             if (named == IndexTable::kNone) continue;
             // An alias joins the group unless the name is known already.
             if (index_.find_OrInsert(alias.hash, static_cast<std::uint32_t>(names_.size()),
