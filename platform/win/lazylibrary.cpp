@@ -42,12 +42,10 @@ void* loaded_Function(const char* file, const char* name) {
 bool win::is_LibraryLoaded(const char* file) {
     // Walks the loaded objects instead of asking the loader to open the library without loading it, which
     // would build its lists of dependencies as an open does.
-    return ::dl_iterate_phdr(
-               [](dl_phdr_info* info, std::size_t, void* wanted) {
-                   return info->dlpi_name && names_File(info->dlpi_name, static_cast<const char*>(wanted)) ? 1
-                                                                                                           : 0;
-               },
-               const_cast<char*>(file)) != 0;
+    const auto is_Wanted = [](dl_phdr_info* info, std::size_t, void* wanted) {
+        return info->dlpi_name && names_File(info->dlpi_name, static_cast<const char*>(wanted)) ? 1 : 0;
+    };
+    return ::dl_iterate_phdr(is_Wanted, const_cast<char*>(file)) != 0;
 }
 
 extern "C" __attribute__((visibility("default"))) void* tav_lazy_resolve(win::LazyLibrary* library,
