@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "TavCore/formats/text/CTextBuffer.h"
+#include "TavCore/formats/text/ScanUnits.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 
@@ -36,6 +37,10 @@ TEST(TextBuffer, HandsOutLinesByEveryKindOfBreak) {
         // Control units below a carriage return that end no line.
         {u"A\tB\v\f\x01C\n", {u"A\tB\v\f\x01C"}, {line_Break}},
         {u"", {}, {}},
+        // Lines longer than the scan's blocks of eight, with units whose top bit is set.
+        {u"0 @I1_0@ INDI\x8000\xFFFF\x800D\r\n1 NAME Anne \x00E9/Boleyn/\v more text\n2 DATE 1507",
+         {u"0 @I1_0@ INDI\x8000\xFFFF\x800D", u"1 NAME Anne \x00E9/Boleyn/\v more text", u"2 DATE 1507"},
+         {line_Break, line_Break, text_End}},
     };
     for (const auto& c : cases) {
         CTextBuffer buffer;
@@ -50,6 +55,23 @@ TEST(TextBuffer, HandsOutLinesByEveryKindOfBreak) {
         EXPECT_EQ(ends, c.ends) << text::to_Utf8(c.text);
         EXPECT_EQ(buffer.get_LineCount(), LONG(c.lines.size()));
         EXPECT_EQ(buffer.read_TextLine(), nullptr);
+    }
+}
+
+// The scan for units below a bound, at every place in and past its blocks of eight.
+TEST(TextBuffer, ScanFindsTheFirstUnitBelowTheBound) {
+    for (const char16_t stop : {u'\0', u'\f', u'\r'}) {
+        for (const char16_t other : {u'\x0E', u'A', u'\x8000', u'\x800D', u'\xFFFF'}) {
+            for (std::size_t count = 0; count <= 40; ++count) {
+                for (std::size_t at = 0; at <= 41; ++at) {
+                    std::u16string units(41, other);
+                    if (at < units.size()) units[at] = stop;
+                    const std::size_t expected = at < count ? at : count;
+                    EXPECT_EQ(find_UnitBelow(units.data(), count, u'\r' + 1), expected)
+                        << int(stop) << " " << int(other) << " " << count << " " << at;
+                }
+            }
+        }
     }
 }
 

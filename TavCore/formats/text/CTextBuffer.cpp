@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "TavCore/formats/text/CTextDecoder.h"
+#include "TavCore/formats/text/ScanUnits.h"
 #include "platform/win/file.h"
 #include "platform/win/largeblock.h"
 #include "platform/win/ownedhandle.h"
@@ -50,6 +51,7 @@ Unit* CLineText<Unit>::read_Line() {
     using Code = std::make_unsigned_t<Unit>;
     std::size_t n = 0;
     for (;; ++n) {
+        if constexpr (std::is_same_v<Unit, char16_t>) n += find_UnitBelow(line + n, left - n, u'\r' + 1);
         const Code unit = static_cast<Code>(line[n]);
         if (unit > Code('\r')) continue;
         if (unit == Code('\r') || unit == Code('\n') || unit == 0) break;
