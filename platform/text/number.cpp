@@ -53,13 +53,19 @@ bool scan_Integer(std::u16string_view t, int base, Scanned& out) {
     }
     const std::size_t first = i;
     const auto b = static_cast<std::uint64_t>(base);
+    // magnitude * b + d fits while magnitude is below max / b, or equal to it with d at most max % b: two
+    // divisions a number instead of one a digit.
+    constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+    const std::uint64_t limit = kMax / b;
+    const std::uint64_t lastDigit = kMax % b;
     for (; i < t.size(); ++i) {
         int d = number_DigitValue(t[i]);
         if (d >= base) break;
-        if (out.magnitude > (std::numeric_limits<std::uint64_t>::max() - static_cast<std::uint64_t>(d)) / b) {
+        const auto digit = static_cast<std::uint64_t>(d);
+        if (out.magnitude > limit || (out.magnitude == limit && digit > lastDigit)) {
             out.overflow = true;
         } else {
-            out.magnitude = out.magnitude * b + static_cast<std::uint64_t>(d);
+            out.magnitude = out.magnitude * b + digit;
         }
     }
     if (i == first) return false;

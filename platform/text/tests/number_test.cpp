@@ -67,14 +67,22 @@ TEST(TextNumber, ParseULongAndLongLong) {
            {u"4294967296", 10, UINT32_MAX, 10, ERANGE},
            {u"-1", 10, UINT32_MAX, 2, 0},  // negated within ULONG, as wcstoul does
            {u"-4294967296", 10, UINT32_MAX, 11, ERANGE},
-           {u"ffffffff", 16, UINT32_MAX, 8, 0}},
+           {u"ffffffff", 16, UINT32_MAX, 8, 0},
+           {u"18446744073709551616", 10, UINT32_MAX, 20, ERANGE}},
           [](std::u16string_view t, std::size_t* end, int base) { return text::parse_ULong(t, end, base); });
     check(
         {{u"9223372036854775807", 10, INT64_MAX, 19, 0},
          {u"9223372036854775808", 10, INT64_MAX, 19, ERANGE},
          {u"-9223372036854775808", 10, INT64_MIN, 20, 0},
          {u"-99999999999999999999999", 10, INT64_MIN, 24, ERANGE},
-         {u"0x7fffffffffffffff", 0, INT64_MAX, 18, 0}},
+         {u"0x7fffffffffffffff", 0, INT64_MAX, 18, 0},
+         // At the edge of 64 bits: 2^64 - 1 fits the scan, 2^64 and beyond must not wrap around to small
+         // numbers.
+         {u"18446744073709551615", 10, INT64_MAX, 20, ERANGE},
+         {u"18446744073709551616", 10, INT64_MAX, 20, ERANGE},
+         {u"-18446744073709551617", 10, INT64_MIN, 21, ERANGE},
+         {u"10000000000000000", 16, INT64_MAX, 17, ERANGE},
+         {u"zzzzzzzzzzzzz", 36, INT64_MAX, 13, ERANGE}},
         [](std::u16string_view t, std::size_t* end, int base) { return text::parse_LongLong(t, end, base); });
 }
 
