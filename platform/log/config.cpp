@@ -85,7 +85,7 @@ void configure() {
 constexpr int kLoaded = -1;
 
 int threshold_WithoutLog4cxx() {
-    if (win::is_LibraryLoaded(TAV_LOG4CXX_SONAME)) return kLoaded;
+    if (win::find_LoadedLibrary(TAV_LOG4CXX_SONAME)) return kLoaded;
     const char* file = std::getenv("TAV_LOG_CONFIG");
     if (file && *file) return kLoaded;
     const char* level = std::getenv("TAV_LOG_LEVEL");
@@ -169,10 +169,11 @@ bool Logger::is_Enabled(Level level) const {
 
 void Logger::write(Level level, const std::string& message, const char* file, const char* function,
                    int line) const {
-    if (!is_Enabled(level)) return;
+    // Below the set-up's threshold log4cxx is not even loaded; past it, log4cxx's own level decides.
+    const int below = threshold();
+    if (below != kLoaded && int(level) < below) return;
     log4cxx::Logger& logger = *get_Log4cxx();
     const log4cxx::LevelPtr written = log4cxx_Level(level);
-    // log4cxx's own level decides once it is loaded, as it did before.
     if (!logger.isEnabledFor(written)) return;
     if (!file) {
         logger.forcedLog(written, message, log4cxx::spi::LocationInfo::getLocationUnavailable());
