@@ -1,10 +1,8 @@
 #include "streams/IconvCatalog.h"
 
 #include <dirent.h>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <iconv.h>
-#include <link.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,9 +11,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <span>
 #include <string>
 
+#include "platform/win/module.h"
+#include "platform/win/path.h"
 #include "platform/win/wholefile.h"
 
 namespace streams {
@@ -75,31 +76,6 @@ bool opens(const char* name) {
     return true;
 }
 
-// The file name of the loaded object whose segments hold an address, as dladdr's dli_fname gives it, without
-// dladdr's walk over the object's whole symbol table for the nearest symbol.
-const char* object_Holding(const void* address) {
-    struct Search {
-        std::uintptr_t address;
-        const char* name;
-    } search{reinterpret_cast<std::uintptr_t>(address), nullptr};
-    ::dl_iterate_phdr(
-        [](dl_phdr_info* info, std::size_t, void* data) {
-            auto* search = static_cast<Search*>(data);
-            for (ElfW(Half) i = 0; i < info->dlpi_phnum; ++i) {
-                const ElfW(Phdr)& segment = info->dlpi_phdr[i];
-                const std::uintptr_t start = info->dlpi_addr + segment.p_vaddr;
-                if (segment.p_type == PT_LOAD && search->address >= start &&
-                    search->address - start < segment.p_memsz) {
-                    search->name = info->dlpi_name;
-                    return 1;
-                }
-            }
-            return 0;
-        },
-        &search);
-    return search.name;
-}
-
 // The absolute path of a file with no symbolic link or dot in it, as std::filesystem::canonical gives it;
 // empty when the file does not exist.
 std::string canonical(const char* path) {
@@ -124,13 +100,12 @@ std::vector<std::string> gconv_Folders() {
             list.remove_prefix(std::min(colon + 1, list.size()));
         }
     }
-    const void* address = reinterpret_cast<void*>(&iconv_open);
-    const char* libcFile = object_Holding(address);
-    Dl_info info{};
-    // The program itself has no name of its own there; dladdr gives its file.
-    if (libcFile && !*libcFile && ::dladdr(address, &info)) libcFile = info.dli_fname;
-    if (libcFile && *libcFile) {
-        std::string libc = canonical(libcFile);
+    // The C library's own file (the program's, should it hold iconv itself).
+    char16_t libcFile[4096] = {};
+    const HMODULE libcModule = win::get_ModuleOf(reinterpret_cast<const void*>(&iconv_open));
+    const DWORD length = libcModule ? GetModuleFileNameW(libcModule, libcFile, std::size(libcFile)) : 0;
+    if (length > 0 && length < std::size(libcFile)) {
+        std::string libc = canonical(win::to_NativePath(std::u16string_view(libcFile, length)).c_str());
         if (!libc.empty()) {
             libc.erase(std::max<std::size_t>(libc.rfind('/'), 1));  // the folder, "/" for a file at the root
             folders.push_back(joined(libc, "gconv"));

@@ -1,12 +1,14 @@
 #include "platform/win/lazylibrary.h"
 
 #include <dlfcn.h>
-#include <link.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <mutex>
+
+#include "platform/text/text.h"
+#include "platform/win/error.h"
+#include "platform/win/module.h"
 
 namespace {
 
@@ -22,30 +24,22 @@ std::mutex& lazy_Opening() {
     std::abort();
 }
 
-// Whether the loaded object's path names the library's file ("/lib/x86_64-linux-gnu/libcairo.so.2").
-bool names_File(const char* path, const char* file) {
-    const char* slash = std::strrchr(path, '/');
-    return std::strcmp(slash ? slash + 1 : path, file) == 0;
-}
-
-// The function where the process has it already, from the library itself: a library that the program links
-// is not opened again, which would have the loader build its lists of dependencies a second time.
+// The function where the process has the library already, from the library itself: a library that the program
+// links is not opened again, which would have the loader build its lists of dependencies a second time.
 void* loaded_Function(const char* file, const char* name) {
+    const HMODULE library = win::find_LoadedLibrary(file);
+    if (!library) return nullptr;
     void* function = ::dlsym(RTLD_DEFAULT, name);
-    Dl_info info{};
-    if (!function || !::dladdr(function, &info) || !info.dli_fname) return nullptr;
-    return names_File(info.dli_fname, file) ? function : nullptr;
+    return function && win::get_ModuleOf(function) == library ? function : nullptr;
 }
 
 }  // namespace
 
-bool win::is_LibraryLoaded(const char* file) {
-    // Walks the loaded objects instead of asking the loader to open the library without loading it, which
-    // would build its lists of dependencies as an open does.
-    const auto is_Wanted = [](dl_phdr_info* info, std::size_t, void* wanted) {
-        return info->dlpi_name && names_File(info->dlpi_name, static_cast<const char*>(wanted)) ? 1 : 0;
-    };
-    return ::dl_iterate_phdr(is_Wanted, const_cast<char*>(file)) != 0;
+HMODULE win::find_LoadedLibrary(const char* file) {
+    const DWORD error = GetLastError();
+    const HMODULE library = GetModuleHandleW(text::from_Utf8(file ? file : "").c_str());
+    SetLastError(error);
+    return library;
 }
 
 extern "C" __attribute__((visibility("default"))) void* tav_lazy_resolve(win::LazyLibrary* library,

@@ -4,6 +4,8 @@
 // thunk that asks the resolver below for the function, and then to the function itself.
 #pragma once
 
+#include "platform/win/types.h"
+
 namespace win {
 
 // Laid out as the generated stubs write it.
@@ -14,8 +16,9 @@ struct LazyLibrary {
     void* handle;              // the opened library, null until the first call
 };
 
-// Whether the process has the library already, linked or opened by anyone; nothing is loaded.
-bool is_LibraryLoaded(const char* file);
+// The library of the file ("libcairo.so.2") when the process has it already, linked or opened by anyone;
+// null when not. Nothing is loaded, and the thread's last error stays as it was.
+HMODULE find_LoadedLibrary(const char* file);
 
 }  // namespace win
 

@@ -9,7 +9,7 @@
 namespace {
 
 void say_Loaded(const char* when) {
-    std::printf("%s: %s\n", when, win::is_LibraryLoaded(TAV_LOG4CXX_SONAME) ? "loaded" : "not loaded");
+    std::printf("%s: %s\n", when, win::find_LoadedLibrary(TAV_LOG4CXX_SONAME) ? "loaded" : "not loaded");
     std::fflush(stdout);
 }
 
