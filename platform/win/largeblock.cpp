@@ -3,8 +3,13 @@
 #include <sys/mman.h>
 
 #include <cstdint>
+#include <cstdlib>
 
 namespace mem {
+
+namespace {
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+}  // namespace
 
 void* alloc_LargeBlock(std::size_t size) noexcept {
     // Twice the size holds an aligned block; the unaligned head and tail go back at once.
@@ -21,8 +26,15 @@ void* alloc_LargeBlock(std::size_t size) noexcept {
     return block;
 }
 
+void* alloc_WrittenBlock(std::size_t size) noexcept {
+    if (size < kHugePage / 2 || size > SIZE_MAX - kHugePage) return std::malloc(size);
+    const std::size_t whole = (size + kHugePage - 1) & ~(kHugePage - 1);
+    void* block = std::aligned_alloc(kHugePage, whole);
+    if (block) madvise(block, whole, MADV_HUGEPAGE);
+    return block;
+}
+
 void advise_HugePages(void* start, std::size_t size) noexcept {
-    constexpr std::uintptr_t kHugePage = std::uintptr_t(2) << 20;
     const auto begin = (reinterpret_cast<std::uintptr_t>(start) + kHugePage - 1) & ~(kHugePage - 1);
     const auto end = (reinterpret_cast<std::uintptr_t>(start) + size) & ~(kHugePage - 1);
     if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);

@@ -1,6 +1,7 @@
 #include "TavCore/formats/text/CTextBuffer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <type_traits>
@@ -20,9 +21,8 @@ struct CUnmapView {
 // A whole file's text is written once from start to end: huge pages take far fewer faults.
 template <class Unit>
 CBlock<Unit> allocate_Block(std::size_t count) {
-    CBlock<Unit> block(static_cast<Unit*>(std::malloc(count * sizeof(Unit))));
-    if (block) mem::advise_HugePages(block.get(), count * sizeof(Unit));
-    return block;
+    if (count > SIZE_MAX / sizeof(Unit)) return nullptr;
+    return CBlock<Unit>(static_cast<Unit*>(mem::alloc_WrittenBlock(count * sizeof(Unit))));
 }
 
 }  // namespace
