@@ -1,8 +1,10 @@
 // The records of a GEDCOM read by their exact xref: views of the xrefs, which lie in the parser's text and
-// outlive the table, in one contiguous block without an allocation per record.
+// outlive the table, in one contiguous block without an allocation per record, from the memory resource
+// given.
 #pragma once
 
 #include <cstddef>
+#include <memory_resource>
 #include <string_view>
 
 #include "TavCore/foundation/base/ViewIndex.h"
@@ -10,6 +12,8 @@
 template <class Record>
 class CXrefIndex {
 public:
+    CXrefIndex() = default;
+    explicit CXrefIndex(std::pmr::memory_resource* memory) : index_(memory) {}
     // Room for count records without growing.
     void reserve(std::size_t count) { index_.reserve(count); }
     // False, and the first record stays, when the xref is there already.

@@ -9,6 +9,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <new>
 #include <string>
 #include <string_view>
@@ -45,6 +46,7 @@
 #include "platform/text/format.h"
 #include "platform/text/text.h"
 #include "platform/win/file.h"
+#include "platform/win/scratcharena.h"
 #include "streams/streams.h"
 
 namespace core {
@@ -59,6 +61,11 @@ constexpr ULONG kReaderUnits = 8192;
 constexpr LONG kRecordRange = 1;
 constexpr LONG kFamilyRange = 2;
 constexpr std::size_t kCharactersPerRecord = 192;
+// The read's own tables (the persons by xref, the pending families and links) take about two bytes for each
+// character of the text; the scratch arena starts with that much, within these bounds.
+constexpr std::size_t kScratchPerCharacter = 2;
+constexpr std::size_t kLeastScratch = std::size_t(64) << 10;
+constexpr std::size_t kMostFirstScratch = std::size_t(32) << 20;
 
 enum : UINT {
     kTextLinking = 4115,
@@ -222,7 +229,15 @@ struct ChildLink {
 // One read: the persons by their exact xref and the families waiting for their links.
 class CGedcomRead {
 public:
-    CGedcomRead(CFamilyTree& tree, IProgressSrc* progress) : tree_(tree), progress_(progress) {}
+    // textLength, the characters of the parser's text, sizes the scratch arena.
+    CGedcomRead(CFamilyTree& tree, IProgressSrc* progress, std::size_t textLength)
+        : tree_(tree),
+          progress_(progress),
+          scratch_(std::clamp(textLength * kScratchPerCharacter, kLeastScratch, kMostFirstScratch)),
+          persons_(scratch()),
+          families_(scratch()),
+          childLinks_(scratch()),
+          hashed_(scratch()) {}
 
     HRESULT read(CGedcomParser& parser);
 
@@ -259,17 +274,32 @@ private:
 
     CFamilyTree& tree_;
     IProgressSrc* progress_;
+    // The read's own tables, given back whole when it ends: they fill megabytes of a large file, written
+    // once, for which huge pages take far fewer faults than the heap's pages. A pass after the records
+    // gives back its own tables in a scope, which it makes only when it grows none of the read's members.
+    mem::CScratchArena scratch_;
+    // The memory of the read's tables: the arena, or the heap under the address sanitizer, which then sees
+    // each table's own block.
+    std::pmr::memory_resource* scratch() {
+#if defined(__SANITIZE_ADDRESS__)
+        return std::pmr::new_delete_resource();
+#else
+        return &scratch_;
+#endif
+    }
     // Keys lie in the parser's text (or in the publishers' xrefs), which outlive the read.
     CXrefIndex<CPerson> persons_;
-    std::vector<PendingFamily> families_;
-    std::vector<ChildLink> childLinks_;
+    std::pmr::vector<PendingFamily> families_;
+    std::pmr::vector<ChildLink> childLinks_;
     std::vector<std::u16string_view> parentFamilies_;
     // The persons numbered by the hashes of their xrefs, once these are digested.
     struct HashedPerson {
         CPerson* person;
         std::u16string_view xref;
     };
-    std::vector<HashedPerson> hashed_;
+    std::pmr::vector<HashedPerson> hashed_;
+    // The persons the text's length lets expect.
+    std::size_t expectedPersons_ = 0;
     std::vector<PublisherRef> publishers_;
     CSharedNotes notes_;
     // The xrefs of the source records and the sources read from them, each once.
@@ -305,7 +335,11 @@ void CGedcomRead::read_Person(CGedcomParser& parser) {
         add_Problem(kTextFailedRecord, u"INDI", xref.data());
         return;
     }
-    if (!decimal) hashed_.push_back({person, xref});
+    if (!decimal) {
+        // A file has xrefs of one kind, as a rule: room for all of its persons at the first.
+        if (hashed_.empty()) hashed_.reserve(2 * expectedPersons_);
+        hashed_.push_back({person, xref});
+    }
     if (xref.empty()) return;
     if (!persons_.insert(xref, person)) add_Problem(kTextDuplicateXref, xref.data());
     for (std::u16string_view family : parentFamilies_)
@@ -314,11 +348,12 @@ void CGedcomRead::read_Person(CGedcomParser& parser) {
 
 void CGedcomRead::hash_Numbers() {
     if (hashed_.empty()) return;
-    std::vector<std::u16string_view> xrefs;
+    const mem::CScratchArena::Scope pass(scratch_);
+    std::pmr::vector<std::u16string_view> xrefs(scratch());
     xrefs.reserve(hashed_.size());
     for (const HashedPerson& entry : hashed_)
         xrefs.push_back(entry.xref);
-    std::vector<std::int32_t> numbers(hashed_.size());
+    std::pmr::vector<std::int32_t> numbers(hashed_.size(), scratch());
     text::hash_Names(xrefs.data(), xrefs.size(), numbers.data());
     for (std::size_t index = 0; index < hashed_.size(); ++index)
         hashed_[index].person->set_Id(LONG(numbers[index]));
@@ -385,8 +420,9 @@ void CGedcomRead::take_Title(const std::u16string& file) {
 
 void CGedcomRead::unite_ChildLinks() {
     if (childLinks_.empty()) return;
+    const mem::CScratchArena::Scope pass(scratch_);
     // The first family of an xref is the one its pointers name.
-    CViewIndex<std::size_t> byXref;
+    CViewIndex<std::size_t> byXref(scratch());
     byXref.reserve(families_.size());
     for (std::size_t index = 0; index < families_.size(); ++index)
         if (!families_[index].xref.empty()) byXref.insert(families_[index].xref, index);
@@ -486,8 +522,9 @@ CPerson* CGedcomRead::placeholder(LONG sex, LONG number) {
 }
 
 void CGedcomRead::respell_KeptPointers() {
+    const mem::CScratchArena::Scope pass(scratch_);
     // A family is named by its partners, whose numbers a save keeps.
-    CViewIndex<const CFamily*> families;
+    CViewIndex<const CFamily*> families(scratch());
     families.reserve(families_.size());
     for (const PendingFamily& family : families_)
         if (!family.xref.empty()) families.insert(family.xref, family.family);
@@ -626,7 +663,7 @@ HRESULT CGedcomRead::link_Families() {
         LONG husbandNumber = 0;
         LONG wifeNumber = 0;
     };
-    std::vector<Partners> partners;
+    std::pmr::vector<Partners> partners(scratch());
     partners.reserve(families_.size());
     for (const PendingFamily& pending : families_) {
         CPerson* husband = resolve(pending.refs.husband, 1);
@@ -638,7 +675,7 @@ HRESULT CGedcomRead::link_Families() {
     }
     // The partners take their families from the last family of the file to the first, so that of a couple's
     // families the last is the one its partners list; each person's families are sorted once at the end.
-    std::vector<CPerson*> linked;
+    std::pmr::vector<CPerson*> linked(scratch());
     for (std::size_t index = families_.size(); index-- > 0;) {
         if (range.cancelled()) return E_ABORT;
         Partners& couple = partners[index];
@@ -719,11 +756,12 @@ HRESULT CGedcomRead::link_Families() {
 // The tree's link check visits each person once and so passes over a person recorded as his own ancestor:
 // a walk up the parent links with its own stack finds each such loop once.
 void CGedcomRead::report_AncestorLoops() {
+    const mem::CScratchArena::Scope pass(scratch_);
     enum : char { kOnPath = 1, kDone = 2 };
     // The state of each person met so far, by the person's address: a walk asks it several times a person,
     // and a hashed slot costs far less than bisecting a sorted copy of the list each time. A parent outside
     // the list (none after a read) gets a slot of its own.
-    PointerTable<const CPerson, char> states;
+    PointerTable<const CPerson, char> states(scratch());
     states.reserve(std::size_t(tree_.persons().count()));
     // The reference holds until the next person is added.
     auto state_Of = [&](const CPerson* person) -> char& { return *states.try_emplace(person, 0).first; };
@@ -731,7 +769,7 @@ void CGedcomRead::report_AncestorLoops() {
         CPerson* person;
         int next;
     };
-    std::vector<Step> path;
+    std::pmr::vector<Step> path(scratch());
     for (CPerson* start : tree_.persons()) {
         if (state_Of(start)) continue;
         state_Of(start) = kOnPath;
@@ -769,7 +807,12 @@ HRESULT CGedcomRead::read(CGedcomParser& parser) {
     }
     if (!tree_.clear()) return log_Failure(kReaderLog, E_OUTOFMEMORY);
     // Room for the persons at once: a record takes well over a hundred characters.
-    persons_.reserve(std::size_t(std::max<LONG>(parser.get_Length(), 0)) / kCharactersPerRecord);
+    expectedPersons_ = std::size_t(std::max<LONG>(parser.get_Length(), 0)) / kCharactersPerRecord;
+    persons_.reserve(expectedPersons_);
+    // Less than one family and one child's link to its parents' family a person. A vector grown in the
+    // arena would leave its earlier blocks there; room reserved and not used takes no memory.
+    families_.reserve(expectedPersons_);
+    childLinks_.reserve(expectedPersons_);
     bool cancelled = false;
     {
         // Records no reader takes are kept whole.
@@ -836,7 +879,9 @@ HRESULT read_GedcomReader(CFamilyTree& tree, IReader* reader, IProgressSrc* prog
         return log_Failure(kReaderLog, hr == E_FAIL ? E_GEDCOM_NORECORDS : hr);
     }
     // Logged once below; a read that ran out of memory leaves no half of the file in the tree.
-    hr = com::guard([&] { return CGedcomRead(tree, progress).read(parser); });
+    hr = com::guard([&] {
+        return CGedcomRead(tree, progress, std::size_t(std::max<LONG>(parser.get_Length(), 0))).read(parser);
+    });
     if (hr == E_OUTOFMEMORY) tree.clear();
     return FAILED(hr) ? log_Failure(kReaderLog, hr) : S_OK;
 }

@@ -1,15 +1,19 @@
 // A hash table keyed by object addresses with open addressing: the GEDCOM writer looks every object up many
-// times, and in a large tree a lookup then costs one cache line instead of a chain of nodes.
+// times, and in a large tree a lookup then costs one cache line instead of a chain of nodes. The slots come
+// from the memory resource given, the heap by default.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory_resource>
 #include <utility>
 #include <vector>
 
 template <class Key, class Value>
 class PointerTable {
 public:
+    PointerTable() = default;
+    explicit PointerTable(std::pmr::memory_resource* memory) : slots_(memory) {}
     // The value of key, made from value when the key is new; whether it was made. The pointer stays valid
     // until the next key is added.
     std::pair<Value*, bool> try_emplace(Key* key, Value value) {
@@ -101,13 +105,13 @@ private:
     void grow() { rehash(slots_.empty() ? 64 : 2 * slots_.size()); }
 
     void rehash(std::size_t slots) {
-        std::vector<Slot> old(slots);
+        std::pmr::vector<Slot> old(slots, slots_.get_allocator());
         old.swap(slots_);
         for (Slot& slot : old)
             if (slot.key) slot_Of(slot.key) = std::move(slot);
     }
 
-    std::vector<Slot> slots_;
+    std::pmr::vector<Slot> slots_;
     std::size_t used_ = 0;
     bool hasNull_ = false;
     Value nullValue_{};

@@ -1,11 +1,13 @@
 // Values by text, for texts that lie elsewhere and outlive their entries (a parser's text, the keys of a
 // map): an open-addressing table over views and their hashes. One contiguous block, no allocation per entry;
-// a lookup reads one slot and compares texts only where the hashes match.
+// a lookup reads one slot and compares texts only where the hashes match. The block comes from the memory
+// resource given, the heap by default.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory_resource>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -13,6 +15,8 @@
 template <class Value>
 class CViewIndex {
 public:
+    CViewIndex() = default;
+    explicit CViewIndex(std::pmr::memory_resource* memory) : slots_(memory) {}
     // Room for count entries without growing.
     void reserve(std::size_t count) {
         if (count * 2 > slots_.size()) rebuild(count * 2);
@@ -90,7 +94,7 @@ private:
         std::size_t size = 16;
         while (size < minimum)
             size *= 2;
-        std::vector<Slot> old(size);
+        std::pmr::vector<Slot> old(size, slots_.get_allocator());
         old.swap(slots_);
         for (Slot& slot : old)
             if (slot.hash) slots_[find_Slot(slot.text, slot.hash)] = std::move(slot);
@@ -99,6 +103,6 @@ private:
     // The top bit: the table's size never reaches it, so the home slot comes from the hash's own bits.
     static constexpr std::size_t kUsedBit = std::size_t(1) << (sizeof(std::size_t) * 8 - 1);
 
-    std::vector<Slot> slots_;
+    std::pmr::vector<Slot> slots_;
     std::size_t count_ = 0;
 };
