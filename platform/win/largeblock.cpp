@@ -27,7 +27,8 @@ void* alloc_LargeBlock(std::size_t size) noexcept {
 }
 
 void* alloc_WrittenBlock(std::size_t size) noexcept {
-    if (size < kHugePage / 2 || size > SIZE_MAX - kHugePage) return std::malloc(size);
+    if (size > SIZE_MAX - kHugePage) return nullptr;
+    if (size < kHugePage / 2) return std::malloc(size);
     const std::size_t whole = (size + kHugePage - 1) & ~(kHugePage - 1);
     void* block = std::aligned_alloc(kHugePage, whole);
     if (block) madvise(block, whole, MADV_HUGEPAGE);

@@ -42,7 +42,10 @@ TEST(ScratchArena, RequestsAreAlignedApartAndKeepTheirBytes) {
     }
     check_Untouched(taken);
     EXPECT_THROW((void)arena.allocate(8, 2 * alignof(std::max_align_t)), std::bad_alloc);
+#if !defined(__SANITIZE_ADDRESS__)
+    // The address sanitizer ends the process at a request it cannot serve.
     EXPECT_THROW((void)arena.allocate(SIZE_MAX / 2), std::bad_alloc);
+#endif
 }
 
 TEST(ScratchArena, ScopesGiveBackWhatTheyTookForTheNextToReuse) {
