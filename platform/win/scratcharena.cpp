@@ -12,6 +12,7 @@ namespace mem {
 CScratchArena::CScratchArena(std::size_t firstBytes) : firstBytes_(firstBytes ? firstBytes : 1) {}
 
 CScratchArena::~CScratchArena() {
+    rewind({0, 0, 0});
     for (const Block& block : blocks_)
         std::free(block.start);
 }
@@ -19,6 +20,12 @@ CScratchArena::~CScratchArena() {
 void* CScratchArena::do_allocate(std::size_t bytes, std::size_t alignment) {
     // Blocks start at the heap's alignment; a table asks no more.
     if (alignment > alignof(std::max_align_t) || (alignment & (alignment - 1))) throw std::bad_alloc();
+#if defined(__SANITIZE_ADDRESS__)
+    requests_.reserve(requests_.size() + 1);
+    void* start = ::operator new(bytes, std::align_val_t(alignment));
+    requests_.push_back({static_cast<char*>(start), bytes, alignment});
+    return start;
+#else
     for (;;) {
         if (current_ < blocks_.size()) {
             const Block& block = blocks_[current_];
@@ -50,18 +57,41 @@ void* CScratchArena::do_allocate(std::size_t bytes, std::size_t alignment) {
         current_ = blocks_.size() - 1;
         used_ = 0;
     }
+#endif
 }
 
-void CScratchArena::rewind(std::size_t block, std::size_t used) noexcept {
-    assert(block <= current_ && (block < blocks_.size() || block == 0));
-    current_ = block;
-    used_ = used;
+void CScratchArena::do_deallocate(void* block, std::size_t, std::size_t) {
+#if defined(__SANITIZE_ADDRESS__)
+    // A vector gives back the block it grew out of: one of the latest.
+    for (auto request = requests_.rbegin(); request != requests_.rend(); ++request) {
+        if (request->start != block) continue;
+        ::operator delete(request->start, std::align_val_t(request->alignment));
+        request->start = nullptr;
+        return;
+    }
+#else
+    (void)block;
+#endif
+}
+
+void CScratchArena::rewind(const Mark& mark) noexcept {
+    assert(mark.block <= current_ && (mark.block < blocks_.size() || mark.block == 0));
+    assert(mark.requests <= requests_.size());
+    current_ = mark.block;
+    used_ = mark.used;
+    while (requests_.size() > mark.requests) {
+        if (requests_.back().start)
+            ::operator delete(requests_.back().start, std::align_val_t(requests_.back().alignment));
+        requests_.pop_back();
+    }
 }
 
 std::size_t CScratchArena::held_Bytes() const {
     std::size_t total = 0;
     for (const Block& block : blocks_)
         total += block.size;
+    for (const Block& request : requests_)
+        total += request.start ? request.size : 0;
     return total;
 }
 

@@ -234,10 +234,10 @@ public:
         : tree_(tree),
           progress_(progress),
           scratch_(std::clamp(textLength * kScratchPerCharacter, kLeastScratch, kMostFirstScratch)),
-          persons_(scratch()),
-          families_(scratch()),
-          childLinks_(scratch()),
-          hashed_(scratch()) {}
+          persons_(&scratch_),
+          families_(&scratch_),
+          childLinks_(&scratch_),
+          hashed_(&scratch_) {}
 
     HRESULT read(CGedcomParser& parser);
 
@@ -278,15 +278,6 @@ private:
     // once, for which huge pages take far fewer faults than the heap's pages. A pass after the records
     // gives back its own tables in a scope, which it makes only when it grows none of the read's members.
     mem::CScratchArena scratch_;
-    // The memory of the read's tables: the arena, or the heap under the address sanitizer, which then sees
-    // each table's own block.
-    std::pmr::memory_resource* scratch() {
-#if defined(__SANITIZE_ADDRESS__)
-        return std::pmr::new_delete_resource();
-#else
-        return &scratch_;
-#endif
-    }
     // Keys lie in the parser's text (or in the publishers' xrefs), which outlive the read.
     CXrefIndex<CPerson> persons_;
     std::pmr::vector<PendingFamily> families_;
@@ -349,11 +340,11 @@ void CGedcomRead::read_Person(CGedcomParser& parser) {
 void CGedcomRead::hash_Numbers() {
     if (hashed_.empty()) return;
     const mem::CScratchArena::Scope pass(scratch_);
-    std::pmr::vector<std::u16string_view> xrefs(scratch());
+    std::pmr::vector<std::u16string_view> xrefs(&scratch_);
     xrefs.reserve(hashed_.size());
     for (const HashedPerson& entry : hashed_)
         xrefs.push_back(entry.xref);
-    std::pmr::vector<std::int32_t> numbers(hashed_.size(), scratch());
+    std::pmr::vector<std::int32_t> numbers(hashed_.size(), &scratch_);
     text::hash_Names(xrefs.data(), xrefs.size(), numbers.data());
     for (std::size_t index = 0; index < hashed_.size(); ++index)
         hashed_[index].person->set_Id(LONG(numbers[index]));
@@ -422,7 +413,7 @@ void CGedcomRead::unite_ChildLinks() {
     if (childLinks_.empty()) return;
     const mem::CScratchArena::Scope pass(scratch_);
     // The first family of an xref is the one its pointers name.
-    CViewIndex<std::size_t> byXref(scratch());
+    CViewIndex<std::size_t> byXref(&scratch_);
     byXref.reserve(families_.size());
     for (std::size_t index = 0; index < families_.size(); ++index)
         if (!families_[index].xref.empty()) byXref.insert(families_[index].xref, index);
@@ -524,7 +515,7 @@ CPerson* CGedcomRead::placeholder(LONG sex, LONG number) {
 void CGedcomRead::respell_KeptPointers() {
     const mem::CScratchArena::Scope pass(scratch_);
     // A family is named by its partners, whose numbers a save keeps.
-    CViewIndex<const CFamily*> families(scratch());
+    CViewIndex<const CFamily*> families(&scratch_);
     families.reserve(families_.size());
     for (const PendingFamily& family : families_)
         if (!family.xref.empty()) families.insert(family.xref, family.family);
@@ -663,7 +654,7 @@ HRESULT CGedcomRead::link_Families() {
         LONG husbandNumber = 0;
         LONG wifeNumber = 0;
     };
-    std::pmr::vector<Partners> partners(scratch());
+    std::pmr::vector<Partners> partners(&scratch_);
     partners.reserve(families_.size());
     for (const PendingFamily& pending : families_) {
         CPerson* husband = resolve(pending.refs.husband, 1);
@@ -675,7 +666,7 @@ HRESULT CGedcomRead::link_Families() {
     }
     // The partners take their families from the last family of the file to the first, so that of a couple's
     // families the last is the one its partners list; each person's families are sorted once at the end.
-    std::pmr::vector<CPerson*> linked(scratch());
+    std::pmr::vector<CPerson*> linked(&scratch_);
     for (std::size_t index = families_.size(); index-- > 0;) {
         if (range.cancelled()) return E_ABORT;
         Partners& couple = partners[index];
@@ -761,7 +752,7 @@ void CGedcomRead::report_AncestorLoops() {
     // The state of each person met so far, by the person's address: a walk asks it several times a person,
     // and a hashed slot costs far less than bisecting a sorted copy of the list each time. A parent outside
     // the list (none after a read) gets a slot of its own.
-    PointerTable<const CPerson, char> states(scratch());
+    PointerTable<const CPerson, char> states(&scratch_);
     states.reserve(std::size_t(tree_.persons().count()));
     // The reference holds until the next person is added.
     auto state_Of = [&](const CPerson* person) -> char& { return *states.try_emplace(person, 0).first; };
@@ -769,7 +760,7 @@ void CGedcomRead::report_AncestorLoops() {
         CPerson* person;
         int next;
     };
-    std::pmr::vector<Step> path(scratch());
+    std::pmr::vector<Step> path(&scratch_);
     for (CPerson* start : tree_.persons()) {
         if (state_Of(start)) continue;
         state_Of(start) = kOnPath;

@@ -70,8 +70,13 @@ TEST(ScratchArena, ScopesGiveBackWhatTheyTookForTheNextToReuse) {
             first = after;
             held = arena.held_Bytes();
         }
-        // The same memory each pass: nothing more is taken from the system.
+        // The same memory each pass: nothing more is taken from the system. The address sanitizer's heap
+        // gives each request a block of its own, which it keeps from reuse for a while.
+#if !defined(__SANITIZE_ADDRESS__)
         EXPECT_EQ(after, first) << pass;
+#else
+        (void)first;
+#endif
         EXPECT_EQ(arena.held_Bytes(), held) << pass;
         for (std::uint64_t value = 0; value < 20000; value += 999)
             ASSERT_EQ(table[value], value);
