@@ -136,6 +136,8 @@ TEST(PaintDC, AWindowPaintedWithGdiEqualsTheSameDrawingInMemory) {
         ui::PaintDC dc(panel);
         ASSERT_TRUE(dc.IsOk());
         EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), 96);
+        // Taken without asking the server where the window is: the same as the toolkit's own answer.
+        EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), wxClientDC(panel).GetPPI().y);
         update = dc.update_Rect();
         draw_Scene(dc, icon);
         ++paints;
