@@ -109,6 +109,7 @@ CPersonTreeFillTask::CPersonTreeFillTask(HWND tree, wxTreeItemId parent, IUnknow
     if (CPersonTreeCtrl* control = person_Tree(tree)) {
         owner_ = ui::GetParent(tree);
         if (!parent_.IsOk()) parent_ = control->root();
+        freshLevel_ = parent_.IsOk() && control->GetChildrenCount(parent_, false) == 0;
     }
     if (progress) progress->QueryInterface(IID_PPV_ARGS(&progress_));
 }
@@ -192,24 +193,27 @@ auto CPersonTreeFillTask::with_Tree(F&& call) {
 }
 
 void CPersonTreeFillTask::set_Progress(UINT textId) {
-    // Texts are looked up on the UI thread only.
-    ui::UiDispatcher::instance().send([&] { put_Text(load_String(textId)); },
-                                      host_ ? host_->stop_Token() : std::stop_token{});
+    // Texts are looked up on the UI thread only. The fill does not wait for it: the UI thread may be busy
+    // (showing the window of a document just opened) while the fill reads and sorts.
+    ui::UiDispatcher::instance().post(
+        [self = ComPtr<CPersonTreeFillTask>(this), textId] { self->put_Text(load_String(textId)); });
 }
 
 HRESULT CPersonTreeFillTask::execute(ITaskHost* host) {
     host_ = host;
     HRESULT code = S_OK;
     try {
-        remembered_ = with_Tree([this](CPersonTreeCtrl& tree) {
+        // Posted as well: every later trip to the tree comes after it, and the end thaws what it froze.
+        ui::UiDispatcher::instance().post([self = ComPtr<CPersonTreeFillTask>(this)] {
+            CPersonTreeCtrl* tree = person_Tree(self->tree_);
+            if (!tree) return;
             wxBeginBusyCursor();
-            tree.Freeze();
-            drawingOff_ = true;
+            tree->Freeze();
+            self->drawingOff_ = true;
             // The persons of the root are bold.
-            if (list_) tree.set_BoldRows(true);
-            const wxTreeItemId selected = tree.GetSelection();
-            tree.UnselectAll();
-            return selected;
+            if (self->list_) tree->set_BoldRows(true);
+            self->remembered_ = tree->GetSelection();
+            tree->UnselectAll();
         });
         const auto started = std::chrono::steady_clock::now();
         set_Progress(kTextReading);
@@ -250,13 +254,13 @@ HRESULT CPersonTreeFillTask::execute(ITaskHost* host) {
         });
         ui::PostMessage(owner_, registered().personListCanceled, 0, 0);
     }
-    if (drawingOff_) {
-        ui::UiDispatcher::instance().send([&] {
-            if (CPersonTreeCtrl* tree = person_Tree(tree_); tree && tree->IsFrozen()) tree->Thaw();
-            wxEndBusyCursor();
-        });
+    // The flag is the UI thread's: it is set and read there only.
+    ui::UiDispatcher::instance().send([&] {
+        if (!drawingOff_) return;
+        if (CPersonTreeCtrl* tree = person_Tree(tree_); tree && tree->IsFrozen()) tree->Thaw();
+        wxEndBusyCursor();
         drawingOff_ = false;
-    }
+    });
     host_ = nullptr;
     return S_OK;
 }
@@ -279,6 +283,15 @@ void CPersonTreeFillTask::synchronise(const wxTreeItemId& parent,
     missing.reserve(objects.size());
     for (const ComPtr<IUnknown>& object : objects)
         missing.insert(identity_Of(object.Get()));
+    // A level that had no rows when the fill was made is sorted before the tree is asked for its rows, while
+    // the UI thread may still be busy: it then takes the rows in that order.
+    std::vector<IUnknown*> ahead;
+    if (freshLevel_ && parent == parent_ && comparer_) {
+        ahead.reserve(objects.size());
+        for (const ComPtr<IUnknown>& object : objects)
+            ahead.push_back(object.Get());
+        sort_Objects(ahead, comparer_.Get(), persons);
+    }
     stop_Check();
     const std::vector<Child> children = with_Tree([&](CPersonTreeCtrl& tree) {
         std::vector<Child> found;
@@ -324,10 +337,15 @@ void CPersonTreeFillTask::synchronise(const wxTreeItemId& parent,
     }
     // New items in the collection's order, a batch per trip; a level of new items only in the sort order.
     std::vector<IUnknown*> added;
-    for (const ComPtr<IUnknown>& object : objects)
-        if (missing.erase(identity_Of(object.Get()))) added.push_back(object.Get());
+    if (ahead.empty()) {
+        for (const ComPtr<IUnknown>& object : objects)
+            if (missing.erase(identity_Of(object.Get()))) added.push_back(object.Get());
+    } else {
+        for (IUnknown* object : ahead)
+            if (missing.erase(identity_Of(object))) added.push_back(object);
+    }
     const bool sortedAhead = kept.empty() && comparer_;
-    if (sortedAhead) sort_Objects(added, comparer_.Get(), persons);
+    if (sortedAhead && ahead.empty()) sort_Objects(added, comparer_.Get(), persons);
     for (size_t next = 0; next < added.size();) {
         with_Tree([&](CPersonTreeCtrl& tree) {
             const auto until = std::chrono::steady_clock::now() + kTreeFillTripTime;

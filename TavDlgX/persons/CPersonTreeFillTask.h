@@ -83,7 +83,10 @@ private:
     ComPtr<ISortOrder> comparer_;
     ComPtr<IText> progress_;
     ITaskHost* host_ = nullptr;  // while executing
+    // Set and read on the UI thread only.
     bool drawingOff_ = false;
+    // The level had no rows when the fill was made.
+    bool freshLevel_ = false;
     // The row selected when the fill began; reselected at its end while it is still there.
     wxTreeItemId remembered_;
 };

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <wx/frame.h>
@@ -423,6 +425,56 @@ TEST_F(PersonList, AStoppedFillKeepsWhatItMadeClearsItsTextAndIsCanceled) {
     EXPECT_TRUE(logs_[0]->heard.empty());
     EXPECT_LT(static_cast<LONG>(roots().size()), person_Count(tree_.Get()));
     EXPECT_EQ(label(CPersonListDlg::kProgress), "");
+    EXPECT_FALSE(tree()->IsFrozen());
+}
+
+// Orders persons by id and counts its comparisons, from any thread.
+class CountingOrder final : public com::ComObject<ISortOrder> {
+public:
+    HRESULT get_Key(LONG* key) override {
+        *key = 0;
+        return S_OK;
+    }
+    HRESULT order_Families(IFamily*, IFamily*, LONG* result) override {
+        *result = 0;
+        return S_OK;
+    }
+    HRESULT order_Persons(IPerson* a, IPerson* b, LONG* result) override {
+        ++compared;
+        *result = person_Id(b) - person_Id(a);
+        return S_OK;
+    }
+    std::atomic<int> compared{0};
+};
+
+// A new document's window is shown while its list fills: the fill reads and sorts the persons of an empty
+// level before it needs the UI thread, and the rows come in the fill's order.
+TEST_F(PersonList, AFillOfAnEmptyLevelSortsWhileTheUiThreadIsBusy) {
+    ComPtr<IPersonManager> all;
+    ASSERT_EQ(tree_.As(&all), S_OK);
+    ComPtr<tavdlgx::IPersonTreeFill> fill;
+    ASSERT_EQ(tavdlgx::CPersonTreeFillTask::make_RootFill(&fill, all.Get(), ui::hwnd_Of(tree()), nullptr),
+              S_OK);
+    const auto order = com::make_object<CountingOrder>();
+    ASSERT_EQ(fill->set_Comparer(static_cast<ISortOrder*>(order.Get())), S_OK);
+    ComPtr<tavdlgx::ITask> task;
+    ASSERT_EQ(fill.As(&task), S_OK);
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        task->execute(nullptr);
+        done = true;
+    });
+    // This thread handles no UI work meanwhile.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (order->compared == 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_GT(order->compared.load(), 0);
+    EXPECT_TRUE(ui::testing::pump_Until([&] { return done.load(); }));
+    worker.join();
+    const std::vector<IUnknown*> shown = roots();
+    ASSERT_EQ(static_cast<LONG>(shown.size()), person_Count(tree_.Get()));
+    for (size_t i = 1; i < shown.size(); ++i)
+        ASSERT_GT(person_Id(shown[i - 1]), person_Id(shown[i])) << "root " << i;
     EXPECT_FALSE(tree()->IsFrozen());
 }
 
