@@ -4,7 +4,6 @@
 #include "Quivet/document/CQuivetDoc.h"
 #include "model/IFamilyTree.h"
 #include "model/IPerson.h"
-#include "model/IPersonListEvents.h"
 
 namespace quivet {
 
@@ -67,10 +66,8 @@ void CPersonView::show_AllPersons(const char* method) {
     }
     ComPtr<IFamilyTree> tree;
     ComPtr<IPersonManager> persons;
+    // The new list holds the tree's persons from the start.
     if (FAILED(get_TreeOf(&tree)) || FAILED(tree->new_PersonList(1, nullptr, 1, &persons))) return;
-    // A new list of the tree takes its persons when the tree tells it they changed.
-    ComPtr<IPersonListEvents> changed;
-    if (SUCCEEDED(persons.As(&changed))) changed->OnPersonListChanged(tree.Get());
     edit->set_Objects(persons.Get(), tree.Get());
 }
 
