@@ -205,6 +205,8 @@ HRESULT CPersonTreeFillTask::execute(ITaskHost* host) {
     try {
         // Posted as well: every later trip to the tree comes after it, and the end thaws what it froze.
         ui::UiDispatcher::instance().post([self = ComPtr<CPersonTreeFillTask>(this)] {
+            // The fill's time counts from here, once the tree is ready for it.
+            self->started_ = std::chrono::steady_clock::now();
             CPersonTreeCtrl* tree = person_Tree(self->tree_);
             if (!tree) return;
             wxBeginBusyCursor();
@@ -215,7 +217,6 @@ HRESULT CPersonTreeFillTask::execute(ITaskHost* host) {
             self->remembered_ = tree->GetSelection();
             tree->UnselectAll();
         });
-        const auto started = std::chrono::steady_clock::now();
         set_Progress(kTextReading);
         if (list_) {
             ComPtr<IObjectCollection> persons;
@@ -233,9 +234,7 @@ HRESULT CPersonTreeFillTask::execute(ITaskHost* host) {
             fill_Children(parent_, family_.Get());
         }
         stop_Check();
-        const auto elapsed =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
-        report_Count(static_cast<long>(elapsed.count()));
+        report_Count();
         with_Tree([&](CPersonTreeCtrl& tree) {
             if (!tree.GetSelection().IsOk() && tree.contains(remembered_)) tree.SelectItem(remembered_);
             return true;
@@ -371,8 +370,11 @@ void CPersonTreeFillTask::synchronise(const wxTreeItemId& parent,
     stop_Check();
 }
 
-void CPersonTreeFillTask::report_Count(long milliseconds) {
+void CPersonTreeFillTask::report_Count() {
     with_Tree([&](CPersonTreeCtrl& tree) {
+        const auto milliseconds = static_cast<long>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_)
+                .count());
         const char16_t* sortName = nullptr;
         if (FAILED(get_String(&sortName))) sortName = nullptr;
         const std::u16string text =

@@ -7,6 +7,7 @@
 // parent.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -72,7 +73,8 @@ private:
     void synchronise(const wxTreeItemId& parent, const std::vector<ComPtr<IUnknown>>& objects, bool persons);
     void fill_Families(const wxTreeItemId& parent, IPerson* person);
     void fill_Children(const wxTreeItemId& parent, IFamily* family);
-    void report_Count(long milliseconds);
+    // The fill's count and time in the progress text.
+    void report_Count();
 
     ComPtr<IPersonManager> list_;
     ComPtr<IFamily> family_;
@@ -85,6 +87,7 @@ private:
     ITaskHost* host_ = nullptr;  // while executing
     // Set and read on the UI thread only.
     bool drawingOff_ = false;
+    std::chrono::steady_clock::time_point started_{};
     // The level had no rows when the fill was made.
     bool freshLevel_ = false;
     // The row selected when the fill began; reselected at its end while it is still there.
