@@ -282,15 +282,14 @@ void CPersonTreeFillTask::synchronise(const wxTreeItemId& parent,
     missing.reserve(objects.size());
     for (const ComPtr<IUnknown>& object : objects)
         missing.insert(identity_Of(object.Get()));
-    // A level that had no rows when the fill was made is sorted before the tree is asked for its rows, while
-    // the UI thread may still be busy: it then takes the rows in that order.
-    std::vector<IUnknown*> ahead;
-    if (freshLevel_ && parent == parent_ && comparer_) {
-        ahead.reserve(objects.size());
-        for (const ComPtr<IUnknown>& object : objects)
-            ahead.push_back(object.Get());
-        sort_Objects(ahead, comparer_.Get(), persons);
-    }
+    // The order new rows come in. A level that had no rows when the fill was made is sorted before the tree
+    // is asked for its rows, while the UI thread may still be busy.
+    std::vector<IUnknown*> order;
+    order.reserve(objects.size());
+    for (const ComPtr<IUnknown>& object : objects)
+        order.push_back(object.Get());
+    const bool sortedEarly = freshLevel_ && parent == parent_ && comparer_;
+    if (sortedEarly) sort_Objects(order, comparer_.Get(), persons);
     stop_Check();
     const std::vector<Child> children = with_Tree([&](CPersonTreeCtrl& tree) {
         std::vector<Child> found;
@@ -336,15 +335,10 @@ void CPersonTreeFillTask::synchronise(const wxTreeItemId& parent,
     }
     // New items in the collection's order, a batch per trip; a level of new items only in the sort order.
     std::vector<IUnknown*> added;
-    if (ahead.empty()) {
-        for (const ComPtr<IUnknown>& object : objects)
-            if (missing.erase(identity_Of(object.Get()))) added.push_back(object.Get());
-    } else {
-        for (IUnknown* object : ahead)
-            if (missing.erase(identity_Of(object))) added.push_back(object);
-    }
+    for (IUnknown* object : order)
+        if (missing.erase(identity_Of(object))) added.push_back(object);
     const bool sortedAhead = kept.empty() && comparer_;
-    if (sortedAhead && ahead.empty()) sort_Objects(added, comparer_.Get(), persons);
+    if (sortedAhead && !sortedEarly) sort_Objects(added, comparer_.Get(), persons);
     for (size_t next = 0; next < added.size();) {
         with_Tree([&](CPersonTreeCtrl& tree) {
             const auto until = std::chrono::steady_clock::now() + kTreeFillTripTime;
