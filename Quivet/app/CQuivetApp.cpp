@@ -2,8 +2,10 @@
 
 #include <wx/docview.h>
 #include <wx/filename.h>
+#include <wx/utils.h>
 #include <wx/weakref.h>
 
+#include <chrono>
 #include <ctime>
 #include <string>
 
@@ -24,6 +26,7 @@
 #include "platform/registry/profile.h"
 #include "platform/registry/registry.h"
 #include "platform/text/text.h"
+#include "platform/ui/App.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/win/module.h"
 #include "platform/win/sync.h"
@@ -132,12 +135,15 @@ bool CQuivetApp::OnInit() {
     frame->set_Application(&commands_, &state_);
     Bind(wxEVT_IDLE, &CQuivetApp::on_Idle, this);
     register_FileTypes();
+    if (!show_WhileReading()) {
+        documents_->read_Ahead().take(wxString());
+        return true;  // the loop lets the closed window go and ends
+    }
     if (!open_CommandLine()) return false;
     if (embedded_) return true;
 
-    const char16_t* section = load_String(kProfileSection);
-    show_Frame(registry::GetProfileIntW(section, u"Startup-Flag", 1) != 0);
-    registry::WriteProfileIntW(section, u"Startup-Flag", 0);
+    show_Frame(is_FirstStart());
+    registry::WriteProfileIntW(load_String(kProfileSection), u"Startup-Flag", 0);
 
     // Marks the running program for other processes; a second start is never refused.
     running_ = CreateMutexW(nullptr, FALSE, com::to_U16String(kDocumentClassId).c_str());
@@ -189,14 +195,37 @@ bool CQuivetApp::open_CommandLine() {
     return true;
 }
 
+bool CQuivetApp::is_FirstStart() const {
+    return registry::GetProfileIntW(load_String(kProfileSection), u"Startup-Flag", 1) != 0;
+}
+
+void CQuivetApp::place_Frame(bool firstStart) {
+    wxWindow* frame = GetTopWindow();
+    if (auto* top = dynamic_cast<wxTopLevelWindow*>(frame); top && firstStart)
+        top->Maximize(true);
+    else if (auto* main = dynamic_cast<CMainFrame*>(frame))
+        main->restore_WindowState();
+}
+
+bool CQuivetApp::show_WhileReading() {
+    if (!documents_->read_Ahead().still_Reading(std::chrono::milliseconds(0))) return true;
+    // The toolkit shows, lays out and draws the window while the read ends, instead of after it. The user's
+    // input waits until the document is open.
+    const wxWeakRef<wxWindow> frame(GetTopWindow());
+    place_Frame(is_FirstStart());
+    frame->Show(true);
+    wxBusyCursor busy;
+    ui::draw_While([this, &frame] {
+        return frame && !frame->IsBeingDeleted() &&
+               documents_->read_Ahead().still_Reading(std::chrono::milliseconds(5));
+    });
+    return frame && !frame->IsBeingDeleted();
+}
+
 void CQuivetApp::show_Frame(bool firstStart) {
     wxWindow* frame = GetTopWindow();
     auto* main = dynamic_cast<CMainFrame*>(frame);
-    // Later starts open the window as the user left it.
-    if (auto* top = dynamic_cast<wxTopLevelWindow*>(frame); top && firstStart)
-        top->Maximize(true);
-    else if (main)
-        main->restore_WindowState();
+    if (!frame->IsShown()) place_Frame(firstStart);
     frame->Show(true);
     frame->Update();
     if (!firstStart || !main) return;

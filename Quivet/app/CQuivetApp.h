@@ -46,6 +46,12 @@ private:
     wxString command_LineFile() const;
     // Steps of the start-up that can end it: false ends the program.
     bool open_CommandLine();
+    // True until the first start has ended (the profile's start-up flag).
+    bool is_FirstStart() const;
+    // Maximised at the first start, else as the user left it.
+    void place_Frame(bool firstStart);
+    // The window shows while the file of the command line is read; false when the user closed it meanwhile.
+    bool show_WhileReading();
     void show_Frame(bool firstStart);
     void register_FileTypes();
     // After the frame's own idle work: the update check.

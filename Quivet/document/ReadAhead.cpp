@@ -1,7 +1,6 @@
 #include "Quivet/document/ReadAhead.h"
 
 #include "appcontext/IAppContext.h"
-#include "model/IReadAhead.h"
 #include "platform/text/text.h"
 
 namespace quivet {
@@ -15,14 +14,20 @@ void CReadAhead::begin(IAppContext& context, const wxString& file) {
     if (reader->begin_ReadAhead(path.c_str()) != S_OK) return;
     file_ = file;
     tree_ = std::move(tree);
+    reader_ = std::move(reader);
 }
 
 ComPtr<IFamilyTree> CReadAhead::take(const wxString& file) {
     ComPtr<IFamilyTree> tree = std::move(tree_);
+    const ComPtr<IReadAhead> reader = std::move(reader_);
     const bool same = !file.empty() && file == file_;
     file_.clear();
-    if (ComPtr<IReadAhead> reader; tree && SUCCEEDED(tree.As(&reader))) reader->end_ReadAhead();
+    if (reader) reader->end_ReadAhead();
     return same ? tree : ComPtr<IFamilyTree>();
+}
+
+bool CReadAhead::still_Reading(std::chrono::milliseconds time) const {
+    return reader_ && reader_->wait_ReadAhead(static_cast<DWORD>(time.count())) == S_FALSE;
 }
 
 }  // namespace quivet

@@ -4,7 +4,10 @@
 
 #include <wx/string.h>
 
+#include <chrono>
+
 #include "model/IFamilyTree.h"
+#include "model/IReadAhead.h"
 #include "platform/com/ComPtr.h"
 
 struct IAppContext;
@@ -18,11 +21,14 @@ public:
     // The tree that has read the file, once its read has ended; null when none was read ahead for it. A read
     // ahead of another file is dropped.
     ComPtr<IFamilyTree> take(const wxString& file);
+    // True while a read ahead still reads after waiting at most the time for it to end.
+    bool still_Reading(std::chrono::milliseconds time) const;
 
 private:
     wxString file_;
     // Its release waits for the read to end.
     ComPtr<IFamilyTree> tree_;
+    ComPtr<IReadAhead> reader_;  // the same tree's, taken before its read began
 };
 
 }  // namespace quivet

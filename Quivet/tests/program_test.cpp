@@ -145,6 +145,18 @@ TEST(Program, OpensAGrownFileAndAnswers) {
                   environment_With({"TAV_REGISTRY_DIR=" + folder.path("registry"), "TAV_LOG_LEVEL=WARN"}),
                   folder.path("errors"));
     ASSERT_GT(program.pid(), 0);
+    // The window shows while the file is still being read: before its title names the document.
+    std::string firstTitle;
+    ASSERT_TRUE(wait_For(
+        [&] {
+            for (Window window : windows_Titled(display, ""))
+                if (std::string title = title_Of(display, window); !title.empty()) firstTitle = title;
+            return !firstTitle.empty();
+        },
+        std::chrono::seconds(900)))
+        << tavtest::TempFolder::read_File(folder.path("errors"));
+    EXPECT_EQ(firstTitle.find("royal70.ged"), std::string::npos)
+        << "the window showed with its document only";
     ASSERT_TRUE(wait_For([&] { return windows_Titled(display, "royal70.ged").size() == 1; },
                          std::chrono::seconds(900)))
         << tavtest::TempFolder::read_File(folder.path("errors"));

@@ -2,7 +2,10 @@
 // reads itself when the read ahead was of another file or failed.
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include "TavCore/tests/tree_fixtures.h"
+#include "TavCore/tree/TreeFormats.h"
 #include "model/IDocumentFile.h"
 #include "model/IReadAhead.h"
 #include "platform/testing/TempFolder.h"
@@ -68,6 +71,30 @@ TEST_F(ReadAhead, TheOpenOfTheSameFileKeepsWhatWasRead) {
         // The read ahead is over: a later open reads.
         EXPECT_EQ(face<IReadAhead>(tree.Get())->end_ReadAhead(), S_FALSE);
     }
+}
+
+TEST_F(ReadAhead, AWaitAnswersWhetherTheReadHasEnded) {
+    // The read holds until the test lets it go on.
+    std::promise<void> go;
+    const std::shared_future<void> gate = go.get_future().share();
+    core::TreeFormats& formats = core::tree_Formats();
+    formats.read_GEDCOM = [read = formats.read_GEDCOM, gate](core::CFamilyTree& tree, const char16_t* path,
+                                                             IProgressSrc* progress) {
+        gate.wait();
+        return read(tree, path, progress);
+    };
+    const ComPtr<IFamilyTree> tree = new_Tree();
+    const ComPtr<IReadAhead> reader = face<IReadAhead>(tree.Get());
+    EXPECT_EQ(reader->wait_ReadAhead(0), S_OK) << "none started";
+    ASSERT_EQ(reader->begin_ReadAhead(folder_.wide("family.ged").c_str()), S_OK);
+    EXPECT_EQ(reader->wait_ReadAhead(0), S_FALSE);
+    EXPECT_EQ(reader->wait_ReadAhead(20), S_FALSE);
+    go.set_value();
+    EXPECT_EQ(reader->wait_ReadAhead(60000), S_OK);
+    EXPECT_EQ(reader->wait_ReadAhead(0), S_OK);
+    EXPECT_EQ(face<IDocumentFile>(tree.Get())->FileOpen(folder_.wide("family.ged").c_str(), nullptr), S_OK);
+    EXPECT_EQ(StandInFormat::reads, 1);
+    EXPECT_EQ(reader->wait_ReadAhead(0), S_OK) << "taken by the open";
 }
 
 TEST_F(ReadAhead, OnlyAGedcomFileIsReadAhead) {

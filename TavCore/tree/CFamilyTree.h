@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -189,6 +190,7 @@ public:
     // ---- IReadAhead
     HRESULT begin_ReadAhead(const char16_t* path) override;
     HRESULT end_ReadAhead() override;
+    HRESULT wait_ReadAhead(DWORD milliseconds) override;
 
     // ---- persistence
     HRESULT GetClassID(CLSID* clsid) override;
@@ -378,6 +380,7 @@ private:
     // The read on a thread of its own (IReadAhead); the path is a full one, empty when none was started.
     struct ReadAhead {
         std::thread thread;
+        std::future<void> ended;  // ready once the thread's read has ended
         std::u16string path;
         HRESULT result = S_FALSE;
     };

@@ -140,14 +140,25 @@ HRESULT CFamilyTree::begin_ReadAhead(const char16_t* path) {
     ahead_.result = E_PENDING;
     // The reading thread holds a reference of its own: what it reads may take and drop references to the
     // tree, and the last of them must not be dropped under its feet.
-    ahead_.thread = std::thread([this, self = ComPtr<IFamilyTree>(static_cast<IFamilyTree*>(this))] {
+    std::promise<void> ended;
+    ahead_.ended = ended.get_future();
+    ahead_.thread = std::thread([this, self = ComPtr<IFamilyTree>(static_cast<IFamilyTree*>(this)),
+                                 ended = std::move(ended)]() mutable {
         try {
             ahead_.result = read_File(ahead_.path.c_str(), nullptr);
         } catch (...) {
             ahead_.result = E_UNEXPECTED;
         }
+        ended.set_value();
     });
     return S_OK;
+}
+
+HRESULT CFamilyTree::wait_ReadAhead(DWORD milliseconds) {
+    if (!ahead_.ended.valid()) return S_OK;
+    return ahead_.ended.wait_for(std::chrono::milliseconds(milliseconds)) == std::future_status::ready
+               ? S_OK
+               : S_FALSE;
 }
 
 HRESULT CFamilyTree::end_ReadAhead() {

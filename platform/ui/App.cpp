@@ -1,5 +1,6 @@
 #include "platform/ui/App.h"
 
+#include <wx/evtloop.h>
 #include <wx/init.h>
 #include <wx/thread.h>
 
@@ -29,6 +30,20 @@ int App::OnExit() {
     ModuleApp::exit_All();
     remove_SystemTheme();
     return wxApp::OnExit();
+}
+
+void draw_While(const std::function<bool()>& busy) {
+    // Before the program's loop runs there is no active one: a loop of its own does the passes, active so
+    // that the toolkit's queued events of the user wait as well.
+    wxEventLoopGuarantor active;
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    // The idle pass runs as the loop would run it: after events were handled, and while it asks for more.
+    bool more = true;
+    while (busy()) {
+        const bool events = loop->Pending();
+        loop->YieldFor(wxEVT_CATEGORY_UI);
+        if (events || more) more = loop->ProcessIdle();
+    }
 }
 
 bool has_Display() {

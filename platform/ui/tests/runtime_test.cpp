@@ -1,6 +1,7 @@
-// Timers, mouse capture and the libraries' application objects.
+// Timers, mouse capture, the libraries' application objects and the wait that keeps windows drawn.
 #include <gtest/gtest.h>
 
+#include "platform/ui/App.h"
 #include "platform/ui/ModuleApp.h"
 #include "platform/ui/services.h"
 #include "platform/ui/testing/FakeTimers.h"
@@ -8,12 +9,14 @@
 #include "platform/ui/tests/probe_window.h"
 
 #include <wx/app.h>
+#include <wx/dcclient.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -48,6 +51,39 @@ TEST(Pump, QueuedEventsAreHandledByEveryPumpHoweverClose) {
         gui->pump();
         EXPECT_EQ(handled, round);
     }
+}
+
+// While the program waits for work elsewhere, a window it shows is drawn and the idle pass runs; what the
+// user typed meanwhile waits for the loop.
+TEST(DrawWhile, DrawsAndIdlesWhileTheUsersInputWaits) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "drawn");
+    auto* panel = new wxPanel(frame);
+    int painted = 0, idled = 0, typed = 0;
+    panel->Bind(wxEVT_PAINT, [&](wxPaintEvent&) {
+        wxPaintDC dc(panel);
+        ++painted;
+    });
+    frame->Bind(wxEVT_IDLE, [&](wxIdleEvent& event) {
+        ++idled;
+        event.Skip();
+    });
+    panel->Bind(wxEVT_CHAR, [&](wxKeyEvent&) { ++typed; });
+    frame->Show();
+    auto* key = new wxKeyEvent(wxEVT_CHAR);
+    key->SetEventObject(panel);
+    panel->GetEventHandler()->QueueEvent(key);
+    const auto limit = std::chrono::steady_clock::now() + 30s;
+    ui::draw_While([&] {
+        std::this_thread::sleep_for(1ms);
+        return !(painted && idled) && std::chrono::steady_clock::now() < limit;
+    });
+    EXPECT_GT(painted, 0);
+    EXPECT_GT(idled, 0);
+    EXPECT_EQ(typed, 0);
+    EXPECT_TRUE(pump_Until([&] { return typed > 0; }));
+    EXPECT_EQ(typed, 1);
+    frame->Destroy();
+    pump();
 }
 
 TEST(Timers, AFakeClockFiresEveryPeriodUntilTheTimerIsKilled) {
