@@ -69,6 +69,11 @@ void prepare_Environment() {
     // software renderer and its compiler, about 50 MiB, while the window starts.
     ::setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 0);
     ::setenv("WEBKIT_WEB_RENDER_DEVICE_FILE", "/dev/null", 0);
+    // Scroll bars stand beside the contents, as on the classic desktop, in the toolkit's scrolled windows and
+    // on the web views' pages alike. Bars over a page fade in and out for seconds after it loads, and the
+    // window around the view is drawn again at every step; the engine's processes read this only from the
+    // environment.
+    ::setenv("GTK_OVERLAY_SCROLLING", "0", 0);
     // Nothing else in the window draws through GL, but GDK opens a GL display with the X display, to choose
     // its visuals, and loads the same renderer. A user who turns the compositing back on ("0", as the engine
     // reads it) keeps GDK's GL.
