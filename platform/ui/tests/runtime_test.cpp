@@ -10,6 +10,7 @@
 
 #include <wx/app.h>
 #include <wx/dcclient.h>
+#include <wx/evtloop.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
@@ -53,8 +54,8 @@ TEST(Pump, QueuedEventsAreHandledByEveryPumpHoweverClose) {
     }
 }
 
-// While the program waits for work elsewhere, a window it shows is drawn and the idle pass runs; what the
-// user typed meanwhile waits for the loop.
+// While the program waits for work elsewhere, before its loop runs, a window it shows is drawn and the idle
+// pass runs as in a loop; what the user typed meanwhile waits for the loop.
 TEST(DrawWhile, DrawsAndIdlesWhileTheUsersInputWaits) {
     auto* frame = new wxFrame(nullptr, wxID_ANY, "drawn");
     auto* panel = new wxPanel(frame);
@@ -63,8 +64,14 @@ TEST(DrawWhile, DrawsAndIdlesWhileTheUsersInputWaits) {
         wxPaintDC dc(panel);
         ++painted;
     });
+    // Idle handlers that leave a pump's passes alone (the bars' fits) see a loop that is not yielding.
+    bool waiting = false, looping = true;
     frame->Bind(wxEVT_IDLE, [&](wxIdleEvent& event) {
-        ++idled;
+        const wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+        if (waiting) {
+            ++idled;
+            looping = looping && loop && !loop->IsYielding();
+        }
         event.Skip();
     });
     panel->Bind(wxEVT_CHAR, [&](wxKeyEvent&) { ++typed; });
@@ -73,12 +80,19 @@ TEST(DrawWhile, DrawsAndIdlesWhileTheUsersInputWaits) {
     key->SetEventObject(panel);
     panel->GetEventHandler()->QueueEvent(key);
     const auto limit = std::chrono::steady_clock::now() + 30s;
-    ui::draw_While([&] {
-        std::this_thread::sleep_for(1ms);
-        return !(painted && idled) && std::chrono::steady_clock::now() < limit;
-    });
+    {
+        // As in the program's start-up, before its loop runs: no loop is active.
+        wxEventLoopActivator none(nullptr);
+        waiting = true;
+        ui::draw_While([&] {
+            std::this_thread::sleep_for(1ms);
+            return !(painted && idled) && std::chrono::steady_clock::now() < limit;
+        });
+        waiting = false;
+    }
     EXPECT_GT(painted, 0);
     EXPECT_GT(idled, 0);
+    EXPECT_TRUE(looping);
     EXPECT_EQ(typed, 0);
     EXPECT_TRUE(pump_Until([&] { return typed > 0; }));
     EXPECT_EQ(typed, 1);
