@@ -22,3 +22,14 @@ public:
 };
 
 inline constexpr const IID& IID_ISortOrder = ISortOrder::tav_iid;
+
+// A sort order that sorts a whole list of persons in one call, reading each person once: a long list sorts
+// far faster than by comparisons, each of which reads two persons again.
+struct ISortOrder2 : ISortOrder {
+    TAV_INTERFACE(ISortOrder2, ISortOrder, "DD11FE03-980A-4E4B-B7CD-0481B5511ED2")
+    // The persons in the order order_Persons gives, equal ones in the order given: order[i] is the index of
+    // the person that sorts i-th. Persons of another implementation go last, in the order given.
+    virtual HRESULT sort_Persons(LONG count, IPerson* const* persons, LONG* order) = 0;
+};
+
+inline constexpr const IID& IID_ISortOrder2 = ISortOrder2::tav_iid;

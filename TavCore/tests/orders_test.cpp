@@ -1,7 +1,9 @@
 // The sort orders of persons and families by key and direction, and the sorts-before tests of persons.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "TavCore/people/orders/CPersonOrder.h"
 #include "TavCore/people/orders/CSortOrder.h"
@@ -74,6 +76,51 @@ TEST_F(OrdersTest, EachKeyOrdersPersonsWithItsTieBreaksInBothDirections) {
         EXPECT_EQ(sign(order(c.key, TRUE, c.a, c.b)), c.expected);
         EXPECT_EQ(sign(order(c.key, FALSE, c.a, c.b)), -c.expected);
     }
+}
+
+// A whole list sorted at once comes in the order the comparisons give, for every key and direction: ties
+// keep the order given, and a face the order does not know goes last.
+TEST_F(OrdersTest, AListSortedAtOnceFollowsTheComparisons) {
+    std::vector<CPerson*> persons = {
+        person(7, u"Carl", u"von Albers", CJulianDate(1, 5, 1900)), person(2, u"anna", u"Meier"),
+        person(5, u"Anna", u"meier", CJulianDate(1, 5, 1900)),      person(9, u"Berta", u"albers"),
+        person(4, u"carl", u"Zander", CJulianDate(3, 2, 1850)),     person(1, u"Anna", u"Meier"),
+    };
+    // Persons with equal keys under key 0: the same person twice.
+    persons.push_back(persons[1]);
+    for (LONG key = 0; key < 4; ++key) {
+        for (BOOL ascending : {TRUE, FALSE}) {
+            SCOPED_TRACE(testing::Message() << "key " << key << (ascending ? " ascending" : " descending"));
+            ComPtr<ISortOrder> order;
+            ASSERT_EQ(new_SortOrder(key, ascending, &order), S_OK);
+            ComPtr<ISortOrder2> whole;
+            ASSERT_EQ(order.As(&whole), S_OK);
+            std::vector<IPerson*> faces;
+            for (CPerson* p : persons)
+                faces.push_back(p->person_Face());
+            faces.insert(faces.begin() + 2, nullptr);
+            std::vector<LONG> sorted(faces.size(), -1);
+            ASSERT_EQ(whole->sort_Persons(LONG(faces.size()), faces.data(), sorted.data()), S_OK);
+            // The indices stably sorted by the comparisons, the unknown face last.
+            std::vector<LONG> expected;
+            for (LONG index = 0; index < LONG(faces.size()); ++index)
+                if (faces[std::size_t(index)]) expected.push_back(index);
+            std::stable_sort(expected.begin(), expected.end(), [&](LONG a, LONG b) {
+                LONG result = 0;
+                order->order_Persons(faces[std::size_t(a)], faces[std::size_t(b)], &result);
+                return result < 0;
+            });
+            expected.push_back(2);
+            EXPECT_EQ(sorted, expected);
+        }
+    }
+    ComPtr<ISortOrder> order;
+    ASSERT_EQ(new_SortOrder(1, TRUE, &order), S_OK);
+    ComPtr<ISortOrder2> whole;
+    ASSERT_EQ(order.As(&whole), S_OK);
+    EXPECT_EQ(whole->sort_Persons(0, nullptr, nullptr), S_OK);
+    EXPECT_EQ(whole->sort_Persons(-1, nullptr, nullptr), E_INVALIDARG);
+    EXPECT_EQ(whole->sort_Persons(1, nullptr, nullptr), E_POINTER);
 }
 
 TEST_F(OrdersTest, FamiliesOrderByHusbandThenWifeUnderKeyZero) {

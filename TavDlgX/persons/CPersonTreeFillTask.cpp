@@ -66,14 +66,47 @@ void sort_ByFace(std::vector<IUnknown*>& objects, ISortOrder* order,
         objects[i] = keyed[i].second;
 }
 
+// Persons sorted by an order that sorts a whole list at once; false, with nothing done, when the order
+// cannot. Objects without a person's face go last, as the comparisons put them.
+bool sort_PersonsAtOnce(std::vector<IUnknown*>& objects, ISortOrder* order) {
+    ComPtr<ISortOrder2> whole;
+    if (FAILED(order->QueryInterface(IID_PPV_ARGS(&whole)))) return false;
+    // The faces stay held while the order reads them.
+    std::vector<ComPtr<IPerson>> held;
+    std::vector<IPerson*> faces;
+    std::vector<IUnknown*> persons, others;
+    held.reserve(objects.size());
+    faces.reserve(objects.size());
+    persons.reserve(objects.size());
+    for (IUnknown* object : objects) {
+        ComPtr<IPerson> face;
+        if (FAILED(object->QueryInterface(IID_PPV_ARGS(&face))) || !face) {
+            others.push_back(object);
+            continue;
+        }
+        faces.push_back(face.Get());
+        held.push_back(std::move(face));
+        persons.push_back(object);
+    }
+    std::vector<LONG> sorted(faces.size());
+    if (FAILED(whole->sort_Persons(static_cast<LONG>(faces.size()), faces.data(), sorted.data())))
+        return false;
+    for (size_t i = 0; i < sorted.size(); ++i)
+        objects[i] = persons[static_cast<size_t>(sorted[i])];
+    std::copy(others.begin(), others.end(), objects.begin() + static_cast<std::ptrdiff_t>(sorted.size()));
+    return true;
+}
+
 // A level of new rows is sorted on the filling thread before the rows are made, where the tree would
 // sort its rows on the UI thread.
 void sort_Objects(std::vector<IUnknown*>& objects, ISortOrder* order, bool persons) {
     if (!order) return;
-    if (persons)
-        sort_ByFace<IPerson>(objects, order, &ISortOrder::order_Persons);
-    else
+    if (persons) {
+        if (!sort_PersonsAtOnce(objects, order))
+            sort_ByFace<IPerson>(objects, order, &ISortOrder::order_Persons);
+    } else {
         sort_ByFace<IFamily>(objects, order, &ISortOrder::order_Families);
+    }
 }
 
 template <class Collection>

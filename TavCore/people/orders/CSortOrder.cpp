@@ -1,6 +1,8 @@
 #include "TavCore/people/orders/CSortOrder.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/foundation/objects/KnownCast.h"
@@ -28,10 +30,9 @@ int compare(const T& a, const T& b) {
 }
 
 // The tie-breaks of keys 1 to 3: the packed birth date, then the id.
-int compare_BirthThenId(const core::CPerson& a, const core::CPerson& b) {
-    if (int order = compare(a.details().birth.date().packed(), b.details().birth.date().packed()))
-        return order;
-    return compare(a.id(), b.id());
+int compare_BirthThenId(const PersonSortKey& a, const PersonSortKey& b) {
+    if (int order = compare(a.birth, b.birth)) return order;
+    return compare(a.id, b.id);
 }
 
 // A sort asks for every comparison.
@@ -42,22 +43,32 @@ core::CFamily* sorted_Family(IFamily* face) {
 
 }  // namespace
 
-int order_PersonsBy(LONG key, const core::CPerson& a, const core::CPerson& b) {
+PersonSortKey person_SortKey(LONG key, const core::CPerson& person) {
+    PersonSortKey sortKey{person.id()};
+    if (key == 0) return sortKey;
+    sortKey.birth = person.details().birth.date().packed();
+    if (key == 2) sortKey.name = person.details().name.get_GivenName();
+    if (key >= 3) sortKey.name = person.details().name.get_Surname();
+    return sortKey;
+}
+
+int order_SortKeys(LONG key, const PersonSortKey& a, const PersonSortKey& b) {
     switch (key) {
         case 0:
-            return compare(a.id(), b.id());
+            return compare(a.id, b.id);
         case 1:
             return compare_BirthThenId(a, b);
         case 2:
-            if (int order =
-                    text::compare_NoCase(a.details().name.get_GivenName(), b.details().name.get_GivenName()))
-                return order;
+            if (int order = text::compare_NoCase(a.name, b.name)) return order;
             return compare_BirthThenId(a, b);
         default:
-            if (int order = compare_Surnames(a.details().name.get_Surname(), b.details().name.get_Surname()))
-                return order;
+            if (int order = compare_Surnames(a.name, b.name)) return order;
             return compare_BirthThenId(a, b);
     }
+}
+
+int order_PersonsBy(LONG key, const core::CPerson& a, const core::CPerson& b) {
+    return order_SortKeys(key, person_SortKey(key, a), person_SortKey(key, b));
 }
 
 HRESULT order_FamiliesBy(LONG key, core::CFamily& a, core::CFamily& b, LONG* result) {
@@ -86,6 +97,35 @@ HRESULT CSortOrder<Key, Ascending>::order_Persons(IPerson* a, IPerson* b, LONG* 
     const core::CPerson* first = core::CPerson::from_Face(a);
     const core::CPerson* second = core::CPerson::from_Face(b);
     *result = first && second ? order_PersonsBy(Key, *first, *second) : 0;
+    return S_OK;
+}
+
+template <LONG Key, bool Ascending>
+HRESULT CSortOrder<Key, Ascending>::sort_Persons(LONG count, IPerson* const* persons, LONG* order) {
+    if (count < 0) return E_INVALIDARG;
+    if (count > 0 && (!persons || !order)) return E_POINTER;
+    struct Entry {
+        PersonSortKey key;
+        LONG index;
+    };
+    std::vector<Entry> ours;
+    std::vector<LONG> others;
+    ours.reserve(std::size_t(count));
+    for (LONG index = 0; index < count; ++index) {
+        if (const core::CPerson* person = core::CPerson::from_Face(persons[index]))
+            ours.push_back({person_SortKey(Key, *person), index});
+        else
+            others.push_back(index);
+    }
+    const auto before = [](const Entry& a, const Entry& b) {
+        return Ascending ? order_SortKeys(Key, a.key, b.key) < 0 : order_SortKeys(Key, b.key, a.key) < 0;
+    };
+    // Lists mostly come in the order of the numbers already: one pass tells so.
+    if (!std::is_sorted(ours.begin(), ours.end(), before)) std::stable_sort(ours.begin(), ours.end(), before);
+    for (const Entry& entry : ours)
+        *order++ = entry.index;
+    for (LONG index : others)
+        *order++ = index;
     return S_OK;
 }
 
