@@ -1,5 +1,7 @@
 #include "TavDlgX/persons/CPersonTreeCtrl.h"
 
+#include <vector>
+
 #include "model/IEvent.h"
 #include "model/IEvent2.h"
 #include "model/IFamily.h"
@@ -399,18 +401,43 @@ void CPersonTreeCtrl::refresh_Looks() {
 void CPersonTreeCtrl::sort_Children(const wxTreeItemId& parent, ISortOrder* order) {
     if (!order || !parent.IsOk()) return;
     order_ = order;
+    ranked_ = rank_Persons(parent, order);
     SortChildren(parent);
+    ranked_ = false;
     order_ = nullptr;
 }
 
-// A sort compares each row many times: the faces were asked for when the row was made, and every row's data
-// is an Item.
+bool CPersonTreeCtrl::rank_Persons(const wxTreeItemId& parent, ISortOrder* order) {
+    ComPtr<ISortOrder2> whole;
+    if (FAILED(order->QueryInterface(IID_PPV_ARGS(&whole)))) return false;
+    std::vector<Item*> rows;
+    std::vector<IPerson*> faces;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId child = GetFirstChild(parent, cookie); child.IsOk();
+         child = GetNextChild(parent, cookie)) {
+        Item* data = item_Data(child);
+        if (!data || !data->person || !data->sorted) continue;
+        rows.push_back(data);
+        faces.push_back(static_cast<IPerson*>(data->sorted.Get()));
+    }
+    std::vector<LONG> sorted(faces.size());
+    if (FAILED(whole->sort_Persons(static_cast<LONG>(faces.size()), faces.data(), sorted.data())))
+        return false;
+    for (size_t place = 0; place < sorted.size(); ++place)
+        rows[static_cast<size_t>(sorted[place])]->rank = static_cast<LONG>(place);
+    return true;
+}
+
+// A sort compares each row many times: the faces were asked for when the row was made, every row's data is
+// an Item, and persons ranked at once compare by their ranks.
 int CPersonTreeCtrl::OnCompareItems(const wxTreeItemId& first, const wxTreeItemId& second) {
     auto* a = static_cast<Item*>(GetItemData(first));
     auto* b = static_cast<Item*>(GetItemData(second));
     if (!order_ || !a || !b || !a->sorted || !b->sorted) return wxTreeCtrl::OnCompareItems(first, second);
     LONG result = 0;
-    if (a->person && b->person)
+    if (a->person && b->person && ranked_)
+        result = a->rank < b->rank ? -1 : a->rank > b->rank ? 1 : 0;
+    else if (a->person && b->person)
         order_->order_Persons(static_cast<IPerson*>(a->sorted.Get()), static_cast<IPerson*>(b->sorted.Get()),
                               &result);
     else if (!a->person && !b->person)

@@ -37,6 +37,8 @@ public:
         bool expandedOnce = false;
         // The tree holds the row's text and state image; before, they follow from the object when asked.
         bool shown = false;
+        // A person row's place in the sort under way, when the order ranked its level's persons at once.
+        LONG rank = 0;
     };
 
     CPersonTreeCtrl(wxWindow* parent, int id);
@@ -78,6 +80,9 @@ public:
 
 protected:
     int OnCompareItems(const wxTreeItemId& first, const wxTreeItemId& second) override;
+    // Ranks the person rows of the level by an order that sorts persons at once, so that the sort compares
+    // the ranks; false when the order cannot.
+    bool rank_Persons(const wxTreeItemId& parent, ISortOrder* order);
     int DoGetItemState(const wxTreeItemId& item) const override;
 
 private:
@@ -109,6 +114,7 @@ private:
     wxImageList* states_ = nullptr;  // the tree owns it
     std::map<long, int> icons_;
     ISortOrder* order_ = nullptr;  // only while sorting
+    bool ranked_ = false;          // the same: the person rows' ranks hold
     bool showIcons_ = false;
     bool boldRows_ = false;
     // While the rows about to be drawn get their texts.
