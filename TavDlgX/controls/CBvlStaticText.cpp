@@ -12,6 +12,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/syscolor.h"
 #include "platform/text/text.h"
+#include "platform/ui/ClientOffset.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/paint/PaintDC.h"
 
@@ -204,8 +205,7 @@ RECT CBvlStaticText::shown_Room(const RECT& client) {
     follow_Scrolling();
     wxRect shown(0, 0, client.right - client.left, client.bottom - client.top);
     for (wxWindow* parent = GetParent(); parent && !parent->IsTopLevel(); parent = parent->GetParent())
-        shown.Intersect(
-            wxRect(ScreenToClient(parent->ClientToScreen(wxPoint(0, 0))), parent->GetClientSize()));
+        shown.Intersect(wxRect(ui::client_Offset(this, parent), parent->GetClientSize()));
     // Nothing in sight: the whole room, as drawn before the parents placed the control.
     if (shown.IsEmpty()) return client;
     return RECT{shown.GetLeft(), shown.GetTop(), shown.GetRight() + 1, shown.GetBottom() + 1};
