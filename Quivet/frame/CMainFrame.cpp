@@ -145,8 +145,8 @@ CMainFrame* main_Frame() {
 }
 
 CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
-    : ui::ThemeAttributes<wxDocParentFrameAny<wxFrame>>(manager, nullptr, wxID_ANY, title, wxDefaultPosition,
-                                                        wxSize(1100, 780)),
+    : ui::ThemeAttributes<ui::ThawedUpdate<wxDocParentFrameAny<wxFrame>>>(
+          manager, nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(1100, 780)),
       programName_(title) {
     attach(this);
     enable_CommandUI();
@@ -196,9 +196,9 @@ bool CMainFrame::create_Frame() {
     common::CreateAdviseList(barConnections_.ReleaseAndGetAddressOf());
     quivet::get_Services().set_Frame(this);
 
-    tabs_ =
-        new wxAuiNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                          wxAUI_NB_TOP | wxAUI_NB_TAB_SPLIT | wxAUI_NB_TAB_MOVE | wxAUI_NB_SCROLL_BUTTONS);
+    tabs_ = new ui::ThawedUpdate<wxAuiNotebook>(
+        this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+        wxAUI_NB_TOP | wxAUI_NB_TAB_SPLIT | wxAUI_NB_TAB_MOVE | wxAUI_NB_SCROLL_BUTTONS);
     aui_.AddPane(tabs_, wxAuiPaneInfo().Name("pages").CenterPane().PaneBorder(false));
     tabs_->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, &CMainFrame::on_PageChanged, this);
 

@@ -21,6 +21,7 @@
 #include "Quivet/views/ViewHost.h"
 #include "platform/com/ComPtr.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/widgets/ThawedUpdate.h"
 #include "platform/ui/widgets/ThemeAttributes.h"
 
 class wxAuiToolBar;
@@ -45,7 +46,7 @@ class CPanelnubBar;
 class CPluginBar;
 class XInnerFrame;
 
-class CMainFrame : public ui::ThemeAttributes<wxDocParentFrameAny<wxFrame>>,
+class CMainFrame : public ui::ThemeAttributes<ui::ThawedUpdate<wxDocParentFrameAny<wxFrame>>>,
                    public ui::Window,
                    public MainFrameLink,
                    public FrameServices,

@@ -6,7 +6,7 @@
 namespace quivet {
 
 CFrameToolBar::CFrameToolBar(wxWindow* parent, long style)
-    : wxAuiToolBar(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, style) {
+    : ThawedUpdate(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, style) {
     // Before the toolbar's own handler, which it calls.
     Bind(wxEVT_SIZE, &CFrameToolBar::on_Size, this);
 }

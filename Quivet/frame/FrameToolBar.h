@@ -5,9 +5,11 @@
 
 #include <wx/aui/auibar.h>
 
+#include "platform/ui/widgets/ThawedUpdate.h"
+
 namespace quivet {
 
-class CFrameToolBar : public wxAuiToolBar {
+class CFrameToolBar : public ui::ThawedUpdate<wxAuiToolBar> {
 public:
     CFrameToolBar(wxWindow* parent, long style);
 
