@@ -149,12 +149,33 @@ IUnknown* CPersonTreeCtrl::object_Of(const wxTreeItemId& item) const {
 
 // The generic tree measures a row with a new device context on every change of its text, images, state or
 // font: a new row gets its images in one step and no text yet, and a kept one only the parts that changed.
+CPersonTreeCtrl::PersonLook CPersonTreeCtrl::person_Look(IUnknown* object) {
+    PersonLook look;
+    ComPtr<IPerson> self;
+    if (object && SUCCEEDED(object->QueryInterface(IID_PPV_ARGS(&self)))) {
+        look.image = person_Image(self.Get());
+        look.children = self->has_Families() == S_OK;
+    }
+    return look;
+}
+
 wxTreeItemId CPersonTreeCtrl::append_Object(const wxTreeItemId& parent, IUnknown* object, bool person,
                                             bool bold) {
     if (!object) return AppendItem(parent, wxString(), -1, -1, new Item(object, person));
+    if (person) return append_Person(parent, object, bold, person_Look(object));
     const Look look = look_Of(object, person, parent, false);
     const wxTreeItemId item =
         AppendItem(parent, wxString(), look.image, look.image + 1, new Item(object, person));
+    if (bold != boldRows_) SetItemFont(item, row_Font(bold));
+    if (look.children) SetItemHasChildren(item, true);
+    return item;
+}
+
+wxTreeItemId CPersonTreeCtrl::append_Person(const wxTreeItemId& parent, IUnknown* object, bool bold,
+                                            const PersonLook& look) {
+    if (!object) return AppendItem(parent, wxString(), -1, -1, new Item(object, true));
+    const wxTreeItemId item =
+        AppendItem(parent, wxString(), look.image, look.image + 1, new Item(object, true));
     if (bold != boldRows_) SetItemFont(item, row_Font(bold));
     if (look.children) SetItemHasChildren(item, true);
     return item;
@@ -195,11 +216,9 @@ CPersonTreeCtrl::Look CPersonTreeCtrl::look_Of(IUnknown* object, bool person, co
                                                bool shown) {
     Look look;
     if (person) {
-        ComPtr<IPerson> self;
-        if (SUCCEEDED(object->QueryInterface(IID_PPV_ARGS(&self)))) {
-            look.image = person_Image(self.Get());
-            look.children = self->has_Families() == S_OK;
-        }
+        const PersonLook seen = person_Look(object);
+        look.image = seen.image;
+        look.children = seen.children;
     } else {
         ComPtr<IFamily> family;
         if (SUCCEEDED(object->QueryInterface(IID_PPV_ARGS(&family)))) {

@@ -372,11 +372,23 @@ void CPersonTreeFillTask::synchronise(const wxTreeItemId& parent,
         if (missing.erase(identity_Of(object))) added.push_back(object);
     const bool sortedAhead = kept.empty() && comparer_;
     if (sortedAhead && !sortedEarly) sort_Objects(added, comparer_.Get(), persons);
+    // The persons' looks are read here rather than on the UI thread, which would read every person again.
+    std::vector<CPersonTreeCtrl::PersonLook> looks;
+    if (persons) {
+        looks.reserve(added.size());
+        for (IUnknown* object : added)
+            looks.push_back(CPersonTreeCtrl::person_Look(object));
+        stop_Check();
+    }
     for (size_t next = 0; next < added.size();) {
         with_Tree([&](CPersonTreeCtrl& tree) {
             const auto until = std::chrono::steady_clock::now() + kTreeFillTripTime;
             while (next < added.size() && !(host_ && host_->stop_Requested())) {
-                tree.append_Object(parent, added[next++], persons, persons);
+                if (persons)
+                    tree.append_Person(parent, added[next], true, looks[next]);
+                else
+                    tree.append_Object(parent, added[next], false, false);
+                ++next;
                 if (next % kBatch == 0 && std::chrono::steady_clock::now() >= until) break;
             }
             return true;

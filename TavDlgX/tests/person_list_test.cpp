@@ -475,6 +475,15 @@ TEST_F(PersonList, AFillOfAnEmptyLevelSortsWhileTheUiThreadIsBusy) {
     ASSERT_EQ(static_cast<LONG>(shown.size()), person_Count(tree_.Get()));
     for (size_t i = 1; i < shown.size(); ++i)
         ASSERT_GT(person_Id(shown[i - 1]), person_Id(shown[i])) << "root " << i;
+    // Each row shows its person's image, which the fill found, and opens when the person has families.
+    wxTreeItemIdValue rows;
+    for (wxTreeItemId row = tree()->GetFirstChild(tree()->root(), rows); row.IsOk();
+         row = tree()->GetNextChild(tree()->root(), rows)) {
+        ComPtr<IPerson> person;
+        ASSERT_EQ(tree()->object_Of(row)->QueryInterface(IID_PPV_ARGS(&person)), S_OK);
+        ASSERT_EQ(tree()->GetItemImage(row), tavdlgx::person_Image(person.Get())) << person_Id(person.Get());
+        ASSERT_EQ(tree()->ItemHasChildren(row), person->has_Families() == S_OK) << person_Id(person.Get());
+    }
     EXPECT_FALSE(tree()->IsFrozen());
 }
 
