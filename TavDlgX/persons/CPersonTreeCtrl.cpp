@@ -1,5 +1,6 @@
 #include "TavDlgX/persons/CPersonTreeCtrl.h"
 
+#include <memory>
 #include <vector>
 
 #include "model/IEvent.h"
@@ -159,10 +160,14 @@ CPersonTreeCtrl::PersonLook CPersonTreeCtrl::person_Look(IUnknown* object) {
     return look;
 }
 
+CPersonTreeCtrl::PersonRow CPersonTreeCtrl::person_Row(IUnknown* object) {
+    return PersonRow{std::make_unique<Item>(object, true), person_Look(object)};
+}
+
 wxTreeItemId CPersonTreeCtrl::append_Object(const wxTreeItemId& parent, IUnknown* object, bool person,
                                             bool bold) {
     if (!object) return AppendItem(parent, wxString(), -1, -1, new Item(object, person));
-    if (person) return append_Person(parent, object, bold, person_Look(object));
+    if (person) return append_Person(parent, person_Row(object), bold);
     const Look look = look_Of(object, person, parent, false);
     const wxTreeItemId item =
         AppendItem(parent, wxString(), look.image, look.image + 1, new Item(object, person));
@@ -171,13 +176,13 @@ wxTreeItemId CPersonTreeCtrl::append_Object(const wxTreeItemId& parent, IUnknown
     return item;
 }
 
-wxTreeItemId CPersonTreeCtrl::append_Person(const wxTreeItemId& parent, IUnknown* object, bool bold,
-                                            const PersonLook& look) {
-    if (!object) return AppendItem(parent, wxString(), -1, -1, new Item(object, true));
+wxTreeItemId CPersonTreeCtrl::append_Person(const wxTreeItemId& parent, PersonRow row, bool bold) {
+    if (!row.data) row.data = std::make_unique<Item>(nullptr, true);
+    if (!row.data->object) return AppendItem(parent, wxString(), -1, -1, row.data.release());
     const wxTreeItemId item =
-        AppendItem(parent, wxString(), look.image, look.image + 1, new Item(object, true));
+        AppendItem(parent, wxString(), row.look.image, row.look.image + 1, row.data.release());
     if (bold != boldRows_) SetItemFont(item, row_Font(bold));
-    if (look.children) SetItemHasChildren(item, true);
+    if (row.look.children) SetItemHasChildren(item, true);
     return item;
 }
 

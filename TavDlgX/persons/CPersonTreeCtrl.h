@@ -8,6 +8,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 
 #include <wx/imaglist.h>
 #include <wx/treectrl.h>
@@ -48,18 +49,23 @@ public:
     Item* item_Data(const wxTreeItemId& item) const;
     IUnknown* object_Of(const wxTreeItemId& item) const;
 
-    // What a person's new row shows before its text: its image and whether it opens. It reads the person
-    // only, so that a fill finds it on its own thread rather than the UI thread.
+    // What a person's row shows before its text: its image and whether it opens.
     struct PersonLook {
         int image = 13;
         bool children = false;
     };
     static PersonLook person_Look(IUnknown* object);
+    // A person's new row as a fill makes it on its own thread: the row's data and look read the person
+    // there, which spares the UI thread a read of every person.
+    struct PersonRow {
+        std::unique_ptr<Item> data;
+        PersonLook look;
+    };
+    static PersonRow person_Row(IUnknown* object);
     // A new last child of the parent (a person in bold when asked), its look taken from the object.
     wxTreeItemId append_Object(const wxTreeItemId& parent, IUnknown* object, bool person, bool bold);
-    // The same for a person whose look was found before.
-    wxTreeItemId append_Person(const wxTreeItemId& parent, IUnknown* object, bool bold,
-                               const PersonLook& look);
+    // The same for a person's row made before.
+    wxTreeItemId append_Person(const wxTreeItemId& parent, PersonRow row, bool bold);
     // The item stands for another person now.
     void replace_Object(const wxTreeItemId& item, IUnknown* object);
     // Text, images and child button again from the item's object.

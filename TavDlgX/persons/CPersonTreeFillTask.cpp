@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <unordered_set>
+#include <utility>
 
 #include <wx/utils.h>
 
@@ -372,12 +373,12 @@ void CPersonTreeFillTask::synchronise(const wxTreeItemId& parent,
         if (missing.erase(identity_Of(object))) added.push_back(object);
     const bool sortedAhead = kept.empty() && comparer_;
     if (sortedAhead && !sortedEarly) sort_Objects(added, comparer_.Get(), persons);
-    // The persons' looks are read here rather than on the UI thread, which would read every person again.
-    std::vector<CPersonTreeCtrl::PersonLook> looks;
+    // The persons' rows are made here rather than on the UI thread, which would read every person again.
+    std::vector<CPersonTreeCtrl::PersonRow> rows;
     if (persons) {
-        looks.reserve(added.size());
+        rows.reserve(added.size());
         for (IUnknown* object : added)
-            looks.push_back(CPersonTreeCtrl::person_Look(object));
+            rows.push_back(CPersonTreeCtrl::person_Row(object));
         stop_Check();
     }
     for (size_t next = 0; next < added.size();) {
@@ -385,7 +386,7 @@ void CPersonTreeFillTask::synchronise(const wxTreeItemId& parent,
             const auto until = std::chrono::steady_clock::now() + kTreeFillTripTime;
             while (next < added.size() && !(host_ && host_->stop_Requested())) {
                 if (persons)
-                    tree.append_Person(parent, added[next], true, looks[next]);
+                    tree.append_Person(parent, std::move(rows[next]), true);
                 else
                     tree.append_Object(parent, added[next], false, false);
                 ++next;
