@@ -148,8 +148,6 @@ IUnknown* CPersonTreeCtrl::object_Of(const wxTreeItemId& item) const {
     return data ? data->object.Get() : nullptr;
 }
 
-// The generic tree measures a row with a new device context on every change of its text, images, state or
-// font: a new row gets its images in one step and no text yet, and a kept one only the parts that changed.
 CPersonTreeCtrl::PersonLook CPersonTreeCtrl::person_Look(IUnknown* object) {
     PersonLook look;
     ComPtr<IPerson> self;
@@ -164,25 +162,27 @@ CPersonTreeCtrl::PersonRow CPersonTreeCtrl::person_Row(IUnknown* object) {
     return PersonRow{std::make_unique<Item>(object, true), person_Look(object)};
 }
 
+// The generic tree measures a row with a new device context on every change of its text, images, state or
+// font: a new row gets its images in one step and no text yet, and a kept one only the parts that changed.
 wxTreeItemId CPersonTreeCtrl::append_Object(const wxTreeItemId& parent, IUnknown* object, bool person,
                                             bool bold) {
     if (!object) return AppendItem(parent, wxString(), -1, -1, new Item(object, person));
     if (person) return append_Person(parent, person_Row(object), bold);
     const Look look = look_Of(object, person, parent, false);
-    const wxTreeItemId item =
-        AppendItem(parent, wxString(), look.image, look.image + 1, new Item(object, person));
-    if (bold != boldRows_) SetItemFont(item, row_Font(bold));
-    if (look.children) SetItemHasChildren(item, true);
-    return item;
+    return append_Row(parent, new Item(object, person), look.image, look.children, bold);
 }
 
 wxTreeItemId CPersonTreeCtrl::append_Person(const wxTreeItemId& parent, PersonRow row, bool bold) {
     if (!row.data) row.data = std::make_unique<Item>(nullptr, true);
     if (!row.data->object) return AppendItem(parent, wxString(), -1, -1, row.data.release());
-    const wxTreeItemId item =
-        AppendItem(parent, wxString(), row.look.image, row.look.image + 1, row.data.release());
+    return append_Row(parent, row.data.release(), row.look.image, row.look.children, bold);
+}
+
+wxTreeItemId CPersonTreeCtrl::append_Row(const wxTreeItemId& parent, Item* data, int image, bool children,
+                                         bool bold) {
+    const wxTreeItemId item = AppendItem(parent, wxString(), image, image + 1, data);
     if (bold != boldRows_) SetItemFont(item, row_Font(bold));
-    if (row.look.children) SetItemHasChildren(item, true);
+    if (children) SetItemHasChildren(item, true);
     return item;
 }
 

@@ -112,6 +112,8 @@ private:
     };
     // With the text and state image only when asked (they cost a lookup each).
     Look look_Of(IUnknown* object, bool person, const wxTreeItemId& parent, bool shown);
+    // A new last child of the parent with the data (which the tree takes), images and child button.
+    wxTreeItemId append_Row(const wxTreeItemId& parent, Item* data, int image, bool children, bool bold);
     // The object a row's text and icon come from: the person, or a family's partner of the person above.
     ComPtr<IUnknown> shown_Object(IUnknown* object, bool person, const wxTreeItemId& parent) const;
     int icon_Index(IUnknown* object);
