@@ -178,13 +178,13 @@ CPerson::CPerson(const CPerson& other)
       id_(other.id_),
       religion_(other.religion_),
       sex_(other.sex_),
-      placeholder_(other.placeholder_),
       father_(other.father_),
       mother_(other.mother_),
       refNumber_(other.refNumber_),
       details_(other.details_),
       tree_(other.tree_),
-      extra_(other.extra_ ? std::make_unique<CPersonExtra>(*other.extra_, this) : nullptr) {}
+      extra_(other.extra_ ? std::make_unique<CPersonExtra>(*other.extra_, this) : nullptr),
+      placeholder_(other.placeholder_) {}
 
 CPerson::~CPerson() = default;
 

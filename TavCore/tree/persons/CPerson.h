@@ -268,9 +268,6 @@ private:
     LONG id_;
     LONG religion_ = 0;
     LONG sex_ = 0;
-    // Beside the parents, in room the object has anyway: a walk over all persons (the list's roots) reads
-    // both.
-    bool placeholder_ = false;
     CPerson* father_ = nullptr;
     CPerson* mother_ = nullptr;
     std::u16string refNumber_;
@@ -287,6 +284,8 @@ private:
     CFamilyTree* tree_;
     std::unique_ptr<CPersonExtra> extra_;
     CTreeStamp stamp_;
+    // Beside the stamp, in room the object has anyway.
+    bool placeholder_ = false;
 };
 
 // The person's IPerson face as IUnknown, for the vector views of the collections.
