@@ -7,7 +7,6 @@
 
 #include "TavCore/formats/gedcom/GedcomReader.h"
 #include "TavCore/people/lists/PersonLists.h"
-
 #include "TavCore/tree/CFamilyTree.h"
 #include "TavCore/tree/persons/CFamily.h"
 #include "TavCore/tree/persons/CPerson.h"

@@ -72,11 +72,9 @@ void sort_ByFace(std::vector<IUnknown*>& objects, ISortOrder* order,
 bool sort_PersonsAtOnce(std::vector<IUnknown*>& objects, ISortOrder* order) {
     ComPtr<ISortOrder2> whole;
     if (FAILED(order->QueryInterface(IID_PPV_ARGS(&whole)))) return false;
-    // The faces stay held while the order reads them.
-    std::vector<ComPtr<IPerson>> held;
+    // The caller holds the objects, and with them their faces.
     std::vector<IPerson*> faces;
     std::vector<IUnknown*> persons, others;
-    held.reserve(objects.size());
     faces.reserve(objects.size());
     persons.reserve(objects.size());
     for (IUnknown* object : objects) {
@@ -86,7 +84,6 @@ bool sort_PersonsAtOnce(std::vector<IUnknown*>& objects, ISortOrder* order) {
             continue;
         }
         faces.push_back(face.Get());
-        held.push_back(std::move(face));
         persons.push_back(object);
     }
     std::vector<LONG> sorted(faces.size());

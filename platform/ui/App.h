@@ -33,8 +33,9 @@ bool is_UiThread();
 // True when the toolkit runs (the program's or the layer's).
 bool is_Started();
 // On the UI thread, also before its event loop runs: while `busy` answers true, the shown windows are laid
-// out and drawn and the window manager's requests are answered; the user's keys and clicks, and the idle
-// pass, wait for the event loop. `busy` may block a few milliseconds while nothing else is due.
+// out and drawn, the window manager's requests are answered and the idle pass runs as the loop runs it; the
+// user's keys and clicks wait for the event loop. `busy` may block a few milliseconds while nothing else is
+// due.
 void draw_While(const std::function<bool()>& busy);
 
 }  // namespace ui
