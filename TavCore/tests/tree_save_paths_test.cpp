@@ -297,6 +297,7 @@ TEST(SaveAsOneLink, TheOnlyLinkOfTheTreeFollowsItWhereverItIs) {
         {"person's note", "1 NOTE Brief\n2 OBJE\n3 FILE pics/only.jpg\n", ""},
         {"birth's picture", "1 BIRT\n2 DATE 1 JAN 1900\n2 OBJE\n3 FILE pics/only.jpg\n", ""},
         {"marriage's picture", "", "1 MARR\n2 DATE 1 JAN 1920\n2 OBJE\n3 FILE pics/only.jpg\n"},
+        {"family's note", "", "1 NOTE Brief\n2 OBJE\n3 FILE pics/only.jpg\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);

@@ -14,6 +14,7 @@
 #include "TavCore/tree/LinkRebase.h"
 #include "TavCore/tree/SaveLeftovers.h"
 #include "TavCore/tree/TreeFormats.h"
+#include "TavCore/tree/persons/CFamily.h"
 #include "TavCore/tree/persons/CPerson.h"
 #include "TavCore/tree/persons/CPersonFace.h"
 #include "general/GuiBridge.h"
@@ -317,10 +318,13 @@ bool CFamilyTree::rebase_Links(CLinkRebase& rebase, const char16_t* newFolder, c
     // attachments are gathered only when there is something to move.
     if (!newFolder || !oldFolder || std::u16string_view(newFolder) == std::u16string_view(oldFolder))
         return true;
-    // The attachment list is the persons' lists: a tree none of whose persons holds a file has no link to
-    // move, and a large one would make a list object for each person to find that out.
+    // The attachment list is the persons' lists with their families': a tree none of whose persons and
+    // families holds a file has no link to move, and a large one would make a list object for each person
+    // to find that out. Each family is asked once here, not once for each of its members.
     if (std::none_of(persons().begin(), persons().end(),
-                     [](CPerson* person) { return person_MayHoldFiles(*person); }))
+                     [](CPerson* person) { return person_RecordMayHoldFiles(*person); }) &&
+        std::none_of(families().begin(), families().end(),
+                     [](CFamily* family) { return family->may_HoldFiles(); }))
         return true;
     ComPtr<IUnknown> attachments;
     const HRESULT hr = get_Attachments(&attachments);

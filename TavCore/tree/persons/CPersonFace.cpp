@@ -124,9 +124,9 @@ bool person_FamiliesHoldFiles(const CPerson& person) {
 
 }  // namespace
 
-bool person_MayHoldFiles(CPerson& person) {
+bool person_RecordMayHoldFiles(CPerson& person) {
     const attachments::RecordParts parts = person_FileParts(person);
-    return parts.images || parts.events || parts.note || parts.sources || person_FamiliesHoldFiles(person);
+    return parts.images || parts.events || parts.note || parts.sources;
 }
 
 HRESULT CPersonAttachments::get_Attachments(IUnknown** out) {

@@ -25,9 +25,9 @@ class CPerson;
 // The person's tree as IUnknown with a reference; null without a tree.
 ComPtr<IUnknown> held_Tree(CPerson* person);
 
-// Whether the person's attachment list can hold anything: a picture, an event's picture or note, a note,
-// sources, or a family of the person that may hold files. False means the list is empty.
-bool person_MayHoldFiles(CPerson& person);
+// Whether the person's own record can hold a file: a picture, an event's picture or note, a note or sources.
+// The person's attachment list is empty when this is false and no family of the person may hold files.
+bool person_RecordMayHoldFiles(CPerson& person);
 
 // The reference on the tree; a base of its own so that it is let go after the tear-off's last use of
 // the person.
