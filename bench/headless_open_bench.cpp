@@ -4,11 +4,6 @@
 // file into a new tree, where Gramps is installed. The counters give each run's process time; the last
 // benchmark takes both in one run and gives Gramps' time over ours.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -16,44 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/child_process.h"
 #include "bench/grown_gedcom.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// The child's process time in seconds, or a negative number when it could not be started or failed.
-double run_Child(const std::vector<std::string>& arguments, const std::vector<std::string>& environment) {
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    std::vector<std::string> variables;
-    for (char** e = environ; *e; ++e)
-        variables.emplace_back(*e);
-    variables.insert(variables.end(), environment.begin(), environment.end());
-    std::vector<char*> envp;
-    for (const std::string& variable : variables)
-        envp.push_back(const_cast<char*>(variable.c_str()));
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (started != 0) return -1;
-    int status = 0;
-    rusage usage{};
-    if (::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    auto seconds = [](const timeval& time) {
-        return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
-    };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 std::string empty_File() {
     const fs::path path = fs::temp_directory_path() / "tav-headless-empty.ged";
@@ -96,13 +59,7 @@ BENCHMARK_CAPTURE(BM_HeadlessOpen, royal92, sample("royal92.ged"))
 // Gramps' import of the file into a new tree of a Gramps home of its own: its process time, negative when
 // Gramps is not installed or failed.
 double gramps_Import(const std::string& file) {
-    const fs::path home = fs::temp_directory_path() / ("tav-gramps-" + std::to_string(::getpid()));
-    fs::remove_all(home);
-    fs::create_directories(home);
-    const double time = run_Child({"gramps", "-y", "-q", "-C", "bench", "-i", file},
-                                  {"GRAMPSHOME=" + home.string(), "HOME=" + home.string()});
-    fs::remove_all(home);
-    return time;
+    return GrampsHome().run({"-C", "bench", "-i", file});
 }
 
 void BM_GrampsImport(benchmark::State& state, std::string file) {

@@ -3,13 +3,15 @@
 // project. Goals at 70 times: person pages under 10 s, the whole project under 60 s on one core and 1.5 GB
 // resident; the output size is reported by kind of file, and per person (goal under 100 KB). The person
 // pages stand beside their floor, a bare program making the same folders and files of the same sizes in the
-// same run (goal: within 1.5 times its time).
+// same run (goal: within 1.5 times its time). Beside them Gramps' narrated web site of royal92.ged, where
+// Gramps is installed.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -21,6 +23,7 @@
 #include "TavCore/html/CHtmlProjectWriter.h"
 #include "TavCore/tree/CFamilyTree.h"
 #include "TavCore/tree/persons/CPerson.h"
+#include "bench/child_process.h"
 #include "bench/grown_gedcom.h"
 #include "model/IDocumentFile2.h"
 #include "model/IPersonManager.h"
@@ -287,6 +290,50 @@ BENCHMARK_CAPTURE(BM_WholeProject, no_help_compile, false)
     ->Arg(5)
     ->Arg(20)
     ->Arg(70);
+
+// Gramps' narrated web site of royal92.ged against our project of it without the help file, which Gramps
+// does not make, in one run: Gramps reports from a tree imported into a home of its own (the import is not
+// counted, its start is), ours from the opened file. Each iteration runs both; the least process time of
+// each counts (goal: ours at least 10 times faster).
+void BM_GrampsWebOverProject(benchmark::State& state) {
+    Grown grown;
+    const GrampsHome home;
+    const std::string file = grown_File(1);
+    if (!grown.open(1) || home.run({"-C", "bench", "-i", file}) < 0) {
+        state.SkipWithError("the file cannot be opened, or gramps is not installed or failed");
+        return;
+    }
+    auto* tree = core::CFamilyTree::from_Unknown(grown.tree.Get());
+    ComPtr<IPersonManager> persons;
+    grown.tree.As(&persons);
+    double ours = 1e9, gramps = 1e9;
+    for (auto _ : state) {
+        Output output;
+        core::CHtmlProject project;
+        configure(project, output, tree);
+        CpuTimes cpu;
+        cpu.start();
+        {
+            const HiddenHelpCompiler hidden;
+            core::CHtmlProjectWriter(persons.Get(), project).Write();
+        }
+        cpu.stop();
+        ours = std::min(ours, cpu.total());
+        output.remove();
+        const double time =
+            home.run({"-O", "bench", "-a", "report", "-p", "name=navwebpage,target=" + output.path.string()});
+        output.remove();
+        if (time < 0) {
+            state.SkipWithError("the gramps report failed");
+            return;
+        }
+        gramps = std::min(gramps, time);
+    }
+    state.counters["ours_s"] = ours;
+    state.counters["gramps_s"] = gramps;
+    state.counters["gramps_per_ours"] = gramps / ours;
+}
+BENCHMARK(BM_GrampsWebOverProject)->Unit(benchmark::kSecond)->Iterations(2);
 
 }  // namespace
 
