@@ -161,7 +161,7 @@ bool CHtmlPerson::Write(const std::u16string& fileName, CHtmlProject& project) {
         return true;
     }
     TAV_LOG_INFO(get_HtmlLogger(), "Exporting person: " << person_->id());
-    CHtmlWriter writer(fileName.c_str(), &project);
+    CHtmlWriter writer(fileName.c_str(), &project, CHtmlWriter::Delivery::Queued);
     const std::u16string style = writer.RelativePath(CHtmlProject::get_StyleSheetName());
     writer.Head(person_->display_Text().c_str(), style.c_str()).Body();
     write_Full(writer, project);
@@ -323,7 +323,7 @@ std::u16string CHtmlPerson::WriteMapPage(CPerson& person, CHtmlProject& project)
     const std::u16string page = person_PagePath(person.id(), u'm');
     // Made once per export, however many pages show the person in full.
     if (project.has_File(page)) return page;
-    CHtmlWriter writer(page.c_str(), &project);
+    CHtmlWriter writer(page.c_str(), &project, CHtmlWriter::Delivery::Queued);
     const std::u16string style = writer.RelativePath(CHtmlProject::get_StyleSheetName());
     writer.Head(person.display_Text().c_str(), style.c_str()).Body();
     writer.Table(100).Row().Cell(0).Heading(1);

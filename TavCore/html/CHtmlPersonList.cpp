@@ -7,6 +7,7 @@
 #include "TavCore/html/CHtmlProject.h"
 #include "TavCore/html/CHtmlWriter.h"
 #include "TavCore/html/HtmlLog.h"
+#include "TavCore/html/PageFileQueue.h"
 #include "TavCore/tree/persons/CPerson.h"
 
 namespace core {
@@ -16,6 +17,8 @@ CHtmlProject& CHtmlPersonList::Write(CHtmlProject& project) {
     CProgress progress(project.progress());
     progress.SetAction(4377);
     CProgressRange range(project.progress(), static_cast<ULONG>(persons_.size()), 4113);
+    // The pages' files are made while the pages after them are written; all are there when it returns.
+    CPageFileQueue files(project);
     for (CPerson* person : persons_) {
         if (project.is_Cancelled()) break;
         range.Step();

@@ -79,6 +79,11 @@ std::u16string CHtmlProject::get_IconFile(IUnknown* object) {
 }
 
 bool CHtmlProject::make_FolderOf(const std::u16string& path) {
+    const std::lock_guard lock(foldersMutex_);
+    return make_Folders(path);
+}
+
+bool CHtmlProject::make_Folders(const std::u16string& path) {
     const std::size_t slash = path.find_last_of(u"/\\");
     if (slash == std::u16string::npos) return true;
     std::u16string folder = path.substr(0, slash + 1);
@@ -87,7 +92,7 @@ bool CHtmlProject::make_FolderOf(const std::u16string& path) {
     // of their own, and trying the whole path for each cost three more system calls. The whole path is
     // still tried when that fails (a folder above that cannot be made or seen).
     const std::size_t above = slash > 0 ? folder.find_last_of(u"/\\", slash - 1) : std::u16string::npos;
-    const bool made = (above != std::u16string::npos && make_FolderOf(folder.substr(0, above + 1)) &&
+    const bool made = (above != std::u16string::npos && make_Folders(folder.substr(0, above + 1)) &&
                        general().create_Folder(folder.c_str())) ||
                       general().make_Path(path.c_str());
     if (!made) return false;
@@ -98,10 +103,14 @@ bool CHtmlProject::make_FolderOf(const std::u16string& path) {
 void CHtmlProject::add_File(std::u16string_view name) {
     if (name.empty()) return;
     files_.emplace_back(name);
-    fileSet_.emplace(name);
+    if (fileSetMade_) fileSet_.emplace(name);
 }
 
 bool CHtmlProject::has_File(const std::u16string& name) const {
+    if (!fileSetMade_) {
+        fileSet_.insert(files_.begin(), files_.end());
+        fileSetMade_ = true;
+    }
     return fileSet_.count(name) != 0;
 }
 

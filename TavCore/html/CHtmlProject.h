@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -25,6 +26,7 @@ namespace core {
 class CFamilyTree;
 class CHtmlSources;
 class CHtmlWriter;
+class CPageFileQueue;
 class CPerson;
 
 class CHtmlProject {
@@ -57,8 +59,12 @@ public:
     static const char16_t* get_MailIcon() { return u"images/mail.png"; }
     static const char16_t* get_UpIcon() { return u"images/up.png"; }
 
-    // Makes the folders of a file path below the destination, each folder once per export.
+    // Makes the folders of a file path below the destination, each folder once per export; also called by
+    // the page queue's thread.
     bool make_FolderOf(const std::u16string& path);
+    // The queue that writes the pages of page writers that allow it, while one runs (set by the queue).
+    CPageFileQueue* page_Queue() const { return pageQueue_; }
+    void set_PageQueue(CPageFileQueue* queue) { pageQueue_ = queue; }
 
     // Registers a file of the export (empty names are not).
     void add_File(std::u16string_view name);
@@ -97,6 +103,7 @@ private:
     static constexpr int kIconSize = 24;
 
     void write_Footer(CHtmlWriter& writer);
+    bool make_Folders(const std::u16string& path);
 
     ComPtr<CHtmlOptions> options_;
     CHtmlHelp help_;
@@ -105,8 +112,12 @@ private:
     // The footer's bytes by the way up to the images.
     std::map<std::u16string, std::string> footers_;
     std::vector<std::u16string> files_;
-    std::unordered_set<std::u16string> fileSet_;
+    // The files as a set, made at the first question: exports without pictures or maps ask none.
+    mutable std::unordered_set<std::u16string> fileSet_;
+    mutable bool fileSetMade_ = false;
+    std::mutex foldersMutex_;
     std::unordered_set<std::u16string> folders_;
+    CPageFileQueue* pageQueue_ = nullptr;
     std::unordered_set<const CPerson*> picturesWritten_;
     CPersonLineCache<std::string> linkTexts_;
     CPersonLineCache<std::string> lifeTexts_;

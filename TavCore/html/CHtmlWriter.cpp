@@ -9,6 +9,7 @@
 #include "TavCore/html/CHtmlProject.h"
 #include "TavCore/html/HtmlEscape.h"
 #include "TavCore/html/HtmlLog.h"
+#include "TavCore/html/PageFileQueue.h"
 #include "TavCore/html/PageFileStream.h"
 #include "general/IGeneral.h"
 #include "platform/resources/resources.h"
@@ -117,7 +118,8 @@ std::u16string to_U16(const char* text) {
 
 }  // namespace
 
-CHtmlWriter::CHtmlWriter(const char16_t* fileName, CHtmlProject* project) : project_(project) {
+CHtmlWriter::CHtmlWriter(const char16_t* fileName, CHtmlProject* project, Delivery delivery)
+    : project_(project), delivery_(delivery) {
     Open(fileName);
     if (project_ && fileName && *fileName) project_->add_File(fileName);
 }
@@ -127,6 +129,13 @@ CHtmlWriter::~CHtmlWriter() {
 }
 
 void CHtmlWriter::close() {
+    if (queue_) {
+        EndAll();
+        queue_->submit(std::move(queuedPath_), std::move(pending_));
+        queue_ = nullptr;
+        pending_ = {};
+        return;
+    }
     if (!stream_) return;
     EndAll();
     flush();
@@ -141,15 +150,22 @@ void CHtmlWriter::Open(const char16_t* fileName) {
     if (!fileName) return;
     fileName_ = fileName;
     plainName_ = is_Plain(fileName_);
-    const std::u16string path = (project_ ? project_->destination() : std::u16string()) + fileName_;
-    if (project_)
-        project_->make_FolderOf(path);
-    else
-        general().make_Path(path.c_str());
-    if (FAILED(create_PageFileStream(&stream_, path.c_str()))) {
-        TAV_LOG_ERROR(get_HtmlLogger(), "cannot create " << tavlog::to_Utf8(path));
-        stream_ = nullptr;
-        return;
+    std::u16string path = (project_ ? project_->destination() : std::u16string()) + fileName_;
+    if (delivery_ == Delivery::Queued && project_ && project_->page_Queue()) {
+        // The queue makes the folders and the file.
+        queue_ = project_->page_Queue();
+        queuedPath_ = std::move(path);
+        pending_ = queue_->take_Buffer();
+    } else {
+        if (project_)
+            project_->make_FolderOf(path);
+        else
+            general().make_Path(path.c_str());
+        if (FAILED(create_PageFileStream(&stream_, path.c_str()))) {
+            TAV_LOG_ERROR(get_HtmlLogger(), "cannot create " << tavlog::to_Utf8(path));
+            stream_ = nullptr;
+            return;
+        }
     }
     pending_.reserve(kFirstBuffer);
     markup(kDocumentType, {});
@@ -171,7 +187,8 @@ CHtmlWriter& CHtmlWriter::Encoded(std::string_view bytes) {
 }
 
 void CHtmlWriter::appended() {
-    if (pending_.size() >= kPageFlushSize && captures_ == 0) flush();
+    // A queued page goes whole.
+    if (pending_.size() >= kPageFlushSize && captures_ == 0 && !queue_) flush();
 }
 
 std::size_t CHtmlWriter::begin_Capture() {
@@ -183,7 +200,7 @@ void CHtmlWriter::end_Capture(std::size_t start, std::string& out) {
     if (captures_ == 0) return;
     --captures_;
     if (start < pending_.size()) out.append(pending_, start);
-    if (pending_.size() >= kPageFlushSize && captures_ == 0) flush();
+    appended();
 }
 
 void CHtmlWriter::flush() {

@@ -15,12 +15,17 @@
 namespace core {
 
 class CHtmlProject;
+class CPageFileQueue;
 
 class CHtmlWriter {
 public:
+    // How the page reaches its file: opened at once and written in pieces, or, for a page finished before the
+    // project's page queue ends (a person page), handed whole to the queue where one runs.
+    enum class Delivery { Direct, Queued };
+
     // Opens fileName (relative to the project's destination folder) and writes the document type and
     // "<html>"; the name is registered with the project's files.
-    CHtmlWriter(const char16_t* fileName, CHtmlProject* project);
+    CHtmlWriter(const char16_t* fileName, CHtmlProject* project, Delivery delivery = Delivery::Direct);
     CHtmlWriter(const CHtmlWriter&) = delete;
     CHtmlWriter& operator=(const CHtmlWriter&) = delete;
     virtual ~CHtmlWriter();
@@ -31,8 +36,8 @@ public:
 
     // Finishes what is open and opens fileName; a null name leaves the writer without a file.
     void Open(const char16_t* fileName);
-    // False when the page file could not be created or a write failed.
-    bool is_Good() const { return stream_ && !failed_; }
+    // False when the page file could not be created or a write failed (a queued page counts as good).
+    bool is_Good() const { return writing(); }
     const std::u16string& file_Name() const { return fileName_; }
     CHtmlProject* project() const { return project_; }
 
@@ -110,8 +115,8 @@ private:
     void markup(std::string_view bytes, std::string_view end);
     void close();
     void flush();
-    // Whether markup goes to the file: it is open and no write failed.
-    bool writing() const { return stream_ && !failed_; }
+    // Whether markup goes to the file: it is open or queued, and no write failed.
+    bool writing() const { return (stream_ || queue_) && !failed_; }
     // Flushes pending_ once it is full, unless a capture runs.
     void appended();
 
@@ -119,7 +124,11 @@ private:
     std::u16string fileName_;
     // The file name is below the destination without "." or ".." (the quick way to relative paths).
     bool plainName_ = false;
+    Delivery delivery_;
     ComPtr<IStream> stream_;
+    // The queue the page goes to when it closes, and the page's whole path.
+    CPageFileQueue* queue_ = nullptr;
+    std::u16string queuedPath_;
     bool failed_ = false;
     // The open tags' end tags ("</td>") as the file's bytes, so that End copies one piece.
     std::vector<std::string> tags_;

@@ -49,9 +49,11 @@ private:
         std::size_t length = 0;
     };
 
+    // The product's high bits: its low bits follow the address's low bits alone, which persons allocated
+    // at one stride share, so that a mask of them gave few homes and long runs to probe.
     std::size_t home_Of(const CPerson* person) const {
         const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(person));
-        return static_cast<std::size_t>((bits >> 4) * 0x9E3779B97F4A7C15ull) & (slots_.size() - 1);
+        return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> shift_);
     }
 
     // The person's slot, or the empty slot where it belongs.
@@ -64,6 +66,7 @@ private:
     void rehash(std::size_t size) {
         std::vector<Slot> old(size);
         old.swap(slots_);
+        shift_ = 64 - static_cast<unsigned>(std::countr_zero(size));
         for (const Slot& slot : old)
             if (slot.person) find(slot.person) = slot;
     }
@@ -71,6 +74,7 @@ private:
     Text lines_;
     std::vector<Slot> slots_;
     std::size_t used_ = 0;
+    unsigned shift_ = 64;
 };
 
 }  // namespace core
