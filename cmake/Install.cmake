@@ -217,6 +217,7 @@ if(TAV_TESTS)
   add_test(NAME install_staged
     COMMAND ${PROJECT_SOURCE_DIR}/desktop/tests/check-install ${PROJECT_BINARY_DIR} ${TAV_TESTDATA})
   set_tests_properties(desktop_forms install_staged PROPERTIES SKIP_RETURN_CODE 77 LABELS desktop)
+  set_tests_properties(desktop_forms PROPERTIES TIMEOUT 300)
   # The staged Quivet and the package's look for the desktop's forms in the system folders.
   set_tests_properties(install_staged PROPERTIES TIMEOUT 400 RESOURCE_LOCK ostrelle_system
     ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")

@@ -373,6 +373,16 @@ set(TAV_TEST_UNITY_SKIP
   plugins/tests/tarvolin_import_test.cpp
 )
 
+# The suites' recorded run times of this configuration (CTest's cost data, kept in .ci/costs): a suite's time
+# limit is sized from its own time, so that a hang costs minutes, not the whole CI run.
+if(TAV_SANITIZE)
+  set(TAV_SUITE_COSTS ${PROJECT_SOURCE_DIR}/.ci/costs/asan.txt)
+elseif(NOT TAV_TSAN)
+  set(TAV_SUITE_COSTS ${PROJECT_SOURCE_DIR}/.ci/costs/release.txt)
+else()
+  set(TAV_SUITE_COSTS "")
+endif()
+
 # tav_tests(<name> SOURCES ... [LINKS ...] [GUI] [SERIAL] [TIMEOUT s] [FILTERS gtest-filter...])
 #   One GoogleTest binary registered with CTest, linked with the test-support library (platform/testing).
 #   Plain programs get one CTest entry per GoogleTest suite, so suites run in parallel; GUI programs run whole under
@@ -450,6 +460,7 @@ function(tav_tests name)
 set(_tav_binary [==[$<TARGET_FILE:${name}>]==])
 set(_tav_list [==[$<TARGET_FILE:${name}>.suites]==])
 set(_tav_timeout ${suite_timeout})
+set(_tav_costs [==[${TAV_SUITE_COSTS}]==])
 set(_tav_env [==[${env}]==])
 set(_tav_serial ${serial})
 set(_tav_workdir [==[${CMAKE_CURRENT_BINARY_DIR}]==])
@@ -504,4 +515,5 @@ endfunction()
 if(TAV_TESTS)
   add_test(NAME build_runpaths COMMAND ${TAV_PYTHON3} ${PROJECT_SOURCE_DIR}/scripts/check-runpaths
            ${PROJECT_BINARY_DIR}/bin ${PROJECT_BINARY_DIR}/tests ${PROJECT_BINARY_DIR}/bench)
+  set_tests_properties(build_runpaths PROPERTIES TIMEOUT 300)
 endif()

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/com/unknown.h"
+#include "platform/gdi/gdi_types.h"
 #include "platform/win/types.h"
 
 struct IPanelnubBackground : IUnknown {

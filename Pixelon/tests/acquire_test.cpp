@@ -225,7 +225,8 @@ struct Reference {
 
 std::optional<Reference> scanimage_Reference(const tavtest::TempFolder& folder) {
     const std::string out = folder.path("reference.pnm");
-    if (tavtest::run_Program({"scanimage", "-d", "test:0", "--format=pnm", "-o", out}) != 0)
+    // SANE's test backend has been seen to deadlock at its exit: a minute is many times a scan's time.
+    if (tavtest::run_Program({"scanimage", "-d", "test:0", "--format=pnm", "-o", out}, 60) != 0)
         return std::nullopt;
     std::istringstream in(tavtest::TempFolder::read_File(out));
     std::string magic;

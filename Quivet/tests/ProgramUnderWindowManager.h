@@ -60,7 +60,7 @@ protected:
         std::filesystem::create_directories(shots);
         const std::string command = "import -display \"" + std::string(DisplayString(display_)) +
                                     "\" -window root \"" + shots + "/" + file + ".png\" 2>/dev/null";
-        EXPECT_EQ(std::system(command.c_str()), 0) << file;
+        EXPECT_EQ(tavtest::run_System(command.c_str()), 0) << file;
     }
 
     tavtest::TempFolder folder_;

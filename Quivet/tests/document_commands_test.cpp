@@ -35,6 +35,7 @@
 #include "model/IPersonManager.h"
 #include "model/IPluginManager.h"
 #include "platform/com/ComObject.h"
+#include "platform/testing/RunTool.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 #include "platform/ui/dialogs/Dialog.h"
@@ -269,7 +270,7 @@ TEST_F(DocumentCommands, KennedyCompressesIntoAPackageThatOpensAgain) {
     const std::string unpacked = folder.path("unpacked");
     const std::string check = "unzip -tq '" + quoted + "' > /dev/null 2>&1 && unzip -q '" + quoted +
                               "' -d '" + unpacked + "' > /dev/null 2>&1";
-    ASSERT_EQ(std::system(check.c_str()), 0) << check;
+    ASSERT_EQ(tavtest::run_System(check.c_str()), 0) << check;
     ComPtr<IFamilyTree> again;
     ASSERT_EQ(quivettest::ProgramContext::context()->create_FamilyTree(&again), S_OK);
     ComPtr<IDocumentFile> file;

@@ -19,6 +19,7 @@
 // Last: it brings Xlib, whose names (None, Bool, Status) other headers use.
 #include "Quivet/tests/ProgramRunner.h"
 #include "Quivet/tests/ScreenPart.h"
+#include "platform/testing/RunTool.h"
 // After Xlib.
 #include <X11/keysym.h>
 
@@ -88,7 +89,7 @@ TEST(Program, StartsWithKennedyBesideASecondInstanceAndCloses) {
     const std::string shot = shots + "/quivet_program.png";
     const std::string command = "import -display \"" + std::string(DisplayString(display)) +
                                 "\" -window root \"" + shot + "\" 2>/dev/null";
-    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(tavtest::run_System(command.c_str()), 0);
     EXPECT_TRUE(fs::exists(shot));
 
     // Nothing in the window draws through GL, so its process loads no GL driver: without a graphics card, a
@@ -138,7 +139,7 @@ TEST(Program, OpensAGrownFileAndAnswers) {
     const std::string command = "python3 " TAV_TESTDATA "/../tools/grow-gedcom " TAV_TESTDATA
                                 "/gedcom/royal92.ged 70 > \"" +
                                 grown + "\"";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_EQ(tavtest::run_System(command.c_str()), 0);
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
     Child program({kProgram, grown},

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <wx/aui/auibook.h>
+#include <wx/docview.h>
 #include <wx/frame.h>
 
 #include <functional>

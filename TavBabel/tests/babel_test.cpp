@@ -27,6 +27,7 @@
 #include "platform/registry/registry.h"
 #include "platform/resources/resources.h"
 #include "platform/resources/ui_texts.h"
+#include "platform/testing/RunTool.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/MessageBox.h"
@@ -441,11 +442,11 @@ TEST(LanguagePackages, HoldSortedPairsOfTheMessageTables) {
     for (int id : {2000, 2001, 2002, 2003}) {
         const auto zip = folder / ("LNG-" + std::to_string(id) + ".zip");
         const std::string entry = "lang" + std::to_string(id - 2000) + ".txt";
-        EXPECT_EQ(std::system(("unzip -tqq '" + zip.string() + "' >/dev/null").c_str()), 0) << zip;
+        EXPECT_EQ(tavtest::run_System(("unzip -tqq '" + zip.string() + "' >/dev/null").c_str()), 0) << zip;
         const auto out = std::filesystem::temp_directory_path() / ("lng" + std::to_string(id) + ".txt");
-        ASSERT_EQ(
-            std::system(("unzip -p '" + zip.string() + "' " + entry + " > '" + out.string() + "'").c_str()),
-            0);
+        ASSERT_EQ(tavtest::run_System(
+                      ("unzip -p '" + zip.string() + "' " + entry + " > '" + out.string() + "'").c_str()),
+                  0);
         std::ifstream in(out, std::ios::binary);
         const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (id == 2000) {

@@ -1,5 +1,5 @@
 // Test helpers for cross-checks with other programs: starting one with its home in the build folder, and
-// reading the images it writes.
+// reading the images it writes. A started program runs under a time limit (tavtest::kToolTimeLimit).
 #pragma once
 
 #include <cairo.h>
@@ -45,21 +45,38 @@ inline pid_t start_Program(std::vector<std::string> args) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    // A group of its own, so that an overrun kills whatever it started too.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
     pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    const int rc = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return rc == 0 ? pid : -1;
 }
 
-// The exit code of a started program (-1 when it did not run or end normally).
-inline int wait_Program(pid_t pid) {
-    int status = 0;
-    if (pid <= 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
+// The exit code of a started program (-1 when it did not run or end normally); past the time limit it is
+// killed, and the failure names it.
+inline int wait_Program(pid_t pid, const std::string& name = "a started program",
+                        int seconds = kToolTimeLimit) {
+    bool overran = false;
+    const int status = wait_Bounded(pid, seconds, &overran);
+    if (overran) report_Overrun(name, seconds, false);
+    return status;
 }
 
-inline int run_Program(std::vector<std::string> args) {
-    return wait_Program(start_Program(std::move(args)));
+// Runs a program to its end; one that overruns its time limit is killed and tried once more.
+inline int run_Program(std::vector<std::string> args, int seconds = kToolTimeLimit) {
+    const std::string name = args.empty() ? std::string() : args.front();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        bool overran = false;
+        const int status = wait_Bounded(start_Program(args), seconds, &overran);
+        if (!overran) return status;
+        report_Overrun(name, seconds, attempt == 0);
+    }
+    return -1;
 }
 
 inline bool inkscape_Installed() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/com/unknown.h"
+#include "platform/gdi/gdi_types.h"
 #include "platform/win/types.h"
 
 // The chart's tile object answers this interface too, with the same slots: slot 3 takes its printer (a

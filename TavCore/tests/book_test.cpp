@@ -28,6 +28,7 @@
 #include "model/IObjectCollection.h"
 #include "model/IObjectSequence.h"
 #include "model/IPerson.h"
+#include "platform/testing/RunTool.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 
@@ -413,10 +414,10 @@ TEST_F(BookTest, OutputFilesAreListedOnceAndPackedRelativeToTheBaseFolder) {
 
     ASSERT_EQ(book_object_->write_BookPackage(folder_.wide("book.zip").c_str()), S_OK);
     const std::string test = "unzip -tq '" + folder_.path("book.zip") + "' >/dev/null";
-    EXPECT_EQ(std::system(test.c_str()), 0);
+    EXPECT_EQ(tavtest::run_System(test.c_str()), 0);
     const std::string list_Names =
         "unzip -Z1 '" + folder_.path("book.zip") + "' > '" + folder_.path("names") + "'";
-    ASSERT_EQ(std::system(list_Names.c_str()), 0);
+    ASSERT_EQ(tavtest::run_System(list_Names.c_str()), 0);
     EXPECT_EQ(folder_.read("names"), "index.html\npersons/p1.html\n");
 }
 

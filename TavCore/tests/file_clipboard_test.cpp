@@ -35,7 +35,7 @@ std::string run_Serving(const std::string& command) {
 // selection; true once the X server hands out the new offer.
 bool offer_List(const std::string& list) {
     const std::string offer = "printf '%s' '" + list + "' | xclip -selection clipboard -i -t text/uri-list";
-    if (std::system(offer.c_str()) != 0) return false;
+    if (tavtest::run_System(offer.c_str()) != 0) return false;
     return ui::testing::pump_Until(
         [&] { return run_Serving("xclip -selection clipboard -o -t text/uri-list") == list; });
 }

@@ -235,7 +235,7 @@ std::optional<std::string> judged_Bytes(const std::string& text, const std::stri
     tavtest::TempFolder folder;
     const std::string input = folder.file("in.txt", text);
     const std::string command = converter + " " + input + " > " + folder.path("out.txt") + " 2>/dev/null";
-    if (std::system(command.c_str()) != 0) return std::nullopt;
+    if (tavtest::run_System(command.c_str()) != 0) return std::nullopt;
     return folder.read("out.txt");
 }
 

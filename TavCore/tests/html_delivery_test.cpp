@@ -138,7 +138,7 @@ TEST_F(HtmlDeliveryTest, ZipTarget) {
     auto out = exporter();
     const fs::path archive = fs::path(folder_.path()) / "deep/er/Kennedy.ZIP";
     ASSERT_EQ(out->export_Target(text::from_Utf8(archive.string()).c_str(), nullptr), S_OK);
-    EXPECT_EQ(std::system(("unzip -tq " + archive.string() + " >/dev/null").c_str()), 0);
+    EXPECT_EQ(tavtest::run_System(("unzip -tq " + archive.string() + " >/dev/null").c_str()), 0);
     EXPECT_EQ(lines_Of(run_Shell("zipinfo -1 " + archive.string())), files_Below(project_Folder()));
     // A target below a file cannot be made.
     const std::string blocked = folder_.file("blocker", "x") + "/k.zip";
@@ -296,11 +296,11 @@ TEST_F(UploadRefusalTest, HostileManifestOnTheSite) {
     TempFolder temp{"tav-upload-tmp"};
     tavtest::ScopedEnv tmpdir{"TMPDIR", temp.path()};
     ASSERT_EQ(
-        std::system(("/usr/bin/python3 -c \"import zipfile; z = zipfile.ZipFile('" +
-                     (site() / "zzz.zip").string() +
-                     "', 'w', zipfile.ZIP_DEFLATED); z.writestr('../x', 'x'); "
-                     "z.writestr('zzz.txt', '1\\r\\nindex.html\\t1\\r\\n' + ' ' * (65 << 20)); z.close()\"")
-                        .c_str()),
+        tavtest::run_System(
+            ("/usr/bin/python3 -c \"import zipfile; z = zipfile.ZipFile('" + (site() / "zzz.zip").string() +
+             "', 'w', zipfile.ZIP_DEFLATED); z.writestr('../x', 'x'); "
+             "z.writestr('zzz.txt', '1\\r\\nindex.html\\t1\\r\\n' + ' ' * (65 << 20)); z.close()\"")
+                .c_str()),
         0);
     ASSERT_TRUE(upload());
     EXPECT_EQ(stored(), files_Below(local()));  // counted as no manifest

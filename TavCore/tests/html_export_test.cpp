@@ -402,9 +402,12 @@ TEST(HtmlExportPicturesTest, ThreeSizesPagesAndNoLinkToAPictureThatCannotBeRead)
     tavtest::TestRegistry registry;
     tavtest::TempFolder folder;
     const fs::path root(folder.path());
-    ASSERT_EQ(std::system(("convert -size 100x50 xc:red '" + (root / "wide.png").string() + "'").c_str()), 0);
-    ASSERT_EQ(std::system(("convert -size 100x50 xc:blue '" + (root / "also.png").string() + "'").c_str()),
-              0);
+    ASSERT_EQ(
+        tavtest::run_System(("convert -size 100x50 xc:red '" + (root / "wide.png").string() + "'").c_str()),
+        0);
+    ASSERT_EQ(
+        tavtest::run_System(("convert -size 100x50 xc:blue '" + (root / "also.png").string() + "'").c_str()),
+        0);
     // A PNG signature and nothing after it.
     std::ofstream(root / "broken.png", std::ios::binary) << "\x89PNG\r\n\x1a\n";
     Tree tree;

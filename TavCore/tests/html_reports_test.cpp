@@ -342,7 +342,7 @@ TEST_F(KennedyReports, ComposeTakesPicturesByTheirAltPath) {
     tavtest::TempFolder work;
     const std::string png = work.path("photo one.png");
     TAV_NEED_TOOLS("convert");
-    ASSERT_EQ(std::system(("convert -size 20x10 xc:red '" + png + "'").c_str()), 0);
+    ASSERT_EQ(tavtest::run_System(("convert -size 20x10 xc:red '" + png + "'").c_str()), 0);
     ComPtr<IHtmlReport> report = make_Report(*tree_, 0);
     ASSERT_EQ(report->create(context(), context()), S_OK);
     const std::vector<fs::path> pages = open_All(report.Get());
@@ -754,14 +754,14 @@ TEST_P(PictureTable, PicturesFourToARowWithTheResizeScript) {
     std::string records;
     for (int i = 1; i <= pictures; ++i) {
         const std::string name = "pic" + std::to_string(i) + ".png";
-        ASSERT_EQ(std::system(("convert -size 30x20 xc:blue " + folder.path(name)).c_str()), 0);
+        ASSERT_EQ(tavtest::run_System(("convert -size 30x20 xc:blue " + folder.path(name)).c_str()), 0);
         records += "0 @I" + std::to_string(i) + "@ INDI\n1 NAME Bild" + std::to_string(i) +
                    " /Maler/\n1 BIRT\n2 DATE " + std::to_string(1950 - i) + "\n1 OBJE\n2 FILE " +
                    folder.path(name) + "\n";
     }
     records += "0 @I99@ INDI\n1 NAME Ohne /Bild/\n1 BIRT\n2 DATE 1800\n2 OBJE\n3 FILE " +
                folder.path("event.png") + "\n2 OBJE\n3 FILE " + folder.path("missing.png") + "\n";
-    ASSERT_EQ(std::system(("convert -size 30x20 xc:green " + folder.path("event.png")).c_str()), 0);
+    ASSERT_EQ(tavtest::run_System(("convert -size 30x20 xc:green " + folder.path("event.png")).c_str()), 0);
     const std::string ged = folder.file("tree.ged", "0 HEAD\n1 CHAR UTF-8\n" + records + "0 TRLR\n");
     Tree tree;
     ASSERT_EQ(core::read_GedcomFile(*tree, text::widen(ged).c_str(), nullptr), S_OK);

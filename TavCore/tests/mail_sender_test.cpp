@@ -17,6 +17,7 @@
 #include "model/IExport.h"
 #include "model/IFamilyTree.h"
 #include "model/IObjectFactory.h"
+#include "platform/testing/RunTool.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 #include "platform/win/error.h"
@@ -140,7 +141,7 @@ TEST_F(MailSenderTest, TreeGoesAsOneZipNamedAfterItsTitleThatOutlivesTheSender) 
     ASSERT_TRUE(fs::exists(mailed));
     const std::string check = "unzip -tq '" + folder_.path("copy.zip") + "' >/dev/null";
     fs::copy_file(mailed, folder_.path("copy.zip"));
-    EXPECT_EQ(std::system(check.c_str()), 0);
+    EXPECT_EQ(tavtest::run_System(check.c_str()), 0);
 }
 
 TEST_F(MailSenderTest, FailedMailKeepsNoFiles) {

@@ -13,6 +13,7 @@
 #include "TavCore/foundation/settings/SettingEscapes.h"
 #include "TavCore/foundation/settings/SettingHooks.h"
 #include "platform/registry/registry.h"
+#include "platform/testing/RunTool.h"
 #include "platform/testing/TempFolder.h"
 
 namespace {
@@ -53,7 +54,7 @@ public:
         std::string command = "localedef -c -i '" + source + "' -f ANSI_X3.4-1968 '" +
                               folder_.path("comma.ASCII") + "' >/dev/null 2>&1";
         // localedef warns about the categories it was not given; setlocale tells whether the locale works.
-        [[maybe_unused]] const int status = std::system(command.c_str());
+        [[maybe_unused]] const int status = tavtest::run_System(command.c_str());
         ::setenv("LOCPATH", folder_.path().c_str(), 1);
         std::setlocale(LC_NUMERIC, "comma.ASCII");
     }

@@ -384,8 +384,10 @@ TEST(XmlToolsPicturesTest, PersonPictureByNumberAtTheRequestedSize) {
     tavtest::TestRegistry registry;
     tavtest::TempFolder folder;
     const fs::path root(folder.path());
-    ASSERT_EQ(std::system(("convert -size 100x50 xc:red '" + (root / "a.png").string() + "'").c_str()), 0);
-    ASSERT_EQ(std::system(("convert -size 40x80 xc:blue '" + (root / "b.png").string() + "'").c_str()), 0);
+    ASSERT_EQ(
+        tavtest::run_System(("convert -size 100x50 xc:red '" + (root / "a.png").string() + "'").c_str()), 0);
+    ASSERT_EQ(
+        tavtest::run_System(("convert -size 40x80 xc:blue '" + (root / "b.png").string() + "'").c_str()), 0);
     searchtest::Tree tree;
     searchtest::read_Records(*tree, "0 @I1@ INDI\n1 NAME Anna /Adams/\n1 OBJE\n2 FILE " +
                                         (root / "a.png").string() + "\n1 OBJE\n2 FILE " +

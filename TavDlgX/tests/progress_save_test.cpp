@@ -16,6 +16,7 @@
 #include "model/IFamilyTree.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/connection.h"
+#include "platform/testing/RunTool.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/testing/testing.h"
@@ -82,7 +83,7 @@ protected:
         grown_ = text::to_Utf8(folder_->get_Path(u"royal92x6.ged"));
         const std::string command =
             "python3 " TAV_TESTDATA "/../tools/grow-gedcom " + source + " 6 > " + grown_;
-        if (std::system(command.c_str()) != 0) grown_.clear();
+        if (tavtest::run_System(command.c_str()) != 0) grown_.clear();
     }
     static void TearDownTestSuite() {
         delete folder_;

@@ -36,6 +36,7 @@
 #include "platform/com/ComObject.h"
 #include "platform/gdi/scopes.h"
 #include "platform/gdi/syscolor.h"
+#include "platform/testing/RunTool.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/MessageBox.h"
@@ -500,11 +501,11 @@ TEST_F(TilePrintOnKennedy, PrintingIntoAPdfFileSendsNothingToThePrinter) {
     char head[5] = {};
     in.read(head, 4);
     EXPECT_STREQ(head, "%PDF");
-    if (std::system("command -v pdfinfo > /dev/null 2>&1") == 0) {
+    if (tavtest::run_System("command -v pdfinfo > /dev/null 2>&1") == 0) {
         // A readable document with the chart's sheets in it, not an empty one.
-        EXPECT_EQ(
-            std::system(("pdfinfo '" + file.string() + "' 2>/dev/null | grep -q '^Pages: *[1-9]'").c_str()),
-            0);
+        EXPECT_EQ(tavtest::run_System(
+                      ("pdfinfo '" + file.string() + "' 2>/dev/null | grep -q '^Pages: *[1-9]'").c_str()),
+                  0);
     }
     std::filesystem::remove(file);
 }

@@ -2,6 +2,8 @@
 // library lies, so texts come translated) and the product's settings in the registry.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <optional>
 #include <string>

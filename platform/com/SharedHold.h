@@ -10,6 +10,8 @@
 // on_Unshared may free the object itself (the hold may own it): Release touches nothing of it afterwards.
 #pragma once
 
+#include "platform/win/types.h"
+
 namespace com {
 
 template <class Base>

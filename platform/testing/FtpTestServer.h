@@ -39,7 +39,7 @@ public:
     };
 
     static bool is_Available() {
-        return std::system("/usr/bin/python3 -c 'import pyftpdlib' >/dev/null 2>&1") == 0;
+        return tavtest::run_System("/usr/bin/python3 -c 'import pyftpdlib' >/dev/null 2>&1") == 0;
     }
 
     CFtpTestServer(const std::string& root, const std::string& log, int port = 0,

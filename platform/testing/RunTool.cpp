@@ -1,10 +1,13 @@
 #include "platform/testing/RunTool.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +15,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/testing/TempFolder.h"
@@ -32,35 +36,97 @@ std::vector<std::string> tool_Environment() {
     return variables;
 }
 
-}  // namespace
+// Where a started program's standard output and error go: a file, or the test's own (empty name).
+struct Outputs {
+    std::string out;
+    std::string err;
+};
 
-ToolResult run_Tool(const std::vector<std::string>& arguments, const std::string& cwd) {
-    ToolResult result;
-    if (arguments.empty()) return result;
-    TempFolder folder("tav-tool");
-    const std::string out = folder.path("out"), err = folder.path("err");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+// Starts the arguments in a process group of their own, waits at most `seconds` and tries once more after an
+// overrun; the exit status, else -1. `environment` false keeps the test's environment as it is.
+int spawn_Bounded(const std::vector<std::string>& arguments, const std::string& cwd, const Outputs& outputs,
+                  bool environment, int seconds, const std::string& name) {
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-    std::vector<std::string> variables = tool_Environment();
+    std::vector<std::string> variables;
+    if (environment)
+        variables = tool_Environment();
+    else
+        for (char** variable = environ; *variable; ++variable)
+            variables.emplace_back(*variable);
     std::vector<char*> envp;
     for (std::string& variable : variables)
         envp.push_back(variable.data());
     envp.push_back(nullptr);
-    pid_t pid = 0;
-    const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (started != 0) return result;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (!outputs.out.empty())
+            posix_spawn_file_actions_addopen(&actions, 1, outputs.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                             0600);
+        if (!outputs.err.empty())
+            posix_spawn_file_actions_addopen(&actions, 2, outputs.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                             0600);
+        if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
+        pid_t pid = 0;
+        const int started = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
+        posix_spawnattr_destroy(&attributes);
+        posix_spawn_file_actions_destroy(&actions);
+        if (started != 0) return -1;
+        bool overran = false;
+        const int status = wait_Bounded(pid, seconds, &overran);
+        if (!overran) return status;
+        report_Overrun(name, seconds, attempt == 0);
+    }
+    return -1;
+}
+
+}  // namespace
+
+int wait_Bounded(pid_t pid, int seconds, bool* overran) {
+    if (overran) *overran = false;
+    if (pid <= 0) return -1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    auto pause = std::chrono::milliseconds(1);
     int status = 0;
-    if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.status = WEXITSTATUS(status);
-    result.out = TempFolder::read_File(out);
-    result.err = TempFolder::read_File(err);
+    for (;;) {
+        const pid_t ended = waitpid(pid, &status, WNOHANG);
+        if (ended == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (ended < 0) return -1;
+        if (std::chrono::steady_clock::now() >= deadline) break;
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::milliseconds(50));
+    }
+    // The program and whatever it started in its group.
+    ::kill(-pid, SIGKILL);
+    ::kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    if (overran) *overran = true;
+    return -1;
+}
+
+void report_Overrun(const std::string& name, int seconds, bool again) {
+    if (again)
+        std::printf("[  NOTE    ] %s did not end within %d s and was killed; trying it once more\n",
+                    name.c_str(), seconds);
+    else
+        ADD_FAILURE() << name << " did not end within " << seconds << " s and was killed, twice";
+}
+
+ToolResult run_Tool(const std::vector<std::string>& arguments, const std::string& cwd, int seconds) {
+    ToolResult result;
+    if (arguments.empty()) return result;
+    TempFolder folder("tav-tool");
+    const Outputs outputs{folder.path("out"), folder.path("err")};
+    result.status = spawn_Bounded(arguments, cwd, outputs, true, seconds, arguments.front());
+    result.out = TempFolder::read_File(outputs.out);
+    result.err = TempFolder::read_File(outputs.err);
     return result;
 }
 
@@ -72,17 +138,17 @@ bool has_Tool(std::string_view name) {
     return false;
 }
 
-std::string run_Shell(const std::string& command, int* status) {
-    std::string output;
-    if (status) *status = -1;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return output;
-    char buffer[4096];
-    while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-        output.append(buffer, n);
-    const int code = ::pclose(pipe);
-    if (status) *status = code != -1 && WIFEXITED(code) ? WEXITSTATUS(code) : -1;
-    return output;
+std::string run_Shell(const std::string& command, int* status, int seconds) {
+    TempFolder folder("tav-shell");
+    const Outputs outputs{folder.path("out"), {}};
+    const int code =
+        spawn_Bounded({"/bin/sh", "-c", command}, {}, outputs, false, seconds, "the command " + command);
+    if (status) *status = code;
+    return TempFolder::read_File(outputs.out);
+}
+
+int run_System(const std::string& command, int seconds) {
+    return spawn_Bounded({"/bin/sh", "-c", command}, {}, {}, false, seconds, "the command " + command);
 }
 
 bool in_CI() {

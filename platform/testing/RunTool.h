@@ -7,9 +7,13 @@
 //     std::string size = tavtest::run_Shell("identify -format '%wx%h' '" + path + "'");
 //     TAV_NEED_JUDGE(CFtpTestServer::is_Available(), "pyftpdlib");  // a judge found another way
 //     if (tavtest::judge_Present("tidy")) check_With_Tidy(path);   // a check of a test that goes on
+//
+// Every program these start runs under a time limit: past it the program and the processes it started are
+// killed, the run is tried once more, and a second overrun fails the test naming the program.
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
 #include <initializer_list>
 #include <string>
@@ -25,16 +29,31 @@ struct ToolResult {
     std::string err;
 };
 
+// How long an outside program a test starts may run, in seconds, unless the caller gives its own limit.
+inline constexpr int kToolTimeLimit = 300;
+
 // Runs arguments[0], looked up along the search path, with the arguments as given (no shell), in the folder
 // cwd when one is given.
-ToolResult run_Tool(const std::vector<std::string>& arguments, const std::string& cwd = {});
+ToolResult run_Tool(const std::vector<std::string>& arguments, const std::string& cwd = {},
+                    int seconds = kToolTimeLimit);
 
 // Whether a program of the name is on the search path.
 bool has_Tool(std::string_view name);
 
 // Runs a command line through the shell, for the tests that need its pipes and redirections: the command's
 // standard output, and its exit status in *status when asked (-1 when it could not run).
-std::string run_Shell(const std::string& command, int* status = nullptr);
+std::string run_Shell(const std::string& command, int* status = nullptr, int seconds = kToolTimeLimit);
+
+// The same as std::system with a time limit: the command's exit status, its output left where it goes; -1
+// when it could not run or was killed.
+int run_System(const std::string& command, int seconds = kToolTimeLimit);
+
+// Waits for a program started in a process group of its own (POSIX_SPAWN_SETPGROUP) at most `seconds`: its
+// exit status, else -1 (killed by a signal, or by this wait past the limit; *overran says which).
+int wait_Bounded(pid_t pid, int seconds, bool* overran = nullptr);
+
+// Reports a program that overran its limit: a note when it will be tried again, a failure naming it when not.
+void report_Overrun(const std::string& name, int seconds, bool again);
 
 // The same for a command that must succeed: a failing command fails the test.
 inline std::string run_Checked(const std::string& command) {

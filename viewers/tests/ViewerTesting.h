@@ -16,7 +16,7 @@ inline std::u16string make_Png(const tavtest::TempFolder& folder, const std::str
     const std::string command = "convert -size " + std::to_string(width) + "x" + std::to_string(height) +
                                 " gradient:red-blue -fill white -draw 'rectangle 2,2 5,5' PNG24:" + path +
                                 " > /dev/null 2>&1";
-    if (std::system(command.c_str()) != 0) return {};
+    if (tavtest::run_System(command.c_str()) != 0) return {};
     return std::u16string(path.begin(), path.end());
 }
 

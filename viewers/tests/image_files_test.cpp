@@ -16,7 +16,7 @@ using namespace viewers;
 
 // Runs convert with the arguments; true when it succeeded.
 bool convert(const std::string& arguments) {
-    return std::system(("convert " + arguments + " > /dev/null 2>&1").c_str()) == 0;
+    return tavtest::run_System(("convert " + arguments + " > /dev/null 2>&1").c_str()) == 0;
 }
 
 std::u16string wide(const std::string& text) {

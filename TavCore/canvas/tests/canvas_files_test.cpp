@@ -149,7 +149,7 @@ TEST_F(FileCanvas, SvgTransformsGroupWhatIsDrawnUnderThem) {
     EXPECT_EQ(count(doc, "<g transform="), 2) << doc;
     EXPECT_NE(doc.find("</g><rect fill=\"#040404\""), std::string::npos) << doc;
     TAV_NEED_TOOLS("xmllint");
-    EXPECT_EQ(std::system(("xmllint --noout " + folder_.path("chart.svg")).c_str()), 0);
+    EXPECT_EQ(tavtest::run_System(("xmllint --noout " + folder_.path("chart.svg")).c_str()), 0);
 }
 
 // Connectors, frames, fills, curved boxes and DrawText lines reach the document.
@@ -181,13 +181,13 @@ TEST_F(FileCanvas, SvgKeepsLinesFramesAndCurvedBoxes) {
     EXPECT_NE(doc.find(">Anna</text>"), std::string::npos);
     EXPECT_NE(doc.find(">Otto</text>"), std::string::npos);
     TAV_NEED_TOOLS("xmllint");
-    EXPECT_EQ(std::system(("xmllint --noout " + folder_.path("chart.svg")).c_str()), 0);
+    EXPECT_EQ(tavtest::run_System(("xmllint --noout " + folder_.path("chart.svg")).c_str()), 0);
 }
 
 TEST_F(FileCanvas, SvgPicturesGoBesideTheDocument) {
     TAV_NEED_TOOLS("convert");
     const std::string jpeg = folder_.path("photo.jpg");
-    ASSERT_EQ(std::system(("convert -size 40x30 gradient:red-blue " + jpeg).c_str()), 0);
+    ASSERT_EQ(tavtest::run_System(("convert -size 40x30 gradient:red-blue " + jpeg).c_str()), 0);
     CImage image;
     ASSERT_TRUE(image.load(text::from_Utf8(jpeg).c_str()));
     const std::string doc = svg([&](CSvgCanvas& c) {
@@ -202,7 +202,9 @@ TEST_F(FileCanvas, SvgPicturesGoBesideTheDocument) {
     EXPECT_EQ(count(doc, "<image "), 3);
     EXPECT_NE(doc.find("xlink:href=\"images/img002.jpg\""), std::string::npos) << doc;
     if (tavtest::judge_Present("identify")) {
-        EXPECT_EQ(std::system(("identify " + folder_.path("images/img001.jpg") + " >/dev/null").c_str()), 0);
+        EXPECT_EQ(
+            tavtest::run_System(("identify " + folder_.path("images/img001.jpg") + " >/dev/null").c_str()),
+            0);
     }
 }
 

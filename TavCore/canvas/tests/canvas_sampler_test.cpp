@@ -244,8 +244,8 @@ class Sampler : public testing::Test {
 protected:
     void SetUp() override {
         if (tavtest::judge_Present("convert") &&
-            std::system(("convert -size 64x48 gradient:orange-navy " + folder_.path("tile.jpg")).c_str()) ==
-                0)
+            tavtest::run_System(
+                ("convert -size 64x48 gradient:orange-navy " + folder_.path("tile.jpg")).c_str()) == 0)
             jpeg_ = folder_.wide("tile.jpg");
         cases_ = samples(jpeg_);
         Bitmap reference;
@@ -374,7 +374,7 @@ TEST_F(Sampler, SvgIsValidAndRendersLikeTheBitmap) {
         draw_All(canvas, cases_);
     }
     TAV_NEED_TOOLS("xmllint");
-    EXPECT_EQ(std::system(("xmllint --noout " + svg).c_str()), 0);
+    EXPECT_EQ(tavtest::run_System(("xmllint --noout " + svg).c_str()), 0);
     TAV_NEED_TOOLS("rsvg-convert", "compare");
     const std::string rendered = folder_.path("rsvg.png");
     run("rsvg-convert -b white -w " + std::to_string(kWidth) + " -h " + std::to_string(kHeight) + " -o " +

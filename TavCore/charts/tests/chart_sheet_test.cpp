@@ -682,7 +682,7 @@ TEST_F(BoxSheet, SvgHoldsEveryNameAndTheSymbols) {
         canvas->finish_Document();
     }
     TAV_NEED_TOOLS("xmllint");
-    ASSERT_EQ(std::system(("xmllint --noout " + svg).c_str()), 0);
+    ASSERT_EQ(tavtest::run_System(("xmllint --noout " + svg).c_str()), 0);
     const std::string texts = run("xmllint --xpath \"//*[local-name()='text']/text()\" " + svg);
     std::set<std::string> lines;
     for (std::size_t at = 0; at < texts.size();) {

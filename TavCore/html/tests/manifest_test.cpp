@@ -253,7 +253,7 @@ TEST(ManifestArchive, HoldsOneTextFileThatUnzipAccepts) {
     const std::u16string archive = folder.wide("zzz.zip");
     ASSERT_TRUE(manifest.write_Archive(archive));
     const std::string path = text::to_Utf8(archive);
-    EXPECT_EQ(std::system(("unzip -tq " + path + " >/dev/null").c_str()), 0);
+    EXPECT_EQ(tavtest::run_System(("unzip -tq " + path + " >/dev/null").c_str()), 0);
     EXPECT_EQ(tavtest::run_Shell("zipinfo -1 " + path), "zzz.txt\n");
     CManifest back;
     ASSERT_TRUE(back.read_Archive(archive));
@@ -324,7 +324,7 @@ protected:
             "import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)\n" + entries +
             "z.close()\n";
         work.file("make.py", script);
-        EXPECT_EQ(std::system(
+        EXPECT_EQ(tavtest::run_System(
                       ("/usr/bin/python3 " + work.path("make.py") + " " + path + " " + work.path("real.txt"))
                           .c_str()),
                   0);

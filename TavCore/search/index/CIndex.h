@@ -8,11 +8,11 @@
 #include <string>
 
 #include "TavCore/foundation/base/CPtrVector.h"
+#include "model/IPersonManager.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/unknown.h"
 
 class CProgress;
-struct IPersonManager;
 
 namespace core {
 

@@ -430,7 +430,7 @@ TEST(GraphChartDot, KennedyIsPlacedAndRoutedInsideTheBounds) {
         if (!tavtest::judge_Present("inkscape")) continue;
         const std::string png = emf + ".png";
         EXPECT_EQ(
-            std::system(
+            tavtest::run_System(
                 ("inkscape --export-type=png --export-filename=" + png + " " + emf + " 2>/dev/null").c_str()),
             0);
         EXPECT_GT(std::filesystem::exists(png) ? std::filesystem::file_size(png) : 0, 1000u);

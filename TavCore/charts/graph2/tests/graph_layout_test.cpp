@@ -528,7 +528,7 @@ TEST(GraphDot, NodesInInchesEdgesByAddress) {
     // Graphviz reads it back with as many nodes and edges.
     TAV_NEED_TOOLS("dot");
     const std::string plain = folder.path("chart.plain");
-    ASSERT_EQ(std::system(("dot -Tplain -o " + plain + " " + path).c_str()), 0);
+    ASSERT_EQ(tavtest::run_System(("dot -Tplain -o " + plain + " " + path).c_str()), 0);
     std::ifstream layout(plain);
     std::string line;
     int laidNodes = 0, laidEdges = 0;
