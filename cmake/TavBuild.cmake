@@ -94,6 +94,12 @@ add_compile_options(
   $<$<COMPILE_LANGUAGE:C,CXX>:-Werror>
   $<$<COMPILE_LANGUAGE:C,CXX>:-Wno-unused-parameter>
   $<$<COMPILE_LANGUAGE:C,CXX>:-Wno-missing-field-initializers>)
+# A function that overrides says so: a changed base signature then fails the build instead of adding a function.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wsuggest-override>)
+elseif(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Winconsistent-missing-override>)
+endif()
 
 # g++ 12 reports overflows inside std::basic_string copies that cannot happen once -O2/-O3 inlines them (its
 # bounds and stringop checks misjudge the length ranges); the sanitizer build checks real overruns at run time.

@@ -146,7 +146,7 @@ public:
 
     HRESULT hit_Test(POINT point, REFIID iid, void** out);
     HRESULT select_At(int x, int y);
-    HRESULT configure_Object(IUnknown* object);
+    HRESULT configure_Object(IUnknown* object) override;
     HRESULT center_On(IUnknown* object);
     HRESULT select_Node(IUnknown* object);
     HRESULT hit_TestChart(int x, int y, int flags, REFIID iid, void** out);

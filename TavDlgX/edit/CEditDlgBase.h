@@ -215,7 +215,7 @@ public:
     // The window side.
     virtual const char16_t* get_ClassKeyText() const = 0;
     virtual HRESULT get_DlgItem(HWND* out, int id) = 0;
-    virtual HRESULT get_Window(HWND* out) = 0;
+    HRESULT get_Window(HWND* out) override = 0;
     // The control id of a window as its parent knows it.
     virtual HRESULT get_WindowId(HWND window, int* out) = 0;
     // The object of a hosted control (the control query "Panelnub:ControlQI"); E_FAIL without one.
@@ -248,7 +248,7 @@ public:
     // The module whose resources the dialog's icon and texts come from.
     virtual HINSTANCE get_ResourceModule() { return nullptr; }
     // The dialog's context object (the application context); none in the base.
-    virtual HRESULT get_Context(IUnknown** out) {
+    HRESULT get_Context(IUnknown** out) override {
         if (out) *out = nullptr;
         return E_NOTIMPL;
     }
@@ -285,8 +285,8 @@ public:
     HRESULT apply_Self() { return apply_Object(static_cast<IEditDialog*>(this)); }
     HRESULT validate_All();
     // The report of a validation run, and showing it to the user.
-    virtual HRESULT create_Report(IUnknown** out);
-    virtual HRESULT show_Report(IUnknown* report);
+    HRESULT create_Report(IUnknown** out) override;
+    HRESULT show_Report(IUnknown* report) override;
     // Asks whether an object with warnings is applied all the same; true for Yes.
     virtual bool confirm_Warnings(IUnknown* object);
 

@@ -13,6 +13,7 @@
 #include "TavCore/foundation/module/LinkedModule.h"
 #include "TavCore/record/attachments/AttachmentLists.h"
 #include "TavCore/record/attachments/CAttachmentCollector.h"
+#include "TavDlgX/app/DlgXModule.h"
 #include "TavDlgX/edit/EditDlgLog.h"
 #include "TavDlgX/edit/PersonData.h"
 #include "TavDlgX/services/ReferenceList.h"
@@ -42,6 +43,12 @@
 namespace {
 GUID g_configured{};
 }  // namespace
+
+// The module's context, which the edit base's readers of dropped data ask their linking module for (the
+// dialog library and the main program each answer with theirs): this program has none.
+CAppContext* get_AppContext() {
+    return nullptr;
+}
 
 namespace linked {
 HRESULT configure_Object(REFIID kind, IUnknown*, IUnknown*, LONG_PTR, HWND) {
