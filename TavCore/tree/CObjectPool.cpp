@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/invariant.h"
 #include "platform/win/largeblock.h"
 
 namespace core {
@@ -85,6 +86,8 @@ void* CObjectPool::allocate() noexcept {
     std::lock_guard lock(mutex_);
     Block* block = open_ ? open_ : new_Block();
     if (!block) return nullptr;
+    // An open block has a free slot.
+    TAV_ASSERT(block->used < slotsPerBlock_);
     void* slot = nullptr;
     if (block->freed) {
         slot = block->freed;
@@ -109,6 +112,12 @@ bool CObjectPool::release_Locked(void* slot) noexcept {
     if (!slot) return false;
     Block* block = block_Of(slot);
     if (!block) return false;
+    // A slot this block handed out, and one in use: a pointer into a slot's middle, or a slot freed twice,
+    // would corrupt the free list and hand one slot to two objects.
+    const auto offset = static_cast<std::size_t>(static_cast<char*>(slot) - reinterpret_cast<char*>(block));
+    TAV_ASSERT(offset >= kHeadBytes && (offset - kHeadBytes) % slotSize_ == 0 &&
+               (offset - kHeadBytes) / slotSize_ < block->carved);
+    TAV_ASSERT(block->used > 0);
     const bool wasFull = !block->freed && block->carved == slotsPerBlock_;
     *static_cast<void**>(slot) = block->freed;
     block->freed = slot;

@@ -1,5 +1,6 @@
 #include "TavCore/editing/undo/CUndoManager.h"
 
+#include <cstddef>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -129,6 +130,7 @@ HRESULT CUndoManager::add_Unit(IUndoAction* unit) {
     undo_.push_Front(unit);
     redo_.clear();
     --busy_;
+    TAV_ASSERT(busy_ == 0);
     return S_OK;
 }
 
@@ -245,12 +247,15 @@ bool CUndoManager::holds(const CUndoStack& stack, IUnknown* unit) {
 HRESULT CUndoManager::move_Units(CUndoStack* target, CUndoStack* source, UndoStep step, IUndoAction* unit) {
     // A unit that is not on the source stack moves nothing.
     if (source->empty() || !unit || !holds(*source, unit)) return E_INVALIDARG;
+    // A move keeps every unit on exactly one of the two stacks.
+    [[maybe_unused]] const std::size_t units = source->size() + target->size();
     while (!source->empty()) {
         com::ComPtr<IUndoAction> entry = source->pop_Front();
         HRESULT hr = step == UndoStep::Undo ? entry->undo() : entry->redo();
         // A failing unit is dropped: it is then on neither stack.
         if (FAILED(hr)) return hr;
         target->push_Front(entry.Get());
+        TAV_ASSERT(source->size() + target->size() == units);
         if (com::is_SameObject(entry.Get(), unit)) return S_OK;
     }
     return E_INVALIDARG;

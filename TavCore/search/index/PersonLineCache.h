@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/invariant.h"
+
 namespace core {
 
 class CPerson;
@@ -37,6 +39,8 @@ public:
             slot = Slot{person, start, lines_.size() - start};
             ++used_;
         }
+        // A line lies inside the buffer: the buffer only grows.
+        TAV_ASSERT(slot.offset + slot.length <= lines_.size());
         return View(lines_.data() + slot.offset, slot.length);
     }
 
@@ -58,6 +62,8 @@ private:
 
     // The person's slot, or the empty slot where it belongs.
     std::size_t slot_Of(const CPerson* person) const {
+        // The probe ends only where the table, a power of two, keeps a free slot.
+        TAV_ASSERT(std::has_single_bit(slots_.size()) && used_ < slots_.size());
         for (std::size_t i = home_Of(person);; i = (i + 1) & (slots_.size() - 1))
             if (slots_[i].person == person || !slots_[i].person) return i;
     }
