@@ -3,6 +3,7 @@
 // tree's contents only when it succeeds; a write goes to a temporary file that replaces the target only when
 // it is complete, and only then do the backups rotate.
 #include <algorithm>
+#include <exception>
 #include <fstream>
 
 #include "TavCore/foundation/base/CoreGuard.h"
@@ -147,7 +148,11 @@ HRESULT CFamilyTree::begin_ReadAhead(const char16_t* path) {
                                  ended = std::move(ended)]() mutable {
         try {
             ahead_.result = read_File(ahead_.path.c_str(), nullptr);
+        } catch (const std::exception& error) {
+            TAV_LOG_ERROR(get_Logger(), "CFamilyTree::begin_ReadAhead failed, reason: " << error.what());
+            ahead_.result = E_UNEXPECTED;
         } catch (...) {
+            TAV_LOG_ERROR(get_Logger(), "CFamilyTree::begin_ReadAhead failed, reason: an unknown exception");
             ahead_.result = E_UNEXPECTED;
         }
         ended.set_value();

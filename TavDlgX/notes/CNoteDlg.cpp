@@ -125,7 +125,8 @@ HRESULT CNoteDlg::reset() {
 HRESULT CNoteDlg::apply_All(IUnknown* report) {
     const HRESULT hr = CEditDlg::apply_All(report);
     if (SUCCEEDED(hr) && note_ && is_Initialised()) {
-        note_->put_Text(edit_Text().c_str());
+        // A note that refuses the text keeps the pane modified, and the caller hears why.
+        if (const HRESULT written = note_->put_Text(edit_Text().c_str()); FAILED(written)) return written;
         update_State();
     }
     return hr;

@@ -84,6 +84,8 @@ public:
         return S_OK;
     }
     std::u16string text, path;
+    // What put_Text answers; a failure keeps the text.
+    HRESULT refusal = S_OK;
     HRESULT is_Empty() override { return text.empty() && path.empty() ? S_OK : E_FAIL; }
     HRESULT is_TextOnly() override { return path.empty() ? S_FALSE : S_OK; }
     HRESULT get_Text(const char16_t** out) override {
@@ -91,6 +93,7 @@ public:
         return S_OK;
     }
     HRESULT put_Text(const char16_t* value) override {
+        if (FAILED(refusal)) return refusal;
         text = value ? value : u"";
         return S_OK;
     }
@@ -189,6 +192,12 @@ TEST_F(NotePaneTest, TextReachesTheNoteOnlyWhenApplied) {
     EXPECT_EQ(pane_.apply_All(nullptr), S_OK);
     EXPECT_EQ(note->text, u"neu");
     EXPECT_EQ(pane_.is_Modified(), E_FAIL);
+    // A note that refuses the text: the apply fails with its reason and the pane stays modified.
+    edit()->SetValue("abgelehnt");
+    note->refusal = E_ACCESSDENIED;
+    EXPECT_EQ(pane_.apply_All(nullptr), E_ACCESSDENIED);
+    EXPECT_EQ(note->text, u"neu");
+    EXPECT_EQ(pane_.is_Modified(), S_OK);
 }
 
 TEST_F(NotePaneTest, EmptinessFollowsTheEditField) {
