@@ -15,10 +15,10 @@ namespace media {
 
 namespace {
 
-constexpr char16_t kProgram[] = u"ffprobe";
+constexpr char16_t kProbeProgram[] = u"ffprobe";
 // A probe reads the file's head; one that takes longer is stuck on a broken file.
-constexpr DWORD kTimeLimit = 30000;
-constexpr std::size_t kMostOutput = 64 * 1024;
+constexpr DWORD kProbeTimeLimit = 30000;
+constexpr std::size_t kMostProbeOutput = 64 * 1024;
 
 // The seconds of the first "key=value" line that holds a number, or a negative number when there is none.
 double seconds_Of(std::string_view output, std::string_view key) {
@@ -50,7 +50,7 @@ std::int64_t parse_Duration(std::string_view output) {
 
 HRESULT probe_Times(std::u16string_view path, StreamTimes& times) {
     times = StreamTimes{};
-    const std::u16string program = win::find_Program(kProgram);
+    const std::u16string program = win::find_Program(kProbeProgram);
     if (program.empty()) return REGDB_E_CLASSNOTREG;
     const std::u16string file = win::from_NativePath(win::to_NativePath(path));
     const DWORD attributes = GetFileAttributesW(file.c_str());
@@ -62,7 +62,7 @@ HRESULT probe_Times(std::u16string_view path, StreamTimes& times) {
     win::ProcessStart start;
     start.program = program;
     // The video stream's lines come first, then the container's: "duration=N/A" where one does not know.
-    start.arguments = {kProgram,
+    start.arguments = {kProbeProgram,
                        u"-v",
                        u"error",
                        u"-select_streams",
@@ -79,7 +79,7 @@ HRESULT probe_Times(std::u16string_view path, StreamTimes& times) {
     const win::COwnedHandle child(process.hProcess), thread(process.hThread);
     writeEnd.reset();
     // The few lines fit the pipe: the child ends without being read.
-    if (WaitForSingleObject(child.get(), kTimeLimit) != WAIT_OBJECT_0) {
+    if (WaitForSingleObject(child.get(), kProbeTimeLimit) != WAIT_OBJECT_0) {
         TerminateProcess(child.get(), 1);
         WaitForSingleObject(child.get(), INFINITE);
         return VFW_E_CANNOT_RENDER;
@@ -87,7 +87,7 @@ HRESULT probe_Times(std::u16string_view path, StreamTimes& times) {
     std::string output;
     char piece[4096];
     DWORD got = 0;
-    while (output.size() < kMostOutput && ReadFile(readEnd.get(), piece, sizeof piece, &got, nullptr) &&
+    while (output.size() < kMostProbeOutput && ReadFile(readEnd.get(), piece, sizeof piece, &got, nullptr) &&
            got > 0)
         output.append(piece, got);
     if (output.find("codec_type=video") == std::string::npos) return VFW_E_CANNOT_RENDER;
