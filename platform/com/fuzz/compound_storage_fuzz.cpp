@@ -7,6 +7,12 @@
 #include "platform/com/CompoundStorage.h"
 #include "platform/com/memory.h"
 
+// libgsf keeps a directory entry of some damaged files that it refuses while it opens them; the leak's stack
+// ends in glib's allocator (neither library keeps frame pointers), which only libgsf calls here.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libgsf-1.so\nleak:libglib-2.0.so\n";
+}
+
 namespace {
 
 void read_Storage(IStorage* storage, int depth) {
