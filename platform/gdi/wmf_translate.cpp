@@ -468,7 +468,7 @@ private:
         if (text.offDx && text.offDx <= size && (size - text.offDx) / step >= count) {
             const std::size_t textWords = bytes.size() / 2;
             std::vector<WORD> extra(textWords + count);
-            std::memcpy(extra.data(), bytes.data(), bytes.size());
+            if (!bytes.empty()) std::memcpy(extra.data(), bytes.data(), bytes.size());
             for (DWORD i = 0; i < count; ++i)
                 extra[textWords + i] = word(length_X(read<LONG>(r + text.offDx + i * step)));
             add(wmf::META_EXTTEXTOUT, p, reinterpret_cast<const BYTE*>(extra.data()), extra.size() * 2);

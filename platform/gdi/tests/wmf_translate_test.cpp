@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -247,6 +248,36 @@ TEST_F(WmfTranslation, LibreOfficeAndInkscapeDrawWhatTheEnhancedMetafileDraws) {
         }
         EXPECT_LT(differing_Share(expected_, drawn, 96, 2), 0.02);
         EXPECT_LT(differing_Share(drawn, expected_, 96, 2), 0.02);
+    }
+}
+
+// Metafiles of other programs (every mapping mode, fonts, bitmaps, damaged records) translate and play back.
+TEST(WmfTranslationOfRealFiles, EveryTestMetafileBecomesAWindowsMetafileThatPlays) {
+    int translated = 0;
+    for (const char* folder : {"emf", "emf-plus", "emf-fuzz"}) {
+        const std::filesystem::path dir = std::filesystem::path(TAV_TESTDATA) / folder;
+        if (!std::filesystem::is_directory(dir)) continue;
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+            if (entry.path().extension() != ".emf") continue;
+            SCOPED_TRACE(entry.path().string());
+            const std::string bytes = tavtest::TempFolder::read_File(entry.path().string());
+            HENHMETAFILE emf = SetEnhMetaFileBits(static_cast<UINT>(bytes.size()),
+                                                  reinterpret_cast<const BYTE*>(bytes.data()));
+            if (!emf) continue;
+            const UINT length = GetWinMetaFileBits(emf, 0, nullptr, MM_ANISOTROPIC, nullptr);
+            std::vector<BYTE> wmf(length);
+            if (length && GetWinMetaFileBits(emf, length, wmf.data(), MM_ANISOTROPIC, nullptr) == length) {
+                HENHMETAFILE back = SetWinMetaFileBits(length, wmf.data(), nullptr, nullptr);
+                EXPECT_NE(back, nullptr);
+                if (back) render_Picture(back);
+                DeleteEnhMetaFile(back);
+                ++translated;
+            }
+            DeleteEnhMetaFile(emf);
+        }
+    }
+    if (std::filesystem::is_directory(std::filesystem::path(TAV_TESTDATA) / "emf")) {
+        EXPECT_GT(translated, 90);
     }
 }
 
