@@ -109,8 +109,9 @@ HMETAFILE CloseMetaFile(HDC hdc) {
     std::vector<BYTE> bits = to_WinMetafile(emf);
     DeleteEnhMetaFile(emf);
     if (bits.empty()) return nullptr;
+    // A file keeps the memory type (1) that GetWinMetaFileBits gives: LibreOffice draws nothing of a file
+    // marked as a disk metafile (2).
     if (fileName) {
-        bits[0] = 2;  // a disk metafile
         if (!write_Metafile(*fileName, bits)) {
             SetLastError(ERROR_WRITE_FAULT);
             return nullptr;

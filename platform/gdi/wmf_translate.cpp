@@ -12,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/gdi/emf.h"
 #include "platform/gdi/internal.h"
@@ -35,10 +36,18 @@ constexpr char16_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x
                                       0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                       0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
+// Signs the code page lacks, as the letters nearest to them (the chart's event signs among them).
+constexpr std::pair<char16_t, char> kNearestLetters[] = {
+    {0x2605, '*'}, {0x2606, '*'}, {0x2217, '*'}, {0x2731, '*'}, {0x2248, '~'}, {0x25CB, 'o'},
+    {0x26AC, 'o'}, {0x26AD, 'o'}, {0x26AE, '%'}, {0x26B0, '+'}, {0x271D, '+'}, {0x2212, '-'},
+};
+
 BYTE to_Cp1252(char16_t c) {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<BYTE>(c);
     for (int i = 0; i < 32; ++i)
         if (kCp1252High[i] == c && c != 0) return static_cast<BYTE>(0x80 + i);
+    for (const auto& [sign, letter] : kNearestLetters)
+        if (sign == c) return static_cast<BYTE>(letter);
     return '?';
 }
 

@@ -251,6 +251,31 @@ TEST_F(WmfTranslation, LibreOfficeAndInkscapeDrawWhatTheEnhancedMetafileDraws) {
     }
 }
 
+// Text goes to Windows-1252; the chart's signs that it lacks become their nearest letters.
+TEST(WmfTranslationOfText, TextIsWrittenInWindows1252) {
+    HDC dc = CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
+    TextOutW(dc, 5, 5, u"\u2605 J\u00F6rg \u20AC\u2020\u4E2D", 10);
+    HENHMETAFILE emf = CloseEnhMetaFile(dc);
+    const std::vector<BYTE> wmf = wmf_Of(emf);
+    DeleteEnhMetaFile(emf);
+    std::string text;
+    for (std::size_t at = sizeof(METAHEADER); at + 6 <= wmf.size();) {
+        DWORD words = 0;
+        WORD function = 0, count = 0, options = 0;
+        std::memcpy(&words, wmf.data() + at, 4);
+        std::memcpy(&function, wmf.data() + at + 4, 2);
+        if (function == wmf::META_EXTTEXTOUT) {
+            std::memcpy(&count, wmf.data() + at + 10, 2);
+            std::memcpy(&options, wmf.data() + at + 12, 2);
+            const std::size_t from = at + 14 + ((options & (ETO_OPAQUE | ETO_CLIPPED)) ? 8 : 0);
+            text.assign(reinterpret_cast<const char*>(wmf.data() + from), count);
+        }
+        if (words < 3 || function == wmf::META_EOF) break;
+        at += std::size_t(words) * 2;
+    }
+    EXPECT_EQ(text, "* J\xF6rg \x80\x86?");
+}
+
 // Metafiles of other programs (every mapping mode, fonts, bitmaps, damaged records) translate and play back.
 TEST(WmfTranslationOfRealFiles, EveryTestMetafileBecomesAWindowsMetafileThatPlays) {
     int translated = 0;
