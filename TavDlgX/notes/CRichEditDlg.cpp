@@ -3,8 +3,14 @@
 #include <wx/fdrepdlg.h>
 #include <wx/utils.h>
 
+#include "Pixelon/filters/IImageFilter.h"
+#include "TavCommon/settings/IFileFilters.h"
 #include "TavDlgX/controls/CHoverButton.h"
 #include "TavDlgX/notes/CRichTextCtrl.h"
+#include "TavDlgX/notes/DocumentRtfJob.h"
+#include "TavDlgX/notes/RtfReader.h"
+#include "appcontext/IAppContext.h"
+#include "platform/com/ComPtr.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WxText.h"
@@ -15,6 +21,8 @@
 namespace {
 
 constexpr int kRichEditIcon = 8952, kRichEditIconAway = 8953;
+// The pieces the document's rich text comes through the pipe in.
+constexpr ULONG kRtfPiece = 4096;
 
 COLORREF colour_Of(DWORD argb) {
     return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
@@ -57,6 +65,45 @@ HRESULT CRichEditDlg::copy() {
 
 HRESULT CRichEditDlg::paste() {
     if (CRichTextCtrl* control = text()) control->Paste();
+    return S_OK;
+}
+
+// ---- documents
+
+HRESULT CRichEditDlg::open_Document(const char16_t* path, HWND owner) {
+    ComPtr<IUnknown> context;
+    get_Context(&context);
+    ComPtr<IAppContext> app;
+    if (!context || FAILED(context.As(&app)) || !app) return E_FAIL;
+    ComPtr<IImageFilterManager> filters;
+    HRESULT hr = app->get_ImportFilters(&filters, 1);
+    if (FAILED(hr)) return hr;
+    if (!filters) return E_FAIL;
+    ComPtr<IImageFilter> filter;
+    const char16_t* chosen = nullptr;
+    hr = filters->select_File(&filter, &chosen, path, owner ? owner : hwnd());
+    if (FAILED(hr) || !filter || !chosen) return FAILED(hr) ? hr : E_FAIL;
+    ComPtr<IDocumentImport> import;
+    if (FAILED(filter.As(&import)) || !import) return E_NOINTERFACE;
+    return load_Document(import.Get(), std::u16string(chosen).c_str());
+}
+
+HRESULT CRichEditDlg::load_Document(IDocumentImport* filter, const char16_t* path) {
+    CRichTextCtrl* control = text();
+    if (!control) return E_FAIL;
+    ComPtr<tavdlgx::IPipeJob> job;
+    HRESULT hr = tavdlgx::create_DocumentRtfJob(&job, filter, path);
+    if (FAILED(hr)) return hr;
+    ComPtr<tavdlgx::IPipeReader> pipe;
+    hr = tavdlgx::create_PipeReader(&pipe, job.Get(), kRtfPiece);
+    if (FAILED(hr)) return hr;
+    std::string rtf;
+    char piece[kRtfPiece];
+    ULONG got = 0;
+    while (SUCCEEDED(pipe->Read(piece, sizeof piece, &got)) && got > 0)
+        rtf.append(piece, got);
+    if (!read_Rtf(*control, rtf)) return E_FAIL;
+    control->Refresh();
     return S_OK;
 }
 

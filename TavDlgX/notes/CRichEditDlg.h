@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+#include "Pixelon/formats/documents/DocumentFaces.h"
 #include "TavDlgX/edit/CEditDlg.h"
 #include "model/IDocumentFile.h"
 #include "platform/com/MemberFace.h"
@@ -56,6 +57,12 @@ public:
     CRichTextCtrl* text() const;
     bool can_PasteText();
 
+    // Lets the user choose a document through the document import filters and shows it.
+    HRESULT open_Document(const char16_t* path, HWND owner);
+    // The filter converts the document into RTF on a second thread; the control reads it as it comes. E_FAIL
+    // when nothing readable came.
+    HRESULT load_Document(IDocumentImport* filter, const char16_t* path);
+
 protected:
     void prepare(ui::DialogBuilder& builder) override;
     bool OnInitDialog() override;
@@ -67,11 +74,16 @@ protected:
 private:
     class CDocumentFace final : public com::MemberFace<IDocumentFile> {
     public:
-        explicit CDocumentFace(CRichEditDlg* owner) : MemberFace(static_cast<IEditDialog*>(owner)) {}
-        // Documents reach the pane as rich text through a converter the platform does not have.
-        HRESULT FileOpen(const char16_t*, HWND) override { return E_NOTIMPL; }
+        explicit CDocumentFace(CRichEditDlg* owner)
+            : MemberFace(static_cast<IEditDialog*>(owner)), dialog_(owner) {}
+        HRESULT FileOpen(const char16_t* path, HWND owner) override {
+            return dialog_->open_Document(path, owner);
+        }
         HRESULT FileSave(HWND) override { return S_OK; }
         HRESULT FileSaveAs(const char16_t*, HWND) override { return S_OK; }
+
+    private:
+        CRichEditDlg* dialog_;
     };
 
     void add_Commands();
