@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "Pixelon/formats/documents/DocumentFaces.h"
 #include "TavDlgX/edit/CEditDlg.h"
@@ -56,6 +57,14 @@ public:
 
     CRichTextCtrl* text() const;
     bool can_PasteText();
+
+    // The formats of the clipboard that the pane pastes, in the order paste special offers them.
+    enum class PasteFormat { rtf, text, bitmap };
+    std::vector<PasteFormat> paste_Formats();
+    // Pastes the clipboard's data of that format; false when the clipboard does not hold it.
+    bool paste_As(PasteFormat format);
+    // Asks which of the clipboard's formats to paste, and pastes it.
+    void paste_Special();
 
     // Lets the user choose a document through the document import filters and shows it.
     HRESULT open_Document(const char16_t* path, HWND owner);

@@ -49,14 +49,18 @@ bool is_HiddenDestination(std::string_view word) {
 
 class RtfReader {
 public:
-    explicit RtfReader(CRichTextCtrl& control) : control_(control) {}
+    RtfReader(CRichTextCtrl& control, bool replace) : control_(control), replace_(replace) {}
 
     bool read(std::string_view rtf) {
         if (rtf.substr(0, 5) != "{\\rtf") return false;
-        control_.Clear();
-        control_.BeginSuppressUndo();
+        if (replace_) {
+            control_.Clear();
+            control_.BeginSuppressUndo();
+        } else if (control_.HasSelection()) {
+            control_.DeleteSelection();
+        }
         states_.push_back(CharacterState{});
-        paragraphStart_ = control_.GetLastPosition();
+        paragraphStart_ = control_.GetInsertionPoint();
         for (at_ = 0; at_ < rtf.size();) {
             const char c = rtf[at_];
             if (c == '{') {
@@ -78,8 +82,10 @@ public:
         }
         flush();
         if (!newlinePending_) end_Paragraph(false);
-        control_.EndSuppressUndo();
-        control_.SetInsertionPoint(0);
+        if (replace_) {
+            control_.EndSuppressUndo();
+            control_.SetInsertionPoint(0);
+        }
         return true;
     }
 
@@ -149,7 +155,7 @@ private:
     void end_Paragraph(bool another) {
         flush();
         start_Paragraph();
-        const long end = control_.GetLastPosition();
+        const long end = control_.GetInsertionPoint();
         wxRichTextAttr style;
         style.SetAlignment(alignment_);
         control_.SetStyleEx(wxRichTextRange(paragraphStart_, std::max(paragraphStart_, end)), style,
@@ -160,7 +166,7 @@ private:
         if (!newlinePending_) return;
         newlinePending_ = false;
         control_.Newline();
-        paragraphStart_ = control_.GetLastPosition();
+        paragraphStart_ = control_.GetInsertionPoint();
     }
 
     void control_Word(std::string_view rtf) {
@@ -298,6 +304,7 @@ private:
     }
 
     CRichTextCtrl& control_;
+    const bool replace_;
     std::vector<CharacterState> states_;
     std::size_t at_ = 0;
     UINT codePage_ = kDefaultCodePage;
@@ -317,5 +324,9 @@ private:
 }  // namespace
 
 bool read_Rtf(CRichTextCtrl& control, std::string_view rtf) {
-    return RtfReader(control).read(rtf);
+    return RtfReader(control, true).read(rtf);
+}
+
+bool insert_Rtf(CRichTextCtrl& control, std::string_view rtf) {
+    return RtfReader(control, false).read(rtf);
 }

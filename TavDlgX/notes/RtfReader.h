@@ -9,3 +9,5 @@ class CRichTextCtrl;
 
 // Replaces the control's content with the document; false when the bytes are no RTF document.
 bool read_Rtf(CRichTextCtrl& control, std::string_view rtf);
+// Puts the document in place of the selection (or at the caret), as a paste does.
+bool insert_Rtf(CRichTextCtrl& control, std::string_view rtf);

@@ -3,6 +3,11 @@
 // Replace All never searches inside a text it has just put in.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/fdrepdlg.h>
 #include <wx/frame.h>
 
@@ -217,6 +222,38 @@ TEST_F(RichTextPaneTest, ADocumentOpensWithItsFormats) {
     const std::u16string deep = folder.write("deep.rtf", "{\\rtf1" + std::string(5000, '{') + "tief");
     ASSERT_EQ(pane_.load_Document(import.Get(), deep.c_str()), S_OK);
     EXPECT_EQ(ui::from_Wx(text().GetValue()), u"tief");
+}
+
+// Paste special offers what the clipboard holds and pastes the chosen format at the caret.
+TEST_F(RichTextPaneTest, PasteSpecialPastesTheClipboardsFormats) {
+    ASSERT_TRUE(created_);
+    {
+        wxClipboardLocker open(wxTheClipboard);
+        ASSERT_FALSE(!open);
+        auto* both = new wxDataObjectComposite;
+        auto* rtf = new wxCustomDataObject(wxDataFormat("text/rtf"));
+        const std::string bytes = "{\\rtf1\\ansi {\\b fett}}";
+        rtf->SetData(bytes.size(), bytes.data());
+        both->Add(rtf, true);
+        both->Add(new wxTextDataObject("schlicht"));
+        ASSERT_TRUE(wxTheClipboard->SetData(both));
+    }
+    ui::testing::pump();
+    using Format = CRichEditDlg::PasteFormat;
+    EXPECT_EQ(pane_.paste_Formats(), (std::vector<Format>{Format::rtf, Format::text}));
+    text().SetValue("<>");
+    text().SetInsertionPoint(1);
+    ASSERT_TRUE(pane_.paste_As(Format::rtf));
+    EXPECT_EQ(ui::from_Wx(text().GetValue()), u"<fett>");
+    wxRichTextAttr style;
+    text().GetStyle(2, style);
+    EXPECT_EQ(style.GetFontWeight(), wxFONTWEIGHT_BOLD);
+    text().SetSelection(1, 5);
+    ASSERT_TRUE(pane_.paste_As(Format::text));
+    EXPECT_EQ(ui::from_Wx(text().GetValue()), u"<schlicht>");
+    EXPECT_FALSE(pane_.paste_As(Format::bitmap));
+    wxClipboardLocker open(wxTheClipboard);
+    wxTheClipboard->Clear();
 }
 
 // A document that LibreOffice wrote as RTF reads with its text.
