@@ -86,6 +86,9 @@ public:
             control_.EndSuppressUndo();
             control_.SetInsertionPoint(0);
         }
+        // The paragraphs were laid out as they were written, before their alignment was known.
+        control_.Invalidate();
+        control_.LayoutContent();
         return true;
     }
 
