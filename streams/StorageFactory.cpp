@@ -1,10 +1,7 @@
-// The storage factory: opens folders and ZIP files as storages and walks nested storages and streams below a
-// root by relative paths.
-#include <array>
-#include <cstring>
-#include <fstream>
-
+// The storage factory: opens folders, compound files and ZIP files as storages and walks nested storages and
+// streams below a root by relative paths.
 #include "platform/com/ComObject.h"
+#include "platform/com/CompoundStorage.h"
 #include "platform/win/error.h"
 #include "platform/win/path.h"
 #include "streams/Guard.h"
@@ -16,14 +13,8 @@ namespace streams {
 
 namespace {
 
-// The signature of an OLE compound file.
-constexpr std::array<unsigned char, 8> kCompoundSignature = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-
-bool is_CompoundFile(const char16_t* path) {
-    std::ifstream file(win::to_NativePath(path), std::ios::binary);
-    std::array<char, 8> head{};
-    return file.read(head.data(), head.size()) && std::memcmp(head.data(), kCompoundSignature.data(), 8) == 0;
-}
+// How a compound file is opened: read and written in place, by one user at a time.
+constexpr DWORD kCompoundMode = STGM_SIMPLE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
 
 class CStorageFactory final : public com::ComObject<IStorageFactory> {
 public:
@@ -35,16 +26,13 @@ public:
         return walk_Storages(out, path, mode, root, true);
     }
 
-    // Compound files would need a writer of their format, which this library does not have.
     HRESULT open_File(IStorage** out, const char16_t* path) override {
         if (!out) return E_POINTER;
         *out = nullptr;
         if (!path || !*path) return E_INVALIDARG;
         if (PathIsDirectoryW(path)) return CreateStorageOnFolderW(out, path);
-        if (is_CompoundFile(path)) {
-            log_Error("Compound files are not supported: " + tavlog::to_Utf8(path));
-            return HRESULT_FROM_WIN32(ERROR_NOT_SUPPORTED);
-        }
+        if (StgIsStorageFile(path) == S_OK)
+            return StgOpenStorage(path, nullptr, kCompoundMode, nullptr, 0, out);
         return CreateStorageOnZipFileW(out, path);
     }
 

@@ -10,6 +10,7 @@
 #include "Pixelon/formats/documents/DocumentType.h"
 #include "Pixelon/formats/documents/TextConverterFilter.h"
 #include "Pixelon/services/FilterManagers.h"
+#include "platform/com/CompoundStorage.h"
 #include "platform/com/connection.h"
 #include "platform/registry/registry.h"
 #include "platform/testing/FakeProgress.h"
@@ -115,6 +116,27 @@ TEST_F(DocumentFilters, TypeByContentDecidesWhichFilterTakesAFile) {
     EXPECT_EQ(document_Type(missing.c_str()), DOCUMENT_MISSING);
     for (IImageFilter* filter : {rtf.Get(), text.Get(), tcv.Get()})
         EXPECT_EQ(filter->accepts(missing.c_str()), E_FAIL);
+}
+
+// A Word file is told by its summary information stream (read when the Word converter takes the file).
+TEST(DocumentType, SummaryInformationIsFoundInCompoundFiles) {
+    tavtest::TempFolder folder;
+    for (const bool withSummary : {true, false}) {
+        const std::u16string path = folder.wide(withSummary ? "with.doc" : "without.doc");
+        {
+            ComPtr<IStorage> storage;
+            ComPtr<IStream> stream;
+            ASSERT_EQ(StgCreateDocfile(path.c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
+                                       &storage),
+                      S_OK);
+            const char16_t* name = withSummary ? u"\x0005SummaryInformation" : u"WordDocument";
+            ASSERT_EQ(storage->CreateStream(name, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0,
+                                            &stream),
+                      S_OK);
+        }
+        EXPECT_EQ(has_SummaryInformation(path.c_str()), withSummary);
+    }
+    EXPECT_FALSE(has_SummaryInformation(folder.write("plain.doc", "text").c_str()));
 }
 
 TEST_F(DocumentFilters, NativeFiltersCopyAndRecodeBothWays) {

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "Pixelon/formats/FormatFilterKinds.h"
+#include "Pixelon/formats/video/CVideoFramePicture.h"
 #include "Pixelon/formats/video/VideoFilter.h"
 #include "Pixelon/model/CRgbImg.h"
 #include "Pixelon/pixels/IImage.h"
@@ -72,6 +74,14 @@ TEST_F(VideoFilterTest, ImportsTheFirstFrameTopRowFirst) {
         for (const auto& point : tavtest::test_VideoPoints()) {
             expect_Colour(rows[point.y] + 4 * point.x, point);
             EXPECT_EQ(rows[point.y][4 * point.x + 3], 255);
+        }
+        // Two frames: two seconds at the AVI's one frame a second, 80 ms at the MPEG file's 25.
+        const auto* picture = dynamic_cast<pixelon::CVideoFramePicture*>(image.Get());
+        ASSERT_NE(picture, nullptr);
+        if (tavtest::judge_Present("ffprobe")) {
+            const double expected = std::string_view(name) == "clip.mpg" ? 800'000 : 20'000'000;
+            EXPECT_NEAR(static_cast<double>(picture->get_Duration()), expected, expected * 0.6);
+            EXPECT_EQ(picture->get_Rate(), 1.0);
         }
     }
 }

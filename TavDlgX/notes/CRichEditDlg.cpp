@@ -1,10 +1,19 @@
 #include "TavDlgX/notes/CRichEditDlg.h"
 
+#include <wx/choicdlg.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/fdrepdlg.h>
 #include <wx/utils.h>
 
+#include "Pixelon/filters/IImageFilter.h"
+#include "TavCommon/settings/IFileFilters.h"
 #include "TavDlgX/controls/CHoverButton.h"
 #include "TavDlgX/notes/CRichTextCtrl.h"
+#include "TavDlgX/notes/DocumentRtfJob.h"
+#include "TavDlgX/notes/RtfReader.h"
+#include "appcontext/IAppContext.h"
+#include "platform/com/ComPtr.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WxText.h"
@@ -15,6 +24,10 @@
 namespace {
 
 constexpr int kRichEditIcon = 8952, kRichEditIconAway = 8953;
+// The clipboard's name of rich text.
+constexpr char kRtfMime[] = "text/rtf";
+// The pieces the document's rich text comes through the pipe in.
+constexpr ULONG kRtfPiece = 4096;
 
 COLORREF colour_Of(DWORD argb) {
     return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
@@ -60,9 +73,103 @@ HRESULT CRichEditDlg::paste() {
     return S_OK;
 }
 
+// ---- paste special
+
+std::vector<CRichEditDlg::PasteFormat> CRichEditDlg::paste_Formats() {
+    std::vector<PasteFormat> formats;
+    wxClipboardLocker open(wxTheClipboard);
+    if (!open) return formats;
+    if (wxTheClipboard->IsSupported(wxDataFormat(kRtfMime))) formats.push_back(PasteFormat::rtf);
+    if (wxTheClipboard->IsSupported(wxDF_UNICODETEXT) || wxTheClipboard->IsSupported(wxDF_TEXT))
+        formats.push_back(PasteFormat::text);
+    if (wxTheClipboard->IsSupported(wxDF_BITMAP)) formats.push_back(PasteFormat::bitmap);
+    return formats;
+}
+
+bool CRichEditDlg::paste_As(PasteFormat format) {
+    CRichTextCtrl* control = text();
+    wxClipboardLocker open(wxTheClipboard);
+    if (!control || !open) return false;
+    switch (format) {
+        case PasteFormat::rtf: {
+            wxCustomDataObject data{wxDataFormat(kRtfMime)};
+            if (!wxTheClipboard->GetData(data)) return false;
+            return insert_Rtf(*control,
+                              std::string_view(static_cast<const char*>(data.GetData()), data.GetSize()));
+        }
+        case PasteFormat::text: {
+            wxTextDataObject data;
+            if (!wxTheClipboard->GetData(data)) return false;
+            if (control->HasSelection()) control->DeleteSelection();
+            control->WriteText(data.GetText());
+            return true;
+        }
+        case PasteFormat::bitmap: {
+            wxBitmapDataObject data;
+            if (!wxTheClipboard->GetData(data) || !data.GetBitmap().IsOk()) return false;
+            if (control->HasSelection()) control->DeleteSelection();
+            return control->WriteImage(data.GetBitmap());
+        }
+    }
+    return false;
+}
+
+void CRichEditDlg::paste_Special() {
+    const std::vector<PasteFormat> formats = paste_Formats();
+    if (formats.empty()) return;
+    wxArrayString names;
+    for (PasteFormat format : formats)
+        names.Add(format == PasteFormat::rtf    ? wxString("Rich Text Format")
+                  : format == PasteFormat::text ? wxString::FromUTF8("Unformatierter Text")
+                                                : wxString("Bitmap"));
+    wxSingleChoiceDialog ask(wx(), wxString::FromUTF8("Einfügen als:"), wxString::FromUTF8("Inhalt einfügen"),
+                             names);
+    if (ask.ShowModal() != wxID_OK || ask.GetSelection() < 0) return;
+    paste_As(formats[static_cast<std::size_t>(ask.GetSelection())]);
+}
+
+// ---- documents
+
+HRESULT CRichEditDlg::open_Document(const char16_t* path, HWND owner) {
+    ComPtr<IUnknown> context;
+    get_Context(&context);
+    ComPtr<IAppContext> app;
+    if (!context || FAILED(context.As(&app)) || !app) return E_FAIL;
+    ComPtr<IImageFilterManager> filters;
+    HRESULT hr = app->get_ImportFilters(&filters, 1);
+    if (FAILED(hr)) return hr;
+    if (!filters) return E_FAIL;
+    ComPtr<IImageFilter> filter;
+    const char16_t* chosen = nullptr;
+    hr = filters->select_File(&filter, &chosen, path, owner ? owner : hwnd());
+    if (FAILED(hr) || !filter || !chosen) return FAILED(hr) ? hr : E_FAIL;
+    ComPtr<IDocumentImport> import;
+    if (FAILED(filter.As(&import)) || !import) return E_NOINTERFACE;
+    return load_Document(import.Get(), std::u16string(chosen).c_str());
+}
+
+HRESULT CRichEditDlg::load_Document(IDocumentImport* filter, const char16_t* path) {
+    CRichTextCtrl* control = text();
+    if (!control) return E_FAIL;
+    ComPtr<tavdlgx::IPipeJob> job;
+    HRESULT hr = tavdlgx::create_DocumentRtfJob(&job, filter, path);
+    if (FAILED(hr)) return hr;
+    ComPtr<tavdlgx::IPipeReader> pipe;
+    hr = tavdlgx::create_PipeReader(&pipe, job.Get(), kRtfPiece);
+    if (FAILED(hr)) return hr;
+    std::string rtf;
+    char piece[kRtfPiece];
+    ULONG got = 0;
+    while (SUCCEEDED(pipe->Read(piece, sizeof piece, &got)) && got > 0)
+        rtf.append(piece, got);
+    if (!read_Rtf(*control, rtf)) return E_FAIL;
+    control->Refresh();
+    return S_OK;
+}
+
 bool CRichEditDlg::can_PasteText() {
     CRichTextCtrl* control = text();
-    return control && control->CanPaste();
+    return control && (!paste_Formats().empty() || control->CanPaste());
 }
 
 // ---- find and replace
@@ -214,7 +321,7 @@ void CRichEditDlg::add_Commands() {
     map.on(kCopy, [this] { copy(); });
     map.on(kPaste, [this] { paste(); });
     map.on_update(kPaste, [this](ui::CmdUI& ui) { ui.Enable(can_PasteText()); });
-    map.on(kPasteSpecial, [this] { paste(); });
+    map.on(kPasteSpecial, [this] { paste_Special(); });
     map.on_update(kPasteSpecial, [this](ui::CmdUI& ui) { ui.Enable(can_PasteText()); });
     map.on(kFind, [this] { open_FindDialog(true); });
     map.on_update(kFind, enabled(true));

@@ -5,7 +5,9 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
+#include "Pixelon/formats/documents/DocumentFaces.h"
 #include "TavDlgX/edit/CEditDlg.h"
 #include "model/IDocumentFile.h"
 #include "platform/com/MemberFace.h"
@@ -56,6 +58,20 @@ public:
     CRichTextCtrl* text() const;
     bool can_PasteText();
 
+    // The formats of the clipboard that the pane pastes, in the order paste special offers them.
+    enum class PasteFormat { rtf, text, bitmap };
+    std::vector<PasteFormat> paste_Formats();
+    // Pastes the clipboard's data of that format; false when the clipboard does not hold it.
+    bool paste_As(PasteFormat format);
+    // Asks which of the clipboard's formats to paste, and pastes it.
+    void paste_Special();
+
+    // Lets the user choose a document through the document import filters and shows it.
+    HRESULT open_Document(const char16_t* path, HWND owner);
+    // The filter converts the document into RTF on a second thread; the control reads it as it comes. E_FAIL
+    // when nothing readable came.
+    HRESULT load_Document(IDocumentImport* filter, const char16_t* path);
+
 protected:
     void prepare(ui::DialogBuilder& builder) override;
     bool OnInitDialog() override;
@@ -67,11 +83,16 @@ protected:
 private:
     class CDocumentFace final : public com::MemberFace<IDocumentFile> {
     public:
-        explicit CDocumentFace(CRichEditDlg* owner) : MemberFace(static_cast<IEditDialog*>(owner)) {}
-        // Documents reach the pane as rich text through a converter the platform does not have.
-        HRESULT FileOpen(const char16_t*, HWND) override { return E_NOTIMPL; }
+        explicit CDocumentFace(CRichEditDlg* owner)
+            : MemberFace(static_cast<IEditDialog*>(owner)), dialog_(owner) {}
+        HRESULT FileOpen(const char16_t* path, HWND owner) override {
+            return dialog_->open_Document(path, owner);
+        }
         HRESULT FileSave(HWND) override { return S_OK; }
         HRESULT FileSaveAs(const char16_t*, HWND) override { return S_OK; }
+
+    private:
+        CRichEditDlg* dialog_;
     };
 
     void add_Commands();

@@ -3,14 +3,24 @@
 // Replace All never searches inside a text it has just put in.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/fdrepdlg.h>
 #include <wx/frame.h>
 
+#include "Pixelon/filters/IImageFilter.h"
+#include "Pixelon/services/FilterManagers.h"
+#include "TavCommon/settings/IFileFilters.h"
 #include "TavDlgX/embedded/DialogKinds.h"
 #include "TavDlgX/notes/CRichEditDlg.h"
 #include "TavDlgX/notes/CRichTextCtrl.h"
 #include "model/IEmbeddedDialog.h"
 #include "platform/gdi/gdi.h"
+#include "platform/testing/RunTool.h"
+#include "platform/testing/TempFolder.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WxText.h"
@@ -19,6 +29,21 @@
 #include "platform/ui/testing/testing.h"
 
 namespace {
+
+// The RTF filter of the document import filters, found by its extension.
+ComPtr<IDocumentImport> rtf_Import() {
+    ComPtr<IImageFilterManager> filters;
+    EXPECT_EQ(CreateImportFiltersW(&filters, 1), S_OK);
+    ComPtr<IImageFilter> filter;
+    if (filters) {
+        EXPECT_EQ(filters->find_FilterByExtension(&filter, u"rtf"), S_OK);
+    }
+    ComPtr<IDocumentImport> import;
+    if (filter) {
+        EXPECT_EQ(filter.As(&import), S_OK);
+    }
+    return import;
+}
 
 class RichTextPaneTest : public ::testing::Test {
 protected:
@@ -158,6 +183,97 @@ TEST_F(RichTextPaneTest, KindFiftyThreeIsThePaneAndItsTemplateLaysOut) {
     ui::testing::screenshot(frame_, "rich_text_8890");
     ComPtr<IEmbeddedDialog> dialog;
     EXPECT_EQ(tavdlgx::create_DialogOfKind(53, &dialog, nullptr), S_OK);
+}
+
+}  // namespace
+
+namespace {
+
+// A document comes through the RTF filter on the pipe's thread and shows with its formats and paragraphs.
+TEST_F(RichTextPaneTest, ADocumentOpensWithItsFormats) {
+    ASSERT_TRUE(created_);
+    tavtest::TempFolder folder;
+    const std::u16string path =
+        folder.write("brief.rtf",
+                     "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fswiss{\\*\\panose 020b}Arial;}}"
+                     "{\\colortbl;\\red255\\green0\\blue0;}{\\*\\generator Test;}{\\info{\\title Hidden}}"
+                     "\\pard\\qc\\f0\\fs28 Hallo {\\b fett} {\\i kursiv} {\\cf1 rot}\\par\n"
+                     "\\pard Zweite \\u8364?\\'e4 Zeile\\tab x\\par}");
+    ComPtr<IDocumentImport> import = rtf_Import();
+    ASSERT_TRUE(import);
+    ASSERT_EQ(pane_.load_Document(import.Get(), path.c_str()), S_OK);
+    EXPECT_EQ(ui::from_Wx(text().GetValue()), u"Hallo fett kursiv rot\nZweite \u20AC\u00E4 Zeile\tx");
+    const auto style_At = [&](long at) {
+        wxRichTextAttr style;
+        text().GetStyle(at, style);
+        return style;
+    };
+    EXPECT_EQ(style_At(7).GetFontWeight(), wxFONTWEIGHT_BOLD);
+    EXPECT_NE(style_At(1).GetFontWeight(), wxFONTWEIGHT_BOLD);
+    EXPECT_EQ(style_At(12).GetFontStyle(), wxFONTSTYLE_ITALIC);
+    EXPECT_EQ(style_At(19).GetTextColour().GetAsString(wxC2S_HTML_SYNTAX), "#FF0000");
+    EXPECT_EQ(style_At(1).GetFontSize(), 14);
+    text().SetInsertionPoint(2);
+    EXPECT_EQ(text().get_Alignment(), CRichTextCtrl::kCentre);
+    text().SetInsertionPoint(25);
+    EXPECT_EQ(text().get_Alignment(), CRichTextCtrl::kLeft);
+    // What is no RTF document, and groups nested without end.
+    EXPECT_EQ(pane_.load_Document(import.Get(), folder.write("plain.rtf", "plain words").c_str()), E_FAIL);
+    const std::u16string deep = folder.write("deep.rtf", "{\\rtf1" + std::string(5000, '{') + "tief");
+    ASSERT_EQ(pane_.load_Document(import.Get(), deep.c_str()), S_OK);
+    EXPECT_EQ(ui::from_Wx(text().GetValue()), u"tief");
+}
+
+// Paste special offers what the clipboard holds and pastes the chosen format at the caret.
+TEST_F(RichTextPaneTest, PasteSpecialPastesTheClipboardsFormats) {
+    ASSERT_TRUE(created_);
+    {
+        wxClipboardLocker open(wxTheClipboard);
+        ASSERT_FALSE(!open);
+        auto* both = new wxDataObjectComposite;
+        auto* rtf = new wxCustomDataObject(wxDataFormat("text/rtf"));
+        const std::string bytes = "{\\rtf1\\ansi {\\b fett}}";
+        rtf->SetData(bytes.size(), bytes.data());
+        both->Add(rtf, true);
+        both->Add(new wxTextDataObject("schlicht"));
+        ASSERT_TRUE(wxTheClipboard->SetData(both));
+    }
+    ui::testing::pump();
+    using Format = CRichEditDlg::PasteFormat;
+    EXPECT_EQ(pane_.paste_Formats(), (std::vector<Format>{Format::rtf, Format::text}));
+    text().SetValue("<>");
+    text().SetInsertionPoint(1);
+    ASSERT_TRUE(pane_.paste_As(Format::rtf));
+    EXPECT_EQ(ui::from_Wx(text().GetValue()), u"<fett>");
+    wxRichTextAttr style;
+    text().GetStyle(2, style);
+    EXPECT_EQ(style.GetFontWeight(), wxFONTWEIGHT_BOLD);
+    text().SetSelection(1, 5);
+    ASSERT_TRUE(pane_.paste_As(Format::text));
+    EXPECT_EQ(ui::from_Wx(text().GetValue()), u"<schlicht>");
+    EXPECT_FALSE(pane_.paste_As(Format::bitmap));
+    wxClipboardLocker open(wxTheClipboard);
+    wxTheClipboard->Clear();
+}
+
+// A document that LibreOffice wrote as RTF reads with its text.
+TEST_F(RichTextPaneTest, ADocumentLibreOfficeWroteOpens) {
+    ASSERT_TRUE(created_);
+    TAV_NEED_TOOLS("soffice");
+    tavtest::TempFolder folder;
+    const std::string source = folder.file("brief.txt",
+                                           "Lieber Onkel J\xC3\xB6rg,\nviele Gr\xC3\xBC\xC3\x9F"
+                                           "e!\n");
+    tavtest::run_Shell("timeout 180 soffice -env:UserInstallation=file://" + folder.path("profile") +
+                       " --headless --convert-to rtf --outdir '" + folder.path("out") + "' '" + source +
+                       "' >/dev/null 2>&1");
+    ComPtr<IDocumentImport> import = rtf_Import();
+    ASSERT_TRUE(import);
+    ASSERT_EQ(pane_.load_Document(import.Get(), folder.wide("out/brief.rtf").c_str()), S_OK);
+    const std::u16string shown = ui::from_Wx(text().GetValue());
+    EXPECT_NE(shown.find(u"Lieber Onkel J\u00F6rg,"), std::u16string::npos) << text().GetValue();
+    EXPECT_NE(shown.find(u"viele Gr\u00FC\u00DFe!"), std::u16string::npos) << text().GetValue();
+    EXPECT_EQ(shown.find(u"Liberation"), std::u16string::npos) << "the font table shows";
 }
 
 }  // namespace

@@ -329,7 +329,7 @@ TEST_F(StatsDialogTest, ExportWritesByExtensionAndKeepsTheOldFileOnFailure) {
     const Case cases[] = {
         {u"chart.EMF", std::string("\x01\x00\x00\x00", 4)},  // EMR_HEADER
         {u"chart.png", std::string("\x89PNG", 4)},
-        {u"chart.wmf", std::string("\x02\x00\x09\x00", 4)},  // a disk metafile
+        {u"chart.wmf", std::string("\x01\x00\x09\x00", 4)},  // a Windows metafile's header
     };
     for (const Case& c : cases) {
         const std::u16string path = folder.get_Path(c.name);

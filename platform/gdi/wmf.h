@@ -1,7 +1,7 @@
 // Windows metafiles: the 16-bit record format, held as bytes behind a handle, converted to and from enhanced
 // metafiles. A Windows metafile becomes an enhanced one by playing its records on an enhanced-metafile
-// context; an enhanced metafile becomes a Windows one as a single device-independent bitmap record of its
-// drawing. A Windows-metafile context records like an enhanced-metafile context and converts when closed.
+// context; an enhanced metafile becomes a Windows one by translating its records into their 16-bit forms. A
+// Windows-metafile context records like an enhanced-metafile context and converts when closed.
 #pragma once
 
 #include "platform/gdi/gdi.h"

@@ -1,4 +1,5 @@
 // The storage factory: opening files as storages, walking paths below a root, copying.
+#include "platform/com/CompoundStorage.h"
 #include "platform/win/file.h"
 #include "streams/archives.h"
 #include "streams/tests/storage_testing.h"
@@ -94,7 +95,7 @@ TEST_F(StorageFactory, NeverLeavesTheRoot) {
     expect_NothingOutside();
 }
 
-TEST_F(StorageFactory, OpensFoldersZipFilesAndRefusesCompoundFiles) {
+TEST_F(StorageFactory, OpensFoldersZipFilesAndCompoundFiles) {
     ComPtr<IStorage> storage;
     ASSERT_EQ(factory_->open_File(&storage, root16().c_str()), S_OK);
     EXPECT_EQ(name_Of(storage.Get()), root16());
@@ -107,9 +108,25 @@ TEST_F(StorageFactory, OpensFoldersZipFilesAndRefusesCompoundFiles) {
 
     write_File(root() / "old.doc",
                std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(504, '\0'));
-    EXPECT_EQ(factory_->open_File(&storage, path16("old.doc").c_str()),
-              HRESULT_FROM_WIN32(ERROR_NOT_SUPPORTED));
+    EXPECT_EQ(factory_->open_File(&storage, path16("old.doc").c_str()), STG_E_INVALIDHEADER);
     EXPECT_EQ(storage, nullptr);
+
+    // A compound file is opened for writing: what is made below it by paths is in the file when it is read
+    // again, and its storages copy into folders.
+    ASSERT_EQ(StgCreateDocfile(path16("made.doc").c_str(), STGM_CREATE | STGM_READWRITE, 0, &storage), S_OK);
+    storage.Reset();
+    ASSERT_EQ(factory_->open_File(&storage, path16("made.doc").c_str()), S_OK);
+    ASSERT_EQ(factory_->create_StreamPath(&stream, u"sub\\dir\\in.bin", STGM_CREATE | STGM_READWRITE,
+                                          storage.Get()),
+              S_OK);
+    ASSERT_EQ(stream->Write("inside", 6, nullptr), S_OK);
+    stream.Reset();
+    storage.Reset();
+    ASSERT_EQ(factory_->open_File(&storage, path16("made.doc").c_str()), S_OK);
+    ComPtr<IStorage> target;
+    ASSERT_EQ(factory_->create_StoragePath(&target, u"copied", STGM_READWRITE, root_.Get()), S_OK);
+    EXPECT_EQ(factory_->copy_Storage(target.Get(), storage.Get()), S_OK);
+    EXPECT_EQ(read_File(root() / "copied" / "sub" / "dir" / "in.bin"), "inside");
 
     write_File(root() / "plain.txt", "neither");
     EXPECT_TRUE(FAILED(factory_->open_File(&storage, path16("plain.txt").c_str())));

@@ -8,6 +8,8 @@
 
 #include "Pixelon/codecs/CFile.h"
 #include "Pixelon/formats/documents/ConverterFile.h"
+#include "platform/com/ComPtr.h"
+#include "platform/com/CompoundStorage.h"
 #include "platform/text/text.h"
 #include "platform/win/file.h"
 
@@ -35,6 +37,14 @@ DocumentType type_By_Name(std::u16string_view path) {
 
 }  // namespace
 
+bool has_SummaryInformation(const char16_t* path) {
+    ComPtr<IStorage> storage;
+    ComPtr<IStream> summary;
+    return SUCCEEDED(StgOpenStorage(path, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &storage)) &&
+           SUCCEEDED(storage->OpenStream(u"\x0005SummaryInformation", nullptr,
+                                         STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &summary));
+}
+
 DocumentType document_Type(const char16_t* path) {
     if (!path) return DOCUMENT_MISSING;
     FilePtr file(_wfopen(path, u"rb"));
@@ -48,9 +58,10 @@ DocumentType document_Type(const char16_t* path) {
     if (starts_With(head, length, "MZ")) return DOCUMENT_PROGRAM;
     if (starts_With(head, length, "\x31\xBE") || starts_With(head, length, "\x32\xBE"))
         return converter_Accepts(u"WRITE32.WPC", path) ? DOCUMENT_WRITE : DOCUMENT_TEXT;
-    if (starts_With(head, length, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
-        // Compound files are not opened here, so the summary stream is never found.
-        return converter_Accepts(u"MSWD6_32.WPC", path) ? DOCUMENT_WORD : DOCUMENT_TEXT;
+    if (starts_With(head, length, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) {
+        if (!converter_Accepts(u"MSWD6_32.WPC", path)) return DOCUMENT_TEXT;
+        return has_SummaryInformation(path) ? DOCUMENT_WORD_SUMMARY : DOCUMENT_WORD;
+    }
     return DOCUMENT_TEXT;
 }
 

@@ -16,4 +16,7 @@ enum DocumentType : int {
 
 DocumentType document_Type(const char16_t* path);
 
+// Whether the compound file holds the summary information stream ("\x05SummaryInformation").
+bool has_SummaryInformation(const char16_t* path);
+
 }  // namespace pixelon

@@ -3,6 +3,7 @@
 #include "Pixelon/base/PixelCeiling.h"
 #include "Pixelon/model/CRgbImg.h"
 #include "platform/media/framegrabber.h"
+#include "platform/media/probe.h"
 
 namespace pixelon {
 
@@ -18,8 +19,8 @@ CVideoFramePicture::~CVideoFramePicture() {
 }
 
 // The DirectShow filter graph of Windows becomes one run of the frame grabber: it decodes from position 0 and
-// hands back the first frame as top-down RGB. It reports neither the stream's duration nor its rate, so both
-// stay 0, and it has no video window to hide.
+// hands back the first frame as top-down RGB; it has no video window to hide. The stream's duration and rate
+// come from a probe of the file before, which does not decide the grab: they stay 0 when it fails.
 HRESULT CVideoFramePicture::grab(const char16_t* path) {
     duration_ = 0;
     rate_ = 0;
@@ -27,6 +28,11 @@ HRESULT CVideoFramePicture::grab(const char16_t* path) {
     if (!bitmap_) return E_OUTOFMEMORY;
     if (!path) return E_INVALIDARG;
 
+    media::StreamTimes times;
+    if (SUCCEEDED(media::probe_Times(path, times))) {
+        duration_ = times.duration;
+        rate_ = times.rate;
+    }
     media::Frame frame;
     const HRESULT hr = media::grab_FirstFrame(path, frame, get_Ceiling() / 4);
     if (FAILED(hr)) return hr;

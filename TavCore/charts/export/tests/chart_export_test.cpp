@@ -12,6 +12,7 @@
 #include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <map>
 #include <regex>
 #include <string>
 #include <utility>
@@ -240,6 +241,44 @@ TEST_F(ChartExport, AWindowsMetafileOfAWideChartIsShrunkToItsLimit) {
     int n = 0, d = 0;
     wide.chart->get_Scale(&n, &d);
     EXPECT_EQ(n * 10 + d, 25);
+}
+
+// The chart's Windows metafile is the records of its drawing (boxes, lines, the names as text), far smaller
+// than a bitmap of the chart, and LibreOffice draws it.
+TEST_F(ChartExport, TheWindowsMetafileIsTheChartsRecordsAndLibreOfficeDrawsIt) {
+    ASSERT_EQ(chart_.chart->set_Scale(1, 1), S_OK);
+    const std::string path = folder_.path("chart.wmf");
+    ASSERT_EQ(export_To(path), S_OK);
+    const std::string b = bytes_Of(path);
+    ASSERT_GT(b.size(), 40u);
+    ASSERT_EQ(le32(b, 0), 0x9AC6CDD7u);
+    std::map<int, int> functions;
+    std::size_t largest = 0;
+    for (std::size_t at = 22 + 18; at + 6 <= b.size();) {
+        const std::size_t words = le32(b, at);
+        ++functions[static_cast<std::uint16_t>(le16(b, at + 4))];
+        largest = std::max(largest, words * 2);
+        if (words < 3) break;
+        at += words * 2;
+    }
+    EXPECT_GT(functions[0x0A32], 10);  // ExtTextOut: the names
+    EXPECT_GT(functions[0x041B] + functions[0x0324] + functions[0x0325] + functions[0x0538],
+              10);  // shapes, lines
+    EXPECT_LT(largest, 65536u);
+    const std::size_t width = static_cast<std::uint16_t>(le16(b, 10)),
+                      height = static_cast<std::uint16_t>(le16(b, 12));
+    EXPECT_LT(b.size(), width * height * 3 / 4) << width << " x " << height;
+    if (!has_Tool("soffice") || !has_Tool("convert")) return;
+    const std::string out = folder_.path("lo");
+    run("timeout 180 soffice -env:UserInstallation=file://" + folder_.path("profile") +
+        " --headless --convert-to png --outdir '" + out + "' '" + path + "' >/dev/null 2>&1");
+    const std::string png = out + "/chart.png";
+    ASSERT_TRUE(std::filesystem::exists(png));
+    // Not blank: the page holds the chart's lines and names, many pixels darker than white.
+    const std::string dark =
+        run("timeout 60 convert '" + png +
+            "' -colorspace gray -threshold 90% -negate -format '%[fx:round(mean*w*h)]' info:");
+    EXPECT_GT(std::atof(dark.c_str()), 2000) << dark;
 }
 
 // The symbol font's star and cross reach other programs as the characters they stand for: the PDF's fonts

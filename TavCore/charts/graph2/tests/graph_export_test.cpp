@@ -95,7 +95,7 @@ std::string emf_Records(const std::string& path) {
     return records > 10 ? "" : "no drawing";
 }
 
-// A disk Windows metafile: its header's size is the file's, every record stays inside it, the end record
+// A Windows metafile file: its header's size is the file's, every record stays inside it, the end record
 // comes last, and a bitmap record, mostly white like the chart's background, draws into a window of width ×
 // height.
 std::string wmf_Records(const std::string& path, int width, int height) {
@@ -106,8 +106,7 @@ std::string wmf_Records(const std::string& path, int width, int height) {
             v = (v << 8) | static_cast<unsigned char>(b[at + static_cast<std::size_t>(i)]);
         return v;
     };
-    if (b.size() < 18 || le(0, 2) != 2 || le(2, 2) != 9 || le(4, 2) != 0x300)
-        return "no disk metafile header";
+    if (b.size() < 18 || le(0, 2) != 1 || le(2, 2) != 9 || le(4, 2) != 0x300) return "no metafile header";
     if (std::size_t(le(6, 4)) * 2 != b.size()) return "the header's size is not the file's";
     std::size_t at = 18;
     std::uint32_t last = 0xFFFF;
