@@ -9,7 +9,9 @@
 #include "Quivet/document/CQuivetDoc.h"
 #include "Quivet/views/CObjectView.h"
 #include "TavCore/printing/IPrintable.h"
+#include "model/IEditDialog.h"
 #include "model/IFamilyTree.h"
+#include "model/IGraphTree.h"
 #include "model/IObjectCollection.h"
 #include "model/IPerson.h"
 #include "model/IPersonManager.h"
@@ -154,8 +156,13 @@ bool CObjectView::print_Direct(const ui::PrinterSettings& printer, const std::u1
         method.log_Failure(E_NOINTERFACE);
         return false;
     }
-    // A view made just now builds its chart in the toolkit's next passes: they run until it has pages, for
-    // ten seconds at most.
+    // A chart is made when it is first drawn or asked for; a view that was never shown is asked.
+    ComPtr<IEditDialog> edit;
+    ComPtr<IGraphTree> graph;
+    if (SUCCEEDED(ask_Control(edit)) && edit)
+        (void)edit->get_Object(com::iid_of<IGraphTree>, reinterpret_cast<void**>(graph.GetAddressOf()));
+    // A view made just now may finish its chart in the toolkit's next passes: they run until it has pages,
+    // for ten seconds at most.
     LONG count = 0;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (FAILED(pages->get_PageCount(1, &count, 0, 0)) && std::chrono::steady_clock::now() < until) {
