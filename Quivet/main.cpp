@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
         // The start-up ended early: its frame goes before the shutdown.
         frame->Destroy();
         wxTheApp->ProcessPendingEvents();
-        if (app.is_Embedded()) code = 0;
+        code = app.early_Status();
     }
     wxTheApp->OnExit();
     wxEntryCleanup();

@@ -130,7 +130,8 @@ endforeach()
 set(TAV_DESKTOP_DIR ${PROJECT_SOURCE_DIR}/desktop)
 set(TAV_DESKTOP_FORMS ${PROJECT_BINARY_DIR}/bin/desktop)
 foreach(form ostrelle.desktop:applications/ostrelle.desktop ostrelle-mime.xml:mime/packages/ostrelle.xml
-             ostrelle.thumbnailer:thumbnailers/ostrelle.thumbnailer)
+             ostrelle.thumbnailer:thumbnailers/ostrelle.thumbnailer
+             ostrelle-sievlook.desktop:applications/ostrelle-sievlook.desktop)
   string(REPLACE ":" ";" form ${form})
   list(GET form 0 source)
   list(GET form 1 target)
@@ -216,8 +217,14 @@ if(TAV_TESTS)
   add_test(NAME desktop_forms COMMAND ${PROJECT_SOURCE_DIR}/desktop/tests/check-forms ${TAV_DESKTOP_DIR})
   add_test(NAME install_staged
     COMMAND ${PROJECT_SOURCE_DIR}/desktop/tests/check-install ${PROJECT_BINARY_DIR} ${TAV_TESTDATA})
-  set_tests_properties(desktop_forms install_staged PROPERTIES SKIP_RETURN_CODE 77 LABELS desktop)
+  # The first-run wizard of the staged install, gone through to its end under Xvfb.
+  add_test(NAME install_first_run_wizard
+    COMMAND ${PROJECT_SOURCE_DIR}/desktop/tests/check-wizard ${PROJECT_BINARY_DIR} ${TAV_TESTDATA})
+  set_tests_properties(desktop_forms install_staged install_first_run_wizard PROPERTIES SKIP_RETURN_CODE 77
+    LABELS desktop)
   set_tests_properties(desktop_forms PROPERTIES TIMEOUT 300)
+  set_tests_properties(install_first_run_wizard PROPERTIES TIMEOUT 400 RESOURCE_LOCK ostrelle_system
+    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
   # The staged Quivet and the package's look for the desktop's forms in the system folders.
   set_tests_properties(install_staged PROPERTIES TIMEOUT 400 RESOURCE_LOCK ostrelle_system
     ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")

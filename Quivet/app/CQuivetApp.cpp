@@ -1,6 +1,7 @@
 #include "Quivet/app/CQuivetApp.h"
 
 #include <wx/docview.h>
+#include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
@@ -11,6 +12,7 @@
 
 #include "Quivet/app/DesktopRegistration.h"
 #include "Quivet/app/QuivetModule.h"
+#include "Quivet/app/ShellPrint.h"
 #include "Quivet/app/StartupSettings.h"
 #include "Quivet/document/CQuivetDoc.h"
 #include "Quivet/document/CQuivetDocManager.h"
@@ -25,9 +27,12 @@
 #include "platform/com/guid.h"
 #include "platform/registry/profile.h"
 #include "platform/registry/registry.h"
+#include "platform/text/format.h"
 #include "platform/text/text.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Hwnd.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/WxText.h"
 #include "platform/win/module.h"
 #include "platform/win/sync.h"
 
@@ -135,7 +140,7 @@ bool CQuivetApp::OnInit() {
     frame->set_Application(&commands_, &state_);
     Bind(wxEVT_IDLE, &CQuivetApp::on_Idle, this);
     register_FileTypes();
-    if (!show_WhileReading()) {
+    if (!print_Request() && !show_WhileReading()) {
         documents_->read_Ahead().take(wxString());
         return true;  // the loop lets the closed window go and ends
     }
@@ -165,9 +170,17 @@ wxString CQuivetApp::server_Switch() const {
     return wxString();
 }
 
+std::optional<ShellPrint> CQuivetApp::print_Request() const {
+    std::vector<std::u16string> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.push_back(ui::from_Wx(argv[i]));
+    return parse_ShellPrint(arguments);
+}
+
 wxString CQuivetApp::command_LineFile() const {
     if (!server_Switch().empty()) return wxString();
     wxString file;
+    if (const auto print = print_Request()) file = ui::to_Wx(print->file);
     for (int i = 1; i < argc && file.empty(); ++i)
         file = argv[i];
     if (file.empty()) return file;
@@ -185,6 +198,17 @@ bool CQuivetApp::open_CommandLine() {
         return false;
     }
     const wxString file = command_LineFile();
+    if (const auto print = print_Request()) {
+        // The shell's print verb: the file is opened, printed and closed, and the program ends.
+        wxDocument* document = documents_->CreateDocument(file, wxDOC_SILENT);
+        documents_->read_Ahead().take(wxString());
+        if (document) {
+            earlyStatus_ = print_Document(*document, *print) ? 0 : 1;
+            document->Modify(false);
+            documents_->CloseDocument(document, true);
+        }
+        return false;
+    }
     if (file.empty()) return documents_->CreateNewDocument() != nullptr;
     // A file that cannot be opened has been reported with its reason; the program stays open with its
     // window, where the user can open another.
@@ -193,6 +217,37 @@ bool CQuivetApp::open_CommandLine() {
     documents_->read_Ahead().take(wxString());
     if (!opened) TAV_LOG_WARN(doc_Logger(), "Started without a document: " << file.utf8_string());
     return true;
+}
+
+bool CQuivetApp::print_Document(wxDocument& document, const ShellPrint& request) {
+    auto* view = dynamic_cast<CObjectView*>(document.GetFirstView());
+    const std::optional<ui::PrinterSettings> printer = shell_Printer(request);
+    const char16_t* name = load_String(kTextProductName);
+    const std::u16string product = name ? name : u"";
+    if (!printer) {
+        ui::MessageBoxW(nullptr,
+                        text::format(u"Der Drucker \"%s\" ist nicht vorhanden.", request.printer.c_str()),
+                        product, MB_OK | MB_ICONERROR);
+        return false;
+    }
+    std::u16string output;
+    if (printer->names.driver == PRINT_DRIVER_FILE &&
+        (printer->names.port.empty() || printer->names.port == PRINT_PORT_FILE)) {
+        // The device that writes PDF files names no file of its own: the user names it.
+        wxFileName suggested(document.GetFilename());
+        suggested.SetExt("pdf");
+        wxFileDialog ask(nullptr, wxString::FromUTF8("Ausgabe in Datei"), suggested.GetPath(),
+                         suggested.GetFullName(), "PDF (*.pdf)|*.pdf", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+        if (ask.ShowModal() != wxID_OK) return false;
+        output = ui::from_Wx(ask.GetPath());
+    }
+    if (view && view->print_Direct(*printer, output)) return true;
+    TAV_LOG_ERROR(doc_Logger(), "The file could not be printed: " << document.GetFilename().utf8_string());
+    ui::MessageBoxW(
+        nullptr,
+        text::format(u"\"%s\" konnte nicht gedruckt werden.", ui::from_Wx(document.GetFilename()).c_str()),
+        product, MB_OK | MB_ICONERROR);
+    return false;
 }
 
 bool CQuivetApp::is_FirstStart() const {
@@ -257,7 +312,9 @@ void CQuivetApp::register_FileTypes() {
                        command + u" /pt \"%1\" \"%2\" \"%3\" \"%4\"");
     // The desktop's forms of the same, in the user's data folder when missing or stale: the menu entry, the
     // file types with their icons and the thumbnailer.
-    const DesktopPlaces places = running_Places();
+    DesktopPlaces places = running_Places();
+    // The options wizard's integration switch; the thumbnails stay while it was never set.
+    if (bool on = true; read_ProductSetting(u"ExplorerIntegration", &on)) places.thumbnails = on;
     if (register_Desktop(places) > 0) update_DesktopCaches(places.dataHome);
 }
 

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "Quivet/app/AppCommands.h"
 #include "Quivet/app/CUpdateWatch.h"
+#include "Quivet/app/ShellPrint.h"
 #include "Quivet/document/CQuivetDocManager.h"
 #include "platform/ui/App.h"
 #include "platform/win/types.h"
@@ -35,6 +37,9 @@ public:
     wxDocManager* documents() const { return documents_.get(); }
     // Started as a component server, which this program is not: it ends at once.
     bool is_Embedded() const { return embedded_; }
+    // The exit status of a start that ended before the message loop: 0 for a component-server start and
+    // for a print job of the command line that printed.
+    int early_Status() const { return embedded_ ? 0 : earlyStatus_; }
     // The background update check the frame's update notice and commands use.
     CUpdateWatch& updates() { return updates_; }
 
@@ -44,8 +49,12 @@ private:
     // The absolute path of the file the command line names; empty for none, and when the program is
     // started as a component server.
     wxString command_LineFile() const;
+    // The print verb of the command line ("/p", "/pt"), when it has one.
+    std::optional<ShellPrint> print_Request() const;
     // Steps of the start-up that can end it: false ends the program.
     bool open_CommandLine();
+    // Prints the opened document as the command line asked; false, with a message, when nothing printed.
+    bool print_Document(wxDocument& document, const ShellPrint& request);
     // True until the first start has ended (the profile's start-up flag).
     bool is_FirstStart() const;
     // Maximised at the first start, else as the user left it.
@@ -64,6 +73,7 @@ private:
     ui::CommandMap commands_;
     CUpdateWatch updates_{state_};
     bool embedded_ = false;
+    int earlyStatus_ = 1;
 };
 
 // The running application object; null outside the program.

@@ -23,6 +23,7 @@ namespace {
 
 constexpr const char* kMenuEntry = "applications/ostrelle.desktop";
 constexpr const char* kThumbnailer = "thumbnailers/ostrelle.thumbnailer";
+constexpr const char* kViewerEntry = "applications/ostrelle-sievlook.desktop";
 
 std::optional<std::string> read_File(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -99,7 +100,10 @@ std::string without_Slash(std::string folder) {
 
 const std::vector<std::string>& desktop_Forms() {
     static const std::vector<std::string> forms = [] {
-        std::vector<std::string> list = {kMenuEntry, "mime/packages/ostrelle.xml", kThumbnailer,
+        std::vector<std::string> list = {kMenuEntry,
+                                         kViewerEntry,
+                                         "mime/packages/ostrelle.xml",
+                                         kThumbnailer,
                                          "icons/hicolor/scalable/apps/ostrelle.svg",
                                          "icons/hicolor/scalable/mimetypes/ostrelle-document.svg"};
         for (const char* size : {"16", "22", "24", "32", "48", "64", "128", "256"}) {
@@ -126,6 +130,7 @@ DesktopPlaces running_Places() {
     places.systemFolders = split_Folders(std::getenv("XDG_DATA_DIRS"), "/usr/local/share:/usr/share");
     places.program = program + "Quivet";
     places.sippin = program + "Sippin";
+    places.sievlook = program + "Sievlook";
     return places;
 }
 
@@ -139,13 +144,19 @@ int register_Desktop(const DesktopPlaces& places) {
     for (const std::string& name : desktop_Forms()) {
         std::optional<std::string> content = read_File(forms + "/" + name);
         if (!content) return -1;
-        if (name == kMenuEntry) *content = point_At(*content, places.program);
-        if (name == kThumbnailer) {
-            // A thumbnailer without its program would only fail for every file.
-            if (!is_File(places.sippin)) continue;
-            *content = point_At(*content, places.sippin);
-        }
         const std::string target = without_Slash(places.dataHome) + "/" + name;
+        if (name == kMenuEntry) *content = point_At(*content, places.program);
+        if (name == kThumbnailer && !places.thumbnails) {
+            std::error_code ignored;
+            if (std::filesystem::remove(target, ignored)) ++written;
+            continue;
+        }
+        // An entry or thumbnailer without its program would only fail for every file.
+        if (name == kThumbnailer || name == kViewerEntry) {
+            const std::string& helper = name == kThumbnailer ? places.sippin : places.sievlook;
+            if (!is_File(helper)) continue;
+            *content = point_At(*content, helper);
+        }
         if (read_File(target) == content) continue;
         if (!write_Whole(target, *content)) return -1;
         ++written;

@@ -17,9 +17,13 @@ struct DesktopPlaces {
     std::string dataHome;
     // The desktop's system data folders ($XDG_DATA_DIRS or /usr/local/share:/usr/share).
     std::vector<std::string> systemFolders;
-    // The programs the menu entry and the thumbnailer start.
+    // The programs the menu entries and the thumbnailer start.
     std::string program;
     std::string sippin;
+    std::string sievlook;
+    // Whether the user keeps the file manager's thumbnails of family files (the options wizard's
+    // integration switch): without them the user's thumbnailer is removed instead of written.
+    bool thumbnails = true;
 };
 
 // The forms, relative to the forms folder, that the user's data folder receives.

@@ -413,6 +413,12 @@ bool CQuivetDoc::SaveAs() {
     return OnSaveDocument(wxString::FromUTF8(text::to_Utf8(path)));
 }
 
+bool CQuivetDoc::Close() {
+    MainFrameLink* frame = nullptr;
+    if (SUCCEEDED(get_MainFrame(&frame)) && frame->is_Busy()) return false;
+    return wxDocument::Close();
+}
+
 bool CQuivetDoc::OnCloseDocument() {
     CLogMethod method(doc_Logger(), "CQuivetDoc::OnCloseDocument", __FILE__, __LINE__);
     if (connections_) connections_->clear();

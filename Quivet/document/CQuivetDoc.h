@@ -40,6 +40,8 @@ public:
     bool OnOpenDocument(const wxString& path) override;
     bool OnSaveDocument(const wxString& path) override;
     bool OnCloseDocument() override;
+    // Refused while the main frame is busy: the running work may still use the document.
+    bool Close() override;
     // Save writes a file that has a name under that name; Save As, and Save of a new document, ask for the
     // name first, pre-filled with the current path.
     bool Save() override;

@@ -12,6 +12,7 @@
 #include "model/IObjectCollection.h"
 #include "model/IPersonManager.h"
 #include "platform/com/ComPtr.h"
+#include "platform/ui/dialogs/FadeWindow.h"
 
 namespace quivet {
 
@@ -87,6 +88,8 @@ void CDocumentPage::OnActivateView(bool activate, wxView*, wxView*) {
 CDocumentPage::~CDocumentPage() {
     if (!frame_ || !page_) return;
     int index = frame_->page_Book()->FindPage(page_);
+    // The page fades out as it goes.
+    if (index != wxNOT_FOUND && page_->IsShownOnScreen()) ui::fade_Window(page_);
     if (index != wxNOT_FOUND) frame_->page_Book()->DeletePage(static_cast<size_t>(index));
     if (frame_->page_Book()->GetPageCount() == 0) frame_->show_DocumentTitle(wxString());
 }

@@ -14,7 +14,7 @@ class CDocumentPage : public wxView {
 public:
     bool OnCreate(wxDocument* document, long flags) override;
     void OnDraw(wxDC*) override {}
-    // The document manager closes the document; the page only goes.
+    // The document manager closes the document (not while the program is busy); the page only goes.
     bool OnClose(bool deleteWindow) override;
     void OnChangeFilename() override;
     void OnActivateView(bool activate, wxView* activated, wxView* deactivated) override;

@@ -10,6 +10,7 @@ namespace {
 
 constexpr const char* kEntry = "applications/ostrelle.desktop";
 constexpr const char* kThumbnailer = "thumbnailers/ostrelle.thumbnailer";
+constexpr const char* kViewerEntry = "applications/ostrelle-sievlook.desktop";
 
 // A program's forms, the user's empty data folder and a system folder without the program's forms.
 class DesktopRegistration : public testing::Test {
@@ -22,11 +23,14 @@ protected:
                      "TryExec=Quivet\n");
         folder_.file(std::string("forms/") + kThumbnailer,
                      "[Thumbnailer Entry]\nTryExec=Sippin\nExec=Sippin --size %s %i %o\n");
+        folder_.file(std::string("forms/") + kViewerEntry,
+                     "[Desktop Entry]\nType=Application\nName=Filter\nExec=Sievlook %f\nTryExec=Sievlook\n");
         places_.forms = folder_.path("forms");
         places_.dataHome = folder_.path("home");
         places_.systemFolders = {folder_.path("system")};
         places_.program = folder_.path("bin/Quivet");
         places_.sippin = folder_.file("bin/Sippin", "");
+        places_.sievlook = folder_.file("bin/Sievlook", "");
     }
     std::string user(const std::string& name) const { return folder_.read("home/" + name); }
 
@@ -42,6 +46,8 @@ TEST_F(DesktopRegistration, WritesMissingFormsPointingAtTheRunningProgram) {
     EXPECT_NE(entry.find("Name[de]=Ostrelle"), std::string::npos) << "translations stay";
     EXPECT_NE(user(kThumbnailer).find("Exec=\"" + places_.sippin + "\" --size %s %i %o"), std::string::npos)
         << user(kThumbnailer);
+    EXPECT_NE(user(kViewerEntry).find("\nExec=\"" + places_.sievlook + "\" %f\n"), std::string::npos)
+        << user(kViewerEntry);
     EXPECT_EQ(user("icons/hicolor/48x48/apps/ostrelle.png"), "form icons/hicolor/48x48/apps/ostrelle.png\n");
 }
 
@@ -72,14 +78,27 @@ TEST_F(DesktopRegistration, LeavesTheUserAloneWhereTheSystemHoldsTheForms) {
 
 TEST_F(DesktopRegistration, NeedsItsFormsAndWritesNoThumbnailerWithoutItsProgram) {
     places_.sippin = folder_.path("bin/none");
-    EXPECT_EQ(register_Desktop(places_), static_cast<int>(desktop_Forms().size()) - 1);
+    places_.sievlook = folder_.path("bin/none");
+    EXPECT_EQ(register_Desktop(places_), static_cast<int>(desktop_Forms().size()) - 2);
     EXPECT_FALSE(std::filesystem::exists(folder_.path(std::string("home/") + kThumbnailer)));
+    EXPECT_FALSE(std::filesystem::exists(folder_.path(std::string("home/") + kViewerEntry)));
 
     places_.forms = folder_.path("no-forms");
     EXPECT_EQ(register_Desktop(places_), -1);
     places_.forms = folder_.path("forms");
     places_.dataHome.clear();
     EXPECT_EQ(register_Desktop(places_), -1);
+}
+
+TEST_F(DesktopRegistration, ThumbnailsSwitchedOffRemoveTheUsersThumbnailer) {
+    ASSERT_GT(register_Desktop(places_), 0);
+    ASSERT_TRUE(std::filesystem::exists(folder_.path(std::string("home/") + kThumbnailer)));
+    places_.thumbnails = false;
+    EXPECT_EQ(register_Desktop(places_), 1);
+    EXPECT_FALSE(std::filesystem::exists(folder_.path(std::string("home/") + kThumbnailer)));
+    EXPECT_EQ(register_Desktop(places_), 0) << "it stays away";
+    places_.thumbnails = true;
+    EXPECT_EQ(register_Desktop(places_), 1);
 }
 
 TEST_F(DesktopRegistration, QuotesAProgramPathWithBlanksAndPercent) {

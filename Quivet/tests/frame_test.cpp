@@ -329,6 +329,20 @@ TEST_F(MainFrame, BusyBarShowsOnlyForPhasesOverHalfASecond) {
     EXPECT_FALSE(frame_->is_BarShown(CMainFrame::kBusyBar));
 }
 
+TEST_F(MainFrame, ADocumentStaysOpenWhileTheProgramIsBusy) {
+    CQuivetDoc* document = open(std::string(TAV_TESTDATA) + "/gedcom/kennedy.ged");
+    ASSERT_NE(document, nullptr);
+    ComPtr<quivet::XInnerFrame> component = inner();
+    component->begin(u"lange Arbeit");
+    EXPECT_FALSE(manager_->CloseDocument(document));
+    EXPECT_EQ(manager_->GetDocumentsVector().size(), 1u);
+    component->end();
+    // Idle again: the page closes, fading out where the display can.
+    EXPECT_TRUE(manager_->CloseDocument(document));
+    ui::testing::pump(std::chrono::milliseconds(50));
+    EXPECT_TRUE(manager_->GetDocumentsVector().empty());
+}
+
 TEST_F(MainFrame, NestedPhasesAndCancel) {
     ui::testing::FakeTimers timers;
     ComPtr<quivet::XInnerFrame> component = inner();

@@ -171,4 +171,52 @@ TEST_F(BadStart, EachFileSaysItCannotBeOpenedAndTheWindowThenCloses) {
     }
 }
 
+// The shell's print verb with a printer named: the device that writes PDF files, its port the file. The
+// program prints every page without a dialog and ends; the file holds the chart's pages.
+class ShellPrint : public ProgramUnderWindowManager {
+protected:
+    ShellPrint() : ProgramUnderWindowManager("quivet-shell-print") {}
+};
+
+TEST_F(ShellPrint, PrintToWritesThePagesAndEnds) {
+    TAV_NEED_TOOLS("qpdf", "pdfinfo");
+    const std::string pdf = folder_.path("kennedy.pdf");
+    Child program(
+        {std::string(TAV_BINARY_DIR) + "/bin/Quivet", "/pt", kStartKennedy, "Ostrelle PDF", "PDF", pdf},
+        environment_With({"TAV_REGISTRY_DIR=" + folder_.path("registry"),
+                          "XDG_RUNTIME_DIR=" + folder_.path("runtime"), "CUPS_SERVER=/nonexistent"}),
+        folder_.path("print.err"));
+    const auto log = [&] { return file_Text(folder_.path("print.err")); };
+    ASSERT_EQ(program.wait(std::chrono::seconds(180)), 0) << log();
+    ASSERT_TRUE(std::filesystem::exists(pdf)) << log();
+    EXPECT_EQ(tavtest::run_Tool({"qpdf", "--check", pdf}).status, 0);
+    const auto info = tavtest::run_Tool({"pdfinfo", pdf});
+    EXPECT_EQ(info.status, 0) << info.err;
+    EXPECT_EQ(info.out.find("Pages:          0"), std::string::npos) << info.out;
+    EXPECT_EQ(log().find("ERROR: AddressSanitizer"), std::string::npos) << log();
+}
+
+TEST_F(ShellPrint, AnUnknownPrinterPrintsNothing) {
+    Child program(
+        {std::string(TAV_BINARY_DIR) + "/bin/Quivet", "/pt", kStartKennedy, "No such printer", "CUPS",
+         "CUPS"},
+        environment_With({"TAV_REGISTRY_DIR=" + folder_.path("registry"),
+                          "XDG_RUNTIME_DIR=" + folder_.path("runtime"), "CUPS_SERVER=/nonexistent"}),
+        folder_.path("print.err"));
+    // A message says the printer is missing; the user closes what the program shows, and it ends with a
+    // failure.
+    const std::string errors = folder_.path("print.err");
+    ASSERT_TRUE(
+        wait_For([&] { return !windows_Of(display_, program.pid()).empty(); }, std::chrono::seconds(120)))
+        << file_Text(errors);
+    screenshot_Display("shell_print_unknown_printer");
+    int status = -1;
+    for (int i = 0; i < 120 && status < 0; ++i) {
+        for (Window window : windows_Of(display_, program.pid()))
+            ask_ToClose(display_, window);
+        status = program.wait(std::chrono::seconds(1));
+    }
+    EXPECT_EQ(status, 1) << file_Text(errors);
+}
+
 }  // namespace

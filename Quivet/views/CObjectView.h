@@ -7,6 +7,9 @@
 
 #include <wx/docview.h>
 
+#include <optional>
+#include <string>
+
 #include "Quivet/views/CDialogHost.h"
 #include "Quivet/views/ViewHost.h"
 #include "TavDlgX/edit/CEditHandlerImpl.h"
@@ -103,6 +106,12 @@ public:
     void OnFilePrint();
     void OnFilePrintPreview();
     void OnFilePrintSetup();
+    // The command line's printing: every page on the printer given, without the print dialog (the file
+    // device writes the output file). False when the dialog does not print page by page or nothing was
+    // printed.
+    bool print_Direct(const ui::PrinterSettings& printer, const std::u16string& outputFile);
+    // A chart view of the selected person, else of the family file's first root person.
+    HRESULT new_RootChart(IUnknown** out);
 
     // The person editing commands' host: editing while the frame is not busy and a tree is open, the view's
     // own edit manager, the hosted dialog's selection.
@@ -176,6 +185,8 @@ private:
     bool hasEditManager_ = false;
     ComPtr<common::IAdviseList> sinks_;
     bool updated_ = false;
+    // The printer of a direct print, which takes the place of the dialog's own.
+    std::optional<ui::PrinterSettings> directPrinter_;
 };
 
 }  // namespace quivet

@@ -2,9 +2,19 @@
 // by page, else by the dialog's own printing.
 #include <wx/app.h>
 
+#include <chrono>
+#include <thread>
+
 #include "Quivet/app/QuivetModule.h"
+#include "Quivet/document/CQuivetDoc.h"
 #include "Quivet/views/CObjectView.h"
 #include "TavCore/printing/IPrintable.h"
+#include "model/IEditDialog.h"
+#include "model/IFamilyTree.h"
+#include "model/IGraphTree.h"
+#include "model/IObjectCollection.h"
+#include "model/IPerson.h"
+#include "model/IPersonManager.h"
 #include "platform/ui/StandardDialogs.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/print/PreviewFrame.h"
@@ -19,6 +29,10 @@ struct IPrintView : IPrintable {
 };
 
 constexpr UINT kPrintCaption = 4096;
+// The kind of the family-tree chart's view.
+constexpr int kChartKind = 26;
+// The person set whose first member roots a family file's chart.
+constexpr LONG kRootPersonSet = 9;
 
 }  // namespace
 
@@ -29,13 +43,17 @@ bool CObjectView::OnPreparePrinting(ui::PrintInfo& info) {
     LONG pages = 0;
     const DeviceNames* names = nullptr;
     const DeviceMode* mode = nullptr;
-    hr = printer->get_PageCount(info.preview ? 1 : 0, &pages, reinterpret_cast<LONG_PTR>(&names),
-                                reinterpret_cast<LONG_PTR>(&mode));
+    // A direct print goes to the printer: the dialog's choice of another output is not asked, as for the
+    // preview.
+    hr = printer->get_PageCount(info.preview || info.direct ? 1 : 0, &pages,
+                                reinterpret_cast<LONG_PTR>(&names), reinterpret_cast<LONG_PTR>(&mode));
     if (FAILED(hr)) {
         log_Failure("CObjectView::OnPreparePrinting", hr);
         return false;
     }
-    if (names && mode) {
+    if (directPrinter_) {
+        ui::app_Printer() = *directPrinter_;
+    } else if (names && mode) {
         // The dialog's printer becomes the application's, copied: the dialog keeps its own.
         ui::app_Printer() = ui::PrinterSettings{*names, *mode};
         info.lockPrinter = true;
@@ -98,6 +116,68 @@ void CObjectView::OnFilePrint() {
         return;
     }
     printable->Print(service_.Get(), reinterpret_cast<LONG_PTR>(hwnd()));
+}
+
+HRESULT CObjectView::new_RootChart(IUnknown** out) {
+    // The selected person, else the first of the tree's roots.
+    ComPtr<IPerson> person;
+    if (FAILED(get_SelectedPerson(&person))) person.Reset();
+    ComPtr<IFamilyTree> tree;
+    HRESULT hr = get_TreeOf(&tree);
+    if (FAILED(hr)) return hr;
+    ComPtr<IUnknown> roots;
+    ComPtr<IPersonManager> rootList;
+    ComPtr<IObjectCollection> members;
+    ComPtr<IUnknown> first;
+    LONG count = 0;
+    if (!person && SUCCEEDED(tree->get_PersonSet(kRootPersonSet, nullptr, &roots)) && roots &&
+        SUCCEEDED(roots.As(&rootList)) && SUCCEEDED(rootList->get_Persons(&members)) && members &&
+        SUCCEEDED(members->get_Count(&count)) && count > 0 && SUCCEEDED(members->get_Item(1, &first)) &&
+        first)
+        first.As(&person);
+    if (!person) return E_FAIL;
+    ComPtr<IPersonManager> persons;
+    if (FAILED(tree.As(&persons))) persons.Reset();
+    CQuivetDoc* doc = document();
+    return doc ? doc->OnNewView(0, 0, person.Get(), persons.Get(), tree.Get(), out) : E_FAIL;
+}
+
+bool CObjectView::print_Direct(const ui::PrinterSettings& printer, const std::u16string& outputFile) {
+    CLogMethod method(doc_Logger(), "CObjectView::print_Direct", __FILE__, __LINE__);
+    ComPtr<IPrintView> pages;
+    if (FAILED(ask_Control(pages)) || !pages) {
+        // A view that does not print page by page (the person list) prints the family-tree chart of its
+        // person, in a view of its own.
+        ComPtr<IUnknown> chart;
+        CObjectView* chartView = nullptr;
+        if (kind_ != kChartKind && SUCCEEDED(new_RootChart(&chart)) && chart)
+            chartView = dynamic_cast<CObjectView*>(static_cast<IEditDialog*>(chart.Get()));
+        if (chartView) return chartView->print_Direct(printer, outputFile);
+        method.log_Failure(E_NOINTERFACE);
+        return false;
+    }
+    // A chart is made when it is first drawn or asked for; a view that was never shown is asked.
+    ComPtr<IEditDialog> edit;
+    ComPtr<IGraphTree> graph;
+    if (SUCCEEDED(ask_Control(edit)) && edit)
+        (void)edit->get_Object(com::iid_of<IGraphTree>, reinterpret_cast<void**>(graph.GetAddressOf()));
+    // A view made just now may finish its chart in the toolkit's next passes: they run until it has pages,
+    // for ten seconds at most.
+    LONG count = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (FAILED(pages->get_PageCount(1, &count, 0, 0)) && std::chrono::steady_clock::now() < until) {
+        if (wxTheApp) wxTheApp->Yield(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    pages.Reset();
+    ui::PrintInfo info;
+    info.direct = true;
+    info.outputFile = outputFile;
+    info.docName = GetDocument() ? ui::from_Wx(GetDocument()->GetTitle()) : u"";
+    directPrinter_ = printer;
+    const bool printed = ui::PrintLoop(*this, hwnd()).print(info);
+    directPrinter_.reset();
+    return printed;
 }
 
 void CObjectView::OnFilePrintPreview() {

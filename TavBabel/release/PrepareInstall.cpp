@@ -2,11 +2,13 @@
 #include "TavBabel/release/ReleaseLog.h"
 
 #include <filesystem>
+#include <utility>
 
 #include "TavBabel/release/OutsideProgram.h"
 #include "platform/log/log.h"
 #include "platform/text/text.h"
 #include "platform/win/path.h"
+#include "platform/win/process.h"
 #include "platform/win/safefile.h"
 
 namespace release {
@@ -53,28 +55,42 @@ const DistributionPartner& distribution_Partner(int index) {
 }
 
 bool prepare_Install(const std::u16string& releaseFolder, int partner) {
+    // An index outside the table names no partner whose files could be copied.
     if (partner < 0 || partner >= kPartnerCount) {
         TAV_LOG_ERROR(logger, "there is no distribution partner " << partner);
         return false;
     }
+    // Each step goes on when one before it failed; the failures are logged, not answered.
     const std::u16string contact = kSourceData + std::u16string(kPartners[partner].contact);
     const std::u16string shortcut = kPartners[partner].shortcut;
-    for (const std::u16string& input : {contact, shortcut, std::u16string(kHelpProject)}) {
-        if (!is_File(input)) {
-            TAV_LOG_ERROR(logger, "the release cannot be prepared: " << text::to_Utf8(full_Path(input))
-                                                                     << " is missing");
-            return false;
-        }
+    for (const auto& [source, target] : {std::pair{contact, releaseFolder + u"/contact.txt"},
+                                         std::pair{shortcut, std::u16string(kShortcut)}}) {
+        if (!is_File(source))
+            TAV_LOG_ERROR(logger, "cannot copy " << text::to_Utf8(full_Path(source)) << ": it is missing");
+        else
+            copy_File(source, target);
     }
-    if (!copy_File(contact, releaseFolder + u"/contact.txt") || !copy_File(shortcut, kShortcut)) return false;
+    compile_Help();
+    return true;
+}
 
-    // The help compiler's exit code tells nothing: the HTML Help Workshop's answers 1 for success.
-    const std::u16string compiler = full_Path(kHelpCompiler);
-    if (!run_Program(compiler, {full_Path(kHelpProject)})) {
-        TAV_LOG_ERROR(logger, "the HTML Help compiler cannot be run: " << text::to_Utf8(compiler));
+bool compile_Help() {
+    const std::u16string project = full_Path(kHelpProject);
+    if (!is_File(project)) {
+        TAV_LOG_ERROR(logger, "the help project is missing: " << text::to_Utf8(project));
         return false;
     }
-    return true;
+    const std::u16string compiler = win::find_Program(kHelpCompiler);
+    if (compiler.empty()) {
+        TAV_LOG_ERROR(logger, "the help compiler (chmcmd) is not installed; the help is not compiled");
+        return false;
+    }
+    // The compiler writes the help file that the project names, relative to the project's folder.
+    const std::u16string folder = project.substr(0, project.find_last_of(u"/\\") + 1);
+    const auto status = run_Program(compiler, {project}, folder);
+    if (status && *status == 0) return true;
+    TAV_LOG_ERROR(logger, "the help compiler failed on " << text::to_Utf8(project));
+    return false;
 }
 
 }  // namespace release

@@ -16,14 +16,18 @@ struct DistributionPartner {
 inline constexpr int kPartnerCount = 8;
 const DistributionPartner& distribution_Partner(int index);
 
-// The HTML Help compiler and the help project it compiles.
-inline constexpr const char16_t* kHelpCompiler = u"d:\\Program Files\\HTML Help Workshop\\hhc.exe";
+// The help compiler, looked up on PATH, and the help project it compiles.
+inline constexpr const char16_t* kHelpCompiler = u"chmcmd";
 inline constexpr const char16_t* kHelpProject = u"../homepage/help/quivet.hhp";
 // The shortcut that the setup ships.
 inline constexpr const char16_t* kShortcut = u"../Install/SourceData/ostrelle.url";
 
-// False, with the reason logged, when the partner is unknown, an input is missing, a copy fails or the help
-// compiler cannot be run. A missing input changes nothing; each copy replaces its target only when whole.
+// Copies the partner's files and compiles the help. True for every known partner: a missing input, a failed
+// copy or compiler is logged and the next step made. Each copy replaces its target only when whole.
 bool prepare_Install(const std::u16string& releaseFolder, int partner);
+
+// Compiles the help project with chmcmd in the project's folder; false, logged, when the project or the
+// compiler is missing or the compiler fails.
+bool compile_Help();
 
 }  // namespace release

@@ -18,6 +18,7 @@
 #include "platform/registry/registry.h"
 #include "platform/secret/secret.h"
 #include "platform/testing/FtpTestServer.h"
+#include "platform/testing/RunTool.h"
 #include "platform/testing/ScopedEnv.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
@@ -45,26 +46,32 @@ void make_Program(const TempFolder& folder, const std::string& name, const std::
 
 // ---- Preparing the release folder ----
 
-// The project tree: "work" is the current folder, "out" the release folder; the help compiler records its
-// arguments.
+// The project tree: "work" is the current folder, "out" the release folder; the help project is a real one
+// that chmcmd compiles.
 class PrepareInstallTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        TAV_NEED_TOOLS("chmcmd", "chmls");
         for (const char* name : {"contact.txt", "contact_partner3.txt", "contact_nordic.txt"})
             tree.file(std::string("Install/SourceData/") + name, std::string("contact of ") + name);
         tree.file("Install/SourceData/ostrelle_german.url", "[InternetShortcut]\nURL=german");
         tree.file("Install/SourceData/ostrelle_danish.url", "[InternetShortcut]\nURL=danish");
-        tree.file("homepage/help/quivet.hhp", "[OPTIONS]");
+        tree.file("homepage/help/quivet.hhp",
+                  "[OPTIONS]\nCompiled file=quivet.chm\nDefault topic=index.html\nTitle=Hilfe\n\n"
+                  "[FILES]\nindex.html\n");
+        tree.file("homepage/help/index.html",
+                  "<html><head><title>Start</title></head><body>Start</body></html>");
         tree.file("out/contact.txt", "old contact");
         tree.file("Install/SourceData/ostrelle.url", "old shortcut");
-        make_Program(tree, "work/d:/Program Files/HTML Help Workshop/hhc.exe",
-                     "printf '%s\\n' \"$@\" > '" + tree.path("hhc-args.txt") + "'\nexit 1\n");
+        tree.file("work/.keep", "");
     }
 
     bool prepare(int partner) {
         const CurrentFolder folder(tree.path("work"));
         return release::prepare_Install(tree.wide("out"), partner);
     }
+
+    std::string help() const { return tree.path("homepage/help/quivet.chm"); }
 
     TempFolder tree{"tav-prepare"};
 };
@@ -79,36 +86,42 @@ TEST_F(PrepareInstallTest, PartnerFilesGoIntoPlaceAndTheHelpIsCompiled) {
                  {7, "contact of contact_nordic.txt", "[InternetShortcut]\nURL=danish"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.partner);
-        fs::remove(tree.path("hhc-args.txt"));
-        // The compiler's exit code 1 is its success.
+        fs::remove(help());
         ASSERT_TRUE(prepare(c.partner));
         EXPECT_EQ(tree.read("out/contact.txt"), c.contact);
         EXPECT_EQ(tree.read("Install/SourceData/ostrelle.url"), c.shortcut);
-        EXPECT_EQ(tree.read("hhc-args.txt"), tree.path("homepage/help/quivet.hhp") + "\n");
+        // chmls reads the compiled book back and finds the page.
+        const auto listing = tavtest::run_Tool({"chmls", help()});
+        EXPECT_EQ(listing.status, 0) << listing.err;
+        EXPECT_NE(listing.out.find("/index.html"), std::string::npos) << listing.out;
     }
 }
 
-TEST_F(PrepareInstallTest, MissingInputFailsAndChangesNothing) {
+TEST_F(PrepareInstallTest, FailedStepsAreLoggedAndTheOthersStillMade) {
     EXPECT_FALSE(prepare(-1));
     EXPECT_FALSE(prepare(release::kPartnerCount));
-    // Partner 1's contact text is not there.
-    EXPECT_FALSE(prepare(1));
-    for (const char* input : {"Install/SourceData/contact.txt", "Install/SourceData/ostrelle_german.url",
-                              "homepage/help/quivet.hhp"}) {
-        SCOPED_TRACE(input);
-        const std::string kept = tree.read(input);
-        fs::remove(tree.path(input));
-        EXPECT_FALSE(prepare(0));
-        tree.file(input, kept);
-    }
+    EXPECT_FALSE(fs::exists(help()));
+    // Partner 1's contact text is not there: the shortcut is still copied and the help compiled.
+    EXPECT_TRUE(prepare(1));
     EXPECT_EQ(tree.read("out/contact.txt"), "old contact");
-    EXPECT_EQ(tree.read("Install/SourceData/ostrelle.url"), "old shortcut");
-    EXPECT_FALSE(fs::exists(tree.path("hhc-args.txt")));
+    EXPECT_EQ(tree.read("Install/SourceData/ostrelle.url"), "[InternetShortcut]\nURL=german");
+    EXPECT_TRUE(fs::exists(help()));
 
-    // Without the help compiler the copies are made, but the step fails.
-    fs::remove_all(tree.path("work/d:"));
-    EXPECT_FALSE(prepare(0));
+    // Without the help compiler the copies are made, and the answer stays true.
+    fs::remove(help());
+    tree.file("out/contact.txt", "old contact");
+    {
+        tavtest::ScopedEnv path("PATH", tree.path("work"));
+        EXPECT_TRUE(prepare(0));
+    }
     EXPECT_EQ(tree.read("out/contact.txt"), "contact of contact.txt");
+    EXPECT_FALSE(fs::exists(help()));
+
+    // A project that the compiler refuses: the step fails, the preparation still answers true.
+    tree.file("homepage/help/quivet.hhp", "[OPTIONS]\nCompiled file=quivet.chm\n[FILES]\nmissing.html\n");
+    EXPECT_TRUE(prepare(0));
+    const CurrentFolder folder(tree.path("work"));
+    EXPECT_FALSE(release::compile_Help());
 }
 
 // ---- The download page ----

@@ -20,6 +20,7 @@
 #include "model/IEventList.h"
 #include "model/IExport.h"
 #include "model/IFamilyTree.h"
+#include "model/IGraphConfig.h"
 #include "model/IGraphTree.h"
 #include "model/IGraphTree2.h"
 #include "model/IMergedList.h"
@@ -35,6 +36,7 @@
 #include "model/ITableManager.h"
 #include "model/IUpdateInfo.h"
 #include "platform/com/guid.h"
+#include "platform/com/picture.h"
 #include "platform/gdi/IDisplayImage.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/scopes.h"
@@ -72,6 +74,10 @@ constexpr int kSampleAt = 20;
 constexpr const char16_t* kSampleText = u"Beispieltext\näöü";
 
 constexpr GUID kNewNote = com::make_guid("533B3BD5-DCA3-4513-BC14-A8B642C82F45");
+// Kinds of the dialog library's configure entry that have no interface declaration here.
+constexpr GUID kAboutInfo = com::make_guid("A8260841-8003-4939-8C48-B3844DCE771E");
+constexpr GUID kPersonEvents = com::make_guid("C4348586-8627-43C9-ADE3-3A6D064E4444");
+constexpr GUID kBoxLayout = com::make_guid("FF9C838C-A72C-4694-8A76-A9ACAAF79426");
 
 // The dialog library's configure entry for the object under the kind, without a parent window.
 HRESULT configure(REFIID kind, IUnknown* object, IUnknown* tree = nullptr) {
@@ -153,17 +159,34 @@ HRESULT export_Made(const char16_t* path, const char16_t* target, Make make) {
     return FAILED(hr) ? hr : exporter->Export(target, 0, nullptr);
 }
 
-// The object that configure_Object shows for the kind, made over the tree; E_NOTIMPL for the kinds whose
-// objects are not part of this library (charts, the about box).
+// The object that configure_Object shows for the kind, made over the tree; E_INVALIDARG for a kind the
+// operation does not know.
 HRESULT object_Of(REFIID kind, IFamilyTree* tree, ComPtr<IUnknown>& object) {
     if (kind == IID_INote) return create(tree, kNewNote, object);
     if (kind == IID_IMergedList) return create(tree, IID_IPersonManager, object);
     if (kind == IID_ITableManager) return create(tree, IID_ITableManager, object);
-    if (kind == IID_IPersonManager || kind == IID_IAttachments) {
+    if (kind == IID_IPersonManager || kind == IID_IAttachments || kind == IID_IPicture) {
         object = tree;
         return S_OK;
     }
-    if (kind != IID_IEvent && kind != IID_IEventList && kind != IID_IPerson) return E_NOTIMPL;
+    if (kind == IID_IGraphTree || kind == IID_IGraphConfig || kind == kBoxLayout) {
+        ComPtr<IUnknown> made;
+        ComPtr<IGraphTree> chart;
+        HRESULT hr = create(tree, IID_IGraphTree, made);
+        if (SUCCEEDED(hr)) hr = made ? made.As(&chart) : E_FAIL;
+        if (FAILED(hr)) return hr;
+        if (kind == IID_IGraphTree) {
+            object = made;
+            return S_OK;
+        }
+        // The box layout is edited on the chart's configuration, as the chart options do.
+        ComPtr<IGraphConfig> config;
+        if (FAILED(hr = chart->get_Config(&config))) return hr;
+        object = config;
+        return object ? S_OK : E_FAIL;
+    }
+    if (kind != IID_IEvent && kind != IID_IEventList && kind != kPersonEvents && kind != IID_IPerson)
+        return E_INVALIDARG;
     ComPtr<IPerson> person;
     HRESULT hr = first_Person(tree, person);
     if (FAILED(hr)) return hr;
@@ -173,7 +196,7 @@ HRESULT object_Of(REFIID kind, IFamilyTree* tree, ComPtr<IUnknown>& object) {
     }
     ComPtr<IEventList> events;
     if (FAILED(hr = person->get_Events(&events))) return hr;
-    if (kind == IID_IEventList) {
+    if (kind == IID_IEventList || kind == kPersonEvents) {
         object = events;
         return S_OK;
     }
@@ -351,8 +374,10 @@ HRESULT CFamilyTreeTest::configure_Object(const char16_t* path, REFIID kind) {
     ComPtr<IFamilyTree> tree;
     HRESULT hr = open(path, tree);
     if (FAILED(hr)) return hr;
-    // The tree shows its own settings.
+    // The tree shows its own settings; the about box shows no object.
     if (kind == IID_IConfigurable) return call_Configure(tree.Get(), nullptr, tree.Get(), nullptr);
+    if (kind == kAboutInfo)
+        return core::CCoreModule::get().configure_Object(kind, nullptr, tree.Get(), 0, nullptr);
     if (kind == IID_ISource) {
         ComPtr<IPerson> person;
         ComPtr<ISourceable> sources;

@@ -412,6 +412,16 @@ private:
     ComPtr<IPersonManager> persons_;
 };
 
+// A person list whose collection cannot be had.
+class CNoPersons final : public CPersonRef {
+public:
+    CNoPersons() : CPersonRef(nullptr) {}
+    HRESULT get_Persons(IObjectCollection** out) override {
+        *out = nullptr;
+        return E_FAIL;
+    }
+};
+
 // Answers one interface the person set does not.
 class COwner final : public com::ComObject<IEditDialog> {
 public:
@@ -454,6 +464,23 @@ TEST_F(PersonSets, APersonListObjectDescribesItsPersonsAndForwardsToItsOwner) {
     ComPtr<IPersonManager> named = start({1, 2});
     ASSERT_EQ(query<IStringable>(named.Get())->get_String(&text), S_OK);
     EXPECT_EQ(std::u16string(text), u"");
+}
+
+TEST_F(PersonSets, APersonListWithoutItsPersonsDescribesNone) {
+    ComPtr<IPersonManager> list;
+    ASSERT_EQ(com::create_object<CNoPersons>(list.GetAddressOf()), S_OK);
+    const char16_t* text = nullptr;
+    ASSERT_EQ(query<IStringable>(list.Get())->get_String(&text), S_OK);
+    EXPECT_EQ(std::u16string(text), u"0 Personen");
+    ComPtr<IUnknown> properties;
+    ASSERT_EQ(query<IObjectInfo>(list.Get())->get_Properties(&properties), S_OK);
+    auto sequence = query<IObjectSequence>(properties.Get());
+    ASSERT_NE(sequence, nullptr);
+    LONG count = -1;
+    EXPECT_EQ(sequence->get_Count(&count), S_OK);
+    EXPECT_EQ(count, 0);
+    ComPtr<IObjectInfo> item;
+    EXPECT_EQ(sequence->get_Item(1, &item), E_FAIL);
 }
 
 // Choosing one person of a set goes through the person-selection dialog, which fills the chooser.

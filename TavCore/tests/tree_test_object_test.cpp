@@ -13,6 +13,8 @@
 #include "model/IEvent.h"
 #include "model/IEventList.h"
 #include "model/IFamilyTree.h"
+#include "model/IGraphConfig.h"
+#include "model/IGraphTree.h"
 #include "model/IMergedList.h"
 #include "model/INote.h"
 #include "model/IPerson.h"
@@ -20,6 +22,7 @@
 #include "model/ISource.h"
 #include "model/ISourceSearch.h"
 #include "model/ITableManager.h"
+#include "platform/com/picture.h"
 #include "platform/testing/TempFolder.h"
 
 namespace {
@@ -60,8 +63,11 @@ TEST_F(TestObjectTest, ConfigureOperationsShowTheirObjectAndAnswerTheDialog) {
          [](IFamilyTreeTest* t, const char16_t* p) { return t->run_AttachmentWalk(p); }},
     };
     std::vector<Case> all(std::begin(cases), std::end(cases));
-    for (const IID& kind : {IID_INote, IID_IMergedList, IID_ITableManager, IID_IPersonManager,
-                            IID_IAttachments, IID_IPerson, IID_IEventList, IID_IEvent})
+    for (const IID& kind :
+         {IID_INote, IID_IMergedList, IID_ITableManager, IID_IPersonManager, IID_IAttachments, IID_IPerson,
+          IID_IEventList, IID_IEvent, com::make_guid("A8260841-8003-4939-8C48-B3844DCE771E"),
+          com::make_guid("C4348586-8627-43C9-ADE3-3A6D064E4444"), IID_IGraphTree, IID_IGraphConfig,
+          com::make_guid("FF9C838C-A72C-4694-8A76-A9ACAAF79426"), IID_IPicture})
         all.push_back({"object", kind, [kind](IFamilyTreeTest* t, const char16_t* p) {
                            return t->configure_Object(p, kind);
                        }});
@@ -102,8 +108,8 @@ TEST_F(TestObjectTest, MissingObjectsAndKindsFailWithoutADialog) {
     EXPECT_EQ(test_->configure_Person(path_.c_str(), 99), E_FAIL);
     EXPECT_EQ(test_->configure_Event(path_.c_str(), 2, 50), E_FAIL);
     EXPECT_EQ(test_->configure_Event(path_.c_str(), 1, -1), E_FAIL);
-    // Charts are not part of this library.
-    EXPECT_EQ(test_->configure_Object(path_.c_str(), IID_IFamilyTreeTest), E_NOTIMPL);
+    // A kind the operation does not know.
+    EXPECT_EQ(test_->configure_Object(path_.c_str(), IID_IFamilyTreeTest), E_INVALIDARG);
     // A file that cannot be read.
     EXPECT_TRUE(FAILED(test_->configure_Person(folder_.wide("none.ged").c_str(), 1)));
     EXPECT_TRUE(dialog.kinds.empty());

@@ -4,8 +4,11 @@
 #include <wx/statbmp.h>
 #include <wx/treectrl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "TavCore/app/version/ProductVersion.h"
 #include "TavCore/foundation/objects/ObjectOperations.h"
@@ -154,20 +157,20 @@ void CAboutDlg::fill_Links() {
     if (!links) return;
     links->DeleteAllItems();
     linkTargets_.clear();
-    // The product's home page, from the texts; its caption names the product.
-    const std::u16string caption = std::u16string(load_String(4096)) + u" homepage";
-    const std::u16string target = load_String(4099);
-    if (target.empty()) return;
-    linkTargets_.push_back(target);
-    const bool mail = target.size() >= 7 && wxString(ui::to_Wx(target.substr(0, 7))).Lower() == "mailto:";
-    const long item = links->InsertItem(links->GetItemCount(), ui::to_Wx(caption), mail ? 0 : 1);
-    links->SetItemPtrData(item, reinterpret_cast<wxUIntPtr>(&linkTargets_.back()));
-    links->SortItems(
-        [](wxIntPtr a, wxIntPtr b, wxIntPtr) {
-            return reinterpret_cast<const std::u16string*>(a)->compare(
-                *reinterpret_cast<const std::u16string*>(b));
-        },
-        0);
+    // The product's home page from the texts, its caption naming the product; the support address and the
+    // maker's home page. Each item's data is its target; the list shows them by caption.
+    std::vector<std::pair<std::u16string, std::u16string>> entries = {
+        {std::u16string(load_String(4096)) + u" homepage", load_String(4099)},
+        {u"Support", u"mailto:support@ostrelle.invalid"},
+        {u"Velmor Morav homepage", u"https://www.velmor-morav.invalid/"}};
+    std::sort(entries.begin(), entries.end());
+    for (const auto& [caption, target] : entries) {
+        if (target.empty()) continue;
+        linkTargets_.push_back(target);
+        const bool mail = target.size() >= 7 && wxString(ui::to_Wx(target.substr(0, 7))).Lower() == "mailto:";
+        const long item = links->InsertItem(links->GetItemCount(), ui::to_Wx(caption), mail ? 0 : 1);
+        links->SetItemPtrData(item, reinterpret_cast<wxUIntPtr>(&linkTargets_.back()));
+    }
 }
 
 void CAboutDlg::fill_Versions() {

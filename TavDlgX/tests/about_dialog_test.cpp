@@ -94,8 +94,19 @@ TEST_F(AboutDialog, NamesTheProductListsTheModulesAndAsksTheOpenersHelp) {
                 ADD_FAILURE() << "no link list or version tree";
                 return IDOK;
             }
-            EXPECT_EQ(links->GetItemCount(), 1);
+            // The product's and the maker's home pages and the support address, by caption.
+            EXPECT_EQ(links->GetItemCount(), 3);
+            if (links->GetItemCount() != 3) return IDOK;
             EXPECT_TRUE(links->GetItemText(0).EndsWith(" homepage"));
+            EXPECT_EQ(links->GetItemText(1), "Support");
+            EXPECT_EQ(links->GetItemText(2), "Velmor Morav homepage");
+            for (int i = 0; i + 1 < links->GetItemCount(); ++i)
+                EXPECT_LT(links->GetItemText(i), links->GetItemText(i + 1));
+            wxListItem mail;
+            mail.SetId(1);
+            mail.SetMask(wxLIST_MASK_IMAGE);
+            EXPECT_TRUE(links->GetItem(mail));
+            EXPECT_EQ(mail.GetImage(), 0) << "a mail address";
             // Both controls show bitmap 8219's four images: the envelope first, then the globe.
             wxImageList* images = links->GetImageList(wxIMAGE_LIST_SMALL);
             EXPECT_EQ(tree->GetImageList(), images);

@@ -16,7 +16,9 @@
 #include "TavNode/pane/CPaneIterator.h"
 #include "TavNode/pane/DesignStore.h"
 #include "general/IGeneral.h"
+#include "model/IEnumObjectInfo.h"
 #include "model/IObjectSequence.h"
+#include "platform/com/IObjectInfo.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/MessageBox.h"
@@ -53,6 +55,45 @@ ReuseSlot& reuse_Slot() {
     return slot;
 }
 
+// Walks a sequence's items from the first; each enumerator keeps its own place.
+class CSequenceWalk final : public com::ComObject<IEnumObjectInfo> {
+public:
+    CSequenceWalk(IObjectSequence* sequence, LONG next) : sequence_(sequence), next_(next) {}
+
+    HRESULT Next(ULONG count, IObjectInfo** items, ULONG* fetched) override {
+        if (!items || (count > 1 && !fetched)) return E_POINTER;
+        LONG total = 0;
+        sequence_->get_Count(&total);
+        ULONG given = 0;
+        while (given < count && next_ <= total) {
+            items[given] = nullptr;
+            if (SUCCEEDED(sequence_->get_Item(next_++, &items[given])) && items[given]) ++given;
+        }
+        if (fetched) *fetched = given;
+        return given == count ? S_OK : S_FALSE;
+    }
+    HRESULT Skip(ULONG count) override {
+        LONG total = 0;
+        sequence_->get_Count(&total);
+        const LONG left = std::max<LONG>(total - next_ + 1, 0);
+        next_ += static_cast<LONG>(std::min<ULONG>(count, static_cast<ULONG>(left)));
+        return static_cast<ULONG>(left) >= count ? S_OK : S_FALSE;
+    }
+    HRESULT Reset() override {
+        next_ = 1;
+        return S_OK;
+    }
+    HRESULT Clone(IEnumObjectInfo** out) override {
+        if (!out) return E_POINTER;
+        *out = com::make_object<CSequenceWalk>(sequence_.Get(), next_).Detach();
+        return S_OK;
+    }
+
+private:
+    com::ComPtr<IObjectSequence> sequence_;
+    LONG next_;
+};
+
 // The objects of a pane as information rows.
 class CPaneSequence final : public com::ComObject<IObjectSequence> {
 public:
@@ -72,8 +113,9 @@ public:
         return object ? object->QueryInterface(IID_IObjectInfo, reinterpret_cast<void**>(item)) : E_FAIL;
     }
     HRESULT get_Enum(IEnumObjectInfo** out) override {
-        if (out) *out = nullptr;
-        return E_NOTIMPL;
+        if (!out) return E_POINTER;
+        *out = com::make_object<CSequenceWalk>(this, 1).Detach();
+        return S_OK;
     }
 
 private:

@@ -9,6 +9,9 @@
 #include "TavNode/pane/CStdPane.h"
 #include "TavNode/tests/core_fixtures.h"
 #include "model/ICanvasDevice.h"
+#include "model/IEnumObjectInfo.h"
+#include "model/IObjectSequence.h"
+#include "platform/com/IObjectInfo.h"
 #include "platform/text/text.h"
 
 namespace {
@@ -111,6 +114,53 @@ TEST(StdPane, BackgroundsAreNeverObjects) {
     ComPtr<IBackground> now;
     now.Attach(pane->get_Background());
     EXPECT_EQ(now, nullptr);
+}
+
+TEST(StdPane, ItsPropertiesWalkTheObjectsThatDescribeThemselves) {
+    auto pane = com::make_object<node::CStdPane>();
+    auto first = com::make_object<node::CStdPane>();
+    auto second = com::make_object<node::CStdPane>();
+    auto boxes = make_Boxes({{1, 1}});
+    pane->add_Object(static_cast<IPane*>(first.Get()), 0);
+    pane->add_Object(unknown_Of(boxes[0].Get()), 0);
+    pane->add_Object(static_cast<IPane*>(second.Get()), 0);
+    ComPtr<IObjectInfo> info;
+    ASSERT_EQ(pane->QueryInterface(IID_PPV_ARGS(&info)), S_OK);
+    ComPtr<IUnknown> properties;
+    ASSERT_EQ(info->get_Properties(&properties), S_OK);
+    ComPtr<IObjectSequence> sequence;
+    ASSERT_EQ(properties.As(&sequence), S_OK);
+    LONG count = 0;
+    EXPECT_EQ(sequence->get_Count(&count), S_OK);
+    EXPECT_EQ(count, 3);
+    ComPtr<IObjectInfo> item;
+    EXPECT_EQ(sequence->get_Item(2, &item), E_NOINTERFACE) << "the box has no information face";
+    EXPECT_EQ(sequence->get_Item(4, &item), E_FAIL);
+
+    // The enumerator hands out the two panes, in order; a clone keeps its place, Reset starts again.
+    ComPtr<IEnumObjectInfo> walk;
+    ASSERT_EQ(sequence->get_Enum(&walk), S_OK);
+    IObjectInfo* items[3] = {};
+    ULONG fetched = 0;
+    ASSERT_EQ(walk->Next(1, items, &fetched), S_OK);
+    ComPtr<IObjectInfo> taken;
+    taken.Attach(items[0]);
+    ComPtr<IPane> asPane;
+    ASSERT_EQ(taken.As(&asPane), S_OK);
+    EXPECT_EQ(asPane.Get(), static_cast<IPane*>(first.Get()));
+    ComPtr<IEnumObjectInfo> copy;
+    ASSERT_EQ(walk->Clone(&copy), S_OK);
+    EXPECT_EQ(walk->Next(3, items, &fetched), S_FALSE);
+    EXPECT_EQ(fetched, 1u);
+    taken.Attach(items[0]);
+    ASSERT_EQ(taken.As(&asPane), S_OK);
+    EXPECT_EQ(asPane.Get(), static_cast<IPane*>(second.Get()));
+    EXPECT_EQ(copy->Skip(5), S_FALSE);
+    EXPECT_EQ(copy->Next(1, items, &fetched), S_FALSE);
+    EXPECT_EQ(fetched, 0u);
+    ASSERT_EQ(copy->Reset(), S_OK);
+    EXPECT_EQ(copy->Next(1, items, &fetched), S_OK);
+    taken.Attach(items[0]);
 }
 
 TEST(StdPane, KeepsItsListAndTheParentsOfItsObjects) {

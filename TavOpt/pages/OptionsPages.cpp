@@ -14,7 +14,9 @@
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WxText.h"
+#include "platform/win/process.h"
 #include "platform/win/shell.h"
+#include "platform/win/sync.h"
 
 namespace opt {
 
@@ -22,6 +24,7 @@ namespace {
 
 constexpr UINT kProductNameText = 4096;
 constexpr UINT kHomepageText = 4099;
+constexpr char16_t kNetworkSettings[] = u"gnome-control-center";
 
 template <class Control>
 Control* control(const ui::Window& page, int id) {
@@ -54,13 +57,29 @@ void CLangPage::store_Values() {
 
 CInternetPage::CInternetPage() : COptionPage(kTemplate, nullptr) {
     helper_ = reinterpret_cast<IUpdateHelper*>(NewClass(kUpdateHelperCode));
-    commands().on(kInternetSettings, [this] {
-        ShellExecuteW(hwnd(), u"open", u"control.exe", u"inetcpl.cpl", u".", SW_SHOWNORMAL);
-    });
+    commands().on(kInternetSettings, [this] { open_NetworkSettings(); });
     commands().on(kHomepage, [] {
         general().shell_Open(text::format(u"%sdownload.html", load_String(kHomepageText)).c_str());
     });
     commands().on(kSearchNow, [this] { search_Now(); });
+}
+
+void CInternetPage::open_NetworkSettings() {
+    // The desktop's own network settings; the program does not wait for them.
+    win::ProcessStart start;
+    start.program = win::find_Program(kNetworkSettings);
+    start.arguments = {kNetworkSettings, u"network"};
+    PROCESS_INFORMATION started{};
+    if (!start.program.empty() && win::start_Process(start, &started)) {
+        CloseHandle(started.hProcess);
+        CloseHandle(started.hThread);
+        return;
+    }
+    ui::MessageBoxW(hwnd(),
+                    text::format(u"Die Netzwerkeinstellungen des Desktops (%s) sind auf diesem Rechner nicht "
+                                 u"installiert.",
+                                 kNetworkSettings),
+                    load_String(kProductNameText), MB_OK | MB_ICONINFORMATION);
 }
 
 CInternetPage::~CInternetPage() {

@@ -40,6 +40,8 @@ protected:
 
 private:
     void search_Now();
+    // The desktop's network settings, or a message that there are none.
+    void open_NetworkSettings();
 
     IUpdateHelper* helper_ = nullptr;
 };

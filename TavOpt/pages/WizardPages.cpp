@@ -3,25 +3,41 @@
 #include <wx/checkbox.h>
 #include <wx/radiobut.h>
 
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+
 #include "TavCore/foundation/settings/ProductSettings.h"
+#include "TavOpt/desktop/InstalledTypes.h"
 #include "TavOpt/pages/OptModule.h"
 #include "general/IGeneral.h"
 #include "model/IConfigurable.h"
 #include "model/IEditDialog.h"
 #include "model/IEnumObjects.h"
 #include "model/IObjectCollection.h"
+#include "platform/log/log.h"
 #include "platform/text/format.h"
+#include "platform/text/text.h"
 #include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/Messages.h"
+#include "platform/win/path.h"
 
 namespace opt {
 
 namespace {
 
 constexpr UINT kAgentHomepageText = 4350, kMoreAgentsText = 4351, kAgentTestText = 4352;
-constexpr UINT kOpenVerbText = 4381, kEditVerbText = 4532, kShowFiltersText = 4533;
-constexpr UINT kFamilyFileText = 4368, kSettingsFileText = 4369, kFilterText = 4218;
+constexpr char16_t kMainProgram[] = u"Quivet", kViewerProgram[] = u"Sievlook";
+constexpr const char* kMainEntry = "ostrelle.desktop";
+constexpr const char* kViewerEntry = "ostrelle-sievlook.desktop";
+
+const tavlog::LoggerPtr& opt_Logger() {
+    static const tavlog::LoggerPtr logger = tavlog::get_Logger("com.morav.qx.opt");
+    return logger;
+}
 
 bool is_Checked(const ui::Window& page, int id) {
     auto* box = ui::control_Of<wxCheckBox>(page.GetDlgItem(id));
@@ -185,32 +201,49 @@ void CFileTypePage::store_Values() {
     if (is_Checked(*this, kRegister)) register_FileTypes();
 }
 
+std::u16string find_MainProgram(bool ask) {
+    // Beside the running program first, then on the general library's search path, asking the user when it
+    // is on neither; a folder of the name is no program.
+    const std::u16string beside = win::get_ProgramFolder() + kMainProgram;
+    std::error_code error;
+    if (std::filesystem::is_regular_file(win::to_NativePath(beside), error)) return beside;
+    const std::u16string found = text_Of(general().find_File(kMainProgram, nullptr, ask));
+    if (!found.empty() && std::filesystem::is_regular_file(win::to_NativePath(found), error)) return found;
+    return {};
+}
+
 void register_FileTypes() {
-    IGeneral& g = general();
-    const std::u16string main = text::format(u"%s%s.exe", u"Quivet", u"U");
-    const std::u16string program = text_Of(g.find_File(main.c_str(), nullptr, true));
-    if (program.empty()) return;
-    // The icons are TavBase's when it is loaded, else the main program's. Paths keep their letter case
-    // (file names here are case-sensitive).
-    HMODULE base = g.find_Module(u"\\TavBase\\");
-    const std::u16string icons = text_Of(g.get_ModuleName(base));
-    const std::u16string product = get_ProductName();
-    const auto described = [&product](UINT id) {
-        return text::format(u"%s %s", product.c_str(), load_String(id));
-    };
-    const std::u16string open = load_String(kOpenVerbText), edit = load_String(kEditVerbText);
-    g.register_FileType(
-        u"ged", open.c_str(), program.c_str(), true, icons.c_str(), 0,
-        text::format(u"%s %s (GEDCOM)", product.c_str(), load_String(kFamilyFileText)).c_str());
-    g.register_FileType(u"gdf", open.c_str(), program.c_str(), true, icons.c_str(), 0,
-                        described(kFamilyFileText).c_str());
-    for (const char16_t* extension : {u"sfg", u"gfg"})
-        g.register_FileType(extension, edit.c_str(), u"notepad.exe", true, icons.c_str(), 1,
-                            described(kSettingsFileText).c_str());
-    const std::u16string viewer = text_Of(g.get_FolderOrDot(icons.c_str())) + u"Sievlook.exe";
-    if (g.file_Exists(viewer.c_str()))
-        g.register_FileType(u"gfl", load_String(kShowFiltersText), viewer.c_str(), true, viewer.c_str(), 0,
-                            described(kFilterText).c_str());
+    const std::u16string program = find_MainProgram(true);
+    if (program.empty()) {
+        TAV_LOG_WARN(opt_Logger(), "The main program was not found: no file type is registered");
+        return;
+    }
+    const std::string native = text::to_Utf8(program);
+    const auto forms = desktop::find_InstalledForms(native);
+    if (!forms) {
+        TAV_LOG_WARN(opt_Logger(), "No desktop forms beside " << native << ": no file type is registered");
+        return;
+    }
+    // The install's own types and entries: family files open in the main program, the settings files in
+    // the desktop's text editor (their types are text files: no default of ours replaces the user's), the
+    // plug-in files in the filter viewer beside the main program, when it is there.
+    const std::map<std::string, std::string> types = desktop::read_InstalledTypes(*forms);
+    const bool viewer =
+        std::filesystem::exists(std::filesystem::path(native).parent_path() / text::to_Utf8(kViewerProgram));
+    const std::pair<const char*, const char*> defaults[] = {
+        {"*.ged", kMainEntry}, {"*.gdf", kMainEntry}, {"*.gfl", viewer ? kViewerEntry : nullptr}};
+    for (const auto& [glob, entry] : defaults) {
+        const auto type = types.find(glob);
+        if (!entry || type == types.end()) continue;
+        if (!desktop::is_EntryKnown(entry)) {
+            TAV_LOG_WARN(opt_Logger(),
+                         "The desktop does not know " << entry << ": " << glob << " stays as it is");
+            continue;
+        }
+        if (!desktop::set_DefaultEntry(type->second, entry))
+            TAV_LOG_WARN(opt_Logger(),
+                         "xdg-mime could not make " << entry << " the default of " << type->second);
+    }
 }
 
 // ---- Explorer integration
@@ -221,12 +254,15 @@ CExplorerPage::CExplorerPage() : COptionPage(kTemplate, nullptr) {
 }
 
 void CExplorerPage::store_Values() {
-    IGeneral& g = general();
-    const std::u16string server = text_Of(g.find_File(u"TavOleDBU.ocx", nullptr, true));
+    // The file manager's thumbnails of family files, switched on or off for this user; the program's start
+    // follows the switch.
     const bool integrate = is_Checked(*this, kIntegrate);
-    // The tool's answer is not checked.
-    g.run_Process(u"Regsvr32.exe",
-                  text::format(u"\"%s\" %s /s", server.c_str(), integrate ? u"" : u"/u").c_str(), true);
+    put_BoolSetting(u"ExplorerIntegration", integrate);
+    const std::u16string program = find_MainProgram(false);
+    const std::string native = text::to_Utf8(program);
+    const auto forms = program.empty() ? std::nullopt : desktop::find_InstalledForms(native);
+    // Its answer is not checked, as the registration tool's was not.
+    if (forms) (void)desktop::set_Thumbnails(*forms, native, integrate);
 }
 
 // ---- finish

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include <string>
+
 #include "TavOpt/pages/COptionPage.h"
 #include "model/IAgentManager.h"
 #include "model/IDlgBarHost.h"
@@ -82,7 +84,7 @@ protected:
     void store_Values() override;
 };
 
-// Registers or removes the Explorer integration of family files.
+// Switches the file manager's thumbnails of family files on or off for the user.
 class CExplorerPage : public COptionPage {
 public:
     static constexpr UINT kTemplate = 8886;
@@ -104,8 +106,10 @@ public:
     bool OnWizardFinish() override { return apply_Pages(); }
 };
 
-// The file types of the programs, registered with their commands through the general library; nothing when
-// the main program is not found.
+// The file types of the installed programs made the user's defaults on the desktop, with the install's own
+// MIME types and desktop entries; nothing when the main program or its desktop forms are not found.
 void register_FileTypes();
+// The installed main program's path; empty when it is not found (the user is asked when `ask` is set).
+std::u16string find_MainProgram(bool ask);
 
 }  // namespace opt

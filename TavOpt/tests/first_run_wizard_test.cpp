@@ -1,15 +1,18 @@
 // The first-run wizard over a fake main frame: nothing without the assistant manager; every page laid out;
 // the screen layout's three choices on the frame's parts; the assistant's enabling rule; and what Finish
-// stores, registers and runs (the registration tool is a script that writes down its arguments).
+// stores and registers with the desktop: the build's own main program and desktop forms, the defaults as
+// xdg-mime reads them back.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <wx/bookctrl.h>
 #include <wx/checkbox.h>
+#include <wx/filedlg.h>
 #include <wx/propdlg.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,7 @@
 #include "model/IObjectCollection.h"
 #include "model/IObjectFactory.h"
 #include "platform/com/ComObject.h"
+#include "platform/testing/RunTool.h"
 #include "platform/testing/ScopedEnv.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
@@ -151,18 +155,43 @@ protected:
             states.push_back(bar->shown);
         return states;
     }
-    // Runs the wizard with the folder of the main program and the server as the current one.
+    // Runs the wizard with the build's programs folder, where the main program lies, as the current one.
     HRESULT run() {
         const auto old = std::filesystem::current_path();
-        std::filesystem::current_path(folder_.path("programs"));
+        std::filesystem::current_path(TAV_BINARY_DIR "/bin");
         const HRESULT hr =
             opt::run_FirstRunWizard(nullptr, static_cast<IObjectFactory*>(frame_.Get()), nullptr);
         std::filesystem::current_path(old);
         return hr;
     }
+    // The user's desktop folders in the temporary folder; the system's are the build's desktop forms, as
+    // for an installed program.
+    struct Desktop {
+        explicit Desktop(const tavtest::TempFolder& folder) : folder(folder) {}
+        void set() {
+            home.emplace("HOME", folder.path("home"));
+            data.emplace("XDG_DATA_HOME", folder.path("data"));
+            config.emplace("XDG_CONFIG_HOME", folder.path("config"));
+            // The toolkit's icons and picture loaders stay where they are.
+            dirs.emplace("XDG_DATA_DIRS", forms() + ":/usr/share");
+        }
+        static std::string forms() { return std::string(TAV_BINARY_DIR "/bin") + "/desktop"; }
+        // The default application of the type as the desktop's tool answers, over the build's forms alone:
+        // the system's programs may claim the types as well.
+        std::string query(const std::string& type) const {
+            tavtest::ScopedEnv only("XDG_DATA_DIRS", forms());
+            std::string answer = tavtest::run_Tool({"xdg-mime", "query", "default", type}).out;
+            while (!answer.empty() && (answer.back() == '\n' || answer.back() == ' '))
+                answer.pop_back();
+            return answer;
+        }
+        const tavtest::TempFolder& folder;
+        std::optional<tavtest::ScopedEnv> home, data, config, dirs;
+    };
     static bool started_;
     tavtest::TestRegistry registry_;
     tavtest::TempFolder folder_;
+    Desktop desktop_{folder_};
     ComPtr<FakeFrame> frame_ = com::make_object<FakeFrame>();
 };
 bool FirstRunWizard::started_ = false;
@@ -178,12 +207,9 @@ TEST_F(FirstRunWizard, WithoutTheAssistantManagerNothingIsShown) {
 }
 
 TEST_F(FirstRunWizard, PagesActOnTheFrameAndFinishStoresRegistersAndRuns) {
-    folder_.file("programs/QuivetU.exe", "");
-    folder_.file("programs/TavOleDBU.ocx", "");
-    const std::string tool = folder_.file(
-        "bin/Regsvr32.exe", "#!/bin/sh\nprintf '%s|' \"$@\" > \"$(dirname \"$0\")/registered\"\n");
-    chmod(tool.c_str(), 0755);
-    tavtest::ScopedEnv path("PATH", folder_.path("bin") + ":" + std::getenv("PATH"));
+    TAV_NEED_TOOLS("xdg-mime");
+    ASSERT_TRUE(std::filesystem::exists(std::string(TAV_BINARY_DIR "/bin") + "/Quivet"));
+    desktop_.set();
     const std::vector<bool> before = shown();
     FakeAgents& agents = *frame_->agents.Get();
     ExpectModal<wxPropertySheetDialog> script([&](wxPropertySheetDialog& d) {
@@ -245,25 +271,29 @@ TEST_F(FirstRunWizard, PagesActOnTheFrameAndFinishStoresRegistersAndRuns) {
     // The update settings as the page starts them.
     EXPECT_EQ(opttest::product_Value(u"EnableAutoUpdate"), u"1");
     EXPECT_EQ(opttest::product_Value(u"CheckForTestUpdates"), u"0");
-    // The family and settings files are registered; the filter files only beside a filter viewer.
-    for (const char16_t* extension : {u".ged", u".gdf", u".sfg", u".gfg"}) {
-        HKEY key = nullptr;
-        EXPECT_EQ(RegOpenKeyExW(HKEY_CLASSES_ROOT, extension, 0, KEY_READ, &key), ERROR_SUCCESS)
-            << ui::to_Wx(extension);
-        if (key) RegCloseKey(key);
-    }
-    HKEY filters = nullptr;
-    EXPECT_NE(RegOpenKeyExW(HKEY_CLASSES_ROOT, u".gfl", 0, KEY_READ, &filters), ERROR_SUCCESS);
-    // The tool's arguments: the server's path, then "/s".
-    EXPECT_EQ(folder_.read("bin/registered"), folder_.path("programs/TavOleDBU.ocx") + "|/s|");
+    // The family files open with the program's own menu entry, the plug-in files with the filter viewer's;
+    // the settings files stay with the desktop's text editor.
+    EXPECT_EQ(desktop_.query("application/x-gedcom"), "ostrelle.desktop");
+    EXPECT_EQ(desktop_.query("application/x-tarvolin-data"), "ostrelle.desktop");
+    EXPECT_EQ(desktop_.query("application/x-ostrelle-plugin"), "ostrelle-sievlook.desktop");
+    const std::string defaults = folder_.read("config/mimeapps.list");
+    for (const char* type : {"application/x-ostrelle-chart-config", "application/x-ostrelle-settings"})
+        EXPECT_EQ(defaults.find(type), std::string::npos) << defaults;
+    // The integration switched on: the user's thumbnailer runs the thumbnail program beside the main one.
+    EXPECT_EQ(opttest::product_Value(u"ExplorerIntegration"), u"1");
+    const std::string thumbnailer = folder_.read("data/thumbnailers/ostrelle.thumbnailer");
+    EXPECT_NE(thumbnailer.find("Exec=\"" + std::string(TAV_BINARY_DIR "/bin") + "/Sippin\" --format png"),
+              std::string::npos)
+        << thumbnailer;
+    // No Windows program names anywhere in what the desktop reads.
+    for (const char* name : {"notepad", ".exe", "Regsvr32"})
+        EXPECT_EQ(folder_.read("config/mimeapps.list").find(name), std::string::npos) << name;
 }
 
 TEST_F(FirstRunWizard, CancelStoresNothingAndAnUncheckedIntegrationIsRemoved) {
-    const std::string tool = folder_.file(
-        "bin/Regsvr32.exe", "#!/bin/sh\nprintf '%s|' \"$@\" > \"$(dirname \"$0\")/registered\"\n");
-    chmod(tool.c_str(), 0755);
-    folder_.file("programs/TavOleDBU.ocx", "");
-    tavtest::ScopedEnv path("PATH", folder_.path("bin") + ":" + std::getenv("PATH"));
+    TAV_NEED_TOOLS("xdg-mime");
+    desktop_.set();
+    folder_.file("data/thumbnailers/ostrelle.thumbnailer", "[Thumbnailer Entry]\n");
     ExpectModal<wxPropertySheetDialog> cancel([&](wxPropertySheetDialog& d) {
         click(&d, ui::ID_WIZNEXT);
         return wxID_CANCEL;
@@ -271,7 +301,8 @@ TEST_F(FirstRunWizard, CancelStoresNothingAndAnUncheckedIntegrationIsRemoved) {
     EXPECT_EQ(run(), E_FAIL);
     EXPECT_FALSE(opttest::product_Value(u"MSAgents"));
     EXPECT_FALSE(opttest::product_Value(u"EnableAutoUpdate"));
-    EXPECT_FALSE(std::filesystem::exists(folder_.path("bin/registered")));
+    EXPECT_FALSE(std::filesystem::exists(folder_.path("config/mimeapps.list")));
+    EXPECT_TRUE(std::filesystem::exists(folder_.path("data/thumbnailers/ostrelle.thumbnailer")));
     // Finishing with the file types off and the integration unchecked: nothing registered, the
     // integration removed.
     ExpectModal<wxPropertySheetDialog> finish([&](wxPropertySheetDialog& d) {
@@ -286,9 +317,28 @@ TEST_F(FirstRunWizard, CancelStoresNothingAndAnUncheckedIntegrationIsRemoved) {
         return 0;
     });
     EXPECT_EQ(run(), S_OK);
-    HKEY key = nullptr;
-    EXPECT_NE(RegOpenKeyExW(HKEY_CLASSES_ROOT, u".ged", 0, KEY_READ, &key), ERROR_SUCCESS);
-    EXPECT_EQ(folder_.read("bin/registered"), folder_.path("programs/TavOleDBU.ocx") + "|/u|/s|");
+    // No default of the user's: the desktop's own choice stands.
+    EXPECT_FALSE(std::filesystem::exists(folder_.path("config/mimeapps.list")));
+    EXPECT_EQ(opttest::product_Value(u"ExplorerIntegration"), u"0");
+    EXPECT_FALSE(std::filesystem::exists(folder_.path("data/thumbnailers/ostrelle.thumbnailer")));
+}
+
+TEST_F(FirstRunWizard, WithoutTheMainProgramNothingIsRegistered) {
+    TAV_NEED_TOOLS("xdg-mime");
+    desktop_.set();
+    {
+        // The main program is not found: the user is asked for it and cancels.
+        const auto old = std::filesystem::current_path();
+        std::filesystem::current_path(folder_.path("programs"));
+        tavtest::ScopedEnv path("PATH", folder_.path("programs"));
+        ExpectModal<wxFileDialog> ask([&](wxFileDialog& d) {
+            EXPECT_NE((d.GetPath() + d.GetFilename()).Find("Quivet"), wxNOT_FOUND) << d.GetPath();
+            return wxID_CANCEL;
+        });
+        opt::register_FileTypes();
+        std::filesystem::current_path(old);
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder_.path("config/mimeapps.list")));
 }
 
 }  // namespace

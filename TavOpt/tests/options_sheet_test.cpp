@@ -11,8 +11,10 @@
 #include <wx/propdlg.h>
 #include <wx/textctrl.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "TavOpt/pages/CUserPage.h"
 #include "TavOpt/pages/OptionsPages.h"
@@ -233,8 +235,25 @@ TEST_F(OptionsSheet, CommandsOpenTheirAddressesAndTheDownloadsFolder) {
             click(internet->wx(), 8720);
         }
         click(internet->wx(), 8454);
-        // Not on this system: nothing is started.
+        // The desktop's network settings where they are installed, else a message says that they are not.
+        {
+            tavtest::ScopedEnv only("PATH", folder.path("empty"));
+            ExpectModal<wxMessageDialog> box([&](wxMessageDialog& m) {
+                EXPECT_NE(m.GetMessage().find("gnome-control-center"), wxString::npos) << m.GetMessage();
+                return wxID_OK;
+            });
+            click(internet->wx(), 8547);
+        }
+        const std::string settings =
+            folder.file("bin/gnome-control-center",
+                        "#!/bin/sh\nprintf '%s\\n' \"$*\" > \"$(dirname \"$0\")/settings.new\"\n"
+                        "mv \"$(dirname \"$0\")/settings.new\" \"$(dirname \"$0\")/settings\"\n");
+        chmod(settings.c_str(), 0755);
         click(internet->wx(), 8547);
+        // The program does not wait for the settings window; the test waits a bounded time for its start.
+        for (int i = 0; i < 200 && !std::filesystem::exists(folder.path("bin/settings")); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        EXPECT_EQ(folder.read("bin/settings"), "network\n");
         // Browse with an empty home page opens nothing, with an address that address.
         ui::testing::type(user->wx(), 8454, "");
         click(user->wx(), 8251);

@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <vector>
 
+#include "TavOpt/shell/CShellLink.h"
 #include "TavOpt/tests/python_http_server.h"
 #include "TavOpt/update/ProductUpdate.h"
 #include "TavOpt/update/Versions.h"
@@ -94,6 +96,16 @@ TEST(ProductUpdate, PadThenInstallerThenReadyThenDroppedWhenInstalled) {
     EXPECT_EQ(file.filename(), "setup.exe");
     EXPECT_EQ(file.parent_path().filename(), "3.2(0)");
     EXPECT_TRUE(fs::exists(file));
+    // Beside it a link to the address it came from, named after the version's title.
+    std::vector<fs::path> links;
+    for (const auto& entry : fs::directory_iterator(file.parent_path()))
+        if (entry.path().extension() == ".desktop") links.push_back(entry.path());
+    ASSERT_EQ(links.size(), 1u);
+    opt::CShellLink link;
+    ASSERT_TRUE(link.load_InternetShortcut(links[0].u16string()));
+    EXPECT_EQ(text::to_Utf8(link.targetPath), base + "files/setup.exe?from=feed");
+    EXPECT_EQ(link.description + u".desktop", links[0].filename().u16string());
+    EXPECT_EQ(fs::path(link.workingFolder), file.parent_path() / "");
     EXPECT_EQ(key.read(u"Install.Downloaded").value_or(u""), u"3.2");
     EXPECT_FALSE(key.read(u"Install.GUID"));
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "TavOpt/pages/OptModule.h"
+#include "TavOpt/shell/CShellLink.h"
 #include "TavOpt/update/PadFile.h"
 #include "TavOpt/update/UpdateLog.h"
 #include "TavOpt/update/Versions.h"
@@ -104,6 +105,15 @@ std::u16string CUpdateBits::make_InstallerPath(IRemoteVersion* offered) {
     std::error_code failed;
     fs::create_directories(folder, failed);
     if (failed) return {};
+    // A link to the installer's address beside it, named after the version's title: on this desktop a
+    // link entry, which file managers open with the browser.
+    CShellLink link;
+    link.targetPath = location;
+    link.description = title ? title : u"";
+    link.workingFolder = folder.u16string() + u"/";
+    if (!link.save_InternetShortcut((folder / (folder_Name(link.description) + u".desktop")).u16string()))
+        TAV_LOG_WARN(update_Logger(),
+                     "The link beside the installer could not be written in " << to_Log(folder.u16string()));
     return (folder / *name).u16string();
 }
 

@@ -48,11 +48,11 @@ HRESULT CPersonRef::get_Caption(const char16_t** kind, const char16_t** text) {
 HRESULT CPersonRef::get_Properties(IUnknown** collection) {
     if (!collection) return E_POINTER;
     *collection = nullptr;
+    // Without a collection the sequence is empty; the failure is not reported.
     ComPtr<IObjectCollection> persons;
-    HRESULT hr = get_Persons(&persons);
-    if (FAILED(hr)) return hr;
+    if (FAILED(get_Persons(&persons))) persons.Reset();
     LONG count = 0;
-    if (persons) persons->get_Count(&count);
+    if (persons && FAILED(persons->get_Count(&count))) count = 0;
     InfoRows rows;
     for (LONG i = 1; i <= count; ++i) {
         ComPtr<IUnknown> person;

@@ -171,13 +171,20 @@ void PropertySheet::set_WizardButtons(LPARAM flags) {
     wxWindow* next = sheet_Button(sheet_, ID_WIZNEXT);
     wxWindow* finish = sheet_Button(sheet_, ID_WIZFINISH);
     if (!back || !next || !finish) return;
-    // Finish takes the place of Next.
+    // Finish takes the place of Next, with the focus when the step forward had it.
     const bool finishing = (flags & (PSWIZB_FINISH | PSWIZB_DISABLEDFINISH)) != 0;
+    const wxWindow* focused = wxWindow::FindFocus();
+    const bool forwardFocused = focused == next || focused == finish;
     back->Enable((flags & PSWIZB_BACK) != 0);
     next->Show(!finishing);
     next->Enable((flags & PSWIZB_NEXT) != 0);
     finish->Show(finishing);
     finish->Enable((flags & PSWIZB_FINISH) != 0);
+    // The Return key presses the step forward, as in the wizards of other programs.
+    if (auto* forward = dynamic_cast<wxButton*>(finishing ? finish : next)) {
+        forward->SetDefault();
+        if (forwardFocused && forward->IsEnabled()) forward->SetFocus();
+    }
     sheet_->Layout();
 }
 
