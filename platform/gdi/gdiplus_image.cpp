@@ -487,37 +487,59 @@ cairo_filter_t filter_Of(InterpolationMode m) {
     }
 }
 
-// Draws the source rectangle of an image onto the parallelogram (p0: upper-left, p1: upper-right, p2:
-// lower-left).
-GpStatus draw_Image(GpGraphics* g, GpImage* image, const double p[6], double sx, double sy, double sw,
-                    double sh, const GpImageAttributes* attr) {
+// Plays a metafile onto the parallelogram. The painter's context stands in device pixels here. Where the
+// image lands on an upright rectangle, the metafile plays on a context in device pixels with that rectangle
+// as PlayEnhMetaFile plays it anywhere else: pen widths, clipping and the mapping records are the player's.
+// Only a rotated or sheared image plays in a transformed space.
+GpStatus draw_Metafile(GpGraphics& g, cairo_t* cr, GpMetafile& mf, const double p[6], double sx, double sy,
+                       double sw, double sh) {
+    UINT w = 0, h = 0;
+    if (!metafile_Size(mf, w, h)) return GenericError;
+    cairo_matrix_t full = g.toDevice(), t, shift;
+    cairo_matrix_init(&t, (p[2] - p[0]) / sw, (p[3] - p[1]) / sw, (p[4] - p[0]) / sh, (p[5] - p[1]) / sh,
+                      p[0], p[1]);
+    cairo_matrix_init_translate(&shift, -sx, -sy);
+    cairo_matrix_multiply(&t, &shift, &t);
+    cairo_matrix_multiply(&full, &t, &full);
+    const bool upright = std::abs(full.xy) < 1e-9 && std::abs(full.yx) < 1e-9;
+    cairo_save(cr);
+    RECT r{0, 0, static_cast<LONG>(w), static_cast<LONG>(h)};
+    if (upright) {
+        const double l = full.x0, tp = full.y0, rt = full.x0 + full.xx * w, bt = full.y0 + full.yy * h;
+        constexpr double kLimit = 1e9;
+        if (!(std::abs(l) < kLimit && std::abs(tp) < kLimit && std::abs(rt) < kLimit &&
+              std::abs(bt) < kLimit)) {
+            cairo_restore(cr);
+            return Ok;
+        }
+        r = {static_cast<LONG>(std::lround(l)), static_cast<LONG>(std::lround(tp)),
+             static_cast<LONG>(std::lround(rt)), static_cast<LONG>(std::lround(bt))};
+    } else {
+        cairo_transform(cr, &full);
+    }
+    GpStatus status = Ok;
+    HDC dc = gdi::CreateCairoDC(cr, std::max(1, g.width()), std::max(1, g.height()), static_cast<int>(g.dpiX),
+                                static_cast<int>(g.dpiY));
+    if (dc) {
+        status = gp_PlayMetafile(dc, mf.emf, r);
+        DeleteDC(dc);
+    }
+    cairo_restore(cr);
+    return status;
+}
+
+}  // namespace
+
+GpStatus gp_DrawImage(GpGraphics* g, GpImage* image, const double p[6], double sx, double sy, double sw,
+                      double sh, const GpImageAttributes* attr) {
     if (!g || !image) return InvalidParameter;
     if (sw == 0 || sh == 0) return Ok;
     GpPainter painter(*g);
     if (!painter) return Ok;
     cairo_t* cr = painter.cr();
+    if (auto* mf = dynamic_cast<GpMetafile*>(image)) return draw_Metafile(*g, cr, *mf, p, sx, sy, sw, sh);
     cairo_matrix_t m = g->toDevice();
     cairo_set_matrix(cr, &m);
-    if (auto* mf = dynamic_cast<GpMetafile*>(image)) {
-        // Metafiles play through a context on the same cairo target, in world units.
-        cairo_save(cr);
-        cairo_matrix_t t;
-        cairo_matrix_init(&t, (p[2] - p[0]) / sw, (p[3] - p[1]) / sw, (p[4] - p[0]) / sh, (p[5] - p[1]) / sh,
-                          p[0], p[1]);
-        cairo_transform(cr, &t);
-        cairo_translate(cr, -sx, -sy);
-        UINT w = 0, h = 0;
-        metafile_Size(*mf, w, h);
-        HDC dc = gdi::CreateCairoDC(cr, std::max(1, g->width()), std::max(1, g->height()),
-                                    static_cast<int>(g->dpiX), static_cast<int>(g->dpiY));
-        if (dc) {
-            RECT r{0, 0, static_cast<LONG>(w), static_cast<LONG>(h)};
-            PlayEnhMetaFile(dc, mf->emf, &r);
-            DeleteDC(dc);
-        }
-        cairo_restore(cr);
-        return Ok;
-    }
     auto* b = static_cast<GpBitmap*>(image);
     cairo_surface_t* s = adjusted(*b, attr);
     cairo_matrix_t t;
@@ -534,13 +556,11 @@ GpStatus draw_Image(GpGraphics* g, GpImage* image, const double p[6], double sx,
     return Ok;
 }
 
-}  // namespace
-
 GpStatus GdipDrawImageRectRectI(GpGraphics* g, GpImage* image, INT dx, INT dy, INT dw, INT dh, INT sx, INT sy,
                                 INT sw, INT sh, GpUnit unit, const GpImageAttributes* attr, void*, void*) {
     if (unit != UnitPixel) return NotImplemented;
     const double p[6] = {double(dx), double(dy), double(dx + dw), double(dy), double(dx), double(dy + dh)};
-    return draw_Image(g, image, p, sx, sy, sw, sh, attr);
+    return gp_DrawImage(g, image, p, sx, sy, sw, sh, attr);
 }
 
 GpStatus GdipDrawImageRectI(GpGraphics* g, GpImage* image, INT x, INT y, INT w, INT h) {
@@ -548,7 +568,7 @@ GpStatus GdipDrawImageRectI(GpGraphics* g, GpImage* image, INT x, INT y, INT w, 
     if (!image || GdipGetImageWidth(image, &iw) != Ok || GdipGetImageHeight(image, &ih) != Ok)
         return InvalidParameter;
     const double p[6] = {double(x), double(y), double(x + w), double(y), double(x), double(y + h)};
-    return draw_Image(g, image, p, 0, 0, iw, ih, nullptr);
+    return gp_DrawImage(g, image, p, 0, 0, iw, ih, nullptr);
 }
 
 GpStatus GdipDrawImagePointsRectI(GpGraphics* g, GpImage* image, const GpPoint* pts, INT count, INT sx,
@@ -558,5 +578,5 @@ GpStatus GdipDrawImagePointsRectI(GpGraphics* g, GpImage* image, const GpPoint* 
     if (unit != UnitPixel) return NotImplemented;
     const double p[6] = {double(pts[0].X), double(pts[0].Y), double(pts[1].X),
                          double(pts[1].Y), double(pts[2].X), double(pts[2].Y)};
-    return draw_Image(g, image, p, sx, sy, sw, sh, attr);
+    return gp_DrawImage(g, image, p, sx, sy, sw, sh, attr);
 }

@@ -1,0 +1,294 @@
+// Metafiles drawn two ways: by the player (PlayEnhMetaFile) and as a GDI+ image (the picture path), compared
+// with each other and with LibreOffice's render of the same file.
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/gdi/cairo_dc.h"
+#include "platform/gdi/emf.h"
+#include "platform/gdi/gdiplus.h"
+#include "platform/testing/RunTool.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kWidth = 128;
+
+// Grey levels of a drawing, row by row, 0 black to 1 white.
+struct Grey {
+    int width = 0, height = 0;
+    std::vector<double> v;
+};
+
+HENHMETAFILE load(const fs::path& path) {
+    const std::string s = path.string();
+    const std::u16string wide(s.begin(), s.end());
+    return GetEnhMetaFileW(wide.c_str());
+}
+
+// A copy of the metafile without its EMF+ comments: only its plain records are left to draw.
+HENHMETAFILE plain_Copy(HENHMETAFILE emf) {
+    std::vector<BYTE> bits(GetEnhMetaFileBits(emf, 0, nullptr)), out;
+    GetEnhMetaFileBits(emf, static_cast<UINT>(bits.size()), bits.data());
+    DWORD records = 0;
+    for (size_t off = 0; off + 8 <= bits.size();) {
+        EMR e;
+        std::memcpy(&e, bits.data() + off, 8);
+        if (e.nSize < 8 || e.nSize > bits.size() - off) break;
+        DWORD signature = 0;
+        if (e.iType == EMR_GDICOMMENT && e.nSize >= 16) std::memcpy(&signature, bits.data() + off + 12, 4);
+        if (signature != 0x2B464D45) {
+            out.insert(out.end(), bits.begin() + static_cast<long>(off),
+                       bits.begin() + static_cast<long>(off + e.nSize));
+            ++records;
+        }
+        off += e.nSize;
+    }
+    ENHMETAHEADER h;
+    std::memcpy(&h, out.data(), sizeof(h));
+    h.nBytes = static_cast<DWORD>(out.size());
+    h.nRecords = records;
+    std::memcpy(out.data(), &h, sizeof(h));
+    return SetEnhMetaFileBits(static_cast<UINT>(out.size()), out.data());
+}
+
+int height_For(HENHMETAFILE emf) {
+    ENHMETAHEADER h{};
+    GetEnhMetaFileHeader(emf, sizeof(h), &h);
+    const double w = static_cast<double>(h.rclFrame.right) - h.rclFrame.left;
+    const double hh = static_cast<double>(h.rclFrame.bottom) - h.rclFrame.top;
+    return w > 0 && hh > 0 ? std::max(1, static_cast<int>(std::lround(kWidth * hh / w))) : kWidth;
+}
+
+Grey grey_Of(cairo_surface_t* s) {
+    cairo_surface_flush(s);
+    Grey g;
+    g.width = cairo_image_surface_get_width(s);
+    g.height = cairo_image_surface_get_height(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    for (int y = 0; y < g.height; ++y)
+        for (int x = 0; x < g.width; ++x) {
+            const uint32_t p = reinterpret_cast<const uint32_t*>(data + y * stride)[x];
+            const double r = (p >> 16) & 0xFF, gr = (p >> 8) & 0xFF, b = p & 0xFF;
+            g.v.push_back((0.299 * r + 0.587 * gr + 0.114 * b) / 255.0);
+        }
+    return g;
+}
+
+enum class Path { Player, Picture };
+
+// The size LibreOffice draws the metafile at: its frame on an A4 page of 794 pixels' width, shrunk to fit.
+SIZE page_Size(HENHMETAFILE emf) {
+    ENHMETAHEADER h{};
+    GetEnhMetaFileHeader(emf, sizeof(h), &h);
+    const double perMm = 794 / 210.0;
+    double w = (static_cast<double>(h.rclFrame.right) - h.rclFrame.left) / 100.0 * perMm;
+    double hh = (static_cast<double>(h.rclFrame.bottom) - h.rclFrame.top) / 100.0 * perMm;
+    const double k = std::min({1.0, 794 / w, 1123 / hh});
+    return {static_cast<LONG>(std::max(1L, std::lround(w * k))),
+            static_cast<LONG>(std::max(1L, std::lround(hh * k)))};
+}
+
+// The box of what is drawn on an image (left, top, width, height): the pixels that are not white.
+std::array<double, 4> ink_Box(cairo_surface_t* s) {
+    cairo_surface_flush(s);
+    const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    int x0 = w, y0 = h, x1 = -1, y1 = -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t p = reinterpret_cast<const uint32_t*>(data + y * stride)[x];
+            if ((p & 0xF0F0F0) == 0xF0F0F0) continue;
+            x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        }
+    if (x1 < 0) return {0, 0, double(w), double(h)};
+    return {double(x0), double(y0), double(x1 - x0 + 1), double(y1 - y0 + 1)};
+}
+
+// What is drawn on an image, cut out and scaled to kWidth x height pixels: LibreOffice places the picture on
+// its page in its own way, so drawings are compared by their ink.
+Grey scaled_Grey(cairo_surface_t* s, int height) {
+    const auto box = ink_Box(s);
+    cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, height);
+    cairo_t* cr = cairo_create(out);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_scale(cr, kWidth / box[2], height / box[3]);
+    cairo_set_source_surface(cr, s, -box[0], -box[1]);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    Grey g = grey_Of(out);
+    cairo_surface_destroy(out);
+    return g;
+}
+
+// Draws the metafile into a white image at LibreOffice's size, compared at kWidth pixels' width.
+Grey render(HENHMETAFILE emf, Path path, const char* png = nullptr) {
+    const SIZE size = page_Size(emf);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bm = gdi::CreateImageBitmap(size.cx, size.cy);
+    HGDIOBJ old = SelectObject(dc, bm);
+    const RECT r{0, 0, size.cx, size.cy};
+    if (path == Path::Player) {
+        EXPECT_TRUE(PlayEnhMetaFile(dc, emf, &r));
+    } else {
+        // As the metafile picture does it: the context's clip limited to the picture, then a GDI+ image.
+        const int saved = SaveDC(dc);
+        IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
+        GpMetafile* m = nullptr;
+        EXPECT_EQ(GdipCreateMetafileFromEmf(emf, FALSE, &m), Ok);
+        GpGraphics* g = nullptr;
+        EXPECT_EQ(GdipCreateFromHDC(dc, &g), Ok);
+        EXPECT_EQ(GdipDrawImageRectI(g, m, r.left, r.top, r.right - r.left, r.bottom - r.top), Ok);
+        GdipDeleteGraphics(g);
+        GdipDisposeImage(m);
+        RestoreDC(dc, saved);
+    }
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    if (png) gdi::write_Png(bm, png);
+    Grey out = scaled_Grey(gdi::get_BitmapSurface(bm), height_For(emf));
+    DeleteObject(bm);
+    return out;
+}
+
+double rmse(const Grey& a, const Grey& b) {
+    if (a.width != b.width || a.height != b.height || a.v.empty()) return 1;
+    double sum = 0;
+    for (size_t i = 0; i < a.v.size(); ++i)
+        sum += (a.v[i] - b.v[i]) * (a.v[i] - b.v[i]);
+    return std::sqrt(sum / static_cast<double>(a.v.size()));
+}
+
+// LibreOffice draws the metafile on an A4 page at its frame size (shrunk to fit); what it drew is cut out
+// and scaled to kWidth pixels.
+Grey libreoffice_Render(const fs::path& file, HENHMETAFILE emf, const fs::path& folder) {
+    const fs::path copy = folder / file.filename();
+    fs::copy_file(file, copy, fs::copy_options::overwrite_existing);
+    const auto done = tavtest::run_Tool(
+        {"timeout", "180", "soffice", "-env:UserInstallation=file://" + (folder / "profile").string(),
+         "--headless", "--convert-to", "png", "--outdir", folder.string(), copy.string()});
+    EXPECT_EQ(done.status, 0) << done.err;
+    fs::path png = copy;
+    png.replace_extension(".png");
+    cairo_surface_t* page = cairo_image_surface_create_from_png(png.c_str());
+    if (cairo_surface_status(page) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(page);
+        ADD_FAILURE() << "LibreOffice wrote no picture of " << file;
+        return {};
+    }
+    Grey g = scaled_Grey(page, height_For(emf));
+    cairo_surface_destroy(page);
+    return g;
+}
+
+struct TempFolder {
+    fs::path path;
+    TempFolder() {
+        path = fs::temp_directory_path() /
+               ("metafile_paths_" + std::to_string(reinterpret_cast<uintptr_t>(this)) + "_" +
+                std::to_string(static_cast<long>(std::time(nullptr))));
+        fs::create_directories(path);
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+const fs::path kData = TAV_TESTDATA;
+
+// Dual metafiles whose plain records the picture path once drew with thick pens and a wrong clip.
+TEST(MetafilePaths, PictureDrawsWhatThePlayerDraws) {
+    for (const char* name : {"test-118.emf", "test-109.emf", "EA-test-file-101.emf"}) {
+        HENHMETAFILE emf = load(kData / "emf-plus" / name);
+        ASSERT_NE(emf, nullptr) << name;
+        // Their EMF+ records aside, both paths draw the same plain records into the same rectangle.
+        HENHMETAFILE plain = plain_Copy(emf);
+        ASSERT_NE(plain, nullptr) << name;
+        const Grey player = render(plain, Path::Player), picture = render(plain, Path::Picture);
+        EXPECT_LT(rmse(player, picture), 0.01) << name;
+        EXPECT_LT(rmse(render(emf, Path::Player), player), 1e-9)
+            << name << ": the player draws no EMF+ records";
+        DeleteEnhMetaFile(plain);
+        DeleteEnhMetaFile(emf);
+    }
+}
+
+// The player draws the plain records, the picture path the EMF+ records; LibreOffice draws the EMF+ ones.
+TEST(MetafilePaths, BothPathsAgreeWithLibreOffice) {
+    TAV_NEED_TOOLS("soffice", "timeout");
+    TempFolder folder;
+    struct Case {
+        const char* name;
+        double player, picture;  // the largest distance from LibreOffice's render
+    };
+    for (const Case& c : {Case{"test-118.emf", 0.04, 0.04}, Case{"test-109.emf", 0.035, 0.03},
+                          Case{"EA-test-file-101.emf", 0.12, 0.05}}) {
+        const fs::path file = kData / "emf-plus" / c.name;
+        HENHMETAFILE emf = load(file);
+        ASSERT_NE(emf, nullptr) << c.name;
+        const Grey lo = libreoffice_Render(file, emf, folder.path);
+        EXPECT_LT(rmse(render(emf, Path::Player), lo), c.player) << c.name << " (player)";
+        EXPECT_LT(rmse(render(emf, Path::Picture), lo), c.picture) << c.name << " (picture)";
+        DeleteEnhMetaFile(emf);
+    }
+}
+
+// Not a check: TAV_METAFILE_TABLE=<folder> writes both paths' renders and LibreOffice's of every metafile
+// with EMF+ records there, with a table of their distances.
+TEST(MetafilePaths, WriteComparisonTable) {
+    const char* out = std::getenv("TAV_METAFILE_TABLE");
+    if (!out) GTEST_SKIP() << "TAV_METAFILE_TABLE not set";
+    TempFolder folder;
+    std::vector<fs::path> files;
+    for (const char* sub : {"emf", "emf-plus"})
+        for (const auto& e : fs::directory_iterator(kData / sub))
+            if (e.path().extension() == ".emf") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    FILE* table = std::fopen((fs::path(out) / "table.txt").c_str(), "w");
+    ASSERT_NE(table, nullptr);
+    for (const fs::path& file : files) {
+        HENHMETAFILE emf = load(file);
+        if (!emf) continue;
+        GpMetafile* m = nullptr;
+        MetafileHeader header{};
+        if (GdipCreateMetafileFromEmf(emf, FALSE, &m) == Ok) {
+            GdipGetMetafileHeaderFromMetafile(m, &header);
+            GdipDisposeImage(m);
+        }
+        if (header.Type != MetafileTypeEmfPlusDual && header.Type != MetafileTypeEmfPlusOnly) {
+            DeleteEnhMetaFile(emf);
+            continue;
+        }
+        const std::string stem = (fs::path(out) / file.stem()).string();
+        const Grey player = render(emf, Path::Player, (stem + ".player.png").c_str());
+        const Grey picture = render(emf, Path::Picture, (stem + ".picture.png").c_str());
+        HENHMETAFILE plain = plain_Copy(emf);
+        const Grey plainPicture = render(plain, Path::Picture);
+        DeleteEnhMetaFile(plain);
+        const Grey lo = libreoffice_Render(file, emf, folder.path);
+        std::fprintf(table, "%s %s player %.4f plain-picture %.4f picture %.4f plain-between %.4f\n",
+                     file.parent_path().filename().c_str(), file.filename().c_str(), rmse(player, lo),
+                     rmse(plainPicture, lo), rmse(picture, lo), rmse(player, plainPicture));
+        DeleteEnhMetaFile(emf);
+    }
+    std::fclose(table);
+}
+
+}  // namespace
