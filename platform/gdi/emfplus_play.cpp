@@ -552,6 +552,7 @@ public:
     bool sawHeader() const { return header_; }
     int drawn() const { return drawn_; }
     int wanted() const { return wanted_; }
+    int skipped() const { return skipped_; }
 
 private:
     void record(WORD type, WORD flags, Reader& r);
@@ -562,11 +563,9 @@ private:
     double unitFactor(GpUnit unit, double dpi) const;
     void clip(const RegionNodePtr& shape, CombineMode mode);
     void fill(GpBrush* b, GpPath& p) {
-        ++wanted_;
         if (b && GdipFillPath(&g_, b, &p) == Ok) ++drawn_;
     }
     void draw(GpPen* pen, GpPath& p) {
-        ++wanted_;
         if (pen && GdipDrawPath(&g_, pen, &p) == Ok) ++drawn_;
     }
     void drawString(WORD flags, Reader& r);
@@ -585,7 +584,7 @@ private:
     WORD pendingFlags_ = 0;
     size_t pendingTotal_ = 0;
     bool gdi_ = false, header_ = false, ended_ = false;
-    int drawn_ = 0, wanted_ = 0;
+    int drawn_ = 0, wanted_ = 0, skipped_ = 0;
 };
 
 double EmfPlusPlayer::unitFactor(GpUnit unit, double dpi) const {
@@ -651,6 +650,7 @@ void EmfPlusPlayer::play(const BYTE* data, size_t size) {
         std::memcpy(&total, data + off + 4, 4);
         std::memcpy(&dataSize, data + off + 8, 4);
         if (total < 12 || total > size - off || dataSize > total - 12) {
+            ++skipped_;
             TAV_LOG_INFO(logger, "EMF+ record of type " << type << " does not fit its comment; rest skipped");
             return;
         }
@@ -662,6 +662,7 @@ void EmfPlusPlayer::play(const BYTE* data, size_t size) {
 
 void EmfPlusPlayer::record(WORD type, WORD flags, Reader& r) {
     const int id = flags & 0xFF;
+    if ((type >= rec::Clear && type <= rec::DrawString) || type == rec::DrawDriverString) ++wanted_;
     std::unique_ptr<GpBrush> temp;
     switch (type) {
         case rec::Header: {
@@ -764,8 +765,7 @@ void EmfPlusPlayer::record(WORD type, WORD flags, Reader& r) {
             return;
         }
         case rec::FillRegion: {
-            ++wanted_;
-            GpBrush* b = brush(flags, r.get<uint32_t>(), temp);
+                GpBrush* b = brush(flags, r.get<uint32_t>(), temp);
             if (b && objects_[static_cast<size_t>(id)].region) {
                 GdipFillRegion(&g_, b, objects_[static_cast<size_t>(id)].region.get());
                 ++drawn_;
@@ -971,6 +971,7 @@ void EmfPlusPlayer::record(WORD type, WORD flags, Reader& r) {
         }
         case rec::StrokeFillPath:
         default:
+            ++skipped_;
             TAV_LOG_INFO(logger, "EMF+ record of type " << type << " skipped");
             return;
     }
@@ -1057,7 +1058,6 @@ void EmfPlusPlayer::object(WORD flags, Reader& r) {
 }
 
 void EmfPlusPlayer::drawImage(WORD flags, Reader& r, bool points) {
-    ++wanted_;
     const int id = flags & 0xFF;
     r.get<uint32_t>();  // image attributes
     r.get<int32_t>();   // source unit: pixels
@@ -1090,7 +1090,6 @@ void EmfPlusPlayer::drawImage(WORD flags, Reader& r, bool points) {
 }
 
 void EmfPlusPlayer::drawString(WORD flags, Reader& r) {
-    ++wanted_;
     std::unique_ptr<GpBrush> temp;
     GpBrush* b = brush(flags, r.get<uint32_t>(), temp);
     const auto format = r.get<uint32_t>();
@@ -1127,7 +1126,6 @@ void EmfPlusPlayer::drawString(WORD flags, Reader& r) {
 }
 
 void EmfPlusPlayer::drawDriverString(WORD flags, Reader& r) {
-    ++wanted_;
     std::unique_ptr<GpBrush> temp;
     GpBrush* b = brush(flags, r.get<uint32_t>(), temp);
     const auto options = r.get<uint32_t>();
@@ -1247,7 +1245,7 @@ GpStatus gp_PlayMetafile(HDC dc, HENHMETAFILE emf, const RECT& rect) {
                       (static_cast<double>(rect.bottom) - rect.top) / fh, 0, 0);
     frame.x0 = rect.left - fl * frame.xx;
     frame.y0 = rect.top - ft * frame.yy;
-    int drawn = 0, wanted = 0;
+    int drawn = 0, wanted = 0, skipped = 0;
     bool header = false;
     ++playDepth;
     {
@@ -1256,6 +1254,7 @@ GpStatus gp_PlayMetafile(HDC dc, HENHMETAFILE emf, const RECT& rect) {
         EnumEnhMetaFile(dc, emf, play_Record, &pb, &rect);
         drawn = player.drawn();
         wanted = player.wanted();
+        skipped = player.skipped();
         header = player.sawHeader();
     }
     --playDepth;
@@ -1266,7 +1265,8 @@ GpStatus gp_PlayMetafile(HDC dc, HENHMETAFILE emf, const RECT& rect) {
         PlayEnhMetaFile(dc, emf, &rect);
         return Ok;
     }
-    // An EMF+-only picture whose drawing records all failed has drawn nothing: that is no success.
-    if (!plus.dual && wanted > 0 && drawn == 0) return GenericError;
+    // An EMF+-only picture of which no record drew, while some failed or were not understood, has drawn
+    // nothing: that is no success.
+    if (!plus.dual && drawn == 0 && (wanted > 0 || skipped > 0)) return GenericError;
     return Ok;
 }

@@ -292,3 +292,267 @@ TEST(MetafilePaths, WriteComparisonTable) {
 }
 
 }  // namespace
+
+namespace {
+
+// Metafiles made for the EMF+ records: a template recorded by GDI gives the header (a 64 x 64 pixel frame on
+// the screen's resolution), a black square at (40, 40)-(60, 60) as plain records, and the end record.
+class EmfPlusFile {
+public:
+    EmfPlusFile() {
+        HDC screen = GetDC(nullptr);
+        const double perMmX = double(GetDeviceCaps(screen, HORZRES)) / GetDeviceCaps(screen, HORZSIZE);
+        const double perMmY = double(GetDeviceCaps(screen, VERTRES)) / GetDeviceCaps(screen, VERTSIZE);
+        ReleaseDC(nullptr, screen);
+        const RECT frame{0, 0, static_cast<LONG>(std::lround(6400 / perMmX)),
+                         static_cast<LONG>(std::lround(6400 / perMmY))};
+        HDC dc = CreateEnhMetaFileW(nullptr, nullptr, &frame, nullptr);
+        SelectObject(dc, GetStockObject(NULL_PEN));
+        SelectObject(dc, GetStockObject(BLACK_BRUSH));
+        Rectangle(dc, 40, 40, 61, 61);
+        HENHMETAFILE emf = CloseEnhMetaFile(dc);
+        std::vector<BYTE> bits(GetEnhMetaFileBits(emf, 0, nullptr));
+        GetEnhMetaFileBits(emf, static_cast<UINT>(bits.size()), bits.data());
+        DeleteEnhMetaFile(emf);
+        for (size_t off = 0; off + 8 <= bits.size();) {
+            EMR e;
+            std::memcpy(&e, bits.data() + off, 8);
+            std::vector<BYTE> r(bits.begin() + static_cast<long>(off),
+                                bits.begin() + static_cast<long>(off + e.nSize));
+            if (e.iType == EMR_HEADER)
+                header_ = r;
+            else if (e.iType == EMR_EOF)
+                eof_ = r;
+            else
+                square_.insert(square_.end(), r.begin(), r.end());
+            off += e.nSize;
+        }
+    }
+
+    // EMF+ records.
+    static std::vector<BYTE> record(WORD type, WORD flags, const std::vector<BYTE>& data) {
+        std::vector<BYTE> r(12);
+        const DWORD size = static_cast<DWORD>(12 + data.size()), dataSize = static_cast<DWORD>(data.size());
+        std::memcpy(r.data(), &type, 2);
+        std::memcpy(r.data() + 2, &flags, 2);
+        std::memcpy(r.data() + 4, &size, 4);
+        std::memcpy(r.data() + 8, &dataSize, 4);
+        r.insert(r.end(), data.begin(), data.end());
+        return r;
+    }
+    template <class... T>
+    static std::vector<BYTE> data(T... values) {
+        std::vector<BYTE> d;
+        (append(d, values), ...);
+        return d;
+    }
+    static std::vector<BYTE> header(bool dual) {
+        return record(0x4001, dual ? 1 : 0, data(0xDBC01002u, 1u, 96u, 96u));
+    }
+    static std::vector<BYTE> fill_Rect(ARGB color, float x, float y, float w, float h) {
+        return record(0x400A, 0x8000, data(color, 1u, x, y, w, h));
+    }
+
+    // The plain records of the black square.
+    const std::vector<BYTE>& square() const { return square_; }
+    // A GDI comment holding EMF+ records.
+    static std::vector<BYTE> comment(const std::vector<std::vector<BYTE>>& records) {
+        std::vector<BYTE> body = data(0x2B464D45u);
+        for (const auto& r : records)
+            body.insert(body.end(), r.begin(), r.end());
+        while (body.size() % 4)
+            body.push_back(0);
+        std::vector<BYTE> c = data(DWORD(EMR_GDICOMMENT), DWORD(12 + body.size()), DWORD(body.size()));
+        c.insert(c.end(), body.begin(), body.end());
+        return c;
+    }
+
+    // The metafile of the pieces (comments and plain records) between the template's header and end.
+    HENHMETAFILE make(const std::vector<std::vector<BYTE>>& pieces) const {
+        std::vector<BYTE> out = header_;
+        DWORD records = 2;
+        for (const auto& p : pieces) {
+            out.insert(out.end(), p.begin(), p.end());
+            for (size_t off = 0; off + 8 <= p.size(); ++records) {
+                DWORD size;
+                std::memcpy(&size, p.data() + off + 4, 4);
+                off += size;
+            }
+        }
+        out.insert(out.end(), eof_.begin(), eof_.end());
+        ENHMETAHEADER h;
+        std::memcpy(&h, out.data(), sizeof(h));
+        h.nBytes = static_cast<DWORD>(out.size());
+        h.nRecords = records;
+        std::memcpy(out.data(), &h, sizeof(h));
+        return SetEnhMetaFileBits(static_cast<UINT>(out.size()), out.data());
+    }
+
+private:
+    template <class T>
+    static void append(std::vector<BYTE>& d, T v) {
+        const auto* b = reinterpret_cast<const BYTE*>(&v);
+        d.insert(d.end(), b, b + sizeof(T));
+    }
+    std::vector<BYTE> header_, eof_, square_;
+};
+
+struct Drawn {
+    GpStatus status;
+    COLORREF red, square, outside;  // at (15, 15), (50, 50) and (5, 60)
+};
+
+Drawn draw_Picture(HENHMETAFILE emf) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bm = gdi::CreateImageBitmap(64, 64);
+    HGDIOBJ old = SelectObject(dc, bm);
+    GpMetafile* m = nullptr;
+    EXPECT_EQ(GdipCreateMetafileFromEmf(emf, FALSE, &m), Ok);
+    GpGraphics* g = nullptr;
+    EXPECT_EQ(GdipCreateFromHDC(dc, &g), Ok);
+    Drawn d{};
+    d.status = GdipDrawImageRectI(g, m, 0, 0, 64, 64);
+    GdipDeleteGraphics(g);
+    GdipDisposeImage(m);
+    d.red = GetPixel(dc, 15, 15);
+    d.square = GetPixel(dc, 50, 50);
+    d.outside = GetPixel(dc, 5, 60);
+    SelectObject(dc, old);
+    DeleteObject(bm);
+    DeleteDC(dc);
+    return d;
+}
+
+constexpr COLORREF kWhite = RGB(255, 255, 255), kRed = RGB(255, 0, 0), kBlack = RGB(0, 0, 0);
+constexpr ARGB kOpaqueRed = 0xFFFF0000;
+
+TEST(EmfPlusRecords, TheHeaderDecidesWhichRecordsDraw) {
+    const EmfPlusFile f;
+    using F = EmfPlusFile;
+    const auto red = F::fill_Rect(kOpaqueRed, 10, 10, 20, 20);
+    struct Case {
+        const char* what;
+        std::vector<std::vector<BYTE>> pieces;
+        COLORREF red, square;
+    };
+    const std::vector<Case> cases = {
+        {"plain records only", {f.square()}, kWhite, kBlack},
+        {"dual: the EMF+ records draw, the plain ones stand in for them",
+         {F::comment({F::header(true), red}), f.square()},
+         kRed,
+         kWhite},
+        {"EMF+ only", {F::comment({F::header(false), red})}, kRed, kWhite},
+        {"plain records after GetDC draw",
+         {F::comment({F::header(true), red, F::record(0x4004, 0, {})}), f.square()},
+         kRed,
+         kBlack},
+        {"the next EMF+ comment takes the drawing back",
+         {F::comment({F::header(true), F::record(0x4004, 0, {})}), F::comment({red}), f.square()},
+         kRed,
+         kWhite},
+    };
+    for (const Case& c : cases) {
+        HENHMETAFILE emf = f.make(c.pieces);
+        ASSERT_NE(emf, nullptr) << c.what;
+        const Drawn d = draw_Picture(emf);
+        EXPECT_EQ(d.status, Ok) << c.what;
+        EXPECT_EQ(d.red, c.red) << c.what;
+        EXPECT_EQ(d.square, c.square) << c.what;
+        EXPECT_EQ(d.outside, kWhite) << c.what;
+        DeleteEnhMetaFile(emf);
+    }
+}
+
+TEST(EmfPlusRecords, TransformsClipsAndSavedStates) {
+    const EmfPlusFile f;
+    using F = EmfPlusFile;
+    const auto translate = [](float dx, float dy) { return F::record(0x402D, 0, F::data(dx, dy)); };
+    struct Case {
+        const char* what;
+        std::vector<std::vector<BYTE>> records;
+        COLORREF red, square;
+    };
+    const std::vector<Case> cases = {
+        {"a translation moves the fill",
+         {translate(40, 40), F::fill_Rect(kOpaqueRed, 0, 0, 20, 20)},
+         kWhite,
+         kRed},
+        {"restore brings the saved transform back",
+         {F::record(0x4025, 0, F::data(7u)), translate(40, 40), F::record(0x4026, 0, F::data(7u)),
+          F::fill_Rect(kOpaqueRed, 10, 10, 20, 20)},
+         kRed,
+         kWhite},
+        {"a clip rectangle limits the fill",
+         {F::record(0x4032, 0, F::data(40.0f, 40.0f, 30.0f, 30.0f)), F::fill_Rect(kOpaqueRed, 0, 0, 64, 64)},
+         kWhite,
+         kRed},
+        {"reset clip",
+         {F::record(0x4032, 0, F::data(40.0f, 40.0f, 30.0f, 30.0f)), F::record(0x4031, 0, {}),
+          F::fill_Rect(kOpaqueRed, 10, 10, 20, 20)},
+         kRed,
+         kWhite},
+        {"a page unit of inches at 96 dpi",
+         {F::record(0x4030, 4, F::data(1.0f)), F::fill_Rect(kOpaqueRed, 40 / 96.0f, 40 / 96.0f, 0.2f, 0.2f)},
+         kWhite,
+         kRed},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::vector<BYTE>> records{F::header(false)};
+        records.insert(records.end(), c.records.begin(), c.records.end());
+        HENHMETAFILE emf = f.make({F::comment(records)});
+        ASSERT_NE(emf, nullptr) << c.what;
+        const Drawn d = draw_Picture(emf);
+        EXPECT_EQ(d.red, c.red) << c.what;
+        EXPECT_EQ(d.square, c.square) << c.what;
+        EXPECT_EQ(d.outside, kWhite) << c.what;
+        DeleteEnhMetaFile(emf);
+    }
+}
+
+// Records this player does not know, or that lie about their sizes, are skipped: never a crash, and an
+// EMF+-only picture of which nothing could be drawn reports a failure.
+TEST(EmfPlusRecords, UnknownAndBrokenRecordsAreSkipped) {
+    const EmfPlusFile f;
+    using F = EmfPlusFile;
+    const auto red = F::fill_Rect(kOpaqueRed, 10, 10, 20, 20);
+    auto lying = F::record(0x400A, 0x8000, F::data(kOpaqueRed, 1000000u, 1.0f));
+    auto tooLong = red;
+    tooLong[4] = 0xF0;  // a record size beyond its comment
+    struct Case {
+        const char* what;
+        std::vector<std::vector<BYTE>> records;
+        bool dual;
+        GpStatus status;
+        COLORREF red;
+    };
+    const std::vector<Case> cases = {
+        {"an unknown record before a fill", {F::record(0x40FE, 0, F::data(1u, 2u)), red}, false, Ok, kRed},
+        {"only an unknown record", {F::record(0x40FE, 0, {})}, false, GenericError, kWhite},
+        {"a count beyond the record", {lying}, false, GenericError, kWhite},
+        {"a record longer than its comment", {tooLong}, false, GenericError, kWhite},
+        {"the same in a dual file", {tooLong}, true, Ok, kWhite},
+        {"a path object cut short, then drawn",
+         {F::record(0x4008, 0x0300, F::data(0xDBC01002u, 500u, 0u)),
+          F::record(0x4014, 0x8000, F::data(kOpaqueRed)), red},
+         false,
+         Ok,
+         kRed},
+        {"objects past the table and a pen that is not there",
+         {F::record(0x4008, 0x02FF, F::data(1u)), F::record(0x4015, 0x0000, F::data(9u)), red},
+         false,
+         Ok,
+         kRed},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::vector<BYTE>> records{F::header(c.dual)};
+        records.insert(records.end(), c.records.begin(), c.records.end());
+        HENHMETAFILE emf = f.make({F::comment(records)});
+        ASSERT_NE(emf, nullptr) << c.what;
+        const Drawn d = draw_Picture(emf);
+        EXPECT_EQ(d.status, c.status) << c.what;
+        EXPECT_EQ(d.red, c.red) << c.what;
+        DeleteEnhMetaFile(emf);
+    }
+}
+
+}  // namespace
