@@ -765,7 +765,7 @@ void EmfPlusPlayer::record(WORD type, WORD flags, Reader& r) {
             return;
         }
         case rec::FillRegion: {
-                GpBrush* b = brush(flags, r.get<uint32_t>(), temp);
+            GpBrush* b = brush(flags, r.get<uint32_t>(), temp);
             if (b && objects_[static_cast<size_t>(id)].region) {
                 GdipFillRegion(&g_, b, objects_[static_cast<size_t>(id)].region.get());
                 ++drawn_;

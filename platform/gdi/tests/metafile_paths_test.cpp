@@ -556,3 +556,29 @@ TEST(EmfPlusRecords, UnknownAndBrokenRecordsAreSkipped) {
 }
 
 }  // namespace
+
+namespace {
+
+// EMF+ strings are drawn as path strings, far from the origin in the units of a printer's resolution.
+TEST(PathStrings, HoldTheirGlyphsAnywhereAndAtAnySize) {
+    GpFontFamily* family = nullptr;
+    ASSERT_EQ(GdipGetGenericFontFamilySansSerif(&family), Ok);
+    auto points = [&](float x, float y, float em) {
+        GpPath* p = nullptr;
+        EXPECT_EQ(GdipCreatePath(FillModeAlternate, &p), Ok);
+        const RectF layout{x, y, 2000, 100};
+        EXPECT_EQ(GdipAddPathString(p, u"MyN Arial", 9, family, FontStyleRegular, em, &layout, nullptr), Ok);
+        INT n = 0;
+        GdipGetPointCount(p, &n);
+        GdipDeletePath(p);
+        return n;
+    };
+    const int near = points(0, 0, 100);
+    EXPECT_GT(near, 50);
+    for (const float em : {12.0f, 100.0f, 400.0f})
+        for (const float y : {500.0f, 6334.0f, -9000.0f})
+            EXPECT_EQ(points(120, y, em), near) << em << " at " << y;
+    GdipDeleteFontFamily(family);
+}
+
+}  // namespace
