@@ -246,10 +246,10 @@ bool metafile_Size(const GpMetafile& m, UINT& w, UINT& h) {
     if (!GetEnhMetaFileHeader(m.emf, sizeof(hd), &hd)) return false;
     const double dpiX = hd.szlMillimeters.cx > 0 ? hd.szlDevice.cx * 25.4 / hd.szlMillimeters.cx : 96;
     const double dpiY = hd.szlMillimeters.cy > 0 ? hd.szlDevice.cy * 25.4 / hd.szlMillimeters.cy : 96;
-    w = static_cast<UINT>(std::max(
-        0.0, std::round((static_cast<double>(hd.rclFrame.right) - hd.rclFrame.left) * dpiX / 2540.0)));
-    h = static_cast<UINT>(std::max(
-        0.0, std::round((static_cast<double>(hd.rclFrame.bottom) - hd.rclFrame.top) * dpiY / 2540.0)));
+    // A frame of any size in the header gives a size a UINT holds.
+    auto pixels = [](double v) { return static_cast<UINT>(std::clamp(std::round(v), 0.0, double(1 << 30))); };
+    w = pixels((static_cast<double>(hd.rclFrame.right) - hd.rclFrame.left) * dpiX / 2540.0);
+    h = pixels((static_cast<double>(hd.rclFrame.bottom) - hd.rclFrame.top) * dpiY / 2540.0);
     return true;
 }
 }  // namespace
