@@ -1229,6 +1229,9 @@ GpStatus gp_PlayMetafile(HDC dc, HENHMETAFILE emf, const RECT& rect) {
     if (!GetEnhMetaFileHeader(emf, sizeof(h), &h)) return GenericError;
     GpGraphics* g = nullptr;
     if (GdipCreateFromHDC(dc, &g) != Ok) return GenericError;
+    // The context plays the plain records meanwhile: images inside the records draw through the graphics' own
+    // pixels, not as metafiles played on that context.
+    g->hdc = nullptr;
     // The frame (0.01 mm) in the reference device's pixels, onto the rectangle, as the plain records are
     // mapped: EMF+ device units are the same pixels.
     const double pxmmX = h.szlMillimeters.cx > 0 ? static_cast<double>(h.szlDevice.cx) / h.szlMillimeters.cx

@@ -487,10 +487,37 @@ cairo_filter_t filter_Of(InterpolationMode m) {
     }
 }
 
-// Plays a metafile onto the parallelogram. The painter's context stands in device pixels here. Where the
-// image lands on an upright rectangle, the metafile plays on a context in device pixels with that rectangle
-// as PlayEnhMetaFile plays it anywhere else: pen widths, clipping and the mapping records are the player's.
-// Only a rotated or sheared image plays in a transformed space.
+// The metafile image as the player draws it: where the graphics stands on a device context without a clip
+// of its own and the image lands on an upright rectangle, the metafile plays on that context into the
+// rectangle (in the context's logical units), exactly as PlayEnhMetaFile plays it there.
+bool play_OnContext(GpGraphics& g, GpMetafile& mf, const double p[6], double sx, double sy, double sw,
+                    double sh, GpStatus& status) {
+    if (!g.hdc || g.clip) return false;
+    UINT w = 0, h = 0;
+    if (!metafile_Size(mf, w, h)) return false;
+    cairo_matrix_t toLogical = g.toDevice(), baseInverse = g.base, t, shift;
+    if (cairo_matrix_invert(&baseInverse) != CAIRO_STATUS_SUCCESS) return false;
+    cairo_matrix_multiply(&toLogical, &toLogical, &baseInverse);
+    cairo_matrix_init(&t, (p[2] - p[0]) / sw, (p[3] - p[1]) / sw, (p[4] - p[0]) / sh, (p[5] - p[1]) / sh,
+                      p[0], p[1]);
+    cairo_matrix_init_translate(&shift, -sx, -sy);
+    cairo_matrix_multiply(&t, &shift, &t);
+    cairo_matrix_multiply(&toLogical, &t, &toLogical);
+    if (std::abs(toLogical.xy) > 1e-9 || std::abs(toLogical.yx) > 1e-9) return false;
+    const double l = toLogical.x0, tp = toLogical.y0, rt = l + toLogical.xx * w, bt = tp + toLogical.yy * h;
+    constexpr double kLimit = 1e9;
+    if (!(std::abs(l) < kLimit && std::abs(tp) < kLimit && std::abs(rt) < kLimit && std::abs(bt) < kLimit))
+        return false;
+    const RECT r{static_cast<LONG>(std::lround(l)), static_cast<LONG>(std::lround(tp)),
+                 static_cast<LONG>(std::lround(rt)), static_cast<LONG>(std::lround(bt))};
+    status = gp_PlayMetafile(g.hdc, mf.emf, r);
+    return true;
+}
+
+// Plays a metafile onto the parallelogram through the painter, whose context stands in device pixels here
+// (a bitmap's graphics, or a clip of the graphics' own). Where the image lands on an upright rectangle, the
+// metafile plays on a context in device pixels with that rectangle, so that pen widths, clipping and the
+// mapping records are the player's; only a rotated or sheared image plays in a transformed space.
 GpStatus draw_Metafile(GpGraphics& g, cairo_t* cr, GpMetafile& mf, const double p[6], double sx, double sy,
                        double sw, double sh) {
     UINT w = 0, h = 0;
@@ -534,6 +561,10 @@ GpStatus gp_DrawImage(GpGraphics* g, GpImage* image, const double p[6], double s
                       double sh, const GpImageAttributes* attr) {
     if (!g || !image) return InvalidParameter;
     if (sw == 0 || sh == 0) return Ok;
+    if (auto* mf = dynamic_cast<GpMetafile*>(image)) {
+        GpStatus status = Ok;
+        if (play_OnContext(*g, *mf, p, sx, sy, sw, sh, status)) return status;
+    }
     GpPainter painter(*g);
     if (!painter) return Ok;
     cairo_t* cr = painter.cr();

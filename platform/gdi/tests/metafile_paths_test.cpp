@@ -88,7 +88,8 @@ Grey grey_Of(cairo_surface_t* s) {
     return g;
 }
 
-enum class Path { Player, Picture };
+// The picture path with a clip of the graphics' own draws through the graphics' pixels, not on the context.
+enum class Path { Player, Picture, ClippedPicture };
 
 // The size LibreOffice draws the metafile at: its frame on an A4 page of 794 pixels' width, shrunk to fit.
 SIZE page_Size(HENHMETAFILE emf) {
@@ -154,6 +155,11 @@ Grey render(HENHMETAFILE emf, Path path, const char* png = nullptr) {
         EXPECT_EQ(GdipCreateMetafileFromEmf(emf, FALSE, &m), Ok);
         GpGraphics* g = nullptr;
         EXPECT_EQ(GdipCreateFromHDC(dc, &g), Ok);
+        if (path == Path::ClippedPicture) {
+            EXPECT_EQ(
+                GdipSetClipRectI(g, r.left, r.top, r.right - r.left, r.bottom - r.top, CombineModeReplace),
+                Ok);
+        }
         EXPECT_EQ(GdipDrawImageRectI(g, m, r.left, r.top, r.right - r.left, r.bottom - r.top), Ok);
         GdipDeleteGraphics(g);
         GdipDisposeImage(m);
@@ -221,8 +227,9 @@ TEST(MetafilePaths, PictureDrawsWhatThePlayerDraws) {
         // Their EMF+ records aside, both paths draw the same plain records into the same rectangle.
         HENHMETAFILE plain = plain_Copy(emf);
         ASSERT_NE(plain, nullptr) << name;
-        const Grey player = render(plain, Path::Player), picture = render(plain, Path::Picture);
-        EXPECT_LT(rmse(player, picture), 0.01) << name;
+        const Grey player = render(plain, Path::Player);
+        EXPECT_LT(rmse(player, render(plain, Path::Picture)), 0.01) << name;
+        EXPECT_LT(rmse(player, render(plain, Path::ClippedPicture)), 0.015) << name << " (clipped)";
         EXPECT_LT(rmse(render(emf, Path::Player), player), 1e-9)
             << name << ": the player draws no EMF+ records";
         DeleteEnhMetaFile(plain);
@@ -280,7 +287,7 @@ TEST(MetafilePaths, WriteComparisonTable) {
         const Grey player = render(emf, Path::Player, (stem + ".player.png").c_str());
         const Grey picture = render(emf, Path::Picture, (stem + ".picture.png").c_str());
         HENHMETAFILE plain = plain_Copy(emf);
-        const Grey plainPicture = render(plain, Path::Picture);
+        const Grey plainPicture = render(plain, Path::Picture, (stem + ".plain-picture.png").c_str());
         DeleteEnhMetaFile(plain);
         const Grey lo = libreoffice_Render(file, emf, folder.path);
         std::fprintf(table, "%s %s player %.4f plain-picture %.4f picture %.4f plain-between %.4f\n",
