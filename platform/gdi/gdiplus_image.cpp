@@ -386,8 +386,10 @@ GpStatus GdipGetMetafileHeaderFromEmf(HENHMETAFILE emf, MetafileHeader* header) 
     *header = {};
     GetEnhMetaFileHeader(emf, sizeof(ENHMETAHEADER), &header->EmfHeader);
     const ENHMETAHEADER& h = header->EmfHeader;
-    // EMF+ records travel in GDI comments whose data starts with "EMF+"; other records make the file dual.
+    // EMF+ records travel in GDI comments whose data starts with "EMF+". The EMF+ header's dual flag says
+    // whether the plain records draw the picture too; without a header, other records make the file dual.
     bool plus = false, gdi = false;
+    int plusFlags = -1;
     for (size_t off = h.nSize; off + 8 <= data.size();) {
         EMR e;
         std::memcpy(&e, data.data() + off, 8);
@@ -395,13 +397,21 @@ GpStatus GdipGetMetafileHeaderFromEmf(HENHMETAFILE emf, MetafileHeader* header) 
         if (e.iType == EMR_GDICOMMENT && e.nSize >= 16) {
             DWORD sig;
             std::memcpy(&sig, data.data() + off + 12, 4);
-            if (sig == 0x2B464D45) plus = true;
+            if (sig == 0x2B464D45) {
+                plus = true;
+                WORD type = 0, flags = 0;
+                if (e.nSize >= 20)
+                    std::memcpy(&type, data.data() + off + 16, 2),
+                        std::memcpy(&flags, data.data() + off + 18, 2);
+                if (type == 0x4001 && plusFlags < 0) plusFlags = flags;
+            }
         } else if (e.iType != EMR_EOF) {
             gdi = true;
         }
         off += e.nSize;
     }
-    header->Type = plus ? (gdi ? MetafileTypeEmfPlusDual : MetafileTypeEmfPlusOnly) : MetafileTypeEmf;
+    const bool dual = plusFlags >= 0 ? (plusFlags & 1) != 0 : gdi;
+    header->Type = plus ? (dual ? MetafileTypeEmfPlusDual : MetafileTypeEmfPlusOnly) : MetafileTypeEmf;
     header->Size = h.nBytes;
     header->Version = h.nVersion;
     header->DpiX =

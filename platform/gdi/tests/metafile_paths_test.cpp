@@ -38,20 +38,43 @@ HENHMETAFILE load(const fs::path& path) {
     return GetEnhMetaFileW(wide.c_str());
 }
 
-// A copy of the metafile without its EMF+ comments: only its plain records are left to draw.
-HENHMETAFILE plain_Copy(HENHMETAFILE emf) {
+// Copies of a metafile with EMF+ records: without them (only its plain records are left to draw), or
+// without the plain records that stand in for them (an EMF+-only file: what follows a GetDC record stays).
+enum class Keep { Plain, PlusOnly };
+
+HENHMETAFILE copy_Of(HENHMETAFILE emf, Keep keep) {
     std::vector<BYTE> bits(GetEnhMetaFileBits(emf, 0, nullptr)), out;
     GetEnhMetaFileBits(emf, static_cast<UINT>(bits.size()), bits.data());
     DWORD records = 0;
+    bool handedOver = false;  // the last EMF+ comment ended with GetDC
     for (size_t off = 0; off + 8 <= bits.size();) {
         EMR e;
         std::memcpy(&e, bits.data() + off, 8);
         if (e.nSize < 8 || e.nSize > bits.size() - off) break;
+        std::vector<BYTE> r(bits.begin() + static_cast<long>(off),
+                            bits.begin() + static_cast<long>(off + e.nSize));
         DWORD signature = 0;
-        if (e.iType == EMR_GDICOMMENT && e.nSize >= 16) std::memcpy(&signature, bits.data() + off + 12, 4);
-        if (signature != 0x2B464D45) {
-            out.insert(out.end(), bits.begin() + static_cast<long>(off),
-                       bits.begin() + static_cast<long>(off + e.nSize));
+        if (e.iType == EMR_GDICOMMENT && e.nSize >= 16) std::memcpy(&signature, r.data() + 12, 4);
+        const bool plus = signature == 0x2B464D45;
+        bool wanted = e.iType == EMR_HEADER || e.iType == EMR_EOF;
+        if (plus) {
+            wanted = keep == Keep::PlusOnly;
+            WORD type = 0, last = 0;
+            for (size_t at = 16; at + 12 <= r.size();) {
+                DWORD size;
+                std::memcpy(&last, r.data() + at, 2);
+                std::memcpy(&size, r.data() + at + 4, 4);
+                if (last == 0x4001 && at == 16) type = last;
+                if (size < 12) break;
+                at += size;
+            }
+            if (type == 0x4001) r[18] &= 0xFE;  // the header's dual flag
+            handedOver = last == 0x4004;
+        } else if (!wanted) {
+            wanted = keep == Keep::Plain || handedOver;
+        }
+        if (wanted) {
+            out.insert(out.end(), r.begin(), r.end());
             ++records;
         }
         off += e.nSize;
@@ -225,7 +248,7 @@ TEST(MetafilePaths, PictureDrawsWhatThePlayerDraws) {
         HENHMETAFILE emf = load(kData / "emf-plus" / name);
         ASSERT_NE(emf, nullptr) << name;
         // Their EMF+ records aside, both paths draw the same plain records into the same rectangle.
-        HENHMETAFILE plain = plain_Copy(emf);
+        HENHMETAFILE plain = copy_Of(emf, Keep::Plain);
         ASSERT_NE(plain, nullptr) << name;
         const Grey player = render(plain, Path::Player);
         EXPECT_LT(rmse(player, render(plain, Path::Picture)), 0.01) << name;
@@ -286,9 +309,26 @@ TEST(MetafilePaths, WriteComparisonTable) {
         const std::string stem = (fs::path(out) / file.stem()).string();
         const Grey player = render(emf, Path::Player, (stem + ".player.png").c_str());
         const Grey picture = render(emf, Path::Picture, (stem + ".picture.png").c_str());
-        HENHMETAFILE plain = plain_Copy(emf);
+        HENHMETAFILE plain = copy_Of(emf, Keep::Plain);
         const Grey plainPicture = render(plain, Path::Picture, (stem + ".plain-picture.png").c_str());
         DeleteEnhMetaFile(plain);
+        // The EMF+-only copy, written beside the renders for LibreOffice to judge it too.
+        HENHMETAFILE only = copy_Of(emf, Keep::PlusOnly);
+        const fs::path onlyFile = fs::path(out) / (file.stem().string() + "-plus-only.emf");
+        std::vector<BYTE> onlyBits(GetEnhMetaFileBits(only, 0, nullptr));
+        GetEnhMetaFileBits(only, static_cast<UINT>(onlyBits.size()), onlyBits.data());
+        if (FILE* o = std::fopen(onlyFile.c_str(), "wb")) {
+            std::fwrite(onlyBits.data(), 1, onlyBits.size(), o);
+            std::fclose(o);
+        }
+        const Grey onlyPicture = render(only, Path::Picture, (stem + "-plus-only.picture.png").c_str());
+        const Grey onlyLo = libreoffice_Render(onlyFile, only, folder.path);
+        DeleteEnhMetaFile(only);
+        Grey nothing = onlyLo;
+        std::fill(nothing.v.begin(), nothing.v.end(), 1.0);
+        std::fprintf(table, "%s %s plus-only: picture %.4f nothing drawn %.4f\n",
+                     file.parent_path().filename().c_str(), file.filename().c_str(),
+                     rmse(onlyPicture, onlyLo), rmse(nothing, onlyLo));
         const Grey lo = libreoffice_Render(file, emf, folder.path);
         std::fprintf(table, "%s %s player %.4f plain-picture %.4f picture %.4f plain-between %.4f\n",
                      file.parent_path().filename().c_str(), file.filename().c_str(), rmse(player, lo),
