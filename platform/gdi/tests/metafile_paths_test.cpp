@@ -481,26 +481,38 @@ TEST(EmfPlusRecords, TheHeaderDecidesWhichRecordsDraw) {
         const char* what;
         std::vector<std::vector<BYTE>> pieces;
         COLORREF red, square;
+        MetafileType type;
     };
     const std::vector<Case> cases = {
-        {"plain records only", {f.square()}, kWhite, kBlack},
+        {"plain records only", {f.square()}, kWhite, kBlack, MetafileTypeEmf},
         {"dual: the EMF+ records draw, the plain ones stand in for them",
          {F::comment({F::header(true), red}), f.square()},
          kRed,
-         kWhite},
-        {"EMF+ only", {F::comment({F::header(false), red})}, kRed, kWhite},
+         kWhite,
+         MetafileTypeEmfPlusDual},
+        {"EMF+ only", {F::comment({F::header(false), red})}, kRed, kWhite, MetafileTypeEmfPlusOnly},
         {"plain records after GetDC draw",
          {F::comment({F::header(true), red, F::record(0x4004, 0, {})}), f.square()},
          kRed,
-         kBlack},
+         kBlack,
+         MetafileTypeEmfPlusDual},
+        {"EMF+ only with plain records after GetDC",
+         {F::comment({F::header(false), red, F::record(0x4004, 0, {})}), f.square()},
+         kRed,
+         kBlack,
+         MetafileTypeEmfPlusOnly},
         {"the next EMF+ comment takes the drawing back",
          {F::comment({F::header(true), F::record(0x4004, 0, {})}), F::comment({red}), f.square()},
          kRed,
-         kWhite},
+         kWhite,
+         MetafileTypeEmfPlusDual},
     };
     for (const Case& c : cases) {
         HENHMETAFILE emf = f.make(c.pieces);
         ASSERT_NE(emf, nullptr) << c.what;
+        MetafileHeader header{};
+        EXPECT_EQ(GdipGetMetafileHeaderFromEmf(emf, &header), Ok);
+        EXPECT_EQ(header.Type, c.type) << c.what;
         const Drawn d = draw_Picture(emf);
         EXPECT_EQ(d.status, Ok) << c.what;
         EXPECT_EQ(d.red, c.red) << c.what;
