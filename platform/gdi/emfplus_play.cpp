@@ -778,6 +778,19 @@ GpStatus gp_PlayMetafile(HDC dc, HENHMETAFILE emf, const RECT& rect) {
     // The context plays the plain records meanwhile: images inside the records draw through the graphics' own
     // pixels, not as metafiles played on that context.
     g->hdc = nullptr;
+    bool paints = false;
+    {
+        GpPainter probe(*g);
+        paints = static_cast<bool>(probe);
+    }
+    if (!paints) {
+        // A context without pixels of its own (a recording metafile, say) takes the plain records of a dual
+        // file; an EMF+-only one cannot be drawn there.
+        GdipDeleteGraphics(g);
+        if (!plus.dual) return GenericError;
+        PlayEnhMetaFile(dc, emf, &rect);
+        return Ok;
+    }
     // The frame (0.01 mm) in the reference device's pixels, onto the rectangle, as the plain records are
     // mapped: EMF+ device units are the same pixels.
     const double pxmmX = h.szlMillimeters.cx > 0 ? static_cast<double>(h.szlDevice.cx) / h.szlMillimeters.cx

@@ -522,6 +522,36 @@ TEST(EmfPlusRecords, TheHeaderDecidesWhichRecordsDraw) {
     }
 }
 
+// Drawn into a recording metafile (an export), where no pixels are: the dual file's plain records are
+// recorded, an EMF+-only picture reports that it could not be drawn.
+TEST(EmfPlusRecords, ARecordingContextTakesThePlainRecords) {
+    const EmfPlusFile f;
+    using F = EmfPlusFile;
+    const auto red = F::fill_Rect(kOpaqueRed, 10, 10, 20, 20);
+    for (const bool dual : {true, false}) {
+        HENHMETAFILE emf =
+            f.make({F::comment({F::header(dual), red}), dual ? f.square() : std::vector<BYTE>{}});
+        ASSERT_NE(emf, nullptr);
+        HDC rec = CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
+        GpMetafile* m = nullptr;
+        GpGraphics* g = nullptr;
+        ASSERT_EQ(GdipCreateMetafileFromEmf(emf, FALSE, &m), Ok);
+        ASSERT_EQ(GdipCreateFromHDC(rec, &g), Ok);
+        EXPECT_EQ(GdipDrawImageRectI(g, m, 0, 0, 64, 64), dual ? Ok : GenericError) << dual;
+        GdipDeleteGraphics(g);
+        GdipDisposeImage(m);
+        HENHMETAFILE recorded = CloseEnhMetaFile(rec);
+        ASSERT_NE(recorded, nullptr);
+        ENHMETAHEADER h{};
+        GetEnhMetaFileHeader(recorded, sizeof(h), &h);
+        if (dual) {
+            EXPECT_GT(h.nRecords, 3u) << "the square's records were recorded";
+        }
+        DeleteEnhMetaFile(recorded);
+        DeleteEnhMetaFile(emf);
+    }
+}
+
 TEST(EmfPlusRecords, TransformsClipsAndSavedStates) {
     const EmfPlusFile f;
     using F = EmfPlusFile;
