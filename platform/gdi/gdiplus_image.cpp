@@ -246,10 +246,10 @@ bool metafile_Size(const GpMetafile& m, UINT& w, UINT& h) {
     if (!GetEnhMetaFileHeader(m.emf, sizeof(hd), &hd)) return false;
     const double dpiX = hd.szlMillimeters.cx > 0 ? hd.szlDevice.cx * 25.4 / hd.szlMillimeters.cx : 96;
     const double dpiY = hd.szlMillimeters.cy > 0 ? hd.szlDevice.cy * 25.4 / hd.szlMillimeters.cy : 96;
-    w = static_cast<UINT>(std::max(
-        0.0, std::round((static_cast<double>(hd.rclFrame.right) - hd.rclFrame.left) * dpiX / 2540.0)));
-    h = static_cast<UINT>(std::max(
-        0.0, std::round((static_cast<double>(hd.rclFrame.bottom) - hd.rclFrame.top) * dpiY / 2540.0)));
+    // A frame of any size in the header gives a size a UINT holds.
+    auto pixels = [](double v) { return static_cast<UINT>(std::clamp(std::round(v), 0.0, double(1 << 30))); };
+    w = pixels((static_cast<double>(hd.rclFrame.right) - hd.rclFrame.left) * dpiX / 2540.0);
+    h = pixels((static_cast<double>(hd.rclFrame.bottom) - hd.rclFrame.top) * dpiY / 2540.0);
     return true;
 }
 }  // namespace
@@ -386,8 +386,10 @@ GpStatus GdipGetMetafileHeaderFromEmf(HENHMETAFILE emf, MetafileHeader* header) 
     *header = {};
     GetEnhMetaFileHeader(emf, sizeof(ENHMETAHEADER), &header->EmfHeader);
     const ENHMETAHEADER& h = header->EmfHeader;
-    // EMF+ records travel in GDI comments whose data starts with "EMF+"; other records make the file dual.
+    // EMF+ records travel in GDI comments whose data starts with "EMF+". The EMF+ header's dual flag says
+    // whether the plain records draw the picture too; without a header, other records make the file dual.
     bool plus = false, gdi = false;
+    int plusFlags = -1;
     for (size_t off = h.nSize; off + 8 <= data.size();) {
         EMR e;
         std::memcpy(&e, data.data() + off, 8);
@@ -395,13 +397,21 @@ GpStatus GdipGetMetafileHeaderFromEmf(HENHMETAFILE emf, MetafileHeader* header) 
         if (e.iType == EMR_GDICOMMENT && e.nSize >= 16) {
             DWORD sig;
             std::memcpy(&sig, data.data() + off + 12, 4);
-            if (sig == 0x2B464D45) plus = true;
+            if (sig == 0x2B464D45) {
+                plus = true;
+                WORD type = 0, flags = 0;
+                if (e.nSize >= 20)
+                    std::memcpy(&type, data.data() + off + 16, 2),
+                        std::memcpy(&flags, data.data() + off + 18, 2);
+                if (type == 0x4001 && plusFlags < 0) plusFlags = flags;
+            }
         } else if (e.iType != EMR_EOF) {
             gdi = true;
         }
         off += e.nSize;
     }
-    header->Type = plus ? (gdi ? MetafileTypeEmfPlusDual : MetafileTypeEmfPlusOnly) : MetafileTypeEmf;
+    const bool dual = plusFlags >= 0 ? (plusFlags & 1) != 0 : gdi;
+    header->Type = plus ? (dual ? MetafileTypeEmfPlusDual : MetafileTypeEmfPlusOnly) : MetafileTypeEmf;
     header->Size = h.nBytes;
     header->Version = h.nVersion;
     header->DpiX =
@@ -487,37 +497,90 @@ cairo_filter_t filter_Of(InterpolationMode m) {
     }
 }
 
-// Draws the source rectangle of an image onto the parallelogram (p0: upper-left, p1: upper-right, p2:
-// lower-left).
-GpStatus draw_Image(GpGraphics* g, GpImage* image, const double p[6], double sx, double sy, double sw,
-                    double sh, const GpImageAttributes* attr) {
+// The metafile image as the player draws it: where the graphics stands on a device context without a clip
+// of its own and the image lands on an upright rectangle, the metafile plays on that context into the
+// rectangle (in the context's logical units), exactly as PlayEnhMetaFile plays it there.
+bool play_OnContext(GpGraphics& g, GpMetafile& mf, const double p[6], double sx, double sy, double sw,
+                    double sh, GpStatus& status) {
+    if (!g.hdc || g.clip) return false;
+    UINT w = 0, h = 0;
+    if (!metafile_Size(mf, w, h)) return false;
+    cairo_matrix_t toLogical = g.toDevice(), baseInverse = g.base, t, shift;
+    if (cairo_matrix_invert(&baseInverse) != CAIRO_STATUS_SUCCESS) return false;
+    cairo_matrix_multiply(&toLogical, &toLogical, &baseInverse);
+    cairo_matrix_init(&t, (p[2] - p[0]) / sw, (p[3] - p[1]) / sw, (p[4] - p[0]) / sh, (p[5] - p[1]) / sh,
+                      p[0], p[1]);
+    cairo_matrix_init_translate(&shift, -sx, -sy);
+    cairo_matrix_multiply(&t, &shift, &t);
+    cairo_matrix_multiply(&toLogical, &t, &toLogical);
+    if (std::abs(toLogical.xy) > 1e-9 || std::abs(toLogical.yx) > 1e-9) return false;
+    const double l = toLogical.x0, tp = toLogical.y0, rt = l + toLogical.xx * w, bt = tp + toLogical.yy * h;
+    constexpr double kLimit = 1e9;
+    if (!(std::abs(l) < kLimit && std::abs(tp) < kLimit && std::abs(rt) < kLimit && std::abs(bt) < kLimit))
+        return false;
+    const RECT r{static_cast<LONG>(std::lround(l)), static_cast<LONG>(std::lround(tp)),
+                 static_cast<LONG>(std::lround(rt)), static_cast<LONG>(std::lround(bt))};
+    status = gp_PlayMetafile(g.hdc, mf.emf, r);
+    return true;
+}
+
+// Plays a metafile onto the parallelogram through the painter, whose context stands in device pixels here
+// (a bitmap's graphics, or a clip of the graphics' own). Where the image lands on an upright rectangle, the
+// metafile plays on a context in device pixels with that rectangle, so that pen widths, clipping and the
+// mapping records are the player's; only a rotated or sheared image plays in a transformed space.
+GpStatus draw_Metafile(GpGraphics& g, cairo_t* cr, GpMetafile& mf, const double p[6], double sx, double sy,
+                       double sw, double sh) {
+    UINT w = 0, h = 0;
+    if (!metafile_Size(mf, w, h)) return GenericError;
+    cairo_matrix_t full = g.toDevice(), t, shift;
+    cairo_matrix_init(&t, (p[2] - p[0]) / sw, (p[3] - p[1]) / sw, (p[4] - p[0]) / sh, (p[5] - p[1]) / sh,
+                      p[0], p[1]);
+    cairo_matrix_init_translate(&shift, -sx, -sy);
+    cairo_matrix_multiply(&t, &shift, &t);
+    cairo_matrix_multiply(&full, &t, &full);
+    const bool upright = std::abs(full.xy) < 1e-9 && std::abs(full.yx) < 1e-9;
+    cairo_save(cr);
+    RECT r{0, 0, static_cast<LONG>(w), static_cast<LONG>(h)};
+    if (upright) {
+        const double l = full.x0, tp = full.y0, rt = full.x0 + full.xx * w, bt = full.y0 + full.yy * h;
+        constexpr double kLimit = 1e9;
+        if (!(std::abs(l) < kLimit && std::abs(tp) < kLimit && std::abs(rt) < kLimit &&
+              std::abs(bt) < kLimit)) {
+            cairo_restore(cr);
+            return Ok;
+        }
+        r = {static_cast<LONG>(std::lround(l)), static_cast<LONG>(std::lround(tp)),
+             static_cast<LONG>(std::lround(rt)), static_cast<LONG>(std::lround(bt))};
+    } else {
+        cairo_transform(cr, &full);
+    }
+    GpStatus status = Ok;
+    HDC dc = gdi::CreateCairoDC(cr, std::max(1, g.width()), std::max(1, g.height()), static_cast<int>(g.dpiX),
+                                static_cast<int>(g.dpiY));
+    if (dc) {
+        status = gp_PlayMetafile(dc, mf.emf, r);
+        DeleteDC(dc);
+    }
+    cairo_restore(cr);
+    return status;
+}
+
+}  // namespace
+
+GpStatus gp_DrawImage(GpGraphics* g, GpImage* image, const double p[6], double sx, double sy, double sw,
+                      double sh, const GpImageAttributes* attr) {
     if (!g || !image) return InvalidParameter;
     if (sw == 0 || sh == 0) return Ok;
+    if (auto* mf = dynamic_cast<GpMetafile*>(image)) {
+        GpStatus status = Ok;
+        if (play_OnContext(*g, *mf, p, sx, sy, sw, sh, status)) return status;
+    }
     GpPainter painter(*g);
     if (!painter) return Ok;
     cairo_t* cr = painter.cr();
+    if (auto* mf = dynamic_cast<GpMetafile*>(image)) return draw_Metafile(*g, cr, *mf, p, sx, sy, sw, sh);
     cairo_matrix_t m = g->toDevice();
     cairo_set_matrix(cr, &m);
-    if (auto* mf = dynamic_cast<GpMetafile*>(image)) {
-        // Metafiles play through a context on the same cairo target, in world units.
-        cairo_save(cr);
-        cairo_matrix_t t;
-        cairo_matrix_init(&t, (p[2] - p[0]) / sw, (p[3] - p[1]) / sw, (p[4] - p[0]) / sh, (p[5] - p[1]) / sh,
-                          p[0], p[1]);
-        cairo_transform(cr, &t);
-        cairo_translate(cr, -sx, -sy);
-        UINT w = 0, h = 0;
-        metafile_Size(*mf, w, h);
-        HDC dc = gdi::CreateCairoDC(cr, std::max(1, g->width()), std::max(1, g->height()),
-                                    static_cast<int>(g->dpiX), static_cast<int>(g->dpiY));
-        if (dc) {
-            RECT r{0, 0, static_cast<LONG>(w), static_cast<LONG>(h)};
-            PlayEnhMetaFile(dc, mf->emf, &r);
-            DeleteDC(dc);
-        }
-        cairo_restore(cr);
-        return Ok;
-    }
     auto* b = static_cast<GpBitmap*>(image);
     cairo_surface_t* s = adjusted(*b, attr);
     cairo_matrix_t t;
@@ -534,13 +597,11 @@ GpStatus draw_Image(GpGraphics* g, GpImage* image, const double p[6], double sx,
     return Ok;
 }
 
-}  // namespace
-
 GpStatus GdipDrawImageRectRectI(GpGraphics* g, GpImage* image, INT dx, INT dy, INT dw, INT dh, INT sx, INT sy,
                                 INT sw, INT sh, GpUnit unit, const GpImageAttributes* attr, void*, void*) {
     if (unit != UnitPixel) return NotImplemented;
     const double p[6] = {double(dx), double(dy), double(dx + dw), double(dy), double(dx), double(dy + dh)};
-    return draw_Image(g, image, p, sx, sy, sw, sh, attr);
+    return gp_DrawImage(g, image, p, sx, sy, sw, sh, attr);
 }
 
 GpStatus GdipDrawImageRectI(GpGraphics* g, GpImage* image, INT x, INT y, INT w, INT h) {
@@ -548,7 +609,7 @@ GpStatus GdipDrawImageRectI(GpGraphics* g, GpImage* image, INT x, INT y, INT w, 
     if (!image || GdipGetImageWidth(image, &iw) != Ok || GdipGetImageHeight(image, &ih) != Ok)
         return InvalidParameter;
     const double p[6] = {double(x), double(y), double(x + w), double(y), double(x), double(y + h)};
-    return draw_Image(g, image, p, 0, 0, iw, ih, nullptr);
+    return gp_DrawImage(g, image, p, 0, 0, iw, ih, nullptr);
 }
 
 GpStatus GdipDrawImagePointsRectI(GpGraphics* g, GpImage* image, const GpPoint* pts, INT count, INT sx,
@@ -558,5 +619,5 @@ GpStatus GdipDrawImagePointsRectI(GpGraphics* g, GpImage* image, const GpPoint* 
     if (unit != UnitPixel) return NotImplemented;
     const double p[6] = {double(pts[0].X), double(pts[0].Y), double(pts[1].X),
                          double(pts[1].Y), double(pts[2].X), double(pts[2].Y)};
-    return draw_Image(g, image, p, sx, sy, sw, sh, attr);
+    return gp_DrawImage(g, image, p, sx, sy, sw, sh, attr);
 }

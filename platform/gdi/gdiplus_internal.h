@@ -153,3 +153,10 @@ void gp_PathToCairo(cairo_t* cr, const GpPath& path);
 cairo_surface_t* gp_RegionMask(const RegionNodePtr& r, int w, int h);
 gdi::FontFacePtr gp_FaceFor(const GpFontFamily& family, INT style);
 GpBrush* gp_CloneBrush(const GpBrush* b);
+
+// Draws the source rectangle of an image onto the parallelogram p (upper-left, upper-right, lower-left).
+GpStatus gp_DrawImage(GpGraphics* g, GpImage* image, const double p[6], double sx, double sy, double sw,
+                      double sh, const GpImageAttributes* attr);
+// Plays a metafile onto a context into the rectangle: its EMF+ records where it has them, else its plain
+// ones.
+GpStatus gp_PlayMetafile(HDC dc, HENHMETAFILE emf, const RECT& rect);

@@ -330,7 +330,8 @@ GpStatus GdipAddPathString(GpPath* path, const WCHAR* text, INT length, const Gp
         if (run.glyphs[i]) glyphs.push_back({run.glyphs[i], x, baseline});
         x += run.advances[i] * k;
     }
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+    // An unbounded surface: on a bounded one cairo leaves out the glyphs that lie outside it.
+    cairo_surface_t* s = cairo_recording_surface_create(CAIRO_CONTENT_ALPHA, nullptr);
     cairo_t* cr = cairo_create(s);
     cairo_set_font_face(cr,
                         face->get_CairoFace((style & FontStyleBold) != 0, (style & FontStyleItalic) != 0));

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the fuzz targets of the Windows metafile player and of the OLE picture loader for a while each (through
-# scripts/fuzz): the metafiles on the test data's Windows metafiles and made ones, the pictures on the test
+# scripts/fuzz): the metafiles on the test data's Windows metafiles, made ones and EMF+ metafiles, the pictures on the test
 # data's bitmaps and bitmaps ImageMagick writes (palettes, 16 and 32 bits with masks, header versions 3 to 5).
 # Usage: run_gdi_fuzz.sh <build dir> <seconds> <test data dir> [wmf_player|ole_picture ...]
 set -euo pipefail
@@ -17,6 +17,8 @@ for target in "${targets[@]}"; do
   mkdir -p "$corpus"
   if [ "$target" = wmf_player ]; then
     find "$testdata" -iname '*.wmf' -exec cp -n {} "$corpus"/ \;
+    # enhanced metafiles with EMF+ records, for the EMF+ player behind the GDI+ image
+    find "$testdata/emf-plus" "$testdata/emf-fuzz" -iname '*.emf' -exec cp -n {} "$corpus"/ \; 2>/dev/null || true
     python3 "$here/make_wmf_seeds.py" "$corpus"
   else
     find "$testdata" -iname '*.bmp' -exec cp -n {} "$corpus"/ \;
