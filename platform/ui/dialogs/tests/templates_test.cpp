@@ -119,22 +119,36 @@ std::string module_Name(HMODULE module) {
     return name.substr(name.rfind('/') + 1);
 }
 
+// The number the language object reads from a popup's text: its leading hexadecimal digits ("0x300e",
+// "Datei" 0xDA); 0 when it begins with none.
+UINT popup_Number(std::u16string_view label) {
+    if (label.starts_with(u"0x") || label.starts_with(u"0X")) label.remove_prefix(2);
+    UINT number = 0;
+    for (const char16_t c : label) {
+        const int digit = c >= u'0' && c <= u'9'   ? c - u'0'
+                          : c >= u'a' && c <= u'f' ? c - u'a' + 10
+                          : c >= u'A' && c <= u'F' ? c - u'A' + 10
+                                                   : -1;
+        if (digit < 0 || number > 0x0FFFFFFF) break;
+        number = number * 16 + static_cast<UINT>(digit);
+    }
+    return number;
+}
+
+// A popup names its text by a hexadecimal number. A context menu's outer popup is never shown, so its label
+// may be any text; a popup inside it shows its German label when the label names no number.
 void add_MenuTexts(std::span<const res::MenuItem> items, const std::string& where,
-                   std::vector<ShownText>& out) {
+                   std::vector<ShownText>& out, bool inner = false) {
     for (const res::MenuItem& item : items) {
         if ((item.flags & MF_SEPARATOR) == 0 && !item.text.empty()) {
-            // A popup names its text by a hexadecimal number; any other popup label is never shown.
             UINT number = item.id;
-            if (item.is_Popup()) {
-                const std::u16string label(item.text);
-                number = label.starts_with(u"0x")
-                             ? static_cast<UINT>(std::stoul(text::to_Utf8(label), nullptr, 16))
-                             : 0;
-            }
-            if (number != 0 || !item.is_Popup())
+            if (item.is_Popup())
+                number =
+                    inner || std::u16string_view(item.text).starts_with(u"0x") ? popup_Number(item.text) : 0;
+            if (number != 0 || !item.is_Popup() || inner)
                 out.push_back({number, message_Form(item.text), where, true});
         }
-        add_MenuTexts(item.sub, where, out);
+        add_MenuTexts(item.sub, where, out, true);
     }
 }
 
