@@ -212,6 +212,17 @@ TEST_F(OptionPages, AUserWithoutSettingsTakesTheSystemsDefaultsAndWritesThemAllW
     EXPECT_EQ(opttest::product_Value(u"Addresse"), u"");
 }
 
+// Where the system names no user, the name stays empty: no stand-in ("UNKNOWN") becomes the author of
+// exports and files.
+TEST_F(OptionPages, AUserTheSystemDoesNotNameGetsNoName) {
+    tavtest::ScopedEnv user("USER", "");
+    {
+        auto made = com::make_object<core::CUser>();
+        EXPECT_EQ(made->texts().creator, u"");
+    }
+    EXPECT_EQ(opttest::product_Value(u"Creator").value_or(u"?"), u"");
+}
+
 TEST_F(OptionPages, AnOlderUserNameStandsInForTheCreatorAndStays) {
     opttest::set_ProductValue(u"Benutzername", u"Anna Alt");
     opttest::set_ProductValue(u"Addresse", u"Weg 1\r\nOrt");
