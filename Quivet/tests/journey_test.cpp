@@ -1209,7 +1209,7 @@ TEST_F(Journey, NewFileListsItsPersonsAtOnce) {
     ui::testing::screenshot(frame_, "journey_new_file_person");
 }
 
-// A new son of a family shows under the family in the person list at once.
+// A new son of a family shows under the family in the person list at once, chosen and in sight.
 TEST_F(Journey, NewSonShowsUnderHisFamily) {
     const Listed kennedy = open_Listed();
     ASSERT_NE(kennedy.tree, nullptr);
@@ -1243,6 +1243,15 @@ TEST_F(Journey, NewSonShowsUnderHisFamily) {
     EXPECT_TRUE(ui::testing::pump_Until([&] { return tree->GetChildrenCount(family, false) == children + 1; },
                                         std::chrono::milliseconds(3000)))
         << "the new son is not listed under his family: " << tree->GetChildrenCount(family, false);
+    // The handlers show the new child: his row under the family is the chosen one, in sight.
+    EXPECT_TRUE(ui::testing::pump_Until(
+        [&] {
+            const wxTreeItemId chosen = tree->GetSelection();
+            return chosen.IsOk() && tree->GetItemParent(chosen) == family && tree->IsVisible(chosen);
+        },
+        std::chrono::milliseconds(3000)))
+        << "the chosen row is "
+        << (tree->GetSelection().IsOk() ? tree->GetItemText(tree->GetSelection()) : "none");
 }
 
 // Extras > Plausibilität with a file open: the check runs over the file and lists its findings, or says
