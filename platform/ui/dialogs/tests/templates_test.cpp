@@ -24,6 +24,7 @@
 #include "platform/resources/dialogs.h"
 #include "platform/resources/menus.h"
 #include "platform/resources/messages.h"
+#include "platform/resources/toolbars.h"
 #include "platform/testing/ScreenshotCheck.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
@@ -389,6 +390,27 @@ TEST(Catalogues, EveryShownGermanTextHasItsEntryAndEveryMenuIsTranslated) {
                 untranslated.push_back(std::string(language.code) + ": " + what);
         }
     }
+    // A toolbar button's tip is its command's text after the first line break (the whole text without one).
+    const auto tip_Of = [](std::u16string text) {
+        const std::size_t end = text.find(u"%n");
+        return end == std::u16string::npos ? text : text.substr(end + 2);
+    };
+    std::set<UINT> tipped;
+    for (const res::Toolbar* toolbar : res::list_Toolbars())
+        for (const int id : toolbar->ids) {
+            if (id <= 0 || !tipped.insert(static_cast<UINT>(id)).second) continue;
+            const std::u16string german = tip_Of(table_Text(static_cast<UINT>(id), kGerman));
+            if (!has_Letters(german)) continue;
+            for (const Language& language : kTranslations) {
+                const std::u16string translated = tip_Of(table_Text(static_cast<UINT>(id), language));
+                if ((translated.empty() || translated == german) &&
+                    !marked_Same(language.code, static_cast<UINT>(id)))
+                    untranslated.push_back(std::string(language.code) + ": toolbar " +
+                                           std::to_string(toolbar->id) + ": tip " + std::to_string(id) +
+                                           " \"" + text::to_Utf8(german) + "\"");
+            }
+        }
+    EXPECT_GT(tipped.size(), 20u) << "the toolbars of the GUI libraries";
     auto list = [](const std::vector<std::string>& lines) {
         std::string out;
         for (const std::string& line : lines)
@@ -398,7 +420,7 @@ TEST(Catalogues, EveryShownGermanTextHasItsEntryAndEveryMenuIsTranslated) {
     EXPECT_TRUE(missing.empty())
         << "German texts without a catalogue entry (scripts/message-catalogues --texts):" << list(missing);
     EXPECT_TRUE(twice.empty()) << "numbers that name two German texts:" << list(twice);
-    EXPECT_TRUE(untranslated.empty()) << "menu items still German:" << list(untranslated);
+    EXPECT_TRUE(untranslated.empty()) << "menu items and toolbar tips still German:" << list(untranslated);
 }
 
 }  // namespace
