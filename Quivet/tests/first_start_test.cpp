@@ -23,7 +23,7 @@ protected:
 
 TEST_F(FirstStart, TheOptionsWizardIsTheActiveWindowOverTheMainWindow) {
     Display* display = display_;
-    auto program = start_Program(kKennedy, "program", {"USER="});
+    auto program = start_Program(kKennedy, "program", {"USER"});
     Window frame = 0, wizard = 0;
     const auto find = [&] {
         const ProgramWindows shown = program_Windows(display, "kennedy.ged");

@@ -6,6 +6,7 @@
 #include <wx/propdlg.h>
 #include <wx/statbmp.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "TavCommon/settings/CRegistrySettings.h"
@@ -215,7 +216,9 @@ TEST_F(OptionPages, AUserWithoutSettingsTakesTheSystemsDefaultsAndWritesThemAllW
 // Where the system names no user, the name stays empty: no stand-in ("UNKNOWN") becomes the author of
 // exports and files.
 TEST_F(OptionPages, AUserTheSystemDoesNotNameGetsNoName) {
+    // No USER at all, as under a service or a bare display server.
     tavtest::ScopedEnv user("USER", "");
+    unsetenv("USER");
     {
         auto made = com::make_object<core::CUser>();
         EXPECT_EQ(made->texts().creator, u"");
