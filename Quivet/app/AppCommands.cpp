@@ -21,20 +21,6 @@ constexpr UINT kTestUpdates = 8228;
 constexpr UINT kAbout = 57664;
 constexpr IID kAboutInfo = com::make_guid("A8260841-8003-4939-8C48-B3844DCE771E");
 
-// The help object of a new family tree.
-HRESULT new_HelpTarget(IHelpTarget** out) {
-    *out = nullptr;
-    CAppContext* context = get_AppContext();
-    ComPtr<IFamilyTree> tree;
-    HRESULT hr = context ? context->create_FamilyTree(&tree) : E_FAIL;
-    ComPtr<IObjectFactory> factory;
-    if (SUCCEEDED(hr)) hr = tree.As(&factory);
-    ComPtr<IUnknown> made;
-    if (SUCCEEDED(hr)) hr = factory->create_Object(IID_IHelpTarget, &made);
-    if (SUCCEEDED(hr)) hr = made->QueryInterface(IID_PPV_ARGS(out));
-    return hr;
-}
-
 // Not counted; answers IUnknown and IHelpTarget only.
 class CAppHelpTarget final : public com::UncountedFace<IHelpTarget> {
 public:
@@ -70,6 +56,19 @@ void add_Switch(ui::CommandMap& map, AppCommandState& state, UINT id, const char
 }
 
 }  // namespace
+
+HRESULT new_HelpTarget(IHelpTarget** out) {
+    *out = nullptr;
+    CAppContext* context = get_AppContext();
+    ComPtr<IFamilyTree> tree;
+    HRESULT hr = context ? context->create_FamilyTree(&tree) : E_FAIL;
+    ComPtr<IObjectFactory> factory;
+    if (SUCCEEDED(hr)) hr = tree.As(&factory);
+    ComPtr<IUnknown> made;
+    if (SUCCEEDED(hr)) hr = factory->create_Object(IID_IHelpTarget, &made);
+    if (SUCCEEDED(hr)) hr = made->QueryInterface(IID_PPV_ARGS(out));
+    return hr;
+}
 
 IHelpTarget* get_AppHelpTarget() {
     static CAppHelpTarget target;

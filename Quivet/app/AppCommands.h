@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "platform/com/hresult.h"
 #include "platform/ui/Commands.h"
 #include "platform/win/types.h"
 
@@ -24,5 +25,7 @@ void add_AppCommands(ui::CommandMap& map, AppCommandState& state, std::function<
 
 // The application's help target: each call goes to a help object of a new family tree.
 IHelpTarget* get_AppHelpTarget();
+// The help object of a new family tree, with one reference.
+HRESULT new_HelpTarget(IHelpTarget** out);
 
 }  // namespace quivet

@@ -183,6 +183,11 @@ protected:
 private:
     void add_Commands();
     void add_UpdateCommands(ui::CommandMap& map);
+    // Help > Hilfethemen and the help key where no dialog around the focus answers it.
+    void add_HelpCommands(ui::CommandMap& map);
+    // The program's help book in the program's language, and the topic of what has the focus.
+    std::u16string help_Book() const;
+    LONG focus_HelpId() const;
     void add_ToolbarContextMenus();
     void set_CaptionIcon(UINT id);
     // "CMainFrame::msgUpdate": the notice with the application's state, then the application is told.

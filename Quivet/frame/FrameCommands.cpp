@@ -158,6 +158,7 @@ void CMainFrame::add_Commands() {
     map.on(kOptions, [this] { show_Options(); });
     map.on_update(kOptions, [](ui::CmdUI& item) { item.Enable(true); });
     add_UpdateCommands(map);
+    add_HelpCommands(map);
 
     map.on(kSplitPages, [this] {
         if (tabs_->GetPageCount() > 1) tabs_->Split(static_cast<size_t>(tabs_->GetSelection()), wxRIGHT);

@@ -79,7 +79,9 @@ inline std::vector<std::string> environment_With(const std::vector<std::string>&
         if (!display && (name == "DISPLAY" || name == "WAYLAND_DISPLAY")) replaced = true;
         if (!replaced) result.push_back(entry);
     }
-    result.insert(result.end(), changes.begin(), changes.end());
+    // A change without "=" only removes the variable.
+    for (const std::string& change : changes)
+        if (change.find('=') != std::string::npos) result.push_back(change);
     return result;
 }
 

@@ -1,5 +1,6 @@
 // The program's first start under a window manager: the options wizard opens over the maximised main window,
-// owned by it, and is the active window.
+// owned by it, and is the active window. On a system that names no user, the wizard closed without a name
+// leaves the user's name empty: no stand-in ("UNKNOWN") becomes the author of exports.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,7 +23,7 @@ protected:
 
 TEST_F(FirstStart, TheOptionsWizardIsTheActiveWindowOverTheMainWindow) {
     Display* display = display_;
-    auto program = start_Program(kKennedy, "program");
+    auto program = start_Program(kKennedy, "program", {"USER"});
     Window frame = 0, wizard = 0;
     const auto find = [&] {
         const ProgramWindows shown = program_Windows(display, "kennedy.ged");
@@ -51,6 +52,10 @@ TEST_F(FirstStart, TheOptionsWizardIsTheActiveWindowOverTheMainWindow) {
     EXPECT_EQ(program->wait(std::chrono::seconds(60)), 0) << errors_Of("program");
     const std::string errors = errors_Of("program");
     EXPECT_EQ(errors.find("ERROR: AddressSanitizer"), std::string::npos) << errors;
+    const std::string registry =
+        tavtest::TempFolder::read_File(folder_.path("registry/HKEY_CURRENT_USER.reg"));
+    EXPECT_NE(registry.find("\"Creator\"=\"\""), std::string::npos) << registry;
+    EXPECT_EQ(registry.find("UNKNOWN"), std::string::npos) << registry;
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include <wx/treectrl.h>
 #include <wx/treelist.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -1208,7 +1209,7 @@ TEST_F(Journey, NewFileListsItsPersonsAtOnce) {
     ui::testing::screenshot(frame_, "journey_new_file_person");
 }
 
-// A new son of a family shows under the family in the person list at once.
+// A new son of a family shows under the family in the person list at once, chosen and in sight.
 TEST_F(Journey, NewSonShowsUnderHisFamily) {
     const Listed kennedy = open_Listed();
     ASSERT_NE(kennedy.tree, nullptr);
@@ -1242,6 +1243,15 @@ TEST_F(Journey, NewSonShowsUnderHisFamily) {
     EXPECT_TRUE(ui::testing::pump_Until([&] { return tree->GetChildrenCount(family, false) == children + 1; },
                                         std::chrono::milliseconds(3000)))
         << "the new son is not listed under his family: " << tree->GetChildrenCount(family, false);
+    // The handlers show the new child: his row under the family is the chosen one, in sight.
+    EXPECT_TRUE(ui::testing::pump_Until(
+        [&] {
+            const wxTreeItemId chosen = tree->GetSelection();
+            return chosen.IsOk() && tree->GetItemParent(chosen) == family && tree->IsVisible(chosen);
+        },
+        std::chrono::milliseconds(3000)))
+        << "the chosen row is "
+        << (tree->GetSelection().IsOk() ? tree->GetItemText(tree->GetSelection()) : "none");
 }
 
 // Extras > Plausibilität with a file open: the check runs over the file and lists its findings, or says
@@ -1570,6 +1580,108 @@ TEST_F(Journey, EveryMenuShowsItsTexts) {
         ADD_FAILURE() << label;
     ExpectModal<wxMessageDialog> told([](wxMessageDialog&) { return wxID_OK; });
     EXPECT_TRUE(frame_->run_Command(kGermanCommand));
+}
+
+// F1 in the main window opens the page of what has the focus, in the program's language: the person list's
+// page (the main window and its views) with the focus in the person tree; Help > Hilfethemen opens the
+// contents page. In English both come from the English book.
+TEST_F(Journey, HelpKeyInTheMainWindowOpensThePageOfTheFocus) {
+    const auto switch_To = [&](UINT command) {
+        ExpectModal<wxMessageDialog> told([](wxMessageDialog&) { return wxID_OK; });
+        EXPECT_TRUE(frame_->run_Command(command));
+    };
+    switch_To(kEnglishCommand);
+    const Listed listed = open_Listed();
+    ASSERT_NE(listed.tree, nullptr);
+    wxTreeItemIdValue cookie;
+    listed.tree->SelectItem(listed.tree->GetFirstChild(listed.tree->GetRootItem(), cookie));
+    listed.tree->SetFocus();
+    ui::testing::pump(std::chrono::milliseconds(50));
+    wxKeyEvent key(wxEVT_CHAR_HOOK);
+    key.m_keyCode = WXK_F1;
+    key.SetEventObject(listed.tree);
+    listed.tree->GetEventHandler()->ProcessEvent(key);
+    wxFrame* help = nullptr;
+    EXPECT_TRUE(ui::testing::pump_Until([&] {
+        help = help_Window();
+        return help && help->GetTitle() == "The main window and its views";
+    })) << (help ? help->GetTitle() : wxString("no help window"));
+    if (help) {
+        EXPECT_TRUE(ui::testing::pump_Until([&] {
+            const tavtest::Picture picture(ui::testing::screenshot(help, "journey_help_main_en"));
+            return !picture.empty() &&
+                   picture.colours_In({0, picture.height() / 8, picture.width(), picture.height()}) >= 2;
+        })) << "the help window shows no page";
+        help->Destroy();
+        ui::testing::pump(std::chrono::milliseconds(50));
+    }
+    // Help > Hilfethemen: the contents.
+    constexpr UINT kHelpContents = 57667;
+    EXPECT_TRUE(enabled(kHelpContents));
+    EXPECT_TRUE(frame_->run_Command(kHelpContents));
+    EXPECT_TRUE(ui::testing::pump_Until([&] {
+        help = help_Window();
+        return help && help->GetTitle() == "Help contents";
+    })) << (help ? help->GetTitle() : wxString("no help window"));
+    if (help) help->Destroy();
+    switch_To(kGermanCommand);
+}
+
+// Every label of the menu and of its submenus, with the path of captions above it.
+void collect_Labels(const wxMenu& menu, const std::string& path, std::vector<std::string>& out) {
+    for (const wxMenuItem* item : menu.GetMenuItems()) {
+        if (item->IsSeparator()) continue;
+        const std::string label = path + item->GetItemLabelText().utf8_string();
+        out.push_back(label);
+        if (item->GetSubMenu()) collect_Labels(*item->GetSubMenu(), label + " > ", out);
+    }
+}
+
+// The context menu of the parents list in the person editor, in English: its submenus for the list's view
+// and order are English too, not the German "Ansicht" and "Sortieren" of the menu's resource.
+TEST_F(Journey, PersonEditorListMenusAreInTheChosenLanguage) {
+    const auto switch_To = [&](UINT command) {
+        ExpectModal<wxMessageDialog> told([](wxMessageDialog&) { return wxID_OK; });
+        EXPECT_TRUE(frame_->run_Command(command));
+    };
+    switch_To(kEnglishCommand);
+    const Listed listed = open_Listed();
+    ASSERT_NE(listed.tree, nullptr);
+    wxTreeItemIdValue cookie;
+    listed.tree->SelectItem(listed.tree->GetFirstChild(listed.tree->GetRootItem(), cookie));
+    std::vector<std::string> labels;
+    int popups = 0;
+    const ui::PopupHandler before =
+        ui::set_PopupHandler([&](wxMenu& menu, wxWindow&, const wxPoint&) -> UINT {
+            ++popups;
+            collect_Labels(menu, "", labels);
+            return 0;
+        });
+    constexpr int kParentsList = 8555;
+    edit_OnParentsPage([&](ui::Window& page, ui::Dialog&) {
+        wxWindow* list = ui::testing::find_Control(page.wx(), kParentsList);
+        EXPECT_NE(list, nullptr);
+        if (!list) return IDCANCEL;
+        // The right button over the list's rows.
+        wxWindow* rows = list;
+        while (!rows->GetChildren().empty())
+            rows = rows->GetChildren().front();
+        wxContextMenuEvent context(wxEVT_CONTEXT_MENU, rows->GetId(),
+                                   rows->GetScreenPosition() + wxPoint(5, 5));
+        context.SetEventObject(rows);
+        rows->ProcessWindowEvent(context);
+        return IDCANCEL;
+    });
+    ui::set_PopupHandler(before);
+    EXPECT_GT(popups, 0) << "the parents list shows no menu";
+    std::string shown;
+    for (const std::string& label : labels)
+        shown += "\n  " + label;
+    EXPECT_NE(std::find(labels.begin(), labels.end(), "View"), labels.end()) << shown;
+    EXPECT_NE(std::find(labels.begin(), labels.end(), "Sort"), labels.end()) << shown;
+    for (const char* german : {"Ansicht", "Sortieren"})
+        EXPECT_EQ(shown.find(german), std::string::npos) << german << " in" << shown;
+    switch_To(kGermanCommand);
 }
 
 }  // namespace

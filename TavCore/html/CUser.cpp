@@ -2,6 +2,7 @@
 
 #include "TavCommon/settings/IProperties.h"
 #include "TavCore/foundation/module/LinkedModule.h"
+#include "TavCore/foundation/module/UserName.h"
 #include "general/IGeneral.h"
 #include "platform/resources/resources.h"
 
@@ -62,7 +63,8 @@ void CUser::load_Defaults() {
     IGeneral& g = general();
     const char16_t* creator = registry_Value(u"Creator");
     if (!creator) creator = registry_Value(u"Benutzername");
-    texts_.creator = text_Or(creator ? creator : g.get_UserName());
+    // Without a name of the user's, the login name; nothing where the system names no user.
+    texts_.creator = creator ? text_Or(creator) : login_Name(g);
     const char16_t* email = registry_Value(u"Email");
     texts_.email = text_Or(email ? email : g.get_EmailAddress());
     const char16_t* copyright = registry_Value(u"Copyright");

@@ -8,6 +8,7 @@
 
 #include "TavCore/canvas/GraphicsLog.h"
 #include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/foundation/module/UserName.h"
 #include "general/IGeneral.h"
 #include "platform/text/text.h"
 
@@ -129,14 +130,16 @@ void CPsCanvas::write_Prolog() {
 void CPsCanvas::write_Creator(const char16_t* title) {
     IGeneral& g = core::general();
     auto utf8 = [](const char16_t* t) { return t ? text::to_Utf8(t) : std::string(); };
-    const std::string user = utf8(g.get_UserName()), login = utf8(g.get_LoginName()),
-                      mail = utf8(g.get_EmailAddress());
+    // The parts the system names: no stand-in for a user it does not know.
+    const std::u16string login = core::login_Name(g);
+    const std::string creator =
+        text::to_Utf8(core::join_Named({login, login, g.get_EmailAddress() ? g.get_EmailAddress() : u""}));
     std::string name =
         title ? text::to_Utf8(title) : format_Text("%s Graphik", utf8(core::load_String(4096)).c_str());
     const std::time_t now = std::time(nullptr);
     const char* when = std::ctime(&now);
-    out_.printf("%%%%Creator: %s, %s, %s\n%%%%Title: (%s)\n%%%%CreationDate: %s", user.c_str(), login.c_str(),
-                mail.c_str(), name.c_str(), when ? when : "\n");
+    out_.printf("%%%%Creator: %s\n%%%%Title: (%s)\n%%%%CreationDate: %s", creator.c_str(), name.c_str(),
+                when ? when : "\n");
 }
 
 void CPsCanvas::write_BoundingBox(const CanvasRect& box) {

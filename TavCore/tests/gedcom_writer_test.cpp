@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
@@ -100,13 +101,19 @@ Written write_With(CTestEmitters* emitters, const char16_t* encoding,
     return written;
 }
 
+// The user's name twice (user and login) before the system; nothing where no user is named, never the
+// general library's "UNKNOWN".
+std::string named_User() {
+    const char* user = std::getenv("USER");
+    return user && *user ? std::string(user) + ", " + user + ", " : std::string();
+}
+
 std::string header(const std::string& charLine) {
     IGeneral& g = core::general();
     const std::string title = text::to_Utf8(load_DefaultTitle());
     return "0 HEAD \n1 SOUR " + title + "\n" + charLine + "1 PUBR " + title + " " +
            text::to_Utf8(get_VersionText()) + ", , " + text::to_Utf8(load_DefaultText()) + "\n1 CNTC " +
-           text::to_Utf8(core::load_String(4100)) + "\n1 CTRY Germany\n1 COMM " +
-           text::to_Utf8(g.get_UserName()) + ", " + text::to_Utf8(g.get_LoginName()) + ", " +
+           text::to_Utf8(core::load_String(4100)) + "\n1 CTRY Germany\n1 COMM " + named_User() +
            text::to_Utf8(g.get_OsVersion()) + "\n";
 }
 

@@ -902,7 +902,7 @@ HRESULT CPersonListDlg::select_Id(LONG id) {
         }
         if (match) {
             tree->SelectItem(item);
-            tree->EnsureVisible(item);
+            tree->reveal(item);
             tree->SetFocus();
             break;
         }
@@ -920,8 +920,8 @@ HRESULT CPersonListDlg::select_Descendant(const wxTreeItemId& parent, IPerson* w
         ComPtr<IPerson> person;
         if (HRESULT hr = get_ItemPerson(child, &person); FAILED(hr)) return hr;
         if (tavdlgx::same_Object(person.Get(), wanted)) {
-            tree->EnsureVisible(child);
             tree->SelectItem(child);
+            tree->reveal(child);
             return S_OK;
         }
         result = person->is_Related(0, wanted);

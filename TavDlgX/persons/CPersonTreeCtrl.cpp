@@ -1,5 +1,6 @@
 #include "TavDlgX/persons/CPersonTreeCtrl.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -141,6 +142,26 @@ void CPersonTreeCtrl::Refresh(bool eraseBackground, const wxRect* rect) {
 
 CPersonTreeCtrl::Item* CPersonTreeCtrl::item_Data(const wxTreeItemId& item) const {
     return item.IsOk() ? dynamic_cast<Item*>(GetItemData(item)) : nullptr;
+}
+
+void CPersonTreeCtrl::reveal(const wxTreeItemId& item) {
+    if (!item.IsOk()) return;
+    // Scrolling down keeps the tree's position across, which can leave a deep row cut off at the right.
+    EnsureVisible(item);
+    wxRect row;
+    int unit = 0, unused = 0;
+    GetScrollPixelsPerUnit(&unit, &unused);
+    if (unit <= 0 || !GetBoundingRect(item, row, true)) return;
+    const int width = GetClientSize().GetWidth();
+    int across = 0, down = 0;
+    GetViewStart(&across, &down);
+    int shift = 0;
+    if (row.GetRight() >= width) shift = row.GetRight() + 1 - width + unit;
+    // The start of the text stays in sight before its end.
+    shift = std::min(shift, row.GetLeft() - unit);
+    if (row.GetLeft() < 0) shift = row.GetLeft() - unit;
+    if (shift == 0) return;
+    Scroll(std::max(0, across + (shift + (shift > 0 ? unit - 1 : 0)) / unit), -1);
 }
 
 IUnknown* CPersonTreeCtrl::object_Of(const wxTreeItemId& item) const {

@@ -72,6 +72,9 @@ public:
     void apply_Look(const wxTreeItemId& item);
     // Every item's look again (what a repaint of callback items shows).
     void refresh_Looks();
+    // Scrolls the item into view across as well as down: its text whole where the tree is wide enough, else
+    // its start.
+    void reveal(const wxTreeItemId& item);
     // Whether the item is (still) one of the tree's.
     bool contains(const wxTreeItemId& item) const;
     // The number of items below the hidden root, at every depth.

@@ -487,6 +487,54 @@ TEST_F(PersonList, AFillOfAnEmptyLevelSortsWhileTheUiThreadIsBusy) {
     EXPECT_FALSE(tree()->IsFrozen());
 }
 
+// A person chosen deep in the tree (a search hit) is scrolled into view across as well as down: in a narrow
+// list its row is not cut off at the right edge.
+TEST_F(PersonList, APersonChosenDeepInTheTreeIsShownAcross) {
+    ASSERT_EQ(dialog_->set_Objects(tree_.Get(), nullptr), S_OK);
+    ASSERT_TRUE(filled());
+    ASSERT_EQ(dialog_->set_Mode(1), S_OK);
+    ASSERT_TRUE(filled());
+    // A grandchild: person > family > child > family > child.
+    const auto first_Opened = [&](const wxTreeItemId& parent) {
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId item = tree()->GetFirstChild(parent, cookie); item.IsOk();
+             item = tree()->GetNextChild(parent, cookie))
+            if (tree()->ItemHasChildren(item)) {
+                tree()->Expand(item);
+                if (tree()->GetChildrenCount(item, false) > 0) return item;
+            }
+        return wxTreeItemId();
+    };
+    wxTreeItemId grandchild;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId root = tree()->GetFirstChild(tree()->root(), cookie); root.IsOk() && !grandchild.IsOk();
+         root = tree()->GetNextChild(tree()->root(), cookie)) {
+        if (!tree()->ItemHasChildren(root)) continue;
+        tree()->Expand(root);
+        wxTreeItemId family = first_Opened(root);
+        wxTreeItemId child = family.IsOk() ? first_Opened(family) : wxTreeItemId();
+        wxTreeItemId childFamily = child.IsOk() ? first_Opened(child) : wxTreeItemId();
+        if (childFamily.IsOk()) grandchild = tree()->GetFirstChild(childFamily, cookie);
+    }
+    ASSERT_TRUE(grandchild.IsOk());
+    ComPtr<IPerson> person;
+    ASSERT_EQ(tree()->object_Of(grandchild)->QueryInterface(IID_PPV_ARGS(&person)), S_OK);
+    tree()->CollapseAll();
+    dialog_->wx()->SetSize(wxSize(150, 300));
+    ui::testing::pump();
+    tree()->Scroll(0, 0);
+    ComPtr<ISelectionTarget> select;
+    ASSERT_EQ(dialog_->QueryInterface(IID_PPV_ARGS(&select)), S_OK);
+    ASSERT_EQ(select->set_Selected(person.Get()), S_OK);
+    ui::testing::pump();
+    wxRect row;
+    ASSERT_TRUE(tree()->GetBoundingRect(tree()->GetSelection(), row, true));
+    const int width = tree()->GetClientSize().GetWidth();
+    EXPECT_GE(row.GetLeft(), 0);
+    EXPECT_TRUE(row.GetRight() < width || row.GetLeft() < 30)
+        << "the row " << row.GetLeft() << ".." << row.GetRight() << " in a list " << width << " wide";
+}
+
 TEST_F(PersonList, SelectsByIdRowAndPersonAndTellsTheListenersUntilOneFails) {
     ASSERT_EQ(dialog_->set_Objects(tree_.Get(), nullptr), S_OK);
     ASSERT_TRUE(filled());

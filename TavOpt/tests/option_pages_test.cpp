@@ -6,6 +6,7 @@
 #include <wx/propdlg.h>
 #include <wx/statbmp.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "TavCommon/settings/CRegistrySettings.h"
@@ -210,6 +211,19 @@ TEST_F(OptionPages, AUserWithoutSettingsTakesTheSystemsDefaultsAndWritesThemAllW
     EXPECT_EQ(opttest::product_Value(u"Copyright"), u"Copyright \u00A9 tester");
     EXPECT_EQ(opttest::product_Value(u"Homepage"), std::u16string(opt::load_String(4099)));
     EXPECT_EQ(opttest::product_Value(u"Addresse"), u"");
+}
+
+// Where the system names no user, the name stays empty: no stand-in ("UNKNOWN") becomes the author of
+// exports and files.
+TEST_F(OptionPages, AUserTheSystemDoesNotNameGetsNoName) {
+    // No USER at all, as under a service or a bare display server.
+    tavtest::ScopedEnv user("USER", "");
+    unsetenv("USER");
+    {
+        auto made = com::make_object<core::CUser>();
+        EXPECT_EQ(made->texts().creator, u"");
+    }
+    EXPECT_EQ(opttest::product_Value(u"Creator").value_or(u"?"), u"");
 }
 
 TEST_F(OptionPages, AnOlderUserNameStandsInForTheCreatorAndStays) {

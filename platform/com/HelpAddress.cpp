@@ -10,6 +10,9 @@ namespace chm {
 
 namespace {
 
+// The language index of the English book, the first stand-in for a language without its own.
+constexpr int kEnglish = 1;
+
 constexpr std::array<std::u16string_view, 3> kSchemes = {u"its:", u"ms-its:", u"mk:@MSITStore:"};
 
 bool starts_With_NoCase(std::u16string_view text, std::u16string_view start) {
@@ -118,8 +121,12 @@ std::u16string language_HelpFile(const std::u16string& file, int language) {
     const std::u16string folder =
         slash == std::u16string::npos ? std::u16string() : file.substr(0, slash + 1);
     const std::u16string name = slash == std::u16string::npos ? file : file.substr(slash + 1);
-    std::u16string localized = folder + std::u16string(language_Folder(language)) + u"/" + name;
-    return is_File(localized) ? localized : file;
+    // The language's own book; a language without one reads the English book before the German one.
+    for (const int book : {language, kEnglish}) {
+        std::u16string localized = folder + std::u16string(language_Folder(book)) + u"/" + name;
+        if (is_File(localized)) return localized;
+    }
+    return file;
 }
 
 }  // namespace chm

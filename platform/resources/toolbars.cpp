@@ -57,4 +57,13 @@ const Toolbar* find_Toolbar(HMODULE module, int id) {
     return nullptr;
 }
 
+std::vector<const Toolbar*> list_Toolbars() {
+    auto& all = toolbars();
+    std::shared_lock lock(all.mutex);
+    std::vector<const Toolbar*> out;
+    for (const auto& [module, tables] : all.byModule)
+        out.insert(out.end(), tables.begin(), tables.end());
+    return out;
+}
+
 }  // namespace res

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <span>
+#include <vector>
 
 #include "platform/resources/resources.h"
 
@@ -33,6 +34,8 @@ private:
 // The toolbar with that id of the module (null: the main program); null with ERROR_RESOURCE_NAME_NOT_FOUND
 // when it has none.
 const Toolbar* find_Toolbar(HMODULE module, int id);
+// Every registered toolbar of every module, module by module.
+std::vector<const Toolbar*> list_Toolbars();
 
 }  // namespace res
 

@@ -217,6 +217,14 @@ void Window::on_UpdateUI(wxUpdateUIEvent& event) {
     event.Check(state.check != 0);
 }
 
+namespace {
+
+bool is_HelpKey(const KeyMsg& key) {
+    return key.vk == VK_F1 && !key.alt && !key.ctrl && !key.shift;
+}
+
+}  // namespace
+
 void Window::on_CharHook(wxKeyEvent& event) {
     if (!keyChain_) {
         event.Skip();
@@ -228,11 +236,23 @@ void Window::on_CharHook(wxKeyEvent& event) {
     if (PreTranslateMessage(key)) return;
     wxWindow* window = wx();
     if (window && window->IsTopLevel() && end_KeyChain(key)) return;
+    if (window && is_HelpKey(key)) {
+        // A window on the way up may stop the help key before it reaches the top-level window (a pane inside
+        // the main window): the rest of the chain runs from here, and the top-level window ends it.
+        Window* top = this;
+        for (wxWindow* up = window->GetParent(); up; up = up->GetParent()) {
+            Window* outer = object_Of(hwnd_Of(up));
+            if (outer && outer->keyChain_ && outer->PreTranslateMessage(key)) return;
+            if (outer) top = outer;
+            if (up->IsTopLevel()) break;
+        }
+        if (top->end_KeyChain(key)) return;
+    }
     event.Skip();
 }
 
 bool Window::end_KeyChain(const KeyMsg& key) {
-    if (key.vk == VK_F1 && !key.alt && !key.ctrl && !key.shift) {
+    if (is_HelpKey(key)) {
         wxWindow* about = window_Of(key.target);
         if (!about) about = wx();
         wxHelpEvent help(wxEVT_HELP, about->GetId(), wxDefaultPosition, wxHelpEvent::Origin_Keyboard);

@@ -83,8 +83,8 @@ protected:
     // Takes the wx window: registers its handle and hears its events.
     void attach(wxWindow* window, const WindowInfo& info = {});
     // Key chain: this window gets PreTranslateMessage for keys while it or a child has the focus. A
-    // top-level window ends the chain: an unconsumed F1 becomes a help event, Alt plus a label's mnemonic
-    // focuses the field after the label.
+    // top-level window ends the chain: an unconsumed F1 becomes a help event (already at the innermost
+    // chained window), Alt plus a label's mnemonic focuses the field after the label.
     void enable_KeyChain() { keyChain_ = true; }
     // wxEVT_UPDATE_UI asks the route, disabling commands nobody handles (frames' menus and toolbars).
     void enable_CommandUI();

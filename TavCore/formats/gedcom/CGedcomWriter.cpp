@@ -14,6 +14,7 @@
 #include "TavCore/foundation/base/CoreGuard.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/foundation/module/ProductTexts.h"
+#include "TavCore/foundation/module/UserName.h"
 #include "TavCore/tree/CFamilyTree.h"
 #include "TavCore/tree/persons/CFamily.h"
 #include "TavCore/tree/persons/CPerson.h"
@@ -529,10 +530,10 @@ HRESULT CGedcomWriter::write_HeaderContent() {
                general.format_String(u"%s %s, %s, %s", title.c_str(), version.c_str(), u"", address.c_str()));
     write_Text(u"CNTC", core::load_String(kTextContact));
     write_Text(u"CTRY", u"Germany");
-    const std::u16string user = general.get_UserName() ? general.get_UserName() : u"";
-    const std::u16string login = general.get_LoginName() ? general.get_LoginName() : u"";
+    // The user and login name where the system names a user; no stand-in for one it does not know.
+    const std::u16string login = core::login_Name(general);
     const std::u16string system = general.get_OsVersion() ? general.get_OsVersion() : u"";
-    write_Text(u"COMM", general.format_String(u"%s, %s, %s", user.c_str(), login.c_str(), system.c_str()));
+    write_Text(u"COMM", core::join_Named({login, login, system}).c_str());
     return S_OK;
 }
 

@@ -2,6 +2,7 @@
 // both storage paths.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "TavCommon/settings/CRegistrySettings.h"
@@ -126,8 +127,9 @@ TEST_F(HtmlOptionsTest, FlatRegistryRoundTripKeepsTheDestination) {
 TEST_F(HtmlOptionsTest, UserRecordFromTheRegistryAndBack) {
     {
         auto user = com::make_object<CUser>();
-        const char16_t* system = core::general().get_UserName();
-        EXPECT_EQ(user->texts().creator, system ? system : u"");
+        // The login name; none where the system names no user.
+        const char* system = std::getenv("USER");
+        EXPECT_EQ(user->texts().creator, text::from_Utf8(system ? system : ""));
         EXPECT_NE(user->texts().copyright.find(user->texts().creator), std::u16string::npos);
         user->texts().creator = u"Rose";
         user->texts().address = u"Hyannis Port";

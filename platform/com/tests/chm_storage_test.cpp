@@ -203,14 +203,20 @@ TEST(HelpAddresses, ReadAndWrittenForTheBrowser) {
     EXPECT_EQ(chm::browser_Address({u"/a b/V.chm", u"index.html"}), u"its:/a%20b/V.chm::/index.html");
 }
 
-TEST(HelpAddresses, ALanguageTakesItsOwnHelpFileWhereThereIsOne) {
+TEST(HelpAddresses, ALanguageTakesItsOwnHelpFileElseTheEnglishElseTheGerman) {
     tavtest::TempFolder folder;
     const std::u16string german = folder.write("V.chm", "de");
     const std::u16string english = folder.write("en/V.chm", "en");
     EXPECT_EQ(chm::language_HelpFile(german, 0), german);
     EXPECT_EQ(chm::language_HelpFile(german, 1), english);
-    EXPECT_EQ(chm::language_HelpFile(german, 2), german);  // no French book: the German one
+    EXPECT_EQ(chm::language_HelpFile(german, 2), english);  // no French book: the English one
     EXPECT_EQ(chm::language_HelpFile(german, 9), german);
+    const std::u16string danish = folder.write("da/V.chm", "da");
+    EXPECT_EQ(chm::language_HelpFile(german, 3), danish);
+    // Without an English book a language without its own reads the German one.
+    tavtest::TempFolder alone;
+    const std::u16string only = alone.write("V.chm", "de");
+    EXPECT_EQ(chm::language_HelpFile(only, 2), only);
 }
 
 }  // namespace

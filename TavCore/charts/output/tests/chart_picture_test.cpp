@@ -163,13 +163,14 @@ TEST_F(ChartPictures, ThePostScriptKindsCarryTheDocumentInformation) {
     canvas->FillRectColor(RGB(0, 0, 200), &r);
     canvas->EndPage();
     canvas->Release();
-    // The printer names the document; the user (or "UNKNOWN" without one) made it, now.
+    // The printer names the document; the user made it, now; without a user's name none stands there.
     const char* user = std::getenv("USER");
     const std::string info = pstest::run("pdfinfo '" + path + "'");
     EXPECT_NE(info.find("Title:           (SimplexPrinter)"), std::string::npos) << info;
-    EXPECT_NE(info.find(std::string("Creator:         ") + (user && *user ? user : "UNKNOWN") + ", "),
-              std::string::npos)
-        << info;
+    if (user && *user) {
+        EXPECT_NE(info.find(std::string("Creator:         ") + user + ", "), std::string::npos) << info;
+    }
+    EXPECT_EQ(info.find("UNKNOWN"), std::string::npos) << info;
     const std::time_t now = std::time(nullptr);
     char year[8];
     std::strftime(year, sizeof year, "%Y", std::gmtime(&now));

@@ -24,6 +24,7 @@
 #include "platform/resources/dialogs.h"
 #include "platform/resources/menus.h"
 #include "platform/resources/messages.h"
+#include "platform/resources/toolbars.h"
 #include "platform/testing/ScreenshotCheck.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
@@ -119,22 +120,36 @@ std::string module_Name(HMODULE module) {
     return name.substr(name.rfind('/') + 1);
 }
 
+// The number the language object reads from a popup's text: its leading hexadecimal digits ("0x300e",
+// "Datei" 0xDA); 0 when it begins with none.
+UINT popup_Number(std::u16string_view label) {
+    if (label.starts_with(u"0x") || label.starts_with(u"0X")) label.remove_prefix(2);
+    UINT number = 0;
+    for (const char16_t c : label) {
+        const int digit = c >= u'0' && c <= u'9'   ? c - u'0'
+                          : c >= u'a' && c <= u'f' ? c - u'a' + 10
+                          : c >= u'A' && c <= u'F' ? c - u'A' + 10
+                                                   : -1;
+        if (digit < 0 || number > 0x0FFFFFFF) break;
+        number = number * 16 + static_cast<UINT>(digit);
+    }
+    return number;
+}
+
+// A popup names its text by a hexadecimal number. A context menu's outer popup is never shown, so its label
+// may be any text; a popup inside it shows its German label when the label names no number.
 void add_MenuTexts(std::span<const res::MenuItem> items, const std::string& where,
-                   std::vector<ShownText>& out) {
+                   std::vector<ShownText>& out, bool inner = false) {
     for (const res::MenuItem& item : items) {
         if ((item.flags & MF_SEPARATOR) == 0 && !item.text.empty()) {
-            // A popup names its text by a hexadecimal number; any other popup label is never shown.
             UINT number = item.id;
-            if (item.is_Popup()) {
-                const std::u16string label(item.text);
-                number = label.starts_with(u"0x")
-                             ? static_cast<UINT>(std::stoul(text::to_Utf8(label), nullptr, 16))
-                             : 0;
-            }
-            if (number != 0 || !item.is_Popup())
+            if (item.is_Popup())
+                number =
+                    inner || std::u16string_view(item.text).starts_with(u"0x") ? popup_Number(item.text) : 0;
+            if (number != 0 || !item.is_Popup() || inner)
                 out.push_back({number, message_Form(item.text), where, true});
         }
-        add_MenuTexts(item.sub, where, out);
+        add_MenuTexts(item.sub, where, out, true);
     }
 }
 
@@ -375,6 +390,27 @@ TEST(Catalogues, EveryShownGermanTextHasItsEntryAndEveryMenuIsTranslated) {
                 untranslated.push_back(std::string(language.code) + ": " + what);
         }
     }
+    // A toolbar button's tip is its command's text after the first line break (the whole text without one).
+    const auto tip_Of = [](std::u16string text) {
+        const std::size_t end = text.find(u"%n");
+        return end == std::u16string::npos ? text : text.substr(end + 2);
+    };
+    std::set<UINT> tipped;
+    for (const res::Toolbar* toolbar : res::list_Toolbars())
+        for (const int id : toolbar->ids) {
+            if (id <= 0 || !tipped.insert(static_cast<UINT>(id)).second) continue;
+            const std::u16string german = tip_Of(table_Text(static_cast<UINT>(id), kGerman));
+            if (!has_Letters(german)) continue;
+            for (const Language& language : kTranslations) {
+                const std::u16string translated = tip_Of(table_Text(static_cast<UINT>(id), language));
+                if ((translated.empty() || translated == german) &&
+                    !marked_Same(language.code, static_cast<UINT>(id)))
+                    untranslated.push_back(std::string(language.code) + ": toolbar " +
+                                           std::to_string(toolbar->id) + ": tip " + std::to_string(id) +
+                                           " \"" + text::to_Utf8(german) + "\"");
+            }
+        }
+    EXPECT_GT(tipped.size(), 20u) << "the toolbars of the GUI libraries";
     auto list = [](const std::vector<std::string>& lines) {
         std::string out;
         for (const std::string& line : lines)
@@ -384,7 +420,7 @@ TEST(Catalogues, EveryShownGermanTextHasItsEntryAndEveryMenuIsTranslated) {
     EXPECT_TRUE(missing.empty())
         << "German texts without a catalogue entry (scripts/message-catalogues --texts):" << list(missing);
     EXPECT_TRUE(twice.empty()) << "numbers that name two German texts:" << list(twice);
-    EXPECT_TRUE(untranslated.empty()) << "menu items still German:" << list(untranslated);
+    EXPECT_TRUE(untranslated.empty()) << "menu items and toolbar tips still German:" << list(untranslated);
 }
 
 }  // namespace
