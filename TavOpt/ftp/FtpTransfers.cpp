@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstdarg>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 
 #include "TavCommon/connections/CProgressRange.h"
 #include "TavOpt/ftp/FtpConnection.h"
+#include "TavOpt/ftp/FtpRetry.h"
 #include "platform/com/IProgressSrc.h"
 #include "platform/resources/resources.h"
 #include "platform/text/format.h"
@@ -84,43 +86,19 @@ bool make_Folders(CFtpConnection& connection, const std::set<std::u16string>& fo
     return !range.IsCanceled();
 }
 
-}  // namespace
+// How one try of a tree went.
+enum class TreeTry { sent, failed, refused, cancelled };
 
-bool ftp_GetFile(const std::u16string& localPath, const std::u16string& remoteName, const FtpServer& server,
-                 IProgressSrc* progress) {
-    CFtpConnection connection(server);
-    set_Message(progress, own_Format(4538, remoteName.c_str()));
-    if (connection.get_File(remoteName, localPath)) return true;
-    report_Error(progress, error_Text(connection));
-    return false;
-}
-
-bool ftp_PutFile(const std::u16string& localPath, const std::u16string& remoteName, const FtpServer& server,
-                 IProgressSrc* progress) {
-    CFtpConnection connection(server);
-    set_Message(progress, own_Format(4539, remoteName.c_str()));
-    if (connection.put_File(localPath, remoteName)) return true;
-    report_Error(progress, error_Text(connection));
-    return false;
-}
-
-bool ftp_TestLogin(const FtpServer& server) {
-    CFtpConnection connection(server);
-    return connection.connect();
-}
-
-bool ftp_PutTree(const std::u16string& remoteFolder, const std::u16string& localBase, const FtpServer& server,
-                 const std::vector<std::u16string>& files, IProgressSrc* progress) {
-    const std::u16string base = without_TrailingSeparator(
-        win::get_FullPath(localBase.empty() ? win::get_CurrentFolder() : localBase));
-    if (server.host.empty() || server.user.empty() || server.password.empty()) return false;
+TreeTry put_TreeOnce(const std::u16string& remoteFolder, const std::u16string& base, const FtpServer& server,
+                     const std::vector<std::u16string>& files, IProgressSrc* progress,
+                     std::u16string* error) {
     CProgress cancel(progress);
     set_Message(progress, own_Format(4657, own_Format(4329).c_str(), server.host.c_str()));
     CFtpConnection connection(server);
-    std::u16string error;
     if (!connection.connect()) {
-        report_Error(progress, error_Text(connection));
-        return false;
+        *error = error_Text(connection);
+        report_Error(progress, *error);
+        return TreeTry::failed;
     }
     // The remote base is the login folder with the subfolder below it.
     const std::u16string remoteBase = CFtpConnection::ftp_Path(remoteFolder);
@@ -137,22 +115,22 @@ bool ftp_PutTree(const std::u16string& remoteFolder, const std::u16string& local
         const auto relative = below_Base(full, base);
         if (!relative) {
             report_Error(progress, full);
-            return false;
+            return TreeTry::refused;
         }
         const auto slash = relative->rfind(u'/');
         if (slash != std::u16string::npos) folders.insert(remote_Name(relative->substr(0, slash)));
         items.emplace_back(full, remote_Name(*relative));
     }
-    if (!make_Folders(connection, folders, progress, &error)) {
-        if (!cancel.IsCanceled()) report_Error(progress, u"Could not create the directories");
-        return false;
+    if (!make_Folders(connection, folders, progress, error)) {
+        if (cancel.IsCanceled()) return TreeTry::cancelled;
+        *error = u"Could not create the directories";
+        report_Error(progress, *error);
+        return TreeTry::failed;
     }
 
-    bool failed = false;
     CProgressRange range(progress, static_cast<ULONG>(items.size()), 4447);
     for (const auto& [full, remote] : items) {
-        if (range.IsCanceled()) return false;
-        if (failed) break;
+        if (range.IsCanceled()) return TreeTry::cancelled;
         range.Step();
         std::error_code ignored;
         const std::uint64_t size = std::filesystem::file_size(win::to_NativePath(full), ignored);
@@ -175,11 +153,73 @@ bool ftp_PutTree(const std::u16string& remoteFolder, const std::u16string& local
             sent = connection.put_File(full, remote);
         }
         if (!sent) {
-            failed = true;
-            report_Error(progress, error_Text(connection));
+            if (range.IsCanceled()) return TreeTry::cancelled;
+            *error = error_Text(connection);
+            report_Error(progress, *error);
+            return TreeTry::failed;
         }
     }
-    return !failed && !range.IsCanceled();
+    return range.IsCanceled() ? TreeTry::cancelled : TreeTry::sent;
+}
+
+// One file down or up: a login the server refuses asks the retry question; a refused transfer answers false.
+bool move_File(const FtpServer& server, UINT message, const std::u16string& remoteName,
+               IProgressSrc* progress, const std::function<bool(CFtpConnection&)>& transfer) {
+    FtpServer current = server;
+    for (;;) {
+        CFtpConnection connection(current);
+        if (!connection.connect()) {
+            const std::u16string error = error_Text(connection);
+            report_Error(progress, error);
+            if (ftp_AskRetry(current, error)) continue;
+            return false;
+        }
+        set_Message(progress, own_Format(message, remoteName.c_str()));
+        if (transfer(connection)) return true;
+        report_Error(progress, error_Text(connection));
+        return false;
+    }
+}
+
+}  // namespace
+
+bool ftp_GetFile(const std::u16string& localPath, const std::u16string& remoteName, const FtpServer& server,
+                 IProgressSrc* progress) {
+    return move_File(server, 4538, remoteName, progress,
+                     [&](CFtpConnection& connection) { return connection.get_File(remoteName, localPath); });
+}
+
+bool ftp_PutFile(const std::u16string& localPath, const std::u16string& remoteName, const FtpServer& server,
+                 IProgressSrc* progress) {
+    return move_File(server, 4539, remoteName, progress,
+                     [&](CFtpConnection& connection) { return connection.put_File(localPath, remoteName); });
+}
+
+bool ftp_TestLogin(const FtpServer& server) {
+    CFtpConnection connection(server);
+    return connection.connect();
+}
+
+bool ftp_PutTree(const std::u16string& remoteFolder, const std::u16string& localBase, const FtpServer& server,
+                 const std::vector<std::u16string>& files, IProgressSrc* progress) {
+    const std::u16string base = without_TrailingSeparator(
+        win::get_FullPath(localBase.empty() ? win::get_CurrentFolder() : localBase));
+    FtpServer current = server;
+    for (;;) {
+        if (current.host.empty() || current.user.empty() || current.password.empty()) return false;
+        std::u16string error;
+        switch (put_TreeOnce(remoteFolder, base, current, files, progress, &error)) {
+            case TreeTry::sent:
+                return true;
+            case TreeTry::refused:
+            case TreeTry::cancelled:
+                return false;
+            case TreeTry::failed:
+                // A failure the user does not try again stays a failure.
+                if (!ftp_AskRetry(current, error)) return false;
+                break;
+        }
+    }
 }
 
 }  // namespace opt

@@ -13,6 +13,8 @@
 #include <memory>
 
 #include "TavOpt/dialogs/CFtpSettingsDlg.h"
+#include "TavOpt/ftp/FtpConnection.h"
+#include "TavOpt/ftp/FtpRetry.h"
 #include "TavOpt/tests/OptTesting.h"
 #include "model/IObjectFactory.h"
 #include "platform/com/ComObject.h"
@@ -243,6 +245,56 @@ TEST_F(FtpSettings_, TheLoginTestComplainsOnlyWhenTheLoginFails) {
     CFtpSettingsDlg dialog({host, u"writer", u"pa55", u"/"});
     dialog.DoModal(owner());
     EXPECT_EQ(complaints, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The retry question after a failed transfer: Yes opens the settings with the server's texts and OK takes
+// them back; No, Cancel and a cancelled settings dialog answer false and change nothing.
+TEST_F(FtpSettings_, TheRetryQuestionTakesTheChangedSettingsOnYesAndOk) {
+    struct Case {
+        const char* what;
+        int answer;       // of the question
+        int settingsEnd;  // 0: no settings dialog
+        bool expected;
+    };
+    const Case cases[] = {{"Yes, OK", wxID_YES, 1, true},
+                          {"Yes, Abbrechen", wxID_YES, 2, false},
+                          {"No", wxID_NO, 0, false},
+                          {"Cancel", wxID_CANCEL, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        opt::FtpServer server{u"127.0.0.1:2121", u"anna", u"falsch"};
+        int questions = 0, dialogs = 0;
+        ExpectModal<wxDialog> script([&](wxDialog& shown) {
+            if (auto* box = dynamic_cast<wxMessageDialog*>(&shown)) {
+                ++questions;
+                EXPECT_TRUE(box->GetMessage().Contains("530 Login incorrect.")) << box->GetMessage();
+                return c.answer;
+            }
+            auto* d = dynamic_cast<CFtpSettingsDlg*>(ui::object_Of(ui::hwnd_Of(&shown)));
+            if (!d) {
+                ADD_FAILURE() << "unexpected dialog";
+                return static_cast<int>(wxID_CANCEL);
+            }
+            ++dialogs;
+            EXPECT_EQ(text_Of(*d, CFtpSettingsDlg::kHost), "127.0.0.1:2121");
+            EXPECT_EQ(text_Of(*d, CFtpSettingsDlg::kLogin), "anna");
+            EXPECT_EQ(text_Of(*d, CFtpSettingsDlg::kPassword), "falsch");
+            ui::testing::type(d->wx(), CFtpSettingsDlg::kPassword, "richtig");
+            ui::testing::type(d->wx(), CFtpSettingsDlg::kLogin, "berta");
+            ui::testing::click(d->wx(), c.settingsEnd);
+            return 0;
+        });
+        EXPECT_EQ(opt::ask_RetryShown(server, u"530 Login incorrect."), c.expected);
+        EXPECT_EQ(questions, 1);
+        EXPECT_EQ(dialogs, c.settingsEnd ? 1 : 0);
+        EXPECT_EQ(server.password, c.expected ? u"richtig" : u"falsch");
+        EXPECT_EQ(server.user, c.expected ? u"berta" : u"anna");
+        EXPECT_EQ(server.host, u"127.0.0.1:2121");
+    }
 }
 
 }  // namespace
