@@ -62,7 +62,7 @@ std::u16string CTipDlg::find_TipsFile() {
     const char16_t* full = general->get_FullPathName(found);
     if (!full || !general->file_Exists(full)) return {};
     // The tips of the program's language lie in the language's folder beside the German ones.
-    return chm::language_HelpFile(full, get_LanguageIndex());
+    return chm::language_File(full, get_LanguageIndex());
 }
 
 bool CTipDlg::load_Settings(IProperties* store) {

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <initializer_list>
 
 #include "platform/text/text.h"
 
@@ -115,18 +116,32 @@ std::u16string_view language_Folder(int language) {
                : std::u16string_view();
 }
 
-std::u16string language_HelpFile(const std::u16string& file, int language) {
-    if (language <= 0 || language_Folder(language).empty()) return file;
+namespace {
+
+// The file of the first of the languages whose folder beside it holds one; else the file itself.
+std::u16string first_LanguageFile(const std::u16string& file, std::initializer_list<int> languages) {
     const std::size_t slash = file.find_last_of(u"/\\");
     const std::u16string folder =
         slash == std::u16string::npos ? std::u16string() : file.substr(0, slash + 1);
     const std::u16string name = slash == std::u16string::npos ? file : file.substr(slash + 1);
-    // The language's own book; a language without one reads the English book before the German one.
-    for (const int book : {language, kEnglish}) {
-        std::u16string localized = folder + std::u16string(language_Folder(book)) + u"/" + name;
+    for (const int language : languages) {
+        std::u16string localized = folder + std::u16string(language_Folder(language)) + u"/" + name;
         if (is_File(localized)) return localized;
     }
     return file;
+}
+
+}  // namespace
+
+std::u16string language_File(const std::u16string& file, int language) {
+    if (language <= 0 || language_Folder(language).empty()) return file;
+    return first_LanguageFile(file, {language});
+}
+
+std::u16string language_HelpFile(const std::u16string& file, int language) {
+    if (language <= 0 || language_Folder(language).empty()) return file;
+    // A language without its own book reads the English book before the German one.
+    return first_LanguageFile(file, {language, kEnglish});
 }
 
 }  // namespace chm

@@ -21,9 +21,11 @@ std::optional<HelpAddress> parse_HelpAddress(std::u16string_view address);
 // resolves relative links of a page inside the help file.
 std::u16string browser_Address(const HelpAddress& address);
 
-// The help file of the language (index 0 German, 1 English, ...): for another language than German the file
-// of the same name in the language's folder beside it ("en/Vozizidid.chm"), where there is one; else the
-// file itself.
+// The file of the language (index 0 German, 1 English, ...): for another language than German the file of the
+// same name in the language's folder beside it ("en/tips.txt"), where there is one; else the file itself.
+std::u16string language_File(const std::u16string& file, int language);
+// The help book of the language: as language_File, but a language without its own book reads the English
+// one ("en/Vozizidid.chm") before the German one.
 std::u16string language_HelpFile(const std::u16string& file, int language);
 
 // The folder name of a language index ("de", "en", "fr", "da", "sv"); "" outside 0 to 4.

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 
 #include "platform/testing/RunTool.h"
 #include "platform/testing/TempFolder.h"
@@ -17,11 +18,17 @@ double seconds_Since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Whether the process runs: a killed one whose new parent has not reaped it yet is a zombie ("Z").
-bool is_Running(const std::string& pid) {
-    const std::string stat = tavtest::TempFolder::read_File("/proc/" + pid + "/stat");
-    const auto state = stat.rfind(") ");
-    return state != std::string::npos && stat.compare(state + 2, 1, "Z") != 0;
+// Whether the process still runs after a few seconds: a kill takes effect when the process is next scheduled,
+// and a killed one whose new parent has not reaped it yet is a zombie ("Z").
+bool still_Running(const std::string& pid) {
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    for (;;) {
+        const std::string stat = tavtest::TempFolder::read_File("/proc/" + pid + "/stat");
+        const auto state = stat.rfind(") ");
+        if (state == std::string::npos || stat.compare(state + 2, 1, "Z") == 0) return false;
+        if (Clock::now() >= deadline) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }
 
 TEST(TimeLimit, AProgramThatOverrunsIsKilledTriedOnceMoreAndNamed) {
@@ -45,7 +52,7 @@ TEST(TimeLimit, ShellCommandsAndWhatTheyStartAreKilledTogether) {
     EXPECT_LT(seconds_Since(start), 10.0);
     const std::string pid = tavtest::TempFolder::read_File(marker);
     ASSERT_FALSE(pid.empty());
-    EXPECT_FALSE(is_Running(pid.substr(0, pid.find('\n')))) << "the shell's child outlived the limit";
+    EXPECT_FALSE(still_Running(pid.substr(0, pid.find('\n')))) << "the shell's child outlived the limit";
     EXPECT_NONFATAL_FAILURE(EXPECT_EQ(tavtest::run_System("sleep 30", 1), -1), "the command sleep 30");
 }
 
