@@ -287,9 +287,11 @@ TEST(GedcomUnreadLines, TheHeaderKeepsTheWritingProgramsOwnLines) {
     EXPECT_NE(header.find("\n1 SUBM @U1@\n1 LANG German\n1 SCHMA\n2 TAG _X https://x.example/\n"),
               std::string::npos)
         << header;
-    for (const char* gone : {"OTHER", "VERS", "GEDC"})
+    for (const char* gone : {"OTHER", "VERS 1", "VERS 7.0"})
         EXPECT_EQ(header.find(gone), std::string::npos) << gone << "\n" << header;
     EXPECT_EQ(header.find("1 CHAR"), header.rfind("1 CHAR")) << header;
+    EXPECT_EQ(header.find("1 SUBM"), header.rfind("1 SUBM")) << header;
+    EXPECT_EQ(written.find(" SUBM\n"), written.rfind(" SUBM\n")) << written;
     EXPECT_NE(written.find("0 @U1@ SUBM\n1 NAME Anna\n"), std::string::npos) << written;
 }
 

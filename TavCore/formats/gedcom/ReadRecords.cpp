@@ -338,10 +338,14 @@ void read_Death(CDeathValue& death, CGedcomParser* parser, CFamilyTree* tree, CS
 template <class Read>
 bool read_FixedEvent(CEventValue& event, const CGedcomLine* line, Read read) {
     if (!event.is_Empty()) return false;
-    const bool withYes = text::view(line->value_) == u"Y";
+    const std::u16string_view value = text::view(line->value_);
+    const bool withYes = value == u"Y";
     const std::u16string_view tag = text::view(line->tag_);
     if (tag != event.get_Tag()) event.set_OwnTag(tag);
+    // The line's own value is the file's text; a second read takes it as the first did.
+    if (!value.empty() && !withYes) event.set_LineValue(value);
     read();
+    if (withYes && !event.is_Empty()) event.set_LineValue(u"Y");
     if (event.is_Empty()) event.mark_Stated(withYes);
     return true;
 }

@@ -145,8 +145,9 @@ class CPersonEmitter final : public CEmitterOf<IPerson> {
             const char16_t* code = get_ReligionCode(religion);
             if (code && std::u16string_view(code) != u"?") record.value(u"RELI", code);
         }
+        // A sex taken from the person's place in a family is no fact of the file's or the user's.
         LONG sex = 0;
-        if (SUCCEEDED(person->get_Sex(&sex)))
+        if ((!kept || !kept->is_SexTaken()) && SUCCEEDED(person->get_Sex(&sex)))
             record.value(u"SEX", sex == 1 ? u"M" : sex == 2 ? u"F" : nullptr);
         return record.close();
     }
