@@ -627,6 +627,7 @@ void CGedcomRead::respell_KeptPointers() {
     for (CSource* source : sources_)
         if (!source->kept_Lines().empty()) respell_Pointers(source->kept_Lines(), respell);
     respell_Pointers(tree_.data().keptRecords_, respell);
+    respell_Pointers(tree_.data().keptHeader_, respell);
     if (!unlinked.empty()) list_Tags(kTextDroppedTag, unlinked);
 }
 
