@@ -353,21 +353,20 @@ const std::set<std::string> kNotOpened = {"others/Kennedy_Family.ged"};
 // What the save of a file still changes, by file and kind ("census" for the tag census): each entry is a
 // fault still open, named beside it; the judge holds every other kind to the original.
 const std::map<std::string, std::set<std::string>> kOpenFaults = {
-    // Name parts: a suffix after the surname, nicknames in quotes, "\\" and "/" inside a given name; note
-    // texts: the blanks that begin a continued line, runs of blanks at a cut, a note's empty first and last
-    // lines; a PHOT line beside each media link, which Gramps skips.
-    {"allged.ged", {"persons", "notes", "skipped"}},
-    {"kennedy.ged", {"persons", "citations", "sources", "notes", "skipped"}},  // inline source texts untitled
-    {"others/Harry_Potter_Family_Tree.ged", {"persons"}},
-    {"others/Hawaiian_Kings.ged",
-     {"persons", "events", "census", "skipped"}},  // a second citation of a source
+    // Inline source texts become sources without a title.
+    {"kennedy.ged", {"citations", "sources"}},
+    // A second citation of one source on one event is dropped; the source of a title below a name comes back
+    // below the name's own source.
+    {"others/Hawaiian_Kings.ged", {"census", "skipped"}},
+    // A man named as the wife of a family.
     {"others/Japanese_Imperial_Family.ged", {"persons", "census"}},
-    {"others/Lincoln_Family.ged", {"events", "census"}},  // an occupation with a date
-    // A child's second family without partners and the empty records, which the read drops.
-    {"others/Norse_Gods.ged", {"persons", "families", "child links", "events", "census", "notes"}},
-    {"others/Simpsons_Cartoon_Family_Tree.ged", {"media", "census", "skipped"}},  // web links as media
-    {"others/US_Presidents_Trees_I.ged", {"persons", "notes"}},
-    {"royal92.ged", {"persons"}},
+    // An occupation with a date below it.
+    {"others/Lincoln_Family.ged", {"events", "census"}},
+    // A child's second family without partners and the empty records, which the read drops; an ANSEL letter.
+    {"others/Norse_Gods.ged", {"persons", "families", "child links", "events", "census"}},
+    // Web links as media.
+    {"others/Simpsons_Cartoon_Family_Tree.ged", {"media", "census", "skipped"}},
+    {"others/US_Presidents_Trees_I.ged", {"notes"}},
 };
 
 bool is_OpenFault(const std::string& file, const std::string& kind) {

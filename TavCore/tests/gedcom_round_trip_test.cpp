@@ -207,8 +207,8 @@ TEST(GedcomEmittedFiles, SmallFilesWriteTheSameTwice) {
          "0 @I1@ INDI\n1 NAME Mary /Wilson/\n1 SEX F\n0 @I3@ INDI\n1 NAME Joe /Williams/\n1 SEX M\n"
          "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n1 MARR\n2 DATE 1859\n"
          "0 @F2@ FAM\n1 HUSB @I1@\n1 CHIL @I3@\n0 TRLR\n",
-         {"0 @I1@ INDI\n1 NAME Mary /Wilson/ \n2 GIVN Mary\n2 SURN Wilson\n1 FAMS @F1@\n1 FAMS @F2@\n",
-          "1 WIFE @I1@\n0 @F2@ FAM\n", "1 WIFE @I1@\n0 @U1@ SUBM"}},
+         {"0 @I1@ INDI\n1 NAME Mary /Wilson/ \n1 FAMS @F1@\n1 FAMS @F2@\n", "1 WIFE @I1@\n0 @F2@ FAM\n",
+          "1 WIFE @I1@\n0 @U1@ SUBM"}},
         // A family's custom event reads no text: its line must have no value to be read back.
         {"family event with continued text",
          "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Karl /Berg/\n1 SEX M\n"
@@ -225,15 +225,15 @@ TEST(GedcomEmittedFiles, SmallFilesWriteTheSameTwice) {
          "0 @F2@ FAM\n1 HUSB @I1@\n1 WIFE @I4@\n1 CHIL @I3@\n"
          "0 @F3@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 DATE 1910\n0 TRLR\n",
          {"1 FAMC @F3@\n", "1 CHIL @I3@\n"}},
-        // A surname after a blank is written without it: its own line could not keep the blank.
+        // A name line in a form of its own is written back as read.
         {"surname after a blank",
          "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Joe / Berg\n0 TRLR\n",
-         {"1 NAME Joe /Berg/ \n2 GIVN Joe\n2 SURN Berg\n"}},
+         {"1 NAME Joe / Berg\n0 @U1@ SUBM"}},
         // A line whose tag begins with a digit (after a stray xref) makes no event, whose line would be
         // written without the xref and read with the digit as part of the level: it is kept as it was read.
         {"tag beginning with a digit",
          "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Joe /Berg/\n1 @x@ 8 JAN 1864\n2 PLAC Bonn\n0 TRLR\n",
-         {"1 NAME Joe /Berg/ \n2 GIVN Joe\n2 SURN Berg\n1 @x@ 8 JAN 1864\n2 PLAC Bonn\n0 @U1@ SUBM"}},
+         {"1 NAME Joe /Berg/ \n1 @x@ 8 JAN 1864\n2 PLAC Bonn\n0 @U1@ SUBM"}},
         // A source given by two records of one xref keeps one picture item, in the place of its first line.
         {"source in two records",
          "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Joe /Berg/\n1 SOUR @S1@\n"
@@ -264,13 +264,14 @@ TEST(GedcomEmittedFiles, SmallFilesWriteTheSameTwice) {
          "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Joe\n2 CONT /Berg/\n2 GIVN Joe\n3 CONT Paul\n2 SURN\n3 "
          "CONT "
          "Berg\n1 EDUC\n2 CONT\n0 TRLR\n",
-         {"1 NAME Joe Paul /Berg/ \n2 GIVN Joe Paul\n2 SURN Berg\n1 EDUC\n0 @U1@ SUBM"}},
+         {"1 NAME Joe /Berg/\n2 GIVN Joe Paul\n2 SURN Berg\n1 EDUC\n0 @U1@ SUBM"}},
         // A given name holding a quote or a slash is written into the name line as it is: read back, that
         // line gives no nickname or surname of it, while a nickname only the line gives is still read.
         {"given name with the marks of other name parts",
          "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME\n2 GIVN \"R\n0 @I2@ INDI\n1 NAME\n2 GIVN Jo/e\n"
          "0 @I3@ INDI\n1 NAME Joe \"Bud\" /Berg/\n2 GIVN Joe\n0 TRLR\n",
-         {"1 NAME \"R // \n2 GIVN \"R\n0 @I2@", "1 NAME Jo/e // \n2 GIVN Jo/e\n0 @I3@", "2 NICK Bud\n"}},
+         {"1 NAME \"R // \n2 GIVN \"R\n0 @I2@", "1 NAME Jo/e // \n2 GIVN Jo/e\n0 @I3@",
+          "1 NAME Joe \"Bud\" /Berg/\n2 GIVN Joe\n0 @U1@"}},
     };
     for (const auto& test : cases) {
         tavtest::TempFolder folder;

@@ -117,6 +117,35 @@ TEST(GedcomStatedFacts, AnEventLinesOwnValueIsWrittenBackAsRead) {
     }
 }
 
+// The NAME line is the user's text and the part lines are the file's: both come back as read.
+TEST(GedcomStatedFacts, NamesComeBackAsRead) {
+    const struct {
+        const char* read;
+        const char* written;
+    } names[] = {
+        {"1 NAME John /Blythe/ II\n", "1 NAME John /Blythe/ II\n"},
+        {"1 NAME Anna /Berg/\n2 GIVN Anna\n2 NPFX Prof.\n",
+         "1 NAME Anna /Berg/ \n2 GIVN Anna\n2 NPFX Prof.\n"},
+        {"1 NAME Sitric \"Silkbeard\" /Olafsson/\n", "1 NAME Sitric \"Silkbeard\" /Olafsson/\n"},
+        {"1 NAME Louis /de Bourbon/ le Grand\n2 NSFX XIV\n",
+         "1 NAME Louis /de Bourbon/ le Grand\n2 NSFX XIV\n"},
+        {"1 TITL King\n1 NAME Karl /Berg/\n2 SURN Berg\n2 SPFX von\n",
+         "1 TITL King\n1 NAME Karl /Berg/ \n2 SURN Berg\n2 SPFX von\n"},
+    };
+    for (const auto& name : names) {
+        RoundTrip trip(kHead + "0 @I1@ INDI\n" + name.read + "0 TRLR\n");
+        EXPECT_TRUE(contains(trip.first, std::string("0 @I1@ INDI\n") + name.written)) << name.read << "\n"
+                                                                                       << trip.first;
+    }
+    // A name the user changed is written from its parts.
+    RoundTrip trip(kHead + "0 @I1@ INDI\n1 NAME John /Blythe/ II\n0 TRLR\n");
+    core::CPerson* john = trip.tree->find_PersonById(1);
+    ASSERT_NE(john, nullptr);
+    ASSERT_EQ(john->details().name.set_GivenName(u"Jack", trip.tree->feature_Catalog()), S_OK);
+    const std::string changed = saved(*trip.tree, trip.folder, "changed.ged");
+    EXPECT_TRUE(contains(changed, "1 NAME Jack /Blythe/ \n2 GIVN Jack\n2 SURN Blythe\n")) << changed;
+}
+
 TEST(GedcomStatedFacts, NoteTextsComeBackExactly) {
     const std::string word(2000, 'w');
     RoundTrip trip(kHead +

@@ -457,23 +457,32 @@ std::u16string one_Line(std::u16string text) {
     return line;
 }
 
-void read_NameParts(CNameParts& name, CGedcomParser* parser, CFamilyTree* tree) {
+// Reads the NAME line into the name's parts; gives the line's text, which the save writes back where the
+// parts give another.
+std::u16string read_NameParts(CNameParts& name, CGedcomParser* parser, CFamilyTree* tree) {
     // Given name, nickname and surname from their own lines, else from the value; prefix and suffix.
     std::u16string parts[5];
     bool given[5] = {};
     static constexpr std::u16string_view kPartTags[][2] = {
         {u"GIVN", u"GIVN"}, {u"NICK", u"NICK"}, {u"SURN", u"SURN"}, {u"NPFX", u"SPFX"}, {u"NSFX", u"NSFX"}};
     std::u16string title;
+    std::uint16_t lines = CNameParts::kRead | (name.read_Lines() & CNameParts::kPersonTitleLine);
     std::u16string value = one_Line(join_Value(parser, [&](const CGedcomLine* child) {
         // The writer repeats the person's title here; another file may give it here only.
         if (child->is_Tag(u"TITL")) {
             title = one_Line(parser->get_Text());
+            lines |= CNameParts::kTitleLine;
             return true;
         }
         for (std::size_t part = 0; part < std::size(kPartTags); ++part) {
             if (!child->is_Tag(kPartTags[part][0]) && !child->is_Tag(kPartTags[part][1])) continue;
+            if (part == 3) {
+                lines &= ~CNameParts::kPrefixAsNpfx;
+                if (child->is_Tag(u"NPFX")) lines |= CNameParts::kPrefixAsNpfx;
+            }
             parts[part] = one_Line(parser->get_Text());
             given[part] = true;
+            lines |= std::uint16_t(CNameParts::kGivenLine << part);
             return true;
         }
         return false;
@@ -482,9 +491,10 @@ void read_NameParts(CNameParts& name, CGedcomParser* parser, CFamilyTree* tree) 
     // surname, is the written form of that name: the parts it marks are the given name's text.
     const bool marksGiven = given[0] && parts[0].find_first_of(u"\"/\\") != std::u16string::npos &&
                             std::u16string_view(value).substr(0, parts[0].size()) == parts[0];
-    // The split cuts the value where the parts end.
+    // The split cuts the value where the parts end: it cuts a copy, the text is the line's.
+    std::u16string cut = value;
     CGedcomLine line;
-    line.value_ = value.data();
+    line.value_ = cut.data();
     const char16_t* split[3] = {};
     line.split_Name(&split[0], &split[1], &split[2]);
     for (std::size_t part = 1; part < 3; ++part)
@@ -497,6 +507,8 @@ void read_NameParts(CNameParts& name, CGedcomParser* parser, CFamilyTree* tree) 
     if (given[3]) name.set_SurnamePrefix(parts[3].c_str(), catalog);
     if (given[4]) name.set_NameSuffix(parts[4].c_str(), catalog);
     if (!title.empty() && !*name.get_Title()) name.set_Title(title.c_str(), catalog);
+    name.set_ReadLines(lines);
+    return value;
 }
 
 void read_AddressFields(CAddressRecord& address, CGedcomParser* parser, CFamilyTree* tree) {
@@ -561,14 +573,24 @@ bool read_PersonLine(CPerson& person, const CGedcomLine* line, CGedcomParser* pa
         case u"NAME"_tag:
             // The person has one name: a further name line is kept as it is.
             if (*details.name.get_GivenName() || *details.name.get_Surname()) return false;
-            read_NameParts(details.name, parser, tree);
+            {
+                const std::u16string value = read_NameParts(details.name, parser, tree);
+                // The parts' own line, as the save writes it, or the value itself without its last blank.
+                std::u16string own = details.name.get_GivenName();
+                ((own += u" /") += details.name.get_Surname()) += u"/ ";
+                own += details.name.get_NameSuffix();
+                if (value != own && value + u' ' != own)
+                    if (CPersonExtra* extra = person.extra()) extra->set_NameLine(value);
+            }
             break;
         case u"TITL"_tag: {
             // An empty title line, and one with sources or other lines below it, is kept as it is.
             if (!*value_Of(line) || (parser->has_Children() && !parser->is_Continued())) return false;
             const char16_t* title = parser->get_Text();
             if (!*title) return false;
+            const std::uint16_t lines = details.name.read_Lines();
             details.name.set_Title(title, catalog);
+            details.name.set_ReadLines(lines | CNameParts::kPersonTitleLine);
             break;
         }
         case u"SEX"_tag:
