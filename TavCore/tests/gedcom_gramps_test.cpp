@@ -355,8 +355,8 @@ const std::set<std::string> kNotOpened = {"others/Kennedy_Family.ged"};
 const std::map<std::string, std::set<std::string>> kOpenFaults = {
     // Inline source texts become sources without a title.
     {"kennedy.ged", {"citations", "sources"}},
-    // A second citation of one source on one event is dropped; the source of a title below a name comes back
-    // below the name's own source.
+    // A second DATE line of an event, the lines below a note's SOUR line; the source of a title below a name
+    // comes back below the name's own source.
     {"others/Hawaiian_Kings.ged", {"census", "skipped"}},
     // A man named as the wife of a family.
     {"others/Japanese_Imperial_Family.ged", {"persons", "census"}},
@@ -364,9 +364,10 @@ const std::map<std::string, std::set<std::string>> kOpenFaults = {
     {"others/Lincoln_Family.ged", {"events", "census"}},
     // A child's second family without partners and the empty records, which the read drops; an ANSEL letter.
     {"others/Norse_Gods.ged", {"persons", "families", "child links", "events", "census"}},
+    // Gramps reads a letter of the original's code page otherwise than we do ("Frémont").
+    {"others/US_Presidents_Trees_I.ged", {"notes"}},
     // Web links as media.
     {"others/Simpsons_Cartoon_Family_Tree.ged", {"media", "census", "skipped"}},
-    {"others/US_Presidents_Trees_I.ged", {"notes"}},
 };
 
 bool is_OpenFault(const std::string& file, const std::string& kind) {

@@ -146,6 +146,19 @@ TEST(GedcomStatedFacts, NamesComeBackAsRead) {
     EXPECT_TRUE(contains(changed, "1 NAME Jack /Blythe/ \n2 GIVN Jack\n2 SURN Blythe\n")) << changed;
 }
 
+// Each citation of a source keeps its page, also a second one of the same source.
+TEST(GedcomStatedFacts, ASecondCitationOfASourceIsKept) {
+    RoundTrip trip(kHead +
+                   "0 @I1@ INDI\n1 NAME Karl /Berg/\n1 SOUR @S1@\n2 PAGE a\n1 SOUR @S1@\n2 PAGE b\n"
+                   "1 BIRT\n2 DATE 1900\n2 SOUR @S1@\n3 PAGE p. 4\n2 SOUR @S1@\n3 PAGE p. 9\n3 QUAY 2\n"
+                   "0 @S1@ SOUR\n1 TITL Book\n0 TRLR\n");
+    const std::string& out = trip.first;
+    EXPECT_EQ(count_Of(out, "1 SOUR @S1@\n"), 2) << out;
+    EXPECT_EQ(count_Of(out, "2 SOUR @S1@\n"), 2) << out;
+    for (const char* page : {"2 PAGE a\n", "2 PAGE b\n", "3 PAGE p. 4\n", "3 PAGE p. 9\n3 QUAY 2\n"})
+        EXPECT_TRUE(contains(out, page)) << page << "\n" << out;
+}
+
 TEST(GedcomStatedFacts, NoteTextsComeBackExactly) {
     const std::string word(2000, 'w');
     RoundTrip trip(kHead +

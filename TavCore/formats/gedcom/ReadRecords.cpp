@@ -241,6 +241,15 @@ HRESULT ReadSource(ISourceable* holder, CGedcomParser* parser, CFamilyTree* tree
     return FAILED(hr) ? log_Failure(kReadSource, hr) : S_OK;
 }
 
+// Whether the holder cites the source the SOUR line points to already: a citation holds each source once, so
+// a further citation of it, with its own page, quality and notes, is kept as it is.
+bool cites_Already(ISourceable* holder, const CGedcomLine* line) {
+    const std::u16string value = value_Of(line);
+    if (!holder || !is_Pointer(value)) return false;
+    ComPtr<ISource> cited;
+    return SUCCEEDED(holder->get_Source(parse_XrefId(value.c_str()), &cited)) && cited;
+}
+
 // The event's citation holder, made when it has none.
 HRESULT event_Sources(CEventValue& event, CFamilyTree* tree, ComPtr<ISourceable>& out) {
     if (SUCCEEDED(event.get_Sourceable(&out))) return S_OK;
@@ -303,6 +312,7 @@ void read_Event(CEventValue& event, CGedcomParser* parser, CFamilyTree* tree, CS
                 ComPtr<ISourceable> holder;
                 HRESULT hr = event_Sources(event, tree, holder);
                 if (FAILED(hr)) log_Failure(kReadSource, hr);
+                if (cites_Already(holder.Get(), child)) return false;
                 ReadSource(holder.Get(), parser, tree);
                 break;
             }
@@ -634,6 +644,7 @@ bool read_PersonLine(CPerson& person, const CGedcomLine* line, CGedcomParser* pa
         case u"SOUR"_tag: {
             ComPtr<ISourceable> holder;
             if (CPersonExtra* extra = person.extra()) extra->get_Sources(&holder);
+            if (cites_Already(holder.Get(), line)) return false;
             ReadSource(holder.Get(), parser, tree);
             break;
         }
