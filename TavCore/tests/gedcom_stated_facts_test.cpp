@@ -69,7 +69,7 @@ TEST(GedcomStatedFacts, NothingIsWrittenThatTheFileDidNotState) {
         "0 @I1@ INDI\n1 NAME Karl /Berg/\n1 FAMS @F1@\n1 BURI\n2 DATE 1900\n"
         "0 @I2@ INDI\n1 NAME Anna /Kron/\n1 SEX U\n1 FAMS @F1@\n1 DEAT\n1 BURI\n2 DATE 1950\n"
         "0 @I3@ INDI\n1 NAME Eva /Berg/\n1 SEX F\n1 FAMC @F1@\n1 OBJE\n2 FILE /home/user/pics/a.jpg\n"
-        "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n0 TRLR\n");
+        "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n0 INDI\n1 NAME Nobody /Else/\n0 TRLR\n");
     const std::string& out = trip.first;
     // The family gives the partners a sex in the tree, which is no fact of the file.
     EXPECT_EQ(count_Of(out, "1 SEX"), 2) << out;
@@ -78,6 +78,9 @@ TEST(GedcomStatedFacts, NothingIsWrittenThatTheFileDidNotState) {
     // Karl's burial says he died; Anna's file stated her death.
     EXPECT_EQ(count_Of(out, "1 DEAT"), 1) << out;
     EXPECT_TRUE(contains(out, "1 DEAT\n1 BURI\n2 DATE 1950\n")) << out;
+    // A record without an xref makes no person, and comes back as it was.
+    EXPECT_EQ(trip.tree->persons().count(), 3);
+    EXPECT_TRUE(contains(out, "\n0 INDI\n1 NAME Nobody /Else/\n")) << out;
     // The media link alone.
     EXPECT_FALSE(contains(out, "PHOT")) << out;
     EXPECT_EQ(count_Of(out, " FILE "), 1) << out;
