@@ -162,6 +162,17 @@ TEST(GedcomStatedFacts, ASecondCitationOfASourceIsKept) {
         EXPECT_TRUE(contains(out, page)) << page << "\n" << out;
 }
 
+// A source given by its text alone is the source of that title, not an untitled one.
+TEST(GedcomStatedFacts, AnInlineSourceTextIsTheSourcesTitle) {
+    RoundTrip trip(kHead +
+                   "0 @I1@ INDI\n1 NAME Karl /Berg/\n1 BIRT\n2 DATE 1900\n2 SOUR Told by my aunt\n0 TRLR\n");
+    const std::size_t record = trip.first.find(" SOUR\n");
+    ASSERT_NE(record, std::string::npos) << trip.first;
+    const std::string source = trip.first.substr(record, trip.first.find("\n0 ", record) - record);
+    EXPECT_TRUE(contains(source, "\n1 TITL Told by my aunt")) << source;
+    EXPECT_TRUE(contains(source, "\n1 TEXT Told by my aunt")) << source;
+}
+
 TEST(GedcomStatedFacts, NoteTextsComeBackExactly) {
     const std::string word(2000, 'w');
     RoundTrip trip(kHead +

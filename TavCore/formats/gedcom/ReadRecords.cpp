@@ -215,8 +215,12 @@ HRESULT put_Text(IUnknown* object, const char16_t* text) {
     return FAILED(hr) ? hr : target->put_Text(text);
 }
 
+HRESULT put_RecordTitle(ISource* source, const std::u16string& recordTitle,
+                        const std::u16string& publicationText);
+
 // A SOUR line inside a person or event: a pointer cites that source record, any other text the source
-// numbered by the text's hash, whose text it becomes.
+// numbered by the text's hash, whose text and title it becomes (a source without a title is shown as
+// untitled by other programs).
 HRESULT ReadSource(ISourceable* holder, CGedcomParser* parser, CFamilyTree* tree) {
     if (!holder || !tree) {
         parser->drop_Line();
@@ -234,6 +238,7 @@ HRESULT ReadSource(ISourceable* holder, CGedcomParser* parser, CFamilyTree* tree
         const LONG number = hash_StringW(text.c_str());
         hr = sources->get_Source(number, &source);
         if (SUCCEEDED(hr)) hr = put_Text(source.Get(), text.c_str());
+        if (SUCCEEDED(hr)) hr = put_RecordTitle(source.Get(), text, u"");
         // The save cites the source by its number: the lines kept below the citation follow it there.
         parser->name_Anchor(u"@S" + text::widen(std::to_string(number)) + u"@");
     }
