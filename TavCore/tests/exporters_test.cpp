@@ -103,6 +103,18 @@ TEST(Exporters, HtmlExporterKeepsTheFolderAndLeadsToTheTree) {
     EXPECT_EQ(root.Get(), tree.Get());
 }
 
+// The export writes a person as the save does: the NAME line as the file gave it, beside its part lines.
+TEST(GedcomExportNames, TheExportWritesNamesAsTheSave) {
+    tavtest::TempFolder folder;
+    ComPtr<IFamilyTree> tree = read_Tree(testdata("kennedy.ged"));
+    ComPtr<IUnknown> made = exporter_For(tree.Get(), u"out.ged");
+    ASSERT_EQ(export_To(made.Get(), folder.wide("out.ged")), S_OK);
+    const std::string bytes = folder.read("out.ged");
+    EXPECT_NE(bytes.find("1 NAME Joseph Patrick /Kennedy/\n2 GIVN Joseph, Patrick\n2 SURN KENNEDY\n"),
+              std::string::npos)
+        << bytes.substr(0, 4000);
+}
+
 class GedcomExport : public ::testing::Test {
 protected:
     tavtest::TempFolder folder_;

@@ -571,12 +571,10 @@ TEST_F(GedcomEmitters, MediaLinksNameTheFileFormByTheExtensionOfTheFileName) {
         const char16_t* path;
         const char* lines;
     } cases[] = {
-        {u"C:\\Bilder\\oma.jpg",
-         "0 PHOT C:\\Bilder\\oma.jpg\n0 OBJE\n1 FORM jpg\n1 FILE C:\\Bilder\\oma.jpg\n"},
-        {u"C:\\Daten.alt\\bild", "0 PHOT C:\\Daten.alt\\bild\n0 OBJE\n1 FILE C:\\Daten.alt\\bild\n"},
-        {u"bilder.neu/scan.1.TIF",
-         "0 PHOT bilder.neu/scan.1.TIF\n0 OBJE\n1 FORM TIF\n1 FILE bilder.neu/scan.1.TIF\n"},
-        {u"brief.", "0 PHOT brief.\n0 OBJE\n1 FILE brief.\n"},
+        {u"C:\\Bilder\\oma.jpg", "0 OBJE\n1 FORM jpg\n1 FILE C:\\Bilder\\oma.jpg\n"},
+        {u"C:\\Daten.alt\\bild", "0 OBJE\n1 FILE C:\\Daten.alt\\bild\n"},
+        {u"bilder.neu/scan.1.TIF", "0 OBJE\n1 FORM TIF\n1 FILE bilder.neu/scan.1.TIF\n"},
+        {u"brief.", "0 OBJE\n1 FILE brief.\n"},
         {u"", ""},
     };
     for (const IID& iid : {IID_IDisplayImage, IID_IAttachment})
@@ -600,14 +598,14 @@ TEST_F(GedcomEmitters, APersonsPicturesAreWrittenInListOrder) {
     EXPECT_EQ(writer_->write(IID_IImageManager, images.Get()), S_OK);
     // Each picture is written with the path it stores, in the list's order.
     std::vector<std::string> paths;
-    for (std::size_t at = writer_->lines.find("0 PHOT "); at != std::string::npos;
-         at = writer_->lines.find("0 PHOT ", at + 1))
+    for (std::size_t at = writer_->lines.find("1 FILE "); at != std::string::npos;
+         at = writer_->lines.find("1 FILE ", at + 1))
         paths.push_back(writer_->lines.substr(at + 7, writer_->lines.find('\n', at) - at - 7));
     ASSERT_EQ(paths.size(), 2u) << writer_->lines;
     EXPECT_NE(paths[0].find("oma.jpg"), std::string::npos);
     EXPECT_NE(paths[1].find("hof.png"), std::string::npos);
-    EXPECT_EQ(writer_->lines, "0 PHOT " + paths[0] + "\n0 OBJE\n1 FORM jpg\n1 FILE " + paths[0] +
-                                  "\n0 PHOT " + paths[1] + "\n0 OBJE\n1 FORM png\n1 FILE " + paths[1] + "\n");
+    EXPECT_EQ(writer_->lines,
+              "0 OBJE\n1 FORM jpg\n1 FILE " + paths[0] + "\n0 OBJE\n1 FORM png\n1 FILE " + paths[1] + "\n");
 }
 
 TEST_F(GedcomEmitters, NotesCarryTheirTextTwiceAndTheirFiles) {
@@ -624,8 +622,7 @@ TEST_F(GedcomEmitters, NotesCarryTheirTextTwiceAndTheirFiles) {
     ASSERT_EQ(file->get_Path(&stored), S_OK);
     const std::string path = text::to_Utf8(stored);
     EXPECT_EQ(writer_->write(IID_INote, note.Get()), S_OK);
-    EXPECT_EQ(writer_->lines,
-              "0 NOTE Brief\n1 TEXT Brief\n1 PHOT " + path + "\n1 OBJE\n2 FORM pdf\n2 FILE " + path + "\n");
+    EXPECT_EQ(writer_->lines, "0 NOTE Brief\n1 TEXT Brief\n1 OBJE\n2 FORM pdf\n2 FILE " + path + "\n");
 }
 
 TEST_F(GedcomEmitters, AddressesAreWrittenByKind) {
@@ -860,7 +857,8 @@ protected:
     // The lines from the first "0 @" record line up to the trailer.
     static std::string records(const std::string& file) {
         const std::size_t first = file.find("0 @");
-        const std::size_t trailer = file.find("0 TRLR");
+        // The records end with the save's own submitter record, before the trailer.
+        const std::size_t trailer = file.find("0 @U1@ SUBM");
         return first == std::string::npos ? std::string() : file.substr(first, trailer - first);
     }
 };

@@ -48,7 +48,9 @@ TEST(GedcomLineSplit, PartsOfALine) {
         {u"0 @I1@", "0|@I1@||"},
         {u"0@I1@ ", "0|@I1@||"},
         {u"0 @I1 INDI x", "0|@I1|INDI|x"},
-        {u"2 CONC  part", "2||CONC|part"},
+        // A continuation line's text begins right after its one blank.
+        {u"2 CONC  part", "2||CONC| part"},
+        {u"2 CONT    indented", "2||CONT|   indented"},
         {u"42 _MILT", "42||_MILT|"},
         {u"4294967295 X", "4294967295||X|"},
         {u"99999999999 X", "4294967295||X|"},
@@ -144,7 +146,8 @@ TEST_F(GedcomParserTest, JoinsContinuationLines) {
         const char16_t* record;
         const char16_t* joined;
     } cases[] = {
-        {u"0 NOTE First\n1 CONC   part\n1 CONT second", u"Firstpart\r\nsecond"},
+        {u"0 NOTE First\n1 CONC   part\n1 CONT second", u"First  part\r\nsecond"},
+        {u"0 NOTE a\n1 CONT   b", u"a\r\n  b"},
         {u"0 NOTE a \n1 CONC b\n1 CONC c", u"a bc"},
         {u"0 NOTE \n1 CONT \n1 CONT x", u"\r\n\r\nx"},
         // Other children are skipped with their own lines; deeper lines under a CONC too.

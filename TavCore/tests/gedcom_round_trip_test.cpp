@@ -173,7 +173,7 @@ TEST(GedcomEmittedFiles, WhatTheReaderKeepsIsWritten) {
     ComPtr<IFamilyTree> tree = read_Tree(folder.wide("kept.ged"));
     const std::string g1 = written_File(tree.Get(), folder, "g1.ged", u"UTF-8");
     for (const char* line : {"1 EDUC Graduated\n2 DATE 1920\n", "1 REFN Akte 12\n", "1 NOTE Zweite Ehe\n",
-                             "1 NOTE \n2 PHOT brief.pdf\n"})
+                             "1 NOTE \n2 OBJE\n3 FORM pdf\n3 FILE brief.pdf\n"})
         EXPECT_NE(g1.find(line), std::string::npos) << line << "\n" << g1;
 }
 
@@ -191,8 +191,8 @@ TEST(GedcomEmittedFiles, SmallFilesWriteTheSameTwice) {
         // A custom event's text longer than a line is continued, and its continuation is read back.
         {"long custom event text",
          "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Karl /Berg/\n1 COPR " + copyright + "\n0 TRLR\n",
-         {"1 COPR (C) 1997-2000 by H. Eichmann. You can use and distribute this file freely as \n"
-          "2 CONC long as you do not charge for it\n"}},
+         {"1 COPR (C) 1997-2000 by H. Eichmann. You can use and distribute this file freely as l\n"
+          "2 CONC ong as you do not charge for it\n"}},
         // Tags of the fixed events in another case are those events: they are written once, as the fixed tag.
         {"fixed event tags in another case",
          "0 HEAD\n1 CHAR UTF-8\n"
@@ -207,8 +207,8 @@ TEST(GedcomEmittedFiles, SmallFilesWriteTheSameTwice) {
          "0 @I1@ INDI\n1 NAME Mary /Wilson/\n1 SEX F\n0 @I3@ INDI\n1 NAME Joe /Williams/\n1 SEX M\n"
          "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n1 MARR\n2 DATE 1859\n"
          "0 @F2@ FAM\n1 HUSB @I1@\n1 CHIL @I3@\n0 TRLR\n",
-         {"0 @I1@ INDI\n1 NAME Mary /Wilson/ \n2 GIVN Mary\n2 SURN Wilson\n1 FAMS @F1@\n1 FAMS @F2@\n",
-          "1 WIFE @I1@\n0 @F2@ FAM\n", "1 WIFE @I1@\n0 TRLR"}},
+         {"0 @I1@ INDI\n1 NAME Mary /Wilson/ \n1 FAMS @F1@\n1 FAMS @F2@\n", "1 WIFE @I1@\n0 @F2@ FAM\n",
+          "1 WIFE @I1@\n0 @U1@ SUBM"}},
         // A family's custom event reads no text: its line must have no value to be read back.
         {"family event with continued text",
          "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Karl /Berg/\n1 SEX M\n"
@@ -225,21 +225,21 @@ TEST(GedcomEmittedFiles, SmallFilesWriteTheSameTwice) {
          "0 @F2@ FAM\n1 HUSB @I1@\n1 WIFE @I4@\n1 CHIL @I3@\n"
          "0 @F3@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 DATE 1910\n0 TRLR\n",
          {"1 FAMC @F3@\n", "1 CHIL @I3@\n"}},
-        // A surname after a blank is written without it: its own line could not keep the blank.
+        // A name line in a form of its own is written back as read.
         {"surname after a blank",
          "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Joe / Berg\n0 TRLR\n",
-         {"1 NAME Joe /Berg/ \n2 GIVN Joe\n2 SURN Berg\n"}},
+         {"1 NAME Joe / Berg\n0 @U1@ SUBM"}},
         // A line whose tag begins with a digit (after a stray xref) makes no event, whose line would be
         // written without the xref and read with the digit as part of the level: it is kept as it was read.
         {"tag beginning with a digit",
          "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Joe /Berg/\n1 @x@ 8 JAN 1864\n2 PLAC Bonn\n0 TRLR\n",
-         {"1 NAME Joe /Berg/ \n2 GIVN Joe\n2 SURN Berg\n1 @x@ 8 JAN 1864\n2 PLAC Bonn\n0 TRLR"}},
+         {"1 NAME Joe /Berg/ \n1 @x@ 8 JAN 1864\n2 PLAC Bonn\n0 @U1@ SUBM"}},
         // A source given by two records of one xref keeps one picture item, in the place of its first line.
         {"source in two records",
          "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Joe /Berg/\n1 SOUR @S1@\n"
          "0 @S1@ SOUR\n1 TEXT one\n1 PHOT a.jpg\n0 @S1@ SOUR\n1 TEXT two\n1 PHOT a.jpg\n1 PHOT b.jpg\n0 "
          "TRLR\n",
-         {"1 TEXT one\n1 PHOT a.jpg\n", "1 PHOT b.jpg\n", "1 TEXT two\n0 TRLR"}},
+         {"1 TEXT one\n1 OBJE\n2 FORM jpg\n2 FILE a.jpg\n", "2 FILE b.jpg\n", "1 TEXT two\n"}},
         // A man named as both partners of two families keeps both, the family after them keeps its number.
         {"person both partners of two families",
          "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Karl /Berg/\n1 SEX M\n0 @I2@ INDI\n1 NAME Anna /Kron/\n1 "
@@ -248,7 +248,7 @@ TEST(GedcomEmittedFiles, SmallFilesWriteTheSameTwice) {
          "0 @F3@ FAM\n1 HUSB @I1@\n1 WIFE @I1@\n1 MARR\n2 DATE 1910\n0 @F4@ FAM\n1 HUSB @I2@\n1 WIFE @I2@\n0 "
          "TRLR\n",
          {"1 FAMS @F3@\n1 FAMS @F2@\n1 FAMS @F1@\n", "0 @F2@ FAM\n1 MARR\n2 DATE 1900\n",
-          "0 @F3@ FAM\n1 MARR\n2 DATE 1910\n", "0 @F4@ FAM\n1 HUSB @I2@\n1 WIFE @I2@\n0 TRLR"}},
+          "0 @F3@ FAM\n1 MARR\n2 DATE 1910\n", "0 @F4@ FAM\n1 HUSB @I2@\n1 WIFE @I2@\n0 @U1@ SUBM"}},
         // A woman named as the husband of two wives keeps the later family, her first wife the earlier one;
         // the families keep their order, or the file would read back with the other kept.
         {"woman husband of two wives",
@@ -264,13 +264,14 @@ TEST(GedcomEmittedFiles, SmallFilesWriteTheSameTwice) {
          "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Joe\n2 CONT /Berg/\n2 GIVN Joe\n3 CONT Paul\n2 SURN\n3 "
          "CONT "
          "Berg\n1 EDUC\n2 CONT\n0 TRLR\n",
-         {"1 NAME Joe Paul /Berg/ \n2 GIVN Joe Paul\n2 SURN Berg\n1 EDUC\n0 TRLR"}},
+         {"1 NAME Joe /Berg/\n2 GIVN Joe Paul\n2 SURN Berg\n1 EDUC\n0 @U1@ SUBM"}},
         // A given name holding a quote or a slash is written into the name line as it is: read back, that
         // line gives no nickname or surname of it, while a nickname only the line gives is still read.
         {"given name with the marks of other name parts",
          "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME\n2 GIVN \"R\n0 @I2@ INDI\n1 NAME\n2 GIVN Jo/e\n"
          "0 @I3@ INDI\n1 NAME Joe \"Bud\" /Berg/\n2 GIVN Joe\n0 TRLR\n",
-         {"1 NAME \"R // \n2 GIVN \"R\n0 @I2@", "1 NAME Jo/e // \n2 GIVN Jo/e\n0 @I3@", "2 NICK Bud\n"}},
+         {"1 NAME \"R // \n2 GIVN \"R\n0 @I2@", "1 NAME Jo/e // \n2 GIVN Jo/e\n0 @I3@",
+          "1 NAME Joe \"Bud\" /Berg/\n2 GIVN Joe\n0 @U1@"}},
     };
     for (const auto& test : cases) {
         tavtest::TempFolder folder;

@@ -132,7 +132,7 @@ TEST(GedcomUnreadLines, AreWrittenBackInTheirPlaceAndOnce) {
     const std::string written = round_Trip(kUnread, tree);
     // Each piece stands below the line it stood below: the record, the name, the place, the citation.
     for (const char* piece : {
-             "1 NAME Anna /Berg/ \n2 GIVN Anna\n2 SURN Berg\n2 _MARNM Weber\n2 TYPE birth\n",
+             "1 NAME Anna /Berg/ \n2 _MARNM Weber\n2 TYPE birth\n",
              "2 PLAC Ulm\n3 MAP\n4 LATI N48.4\n4 LONG E10.0\n",
              "2 SOUR @S1@\n3 PAGE Volume 5, page 361\n3 QUAY 3\n",
              "1 SOUR @S2@\n2 PAGE 12\n",
@@ -287,9 +287,11 @@ TEST(GedcomUnreadLines, TheHeaderKeepsTheWritingProgramsOwnLines) {
     EXPECT_NE(header.find("\n1 SUBM @U1@\n1 LANG German\n1 SCHMA\n2 TAG _X https://x.example/\n"),
               std::string::npos)
         << header;
-    for (const char* gone : {"OTHER", "VERS", "GEDC"})
+    for (const char* gone : {"OTHER", "VERS 1", "VERS 7.0"})
         EXPECT_EQ(header.find(gone), std::string::npos) << gone << "\n" << header;
     EXPECT_EQ(header.find("1 CHAR"), header.rfind("1 CHAR")) << header;
+    EXPECT_EQ(header.find("1 SUBM"), header.rfind("1 SUBM")) << header;
+    EXPECT_EQ(written.find(" SUBM\n"), written.rfind(" SUBM\n")) << written;
     EXPECT_NE(written.find("0 @U1@ SUBM\n1 NAME Anna\n"), std::string::npos) << written;
 }
 

@@ -111,43 +111,63 @@ std::string named_User() {
 std::string header(const std::string& charLine) {
     IGeneral& g = core::general();
     const std::string title = text::to_Utf8(load_DefaultTitle());
-    return "0 HEAD \n1 SOUR " + title + "\n" + charLine + "1 PUBR " + title + " " +
+    return "0 HEAD\n1 SOUR " + title + "\n" + charLine + "1 PUBR " + title + " " +
            text::to_Utf8(get_VersionText()) + ", , " + text::to_Utf8(load_DefaultText()) + "\n1 CNTC " +
            text::to_Utf8(core::load_String(4100)) + "\n1 CTRY Germany\n1 COMM " + named_User() +
-           text::to_Utf8(g.get_OsVersion()) + "\n";
+           text::to_Utf8(g.get_OsVersion()) + "\n1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n1 SUBM @U1@\n";
+}
+
+// The save's own submitter record and the trailer: the user's name, else the program's title.
+std::string trailer() {
+    const char* user = std::getenv("USER");
+    return "0 @U1@ SUBM\n1 NAME " + (user && *user ? std::string(user) : text::to_Utf8(load_DefaultTitle())) +
+           "\n0 TRLR\n";
 }
 
 // The lines a value gives before the header that the release appends.
 std::string lines_Of(const std::function<void(IGedcomWriter*)>& use) {
     auto emitters = com::make_object<CTestEmitters>();
     Written written = write_With(emitters.Get(), nullptr, use);
-    std::size_t end = written.text.find("0 HEAD ");
+    std::size_t end = written.text.find("0 HEAD\n");
     return written.text.substr(0, end);
 }
 
 TEST(GedcomWriterLines, ValuesAreContinuedAndTrimmed) {
     const std::string a78(78, 'a'), b30(30, 'b'), x90(90, 'x'), a79(79, 'a'), a40(40, 'a'), b38(38, 'b');
+    std::string spaced;
+    for (int i = 0; i < 200; ++i)
+        spaced += "a ";
     struct Case {
         const char* name;
         std::string value;
         std::string lines;
     } cases[] = {
         {"plain", "Anna", "0 NOTE Anna\n"},
-        {"leading blanks and breaks dropped", " \t\r\n Anna", "0 NOTE Anna\n"},
+        {"leading blanks dropped, leading breaks kept", " \t\r\n Anna", "0 NOTE\n1 CONT  Anna\n"},
         {"trailing blanks kept", "Anna /Berg/ ", "0 NOTE Anna /Berg/ \n"},
         {"blank value omitted", " \t\r\n", ""},
         {"CRLF starts a CONT line", "a\r\nb", "0 NOTE a\n1 CONT b\n"},
-        {"empty lines kept", "a\n\n \r\nb", "0 NOTE a\n1 CONT\n1 CONT\n1 CONT b\n"},
-        {"leading blanks of a line dropped", "a\n   b", "0 NOTE a\n1 CONT b\n"},
-        {"trailing breaks dropped", "a\r\n\r\n", "0 NOTE a\n"},
-        {"cut at index 78 ends in a blank", a78 + " " + b30, "0 NOTE " + a78 + " \n1 CONC " + b30 + "\n"},
-        {"no blank in reach is written whole", a79 + " bbb", "0 NOTE " + a79 + " bbb\n"},
-        {"90 characters without a blank", x90, "0 NOTE " + x90 + "\n"},
+        {"empty lines kept", "a\n\n \r\nb", "0 NOTE a\n1 CONT\n1 CONT  \n1 CONT b\n"},
+        {"leading blanks of a line kept", "a\n   b", "0 NOTE a\n1 CONT    b\n"},
+        {"trailing breaks kept", "a\r\n\r\n", "0 NOTE a\n1 CONT\n1 CONT\n"},
+        {"cut between two letters, never at a blank", a78 + " " + b30,
+         "0 NOTE " + a78.substr(1) + "\n1 CONC a " + b30 + "\n"},
+        {"a long word is cut", a79 + " bbb", "0 NOTE " + a78 + "\n1 CONC a bbb\n"},
+        {"90 characters without a blank", x90,
+         "0 NOTE " + x90.substr(0, 78) + "\n1 CONC " + x90.substr(78) + "\n"},
         {"79 characters are never cut", a40 + " " + b38, "0 NOTE " + a40 + " " + b38 + "\n"},
-        {"80 characters are cut", a40 + " " + b38 + "b", "0 NOTE " + a40 + " \n1 CONC " + b38 + "b\n"},
+        {"80 characters are cut", a40 + " " + b38 + "b",
+         "0 NOTE " + a40 + " " + b38.substr(1) + "\n1 CONC bb\n"},
         {"cut then next line", a78 + " " + b30 + "\nc",
-         "0 NOTE " + a78 + " \n1 CONC " + b30 + "\n1 CONT c\n"},
-        {"cut before blanks and a break is a CONT", a78 + "    \nc", "0 NOTE " + a78 + "\n1 CONT c\n"},
+         "0 NOTE " + a78.substr(1) + "\n1 CONC a " + b30 + "\n1 CONT c\n"},
+        {"blanks before a break stay on their line", a78 + "    \nc",
+         "0 NOTE " + a78.substr(1) + "\n1 CONC a    \n1 CONT c\n"},
+        {"runs of blanks at a cut are kept", a40 + std::string(40, ' ') + b38,
+         "0 NOTE " + a40.substr(1) + "\n1 CONC a" + std::string(40, ' ') + b38 + "\n"},
+        // Without two letters side by side, a line takes all the 255 characters a line may have.
+        {"no line is longer than 255 characters", spaced,
+         "0 NOTE " + spaced.substr(0, 248) + "\n1 CONC " + spaced.substr(248, 151) + "\n1 CONC " +
+             spaced.substr(399) + "\n"},
     };
     for (const Case& c : cases) {
         std::u16string value = text::widen(c.value);
@@ -189,7 +209,7 @@ TEST(GedcomWriterHeader, HeaderNamesTheCharacterSet) {
     for (const Case& c : cases) {
         auto emitters = com::make_object<CTestEmitters>();
         Written written = write_With(emitters.Get(), c.encoding, [](IGedcomWriter*) {});
-        EXPECT_EQ(written.text, header(c.charLine) + "1 SCHEMA \n0 TRLR \n")
+        EXPECT_EQ(written.text, header(c.charLine) + "1 SCHEMA \n" + trailer())
             << text::to_Utf8(c.encoding ? c.encoding : u"(none)");
         EXPECT_EQ(written.outcome, S_OK);
     }
@@ -266,7 +286,8 @@ TEST_F(GedcomWriterQueue, KindsComeInSectionsInAFixedOrder) {
               header("1 CHAR UTF-8\n") +
                   "1 SCHEMA \n2 INDI \n3 BIRT\n3 DEAT\n"
                   "0 @I1@ INDI\n1 FAMS @F1@\n0 @I2@ INDI\n1 FAMS @F1@\n0 @I3@ INDI\n1 FAMS @F2@\n"
-                  "0 @F1@ FAM\n0 @F2@ FAM\n0 TRLR \n");
+                  "0 @F1@ FAM\n0 @F2@ FAM\n" +
+                  trailer());
 }
 
 // A section keeps its text in blocks: lines longer than a block and lines that fill one come out whole and
@@ -289,22 +310,26 @@ TEST(GedcomWriterSections, LinesOfAnyLengthComeOutWholeAndInOrder) {
     Written written = write_With(emitters.Get(), nullptr,
                                  [&](IGedcomWriter* w) { w->add_Object(IID_IFamilyTree, thing.Get()); });
     std::string expected = header("") + "1 SCHEMA \n";
-    for (const std::string& value : values)
-        expected += "0 NOTE " + value + "\n";
+    // A value without blanks is cut every 78 characters.
+    for (const std::string& value : values) {
+        expected += "0 NOTE " + value.substr(0, 78) + "\n";
+        for (std::size_t at = 78; at < value.size(); at += 78)
+            expected += "1 CONC " + value.substr(at, 78) + "\n";
+    }
     EXPECT_EQ(written.outcome, S_OK);
-    EXPECT_TRUE(written.text == expected + "0 TRLR \n") << written.text.size() << " " << expected.size();
+    EXPECT_TRUE(written.text == expected + trailer()) << written.text.size() << " " << expected.size();
 }
 
 TEST_F(GedcomWriterQueue, AFailedPassLeavesOnlyTheTrailerAndIsReported) {
     emitters_->add(IID_IFamily, [](IUnknown*, IGedcomWriter*) { return E_OUTOFMEMORY; });
     Written failing = write();
-    EXPECT_EQ(failing.text, "0 TRLR \n");
+    EXPECT_EQ(failing.text, "0 TRLR\n");
     EXPECT_EQ(failing.outcome, E_OUTOFMEMORY);
 
     Written unknown = write_With(emitters_.Get(), nullptr, [](IGedcomWriter* w) {
         w->add_Object(IID_ISource, com::make_object<CThing>().Get());
     });
-    EXPECT_EQ(unknown.text, "0 TRLR \n");
+    EXPECT_EQ(unknown.text, "0 TRLR\n");
     EXPECT_TRUE(FAILED(unknown.outcome));
 }
 
@@ -312,10 +337,10 @@ TEST_F(GedcomWriterQueue, ACancelKeepsWhatWasWrittenAndReportsAbort) {
     ComPtr<CStopAt> stop = com::make_object<CStopAt>(5);
     Written canceled = write(stop.Get());
     EXPECT_EQ(canceled.outcome, E_ABORT);
-    EXPECT_EQ(canceled.text.rfind("0 HEAD ", 0), 0u);
+    EXPECT_EQ(canceled.text.rfind("0 HEAD\n", 0), 0u);
     EXPECT_NE(canceled.text.find("0 @I1@ INDI\n"), std::string::npos);
     EXPECT_EQ(canceled.text.find("0 @I2@ INDI\n"), std::string::npos);
-    EXPECT_TRUE(canceled.text.ends_with("\n0 TRLR \n"));
+    EXPECT_TRUE(canceled.text.ends_with("\n0 TRLR\n"));
 }
 
 // An object is one number whichever face asks, and the next object still gets the next number.
@@ -429,7 +454,7 @@ TEST_F(GedcomWriterQueue, FinishWritesOnceAndAWriterLetGoWithoutItWritesNoRecord
     EXPECT_EQ(writer->finish(), S_OK);
     const std::u16string written(output.kept_Text());
     EXPECT_NE(written.find(u"0 @I3@ INDI\n"), std::u16string::npos);
-    EXPECT_TRUE(written.ends_with(u"0 TRLR \n"));
+    EXPECT_TRUE(written.ends_with(u"0 TRLR\n"));
     // Later calls change nothing in the output, which may be gone by then.
     EXPECT_EQ(writer->finish(), E_UNEXPECTED);
     EXPECT_EQ(writer->add_Object(IID_IFamilyTree, treeFace_.Get()), E_UNEXPECTED);

@@ -196,7 +196,7 @@ TEST_F(SaveAsLinks, AnAbsoluteLinkStaysAbsolute) {
             ++found;
         }
     EXPECT_EQ(found, 1);
-    EXPECT_TRUE(has_Line(root_.read("B/family.ged"), "1 PHOT " + absolute));
+    EXPECT_TRUE(has_Line(root_.read("B/family.ged"), "2 FILE " + absolute));
     EXPECT_EQ(files_OfSaved(root_.wide("B/family.ged")), expected_);
 }
 

@@ -6,8 +6,11 @@
 
 #include "TavCore/formats/gedcom/CGedcomTextStream.h"
 #include "TavCore/formats/gedcom/WriteGedcom.h"
+#include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/foundation/module/ProductTexts.h"
 #include "TavCore/tests/person_graph.h"
 #include "TavCore/tests/tree_fixtures.h"
+#include "general/IGeneral.h"
 #include "model/IFamily.h"
 #include "model/IPerson.h"
 #include "model/IProgressEvents.h"
@@ -22,6 +25,12 @@ using coretest::tree_Of;
 
 bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
+}
+
+// The name the save's own submitter record gives.
+std::string user_Name() {
+    const char16_t* user = core::general().get_UserName();
+    return text::to_Utf8(user && *user ? user : load_DefaultTitle());
 }
 
 std::u16string utf16_Of(const std::string& littleEndian) {
@@ -71,10 +80,10 @@ TEST_F(WriteGedcomTest, EncodingsGiveTheirMarkCharValueAndBytes) {
     } cases[] = {
         {u"UTF-8",
          "\xEF\xBB\xBF"
-         "0 HEAD \n",
+         "0 HEAD\n",
          "1 CHAR UTF-8\n", "1 OCCU Caf\xC3\xA9\n"},
-        {u"LATIN1", "0 HEAD \n", "1 CHAR ANSI\n", "1 OCCU Caf\xE9\n"},
-        {u"ANSI_Z39.47", "0 HEAD \n", "1 CHAR ANSEL\n",
+        {u"LATIN1", "0 HEAD\n", "1 CHAR ANSI\n", "1 OCCU Caf\xE9\n"},
+        {u"ANSI_Z39.47", "0 HEAD\n", "1 CHAR ANSEL\n",
          "1 OCCU Caf\xE2"
          "e\n"},
         {nullptr, "", "", ""},
@@ -85,7 +94,7 @@ TEST_F(WriteGedcomTest, EncodingsGiveTheirMarkCharValueAndBytes) {
         EXPECT_EQ(file.rfind(c.start, 0), 0u) << name;
         EXPECT_TRUE(c.charLine.empty() ? !contains(file, "1 CHAR") : contains(file, c.charLine)) << name;
         EXPECT_TRUE(contains(file, c.occupation)) << name;
-        EXPECT_TRUE(file.ends_with("0 TRLR \n")) << name;
+        EXPECT_TRUE(file.ends_with(" SUBM\n1 NAME " + user_Name() + "\n0 TRLR\n")) << name;
     }
 
     const std::string wide = save(u"UTF-16LE");
@@ -103,7 +112,7 @@ TEST_F(WriteGedcomTest, TheFileHoldsEveryKindInAFixedOrder) {
     const std::string file = save(u"UTF-8");
     const std::size_t schema = file.find("1 SCHEMA \n"), first = file.find("0 @I1@ INDI\n"),
                       second = file.find("0 @I2@ INDI\n"), third = file.find("0 @I3@ INDI\n"),
-                      family = file.find("0 @F1@ FAM\n"), trailer = file.find("0 TRLR \n");
+                      family = file.find("0 @F1@ FAM\n"), trailer = file.find("0 TRLR\n");
     ASSERT_NE(schema, std::string::npos) << file;
     EXPECT_LT(schema, first);
     EXPECT_LT(first, second);
@@ -146,7 +155,9 @@ TEST_F(WriteGedcomTest, LivingPersonsCanBeLeftOut) {
     const std::u16string path = folder_.wide("living.ged");
     ASSERT_EQ(core::WriteGEDCOM(*living, path.c_str(), nullptr, u"UTF-8", false), S_OK);
     const std::string empty = folder_.read("living.ged");
-    EXPECT_TRUE(empty.ends_with("1 SCHEMA \n0 TRLR \n")) << empty;
+    // The header names the submitter of the file, whose record ends it.
+    EXPECT_TRUE(empty.ends_with("1 SUBM @U1@\n1 SCHEMA \n0 @U1@ SUBM\n1 NAME " + user_Name() + "\n0 TRLR\n"))
+        << empty;
     EXPECT_FALSE(contains(empty, "INDI"));
 }
 

@@ -43,6 +43,13 @@ std::u16string_view tag_Head(const char16_t* tag) {
 
 }  // namespace
 
+// Whether the tag from tag to end is CONT or CONC.
+template <class Unit>
+bool is_Continuation(const Unit* tag, const Unit* end) {
+    return end - tag == 4 && tag[0] == Unit('C') && tag[1] == Unit('O') && tag[2] == Unit('N') &&
+           (tag[3] == Unit('T') || tag[3] == Unit('C'));
+}
+
 template <class Unit>
 bool split_GedcomLine(Unit* line, GedcomLineParts<Unit>& parts) {
     Unit* p = line;
@@ -83,8 +90,10 @@ bool split_GedcomLine(Unit* line, GedcomLineParts<Unit>& parts) {
     Unit* tagEnd = p;
     if (*p) {
         *p++ = 0;
-        while (is_Blank(*p))
-            ++p;
+        // The text of a continuation line begins right after its one blank: its own blanks are the text's.
+        if (!is_Continuation(tag, tagEnd))
+            while (is_Blank(*p))
+                ++p;
     }
     if (xrefEnd) *xrefEnd = 0;
     parts.level = static_cast<ULONG>(level);

@@ -31,6 +31,9 @@ namespace {
 
 constexpr UINT kTextContact = 4100;
 
+// The submitter record a save writes when the file it was read from named none.
+constexpr const char16_t* kSubmitterXref = u"@U1@";
+
 constexpr std::u16string_view kBlanks = u" \t\r\n";
 
 bool is_Blank(char16_t c) {
@@ -53,9 +56,11 @@ std::size_t skip_Blanks(std::u16string_view text, std::size_t at) {
     return at;
 }
 
-// A piece of 80 or more characters is cut at the last blank among its indexes 1 to 78.
+// A piece of 80 or more characters is cut at the last place among its indexes 1 to 78 between two characters
+// that are not blanks; no line is longer than a GEDCOM line may be.
 constexpr std::size_t kLongPiece = 80;
 constexpr std::size_t kLastCut = 78;
+constexpr std::size_t kLongestLine = 255;
 
 const char16_t* tag_Of(IEventType* type) {
     const char16_t* tag = nullptr;
@@ -420,8 +425,7 @@ std::size_t CGedcomWriter::plain_Length(const char16_t* value) {
 }
 
 void CGedcomWriter::write_Continued(LONG level, const char16_t* tag, std::u16string_view value) {
-    std::size_t at = value.find_first_not_of(kBlanks);
-    if (at == std::u16string_view::npos) {
+    if (value.find_first_not_of(kBlanks) == std::u16string_view::npos) {
         if (!tag) end_Text();
         return;
     }
@@ -434,40 +438,42 @@ void CGedcomWriter::write_Continued(LONG level, const char16_t* tag, std::u16str
         write_Level(level + 1);
         (line() += u' ') += kind;
     };
+    // The text is kept exactly: empty lines and the blanks that begin a line are written, and a long line is
+    // cut between two characters that are not blanks, since readers drop the blanks that end a line. Only
+    // the blanks before the first line's text are left out.
+    std::size_t at = skip_Blanks(value, 0);
+    const std::size_t last = value.size();
     for (;;) {
         std::size_t pieceEnd = at;
-        while (pieceEnd < value.size() && !is_Break(value[pieceEnd]))
+        while (pieceEnd < last && !is_Break(value[pieceEnd]))
             ++pieceEnd;
-        std::size_t partEnd = pieceEnd;
-        bool cutAtBlank = false;
-        if (pieceEnd - at >= kLongPiece) {
-            for (std::size_t k = kLastCut; k >= 1; --k) {
-                if (value[at + k] == u' ') {
-                    partEnd = at + k;
-                    cutAtBlank = true;
-                    break;
-                }
-            }
+        if (pieceEnd == at && !line().empty() && line().back() == u' ') line().pop_back();
+        while (pieceEnd - at >= kLongPiece) {
+            const std::size_t cut = cut_Index(value.substr(at, pieceEnd - at));
+            line().append(value.substr(at, cut));
+            at += cut;
+            start_Continuation(u"CONC ");
         }
-        line().append(value.substr(at, partEnd - at));
-        at = skip_Blanks(value, partEnd);
-        if (value.find_first_not_of(kBlanks, at) == std::u16string_view::npos) {
+        line().append(value.substr(at, pieceEnd - at));
+        if (pieceEnd >= last) {
             end_Text();
             return;
         }
-        if (at < value.size() && is_Break(value[at])) {
-            // Each further break before the next text is an empty line of the value.
-            at = skip_Blanks(value, skip_Break(value, at));
-            while (is_Break(value[at])) {
-                start_Continuation(u"CONT");
-                at = skip_Blanks(value, skip_Break(value, at));
-            }
-            start_Continuation(u"CONT ");
-        } else if (cutAtBlank) {
-            line() += u' ';
-            start_Continuation(u"CONC ");
-        }
+        at = skip_Break(value, pieceEnd);
+        start_Continuation(at < last && !is_Break(value[at]) ? u"CONT " : u"CONT");
     }
+}
+
+std::size_t CGedcomWriter::cut_Index(std::u16string_view piece) {
+    const auto is_Cut = [&](std::size_t k) { return !is_Blank(piece[k - 1]) && !is_Blank(piece[k]); };
+    // Near the usual width first, then as far as the longest line allows, last at any blank.
+    for (std::size_t k = kLastCut; k >= 1; --k)
+        if (is_Cut(k)) return k;
+    const std::size_t used = line().size() - (line().rfind(u'\n') + 1);
+    const std::size_t room = std::min(used + 1 < kLongestLine ? kLongestLine - used : 1, piece.size() - 1);
+    for (std::size_t k = kLastCut + 1; k <= room; ++k)
+        if (is_Cut(k)) return k;
+    return std::max<std::size_t>(room, 1);
 }
 
 // ---- the writer's own operations
@@ -509,8 +515,14 @@ HRESULT CGedcomWriter::do_Nothing(IUnknown*) {
 }
 
 HRESULT CGedcomWriter::write_Header() {
-    write_Line(IID_NULL, nullptr, nullptr, u"HEAD", u"");
+    write_Line(IID_NULL, nullptr, nullptr, u"HEAD", nullptr);
     write_HeaderContent();
+    // GEDCOM names the file's submitter; a file read keeps its own.
+    ownSubmitter_ = !has_KeptSubmitter() && kept_SubmitterXref().empty();
+    if (!has_KeptSubmitter()) {
+        const std::u16string kept = kept_SubmitterXref();
+        write_Text(u"SUBM", kept.empty() ? kSubmitterXref : kept.c_str());
+    }
     if (keptHeader_)
         for (const CKeptLines::Line& line : keptHeader_->lines())
             write_KeptLine(depth_ + LONG(line.level), line);
@@ -534,7 +546,39 @@ HRESULT CGedcomWriter::write_HeaderContent() {
     const std::u16string login = core::login_Name(general);
     const std::u16string system = general.get_OsVersion() ? general.get_OsVersion() : u"";
     write_Text(u"COMM", core::join_Named({login, login, system}).c_str());
+    write_Line(IID_NULL, nullptr, nullptr, u"GEDC", nullptr);
+    write_Text(u"VERS", u"5.5.1");
+    write_Text(u"FORM", u"LINEAGE-LINKED");
+    --depth_;
     return S_OK;
+}
+
+bool CGedcomWriter::has_KeptSubmitter() const {
+    if (keptHeader_)
+        for (const CKeptLines::Line& line : keptHeader_->lines())
+            if (line.level == 0 && line.text.compare(0, 5, u"SUBM ") == 0) return true;
+    return false;
+}
+
+std::u16string CGedcomWriter::kept_SubmitterXref() const {
+    if (keptRecords_)
+        for (const CKeptLines::Line& line : keptRecords_->lines()) {
+            const std::size_t blank = line.text.find(u' ');
+            if (line.level == 0 && line.anchor.empty() && line.text.front() == u'@' &&
+                blank != std::u16string::npos && line.text.compare(blank, 5, u" SUBM") == 0 &&
+                line.text.size() == blank + 5)
+                return line.text.substr(0, blank);
+        }
+    return {};
+}
+
+void CGedcomWriter::write_Submitter() {
+    // The user's name where the system names a user, else the program's title: never a stand-in name.
+    const std::u16string login = core::login_Name(core::general());
+    const std::u16string name = login.empty() ? load_DefaultTitle() : login;
+    write_Line(IID_NULL, nullptr, kSubmitterXref, u"SUBM", nullptr);
+    write_Text(u"NAME", name.c_str());
+    --depth_;
 }
 
 HRESULT CGedcomWriter::write_SchemaKind(const std::set<IEventType*>& types, const char16_t* tag) {
@@ -567,7 +611,7 @@ HRESULT CGedcomWriter::write_Schema() {
 }
 
 HRESULT CGedcomWriter::write_Trailer() {
-    write_Line(IID_NULL, nullptr, nullptr, u"TRLR", u"");
+    write_Line(IID_NULL, nullptr, nullptr, u"TRLR", nullptr);
     --depth_;
     return S_OK;
 }
@@ -669,6 +713,7 @@ HRESULT CGedcomWriter::finish() {
             if (line.anchor.empty() && !skip.skips(line))
                 skip.note(line, !write_KeptLine(LONG(line.level), line));
     }
+    if (ownSubmitter_) write_Submitter();
     write_Trailer();
     sections_.front().stream->flush();
     finished_ = true;

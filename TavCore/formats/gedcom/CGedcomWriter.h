@@ -134,6 +134,13 @@ private:
     // The depth in decimal and a blank.
     void write_Level(LONG level);
     void end_Text();
+    // Whether the header lines kept of the file read name its submitter; the save names its own else.
+    bool has_KeptSubmitter() const;
+    // The xref of a submitter record kept of the file read; empty when there is none.
+    std::u16string kept_SubmitterXref() const;
+    void write_Submitter();
+    // Where a long piece of a value is cut for a CONC line: between two characters that are not blanks.
+    std::size_t cut_Index(std::u16string_view piece);
     // The length of a value that is one line shorter than a cut, beginning with text; 0 for others, which
     // write_Continued writes.
     static std::size_t plain_Length(const char16_t* value);
@@ -204,6 +211,8 @@ private:
     std::vector<KeptOwner> keptOwners_;
     const CKeptLines* keptRecords_ = nullptr;
     const CKeptLines* keptHeader_ = nullptr;
+    // Whether the header named the save's own submitter record, which the file then ends with.
+    bool ownSubmitter_ = false;
     const core::CFamilyTree* keptTree_ = nullptr;
 };
 

@@ -627,6 +627,7 @@ void CGedcomRead::respell_KeptPointers() {
     for (CSource* source : sources_)
         if (!source->kept_Lines().empty()) respell_Pointers(source->kept_Lines(), respell);
     respell_Pointers(tree_.data().keptRecords_, respell);
+    respell_Pointers(tree_.data().keptHeader_, respell);
     if (!unlinked.empty()) list_Tags(kTextDroppedTag, unlinked);
 }
 
@@ -815,7 +816,8 @@ HRESULT CGedcomRead::read(CGedcomParser& parser) {
                 break;
             }
             if (line->is_Tag(u"TRLR")) break;
-            if (line->is_Tag(u"INDI"))
+            // A person record without an xref is no person anything points to: it is kept as it is.
+            if (line->is_Tag(u"INDI") && line->xref_ && *line->xref_)
                 read_Person(parser);
             else if (line->is_Tag(u"FAM"))
                 read_FamilyRecord(parser);

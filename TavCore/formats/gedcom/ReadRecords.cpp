@@ -215,8 +215,12 @@ HRESULT put_Text(IUnknown* object, const char16_t* text) {
     return FAILED(hr) ? hr : target->put_Text(text);
 }
 
+HRESULT put_RecordTitle(ISource* source, const std::u16string& recordTitle,
+                        const std::u16string& publicationText);
+
 // A SOUR line inside a person or event: a pointer cites that source record, any other text the source
-// numbered by the text's hash, whose text it becomes.
+// numbered by the text's hash, whose text and title it becomes (a source without a title is shown as
+// untitled by other programs).
 HRESULT ReadSource(ISourceable* holder, CGedcomParser* parser, CFamilyTree* tree) {
     if (!holder || !tree) {
         parser->drop_Line();
@@ -234,11 +238,21 @@ HRESULT ReadSource(ISourceable* holder, CGedcomParser* parser, CFamilyTree* tree
         const LONG number = hash_StringW(text.c_str());
         hr = sources->get_Source(number, &source);
         if (SUCCEEDED(hr)) hr = put_Text(source.Get(), text.c_str());
+        if (SUCCEEDED(hr)) hr = put_RecordTitle(source.Get(), text, u"");
         // The save cites the source by its number: the lines kept below the citation follow it there.
         parser->name_Anchor(u"@S" + text::widen(std::to_string(number)) + u"@");
     }
     if (SUCCEEDED(hr)) hr = holder->add_Source(source.Get());
     return FAILED(hr) ? log_Failure(kReadSource, hr) : S_OK;
+}
+
+// Whether the holder cites the source the SOUR line points to already: a citation holds each source once, so
+// a further citation of it, with its own page, quality and notes, is kept as it is.
+bool cites_Already(ISourceable* holder, const CGedcomLine* line) {
+    const std::u16string value = value_Of(line);
+    if (!holder || !is_Pointer(value)) return false;
+    ComPtr<ISource> cited;
+    return SUCCEEDED(holder->get_Source(parse_XrefId(value.c_str()), &cited)) && cited;
 }
 
 // The event's citation holder, made when it has none.
@@ -303,6 +317,7 @@ void read_Event(CEventValue& event, CGedcomParser* parser, CFamilyTree* tree, CS
                 ComPtr<ISourceable> holder;
                 HRESULT hr = event_Sources(event, tree, holder);
                 if (FAILED(hr)) log_Failure(kReadSource, hr);
+                if (cites_Already(holder.Get(), child)) return false;
                 ReadSource(holder.Get(), parser, tree);
                 break;
             }
@@ -338,10 +353,14 @@ void read_Death(CDeathValue& death, CGedcomParser* parser, CFamilyTree* tree, CS
 template <class Read>
 bool read_FixedEvent(CEventValue& event, const CGedcomLine* line, Read read) {
     if (!event.is_Empty()) return false;
-    const bool withYes = text::view(line->value_) == u"Y";
+    const std::u16string_view value = text::view(line->value_);
+    const bool withYes = value == u"Y";
     const std::u16string_view tag = text::view(line->tag_);
     if (tag != event.get_Tag()) event.set_OwnTag(tag);
+    // The line's own value is the file's text; a second read takes it as the first did.
+    if (!value.empty() && !withYes) event.set_LineValue(value);
     read();
+    if (withYes && !event.is_Empty()) event.set_LineValue(u"Y");
     if (event.is_Empty()) event.mark_Stated(withYes);
     return true;
 }
@@ -453,23 +472,32 @@ std::u16string one_Line(std::u16string text) {
     return line;
 }
 
-void read_NameParts(CNameParts& name, CGedcomParser* parser, CFamilyTree* tree) {
+// Reads the NAME line into the name's parts; gives the line's text, which the save writes back where the
+// parts give another.
+std::u16string read_NameParts(CNameParts& name, CGedcomParser* parser, CFamilyTree* tree) {
     // Given name, nickname and surname from their own lines, else from the value; prefix and suffix.
     std::u16string parts[5];
     bool given[5] = {};
     static constexpr std::u16string_view kPartTags[][2] = {
         {u"GIVN", u"GIVN"}, {u"NICK", u"NICK"}, {u"SURN", u"SURN"}, {u"NPFX", u"SPFX"}, {u"NSFX", u"NSFX"}};
     std::u16string title;
+    std::uint16_t lines = CNameParts::kRead | (name.read_Lines() & CNameParts::kPersonTitleLine);
     std::u16string value = one_Line(join_Value(parser, [&](const CGedcomLine* child) {
         // The writer repeats the person's title here; another file may give it here only.
         if (child->is_Tag(u"TITL")) {
             title = one_Line(parser->get_Text());
+            lines |= CNameParts::kTitleLine;
             return true;
         }
         for (std::size_t part = 0; part < std::size(kPartTags); ++part) {
             if (!child->is_Tag(kPartTags[part][0]) && !child->is_Tag(kPartTags[part][1])) continue;
+            if (part == 3) {
+                lines &= ~CNameParts::kPrefixAsNpfx;
+                if (child->is_Tag(u"NPFX")) lines |= CNameParts::kPrefixAsNpfx;
+            }
             parts[part] = one_Line(parser->get_Text());
             given[part] = true;
+            lines |= std::uint16_t(CNameParts::kGivenLine << part);
             return true;
         }
         return false;
@@ -478,9 +506,10 @@ void read_NameParts(CNameParts& name, CGedcomParser* parser, CFamilyTree* tree) 
     // surname, is the written form of that name: the parts it marks are the given name's text.
     const bool marksGiven = given[0] && parts[0].find_first_of(u"\"/\\") != std::u16string::npos &&
                             std::u16string_view(value).substr(0, parts[0].size()) == parts[0];
-    // The split cuts the value where the parts end.
+    // The split cuts the value where the parts end: it cuts a copy, the text is the line's.
+    std::u16string cut = value;
     CGedcomLine line;
-    line.value_ = value.data();
+    line.value_ = cut.data();
     const char16_t* split[3] = {};
     line.split_Name(&split[0], &split[1], &split[2]);
     for (std::size_t part = 1; part < 3; ++part)
@@ -493,6 +522,8 @@ void read_NameParts(CNameParts& name, CGedcomParser* parser, CFamilyTree* tree) 
     if (given[3]) name.set_SurnamePrefix(parts[3].c_str(), catalog);
     if (given[4]) name.set_NameSuffix(parts[4].c_str(), catalog);
     if (!title.empty() && !*name.get_Title()) name.set_Title(title.c_str(), catalog);
+    name.set_ReadLines(lines);
+    return value;
 }
 
 void read_AddressFields(CAddressRecord& address, CGedcomParser* parser, CFamilyTree* tree) {
@@ -557,14 +588,24 @@ bool read_PersonLine(CPerson& person, const CGedcomLine* line, CGedcomParser* pa
         case u"NAME"_tag:
             // The person has one name: a further name line is kept as it is.
             if (*details.name.get_GivenName() || *details.name.get_Surname()) return false;
-            read_NameParts(details.name, parser, tree);
+            {
+                const std::u16string value = read_NameParts(details.name, parser, tree);
+                // The parts' own line, as the save writes it, or the value itself without its last blank.
+                std::u16string own = details.name.get_GivenName();
+                ((own += u" /") += details.name.get_Surname()) += u"/ ";
+                own += details.name.get_NameSuffix();
+                if (value != own && value + u' ' != own)
+                    if (CPersonExtra* extra = person.extra()) extra->set_NameLine(value);
+            }
             break;
         case u"TITL"_tag: {
             // An empty title line, and one with sources or other lines below it, is kept as it is.
             if (!*value_Of(line) || (parser->has_Children() && !parser->is_Continued())) return false;
             const char16_t* title = parser->get_Text();
             if (!*title) return false;
+            const std::uint16_t lines = details.name.read_Lines();
             details.name.set_Title(title, catalog);
+            details.name.set_ReadLines(lines | CNameParts::kPersonTitleLine);
             break;
         }
         case u"SEX"_tag:
@@ -608,6 +649,7 @@ bool read_PersonLine(CPerson& person, const CGedcomLine* line, CGedcomParser* pa
         case u"SOUR"_tag: {
             ComPtr<ISourceable> holder;
             if (CPersonExtra* extra = person.extra()) extra->get_Sources(&holder);
+            if (cites_Already(holder.Get(), line)) return false;
             ReadSource(holder.Get(), parser, tree);
             break;
         }

@@ -142,7 +142,8 @@ const char16_t* CEventValue::get_PlaceText() const {
 
 bool CEventValue::is_Empty() const {
     if (has_Date() || *get_PlaceText()) return false;
-    if (extras_ && (extras_->stated != Stated::no || get_DatePhrase() || !extras_->kept.empty()))
+    if (extras_ && (extras_->stated != Stated::no || get_DatePhrase() || !extras_->kept.empty() ||
+                    !extras_->lineValue.empty()))
         return false;
     ComPtr<ISourceable> sources;
     if (has_SourceList() && SUCCEEDED(extras_->sources->QueryInterface(IID_PPV_ARGS(&sources))) &&
@@ -211,6 +212,15 @@ const char16_t* CEventValue::get_DatePhrase() const {
 void CEventValue::set_OwnTag(std::u16string_view tag) {
     if (tag.empty() && !extras_) return;
     extras().ownTag.assign(tag);
+}
+
+void CEventValue::set_LineValue(std::u16string_view value) {
+    if (value.empty() && !extras_) return;
+    extras().lineValue.assign(value);
+}
+
+const char16_t* CEventValue::get_LineValue() const {
+    return extras_ && !extras_->lineValue.empty() ? extras_->lineValue.c_str() : nullptr;
 }
 
 const char16_t* CEventValue::get_OwnTag() const {

@@ -102,6 +102,10 @@ public:
     // kind's own.
     void set_OwnTag(std::u16string_view tag);
     const char16_t* get_OwnTag() const;
+    // The value a file gave on the event's own line ("1 BURI West Hill Cemetery", "1 BAPM Y"), written back
+    // as read; null for none.
+    void set_LineValue(std::u16string_view value);
+    const char16_t* get_LineValue() const;
     // The lines of a file kept with the event for the save; made on first need.
     CKeptLines& kept_Lines();
     // Null while the event keeps no line.
@@ -140,6 +144,7 @@ private:
         std::u16string datePhrase;
         CJulianDate phraseDate;
         std::u16string ownTag;
+        std::u16string lineValue;
         CKeptLines kept;
     };
     Extras& extras();

@@ -42,6 +42,7 @@ HRESULT CNameParts::get_TitlePart(IFeature** out) {
 }
 
 HRESULT CNameParts::set_Part(Member part, LONG kind, const char16_t* text, IFeatureCatalog* catalog) {
+    readLines_ = 0;
     return store_Feature(this->*part, catalog, kind, text);
 }
 

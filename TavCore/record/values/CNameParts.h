@@ -3,6 +3,7 @@
 // feature. Copies share the parts.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 
 #include "TavCore/record/values/FeatureUse.h"
@@ -39,6 +40,24 @@ public:
     const char16_t* get_FullName() const;
     // Prefix, surname and suffix, in the text ring.
     const char16_t* format() const;
+    // Which lines a file gave the name in (the ReadLine bits), so that a save writes them alike; any change
+    // of a part forgets them.
+    enum ReadLine : std::uint16_t {
+        kGivenLine = 1,
+        kNicknameLine = 2,
+        kSurnameLine = 4,
+        kPrefixLine = 8,
+        kSuffixLine = 16,
+        kTitleLine = 32,
+        // The prefix was read from an NPFX line, not an SPFX line.
+        kPrefixAsNpfx = 64,
+        // The title was read from the person's own TITL line.
+        kPersonTitleLine = 128,
+        // The name was read from a file: the bits above hold.
+        kRead = 256,
+    };
+    std::uint16_t read_Lines() const { return readLines_; }
+    void set_ReadLines(std::uint16_t lines) { readLines_ = lines; }
     // The parts count as uses of their features, or give their uses back (FeatureUse).
     void set_Counted(bool counted);
     // Calls visit with the feature of each part, given name first.
@@ -67,4 +86,5 @@ private:
     FeatureUse suffix_;
     // kind 2
     FeatureUse title_;
+    std::uint16_t readLines_ = 0;
 };

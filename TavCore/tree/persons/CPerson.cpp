@@ -184,7 +184,8 @@ CPerson::CPerson(const CPerson& other)
       details_(other.details_),
       tree_(other.tree_),
       extra_(other.extra_ ? std::make_unique<CPersonExtra>(*other.extra_, this) : nullptr),
-      placeholder_(other.placeholder_) {}
+      placeholder_(other.placeholder_),
+      sexTaken_(other.sexTaken_) {}
 
 CPerson::~CPerson() = default;
 
@@ -567,6 +568,7 @@ HRESULT CPerson::get_FamilySource(IFamilyManager** out) {
 
 HRESULT CPerson::put_Sex(LONG sex) {
     sex_ = sex;
+    sexTaken_ = false;
     if (tree_) tree_->set_Modified();
     return S_OK;
 }

@@ -48,7 +48,12 @@ public:
 
     LONG id() const { return id_; }
     LONG sex() const { return sex_; }
-    void set_Sex(LONG sex) { sex_ = sex; }
+    void set_Sex(LONG sex) {
+        sex_ = sex;
+        sexTaken_ = false;
+    }
+    // Whether the sex was taken from the person's place in a family, as no one stated it.
+    bool is_SexTaken() const { return sexTaken_; }
     // A partner the read of a family file made for a family that names one parent or none, while it holds
     // nothing but the name the read gave it: no person of the file, so it is written as no record and left
     // out of the tree's lists and counts. Given data of its own, it is a person like any other.
@@ -286,6 +291,7 @@ private:
     CTreeStamp stamp_;
     // Beside the stamp, in room the object has anyway.
     bool placeholder_ = false;
+    bool sexTaken_ = false;
 };
 
 // The person's IPerson face as IUnknown, for the vector views of the collections.

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "TavCore/record/events/CEventList.h"
 #include "TavCore/record/images/CImageList.h"
@@ -46,9 +48,14 @@ public:
     // The lines of a file kept with the person for the save.
     CKeptLines& kept_Lines() { return kept_; }
     const CKeptLines& kept_Lines() const { return kept_; }
+    // The text of the NAME line a file gave, where it differs from the one the name's parts give; written
+    // back while the parts are as read.
+    const std::u16string& name_Line() const { return nameLine_; }
+    void set_NameLine(std::u16string_view line) { nameLine_.assign(line); }
 
 private:
     CPerson* owner_;
+    std::u16string nameLine_;
     CKeptLines kept_;
     std::unique_ptr<CAddressSlots> addresses_;
     std::unique_ptr<CEventList> events_;

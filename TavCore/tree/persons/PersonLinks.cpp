@@ -173,6 +173,7 @@ void CPerson::take_SexFor(const CFamily* family) {
     if (sex_ != 0) return;
     const CPerson* partner = family->other_Partner(this);
     sex_ = partner && partner->sex() == 1 ? 2 : 1;
+    sexTaken_ = true;
 }
 
 bool CPerson::append_Family(CFamily* family) {
@@ -287,6 +288,7 @@ void CPerson::set_SexLetter(char16_t letter) {
         default:
             sex_ = 0;
     }
+    sexTaken_ = false;
 }
 
 bool CPerson::get_Siblings(CPtrVector<CPerson>& list) const {

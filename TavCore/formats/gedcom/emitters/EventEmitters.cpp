@@ -98,6 +98,7 @@ const char16_t* line_Text(const Value& value) {
 template <class Value>
 const char16_t* line_Value(const Value& value) {
     if (const char16_t* text = line_Text(value); text && *text) return text;
+    if (const char16_t* own = value.get_LineValue()) return own;
     return value.is_StatedYes() ? u"Y" : nullptr;
 }
 
@@ -330,7 +331,13 @@ void write_PersonEvents(GedcomRecord& record, core::CPerson& person, IExportSele
     core::PersonDetails& details = person.details();
     write_Fixed(details.birth);
     write_Fixed(details.christening);
-    write_Fixed(details.death);
+    // A burial tells that the person died, as the reader takes it: an empty death beside it would state a
+    // fact the file did not give.
+    if (details.death.is_Empty() && !details.burial.is_Empty()) {
+        if (selection) (void)selection->is_EventIncluded(details.death.get_Tag(), face);
+    } else {
+        write_Fixed(details.death);
+    }
     write_Fixed(details.burial);
     const core::CPersonExtra* extra = person.find_Extra();
     write_Further(events, record, extra ? extra->events() : nullptr, owner, [&](IEventType* type) {

@@ -33,8 +33,8 @@ private:
         const char16_t* path = nullptr;
         if (FAILED(link->get_Path(&path)) || !path || !*path) return S_OK;
         const std::u16string form = extension_Of(path);
+        // The media link alone: a PHOT line beside it is read by other programs as an event of its own.
         GedcomRecord record(writer, iid_, link);
-        record.value(u"PHOT", path);
         record.open(nullptr, u"OBJE");
         record.value(u"FORM", form.c_str());
         record.value(u"FILE", path);

@@ -1,4 +1,5 @@
 // The person record and the name structure inside it.
+#include <cstdint>
 #include <string>
 
 #include "TavCore/formats/gedcom/CGedcomWriter.h"
@@ -72,9 +73,44 @@ bool is_OccupationEvent(const core::CPerson& person) {
     return value && occupation && value->text() == occupation;
 }
 
+// The name as a file gave it, while its parts are as read: the NAME line's text, and the lines of the parts
+// the file gave, each under the tag it was read under.
+HRESULT write_ReadName(GedcomRecord& record, const core::CPerson& person, std::u16string& line) {
+    const CNameParts& name = person.name();
+    const std::uint16_t lines = name.read_Lines();
+    if (lines & CNameParts::kPersonTitleLine) record.value(u"TITL", name.get_Title());
+    const core::CPersonExtra* extra = person.find_Extra();
+    if (extra && !extra->name_Line().empty()) {
+        line = extra->name_Line();
+    } else {
+        ((((line = name.get_GivenName()) += u" /") += name.get_Surname()) += u"/ ") += name.get_NameSuffix();
+    }
+    record.open(nullptr, u"NAME", line.c_str());
+    const struct {
+        std::uint16_t bit;
+        const char16_t* tag;
+        const char16_t* text;
+    } parts[] = {
+        {CNameParts::kGivenLine, u"GIVN", name.get_GivenName()},
+        {CNameParts::kNicknameLine, u"NICK", name.get_Nickname()},
+        {CNameParts::kSurnameLine, u"SURN", name.get_Surname()},
+        {CNameParts::kPrefixLine, lines & CNameParts::kPrefixAsNpfx ? u"NPFX" : u"SPFX",
+         name.get_SurnamePrefix()},
+        {CNameParts::kSuffixLine, u"NSFX", name.get_NameSuffix()},
+        {CNameParts::kTitleLine, u"TITL", name.get_Title()},
+    };
+    for (const auto& part : parts)
+        if (lines & part.bit) record.value(part.tag, part.text);
+    return record.close();
+}
+
 void write_KeptName(IGedcomWriter* writer, core::CPerson& person, std::u16string& line) {
     const CNameParts& name = person.name();
     GedcomRecord record(writer, IID_IName, person.person_Face());
+    if (name.read_Lines() & CNameParts::kRead) {
+        write_ReadName(record, person, line);
+        return;
+    }
     write_Name(record, line, [&name](LONG index) {
         switch (index) {
             case 0:
@@ -145,8 +181,9 @@ class CPersonEmitter final : public CEmitterOf<IPerson> {
             const char16_t* code = get_ReligionCode(religion);
             if (code && std::u16string_view(code) != u"?") record.value(u"RELI", code);
         }
+        // A sex taken from the person's place in a family is no fact of the file's or the user's.
         LONG sex = 0;
-        if (SUCCEEDED(person->get_Sex(&sex)))
+        if ((!kept || !kept->is_SexTaken()) && SUCCEEDED(person->get_Sex(&sex)))
             record.value(u"SEX", sex == 1 ? u"M" : sex == 2 ? u"F" : nullptr);
         return record.close();
     }

@@ -1,0 +1,220 @@
+// A save writes what the file or the user stated and no more: no sex taken from a family role, no death for
+// a person with a burial only, no PHOT line beside a media link; an event line's own value comes back, note
+// texts come back exactly, and the file is GEDCOM 5.5.1 that strict readers take (its header, a submitter,
+// no line longer than 255 characters, no cut at a blank). A second save is the first, byte for byte.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "TavCore/formats/gedcom/GedcomReader.h"
+#include "TavCore/formats/gedcom/WriteGedcom.h"
+#include "TavCore/tests/tree_fixtures.h"
+#include "TavCore/tree/persons/CPerson.h"
+#include "platform/testing/TempFolder.h"
+#include "platform/text/text.h"
+#include "streams/streams.h"
+
+namespace {
+
+using core::CFamilyTree;
+using coretest::Tree;
+
+HRESULT read_Bytes(CFamilyTree& tree, const std::string& bytes) {
+    ComPtr<IStream> stream;
+    EXPECT_EQ(CreateByteInputStream(&stream, bytes.data(), ULONG(bytes.size())), S_OK);
+    return core::read_GedcomStream(tree, stream.Get(), nullptr);
+}
+
+std::string saved(CFamilyTree& tree, tavtest::TempFolder& folder, const char* name) {
+    EXPECT_EQ(core::WriteGEDCOM(tree, folder.wide(name).c_str(), nullptr, u"UTF-8", true), S_OK);
+    std::string text = folder.read(name);
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+    return text;
+}
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+int count_Of(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// The file read, saved, read from the save and saved again: both saves must be alike.
+struct RoundTrip {
+    std::string first, second;
+    Tree tree, again;
+
+    explicit RoundTrip(const std::string& file) {
+        EXPECT_EQ(read_Bytes(*tree, file), S_OK);
+        first = saved(*tree, folder, "first.ged");
+        EXPECT_EQ(core::read_GedcomFile(*again, folder.wide("first.ged").c_str(), nullptr), S_OK);
+        second = saved(*again, folder, "second.ged");
+        EXPECT_EQ(first, second);
+    }
+    tavtest::TempFolder folder;
+};
+
+const std::string kHead = "0 HEAD\n1 SOUR OTHER\n1 CHAR UTF-8\n";
+
+TEST(GedcomStatedFacts, NothingIsWrittenThatTheFileDidNotState) {
+    RoundTrip trip(
+        kHead +
+        "0 @I1@ INDI\n1 NAME Karl /Berg/\n1 FAMS @F1@\n1 BURI\n2 DATE 1900\n"
+        "0 @I2@ INDI\n1 NAME Anna /Kron/\n1 SEX U\n1 FAMS @F1@\n1 DEAT\n1 BURI\n2 DATE 1950\n"
+        "0 @I3@ INDI\n1 NAME Eva /Berg/\n1 SEX F\n1 FAMC @F1@\n1 OBJE\n2 FILE /home/user/pics/a.jpg\n"
+        "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n0 INDI\n1 NAME Nobody /Else/\n0 TRLR\n");
+    const std::string& out = trip.first;
+    // The family gives the partners a sex in the tree, which is no fact of the file.
+    EXPECT_EQ(count_Of(out, "1 SEX"), 2) << out;
+    EXPECT_TRUE(contains(out, "1 SEX U\n")) << out;
+    EXPECT_TRUE(contains(out, "1 SEX F\n")) << out;
+    // Karl's burial says he died; Anna's file stated her death.
+    EXPECT_EQ(count_Of(out, "1 DEAT"), 1) << out;
+    EXPECT_TRUE(contains(out, "1 DEAT\n1 BURI\n2 DATE 1950\n")) << out;
+    // A record without an xref makes no person, and comes back as it was.
+    EXPECT_EQ(trip.tree->persons().count(), 3);
+    EXPECT_TRUE(contains(out, "\n0 INDI\n1 NAME Nobody /Else/\n")) << out;
+    // The media link alone.
+    EXPECT_FALSE(contains(out, "PHOT")) << out;
+    EXPECT_EQ(count_Of(out, " FILE "), 1) << out;
+    // Read again, the persons are as they were: dead, of the sex their family gives them.
+    for (LONG id : {1, 2, 3}) {
+        const core::CPerson* before = trip.tree->find_PersonById(id);
+        const core::CPerson* after = trip.again->find_PersonById(id);
+        ASSERT_TRUE(before && after) << id;
+        EXPECT_EQ(after->sex(), before->sex()) << id;
+        EXPECT_EQ(after->details().death.get_Known(), before->details().death.get_Known()) << id;
+    }
+    // A sex the user sets is written.
+    trip.tree->find_PersonById(1)->set_Sex(1);
+    EXPECT_TRUE(contains(saved(*trip.tree, trip.folder, "edited.ged"), "1 SEX M\n"));
+}
+
+TEST(GedcomStatedFacts, AnEventLinesOwnValueIsWrittenBackAsRead) {
+    const struct {
+        const char* lines;
+        const char* kept;
+    } cases[] = {
+        {"1 BURI West Hill Cemetery\n", "1 BURI West Hill Cemetery\n"},
+        {"1 BAPM Y\n2 DATE 1 JAN 1900\n", "1 BAPM Y\n2 DATE 1 JAN 1900\n"},
+        {"1 BIRT Y\n", "1 BIRT Y\n"},
+        {"1 DEAT Y\n2 PLAC Ulm\n", "1 DEAT Y\n2 PLAC Ulm\n"},
+    };
+    for (const auto& c : cases) {
+        RoundTrip trip(kHead + "0 @I1@ INDI\n1 NAME Karl /Berg/\n" + c.lines + "0 TRLR\n");
+        EXPECT_TRUE(contains(trip.first, c.kept)) << c.lines << "\n" << trip.first;
+    }
+    for (const char* family : {"1 MARR Not sure about date\n", "1 ENGA Y\n2 DATE 1900\n"}) {
+        RoundTrip trip(kHead +
+                       "0 @I1@ INDI\n1 NAME Karl /Berg/\n1 SEX M\n0 @I2@ INDI\n1 NAME Anna /Kron/\n1 SEX F\n"
+                       "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n" +
+                       family + "0 TRLR\n");
+        EXPECT_TRUE(contains(trip.first, family)) << family << "\n" << trip.first;
+    }
+}
+
+// The NAME line is the user's text and the part lines are the file's: both come back as read.
+TEST(GedcomStatedFacts, NamesComeBackAsRead) {
+    const struct {
+        const char* read;
+        const char* written;
+    } names[] = {
+        {"1 NAME John /Blythe/ II\n", "1 NAME John /Blythe/ II\n"},
+        {"1 NAME Anna /Berg/\n2 GIVN Anna\n2 NPFX Prof.\n",
+         "1 NAME Anna /Berg/ \n2 GIVN Anna\n2 NPFX Prof.\n"},
+        {"1 NAME Sitric \"Silkbeard\" /Olafsson/\n", "1 NAME Sitric \"Silkbeard\" /Olafsson/\n"},
+        {"1 NAME Louis /de Bourbon/ le Grand\n2 NSFX XIV\n",
+         "1 NAME Louis /de Bourbon/ le Grand\n2 NSFX XIV\n"},
+        {"1 TITL King\n1 NAME Karl /Berg/\n2 SURN Berg\n2 SPFX von\n",
+         "1 TITL King\n1 NAME Karl /Berg/ \n2 SURN Berg\n2 SPFX von\n"},
+    };
+    for (const auto& name : names) {
+        RoundTrip trip(kHead + "0 @I1@ INDI\n" + name.read + "0 TRLR\n");
+        EXPECT_TRUE(contains(trip.first, std::string("0 @I1@ INDI\n") + name.written)) << name.read << "\n"
+                                                                                       << trip.first;
+    }
+    // A name the user changed is written from its parts.
+    RoundTrip trip(kHead + "0 @I1@ INDI\n1 NAME John /Blythe/ II\n0 TRLR\n");
+    core::CPerson* john = trip.tree->find_PersonById(1);
+    ASSERT_NE(john, nullptr);
+    ASSERT_EQ(john->details().name.set_GivenName(u"Jack", trip.tree->feature_Catalog()), S_OK);
+    const std::string changed = saved(*trip.tree, trip.folder, "changed.ged");
+    EXPECT_TRUE(contains(changed, "1 NAME Jack /Blythe/ \n2 GIVN Jack\n2 SURN Blythe\n")) << changed;
+}
+
+// Each citation of a source keeps its page, also a second one of the same source.
+TEST(GedcomStatedFacts, ASecondCitationOfASourceIsKept) {
+    RoundTrip trip(kHead +
+                   "0 @I1@ INDI\n1 NAME Karl /Berg/\n1 SOUR @S1@\n2 PAGE a\n1 SOUR @S1@\n2 PAGE b\n"
+                   "1 BIRT\n2 DATE 1900\n2 SOUR @S1@\n3 PAGE p. 4\n2 SOUR @S1@\n3 PAGE p. 9\n3 QUAY 2\n"
+                   "0 @S1@ SOUR\n1 TITL Book\n0 TRLR\n");
+    const std::string& out = trip.first;
+    EXPECT_EQ(count_Of(out, "1 SOUR @S1@\n"), 2) << out;
+    EXPECT_EQ(count_Of(out, "2 SOUR @S1@\n"), 2) << out;
+    for (const char* page : {"2 PAGE a\n", "2 PAGE b\n", "3 PAGE p. 4\n", "3 PAGE p. 9\n3 QUAY 2\n"})
+        EXPECT_TRUE(contains(out, page)) << page << "\n" << out;
+}
+
+// A source given by its text alone is the source of that title, not an untitled one.
+TEST(GedcomStatedFacts, AnInlineSourceTextIsTheSourcesTitle) {
+    RoundTrip trip(kHead +
+                   "0 @I1@ INDI\n1 NAME Karl /Berg/\n1 BIRT\n2 DATE 1900\n2 SOUR Told by my aunt\n0 TRLR\n");
+    const std::size_t record = trip.first.find(" SOUR\n");
+    ASSERT_NE(record, std::string::npos) << trip.first;
+    const std::string source = trip.first.substr(record, trip.first.find("\n0 ", record) - record);
+    EXPECT_TRUE(contains(source, "\n1 TITL Told by my aunt")) << source;
+    EXPECT_TRUE(contains(source, "\n1 TEXT Told by my aunt")) << source;
+}
+
+TEST(GedcomStatedFacts, NoteTextsComeBackExactly) {
+    const std::string word(2000, 'w');
+    RoundTrip trip(kHead +
+                   "0 @I1@ INDI\n1 NAME Karl /Berg/\n1 NOTE\n2 CONT First line\n2 CONT    indented\n" +
+                   "2 CONT two  blanks at the\n2 CONC  cut and a long " + word + "\n2 CONT\n" + "0 TRLR\n");
+    const std::u16string expected =
+        u"\r\nFirst line\r\n   indented\r\ntwo  blanks at the cut and a long " + text::widen(word) + u"\r\n";
+    EXPECT_EQ(text::view(trip.tree->find_PersonById(1)->details().note.get_Text()), expected);
+    EXPECT_EQ(text::view(trip.again->find_PersonById(1)->details().note.get_Text()), expected);
+}
+
+TEST(GedcomStatedFacts, TheSaveIsGedcom551) {
+    std::string words;
+    for (int i = 0; i < 60; ++i)
+        words += "word" + std::to_string(i) + (i % 7 ? " " : "   ");
+    RoundTrip trip(kHead + "0 @I1@ INDI\n1 NAME Karl /Berg/\n1 NOTE " + words + std::string(700, 'x') +
+                   "\n0 TRLR\n");
+    const std::string& out = trip.first;
+    EXPECT_EQ(out.rfind("0 HEAD\n", 0), 0u) << out;
+    EXPECT_TRUE(contains(out, "\n1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n")) << out;
+    EXPECT_TRUE(out.ends_with("\n0 TRLR\n")) << out;
+    // One submitter, named in the header.
+    EXPECT_EQ(count_Of(out, "\n1 SUBM @U1@\n"), 1) << out;
+    EXPECT_EQ(count_Of(out, "\n0 @U1@ SUBM\n1 NAME "), 1) << out;
+    std::istringstream lines(out);
+    std::string previous;
+    for (std::string line; std::getline(lines, line); previous = line) {
+        EXPECT_LE(line.size(), 255u) << line;
+        if (line.rfind("2 CONC ", 0) == 0) {
+            EXPECT_NE(line[7], ' ') << line;
+            EXPECT_NE(previous.back(), ' ') << previous;
+        }
+    }
+}
+
+// The header's lines of another program point to records by the file's xrefs, which the save renumbers.
+TEST(GedcomStatedFacts, HeaderPointersNameTheSavedRecords) {
+    RoundTrip trip(
+        "0 HEAD\n1 SOUR OTHER\n1 CHAR UTF-8\n1 _HME @P5@\n0 @P5@ INDI\n1 NAME Karl /Berg/\n0 TRLR\n");
+    const core::CPerson* karl = trip.tree->persons()[0];
+    EXPECT_TRUE(contains(trip.first, "\n1 _HME @I" + std::to_string(karl->id()) + "@\n")) << trip.first;
+    EXPECT_FALSE(contains(trip.first, "@P5@")) << trip.first;
+}
+
+}  // namespace
