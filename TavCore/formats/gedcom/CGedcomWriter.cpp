@@ -433,10 +433,14 @@ void CGedcomWriter::write_Continued(LONG level, const char16_t* tag, std::u16str
         write_Level(level + 1);
         (line() += u' ') += kind;
     };
+    // The end of the piece being cut is found once, not again for each cut: a long note is one piece.
+    std::size_t pieceEnd = 0;
     for (;;) {
-        std::size_t pieceEnd = at;
-        while (pieceEnd < value.size() && !is_Break(value[pieceEnd]))
-            ++pieceEnd;
+        if (at >= pieceEnd) {
+            pieceEnd = at;
+            while (pieceEnd < value.size() && !is_Break(value[pieceEnd]))
+                ++pieceEnd;
+        }
         std::size_t partEnd = pieceEnd;
         bool cutAtBlank = false;
         if (pieceEnd - at >= kLongPiece) {
