@@ -70,16 +70,17 @@ void BM_PersonSet(benchmark::State& state) {
 }
 BENCHMARK(BM_PersonSet)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Person i + 1 is the only child of person i and of no mother.
+// Person i + 1 is the only child of person i and his wife, who has no parents (number generations + i).
 ComPtr<IFamilyTree> build_Line(LONG generations) {
     ComPtr<IFamilyTree> object;
     CreateFamilyTreeW(&object);
     core::CFamilyTree& tree = *core::CFamilyTree::from_Unknown(object.Get());
     core::CPerson* father = tree.new_Person(1, 1);
     for (LONG id = 2; id <= generations; ++id) {
+        core::CPerson* mother = tree.new_Person(generations + id, 2);
         core::CPerson* child = tree.new_Person(id, 1);
-        tree.new_Family(nullptr, father)->insert_Child(child);
-        child->set_Parents(father, nullptr);
+        tree.new_Family(mother, father)->insert_Child(child);
+        child->set_Parents(father, mother);
         father = child;
     }
     return object;
