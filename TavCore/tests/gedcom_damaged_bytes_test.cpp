@@ -141,6 +141,13 @@ TEST(GedcomDamagedBytes, TheScanJudgesTheWholeFile) {
     EXPECT_EQ(both.encoding, u"UTF-8");
     EXPECT_TRUE(both.repair);
 
+    // A lone surrogate, as a save writes one that was read, is read back as it is.
+    const std::string surrogate = "0 HEAD\n1 CHAR UTF-8\n1 NOTE \xED\xA0\x80\xC3\xA4\n";
+    const core::GedcomEncodingChoice kept =
+        core::choose_GedcomEncoding(reinterpret_cast<const BYTE*>(surrogate.data()), surrogate.size());
+    EXPECT_EQ(kept.encoding, u"UTF-8");
+    EXPECT_FALSE(kept.repair);
+
     const std::string damaged = "a\r\nb\xFF\rc\n\xFE\xFF\n";
     const core::RepairedUtf8 repaired =
         core::repair_Utf8(reinterpret_cast<const BYTE*>(damaged.data()), damaged.size());

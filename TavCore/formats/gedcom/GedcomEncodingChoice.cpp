@@ -28,8 +28,9 @@ int sequence_Length(const BYTE* data, std::size_t left) {
         length = 2;
     } else if (lead >= 0xE0 && lead <= 0xEF) {
         length = 3;
+        // Surrogates (ED A0 to ED BF) count as valid: the stream library's decoder reads them, and a save
+        // writes a lone one so.
         if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
     } else if (lead >= 0xF0 && lead <= 0xF4) {
         length = 4;
         if (lead == 0xF0) low = 0x90;
