@@ -4,6 +4,7 @@
 #include <wx/window.h>
 
 #include <cstdio>
+#include <new>
 
 #include "Quivet/app/CQuivetApp.h"
 #include "platform/ui/App.h"
@@ -15,9 +16,12 @@ int no_Display() {
     return 1;
 }
 
-}  // namespace
+int out_OfMemory() {
+    std::fputs("Quivet: not enough memory\n", stderr);
+    return 1;
+}
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     if (!ui::has_Display()) return no_Display();
     ui::prepare_Environment();
     wxApp::SetInstance(new quivet::CQuivetApp);
@@ -36,4 +40,15 @@ int main(int argc, char** argv) {
     wxTheApp->OnExit();
     wxEntryCleanup();
     return code;
+}
+
+}  // namespace
+
+// Memory that runs out anywhere ends the program with a message and status 1, not an abort.
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        return out_OfMemory();
+    }
 }

@@ -3,6 +3,7 @@
 #include <wx/init.h>
 
 #include <cstdio>
+#include <new>
 
 #include "Sievlook/CSievlookApp.h"
 #include "platform/ui/App.h"
@@ -14,9 +15,12 @@ int no_Display() {
     return 1;
 }
 
-}  // namespace
+int out_OfMemory() {
+    std::fputs("Sievlook: not enough memory\n", stderr);
+    return 1;
+}
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     if (!ui::has_Display()) return no_Display();
     wxApp::SetInstance(new sievlook::CSievlookApp);
     if (!wxEntryStart(argc, argv)) return no_Display();
@@ -25,4 +29,15 @@ int main(int argc, char** argv) {
     wxTheApp->OnExit();
     wxEntryCleanup();
     return 0;
+}
+
+}  // namespace
+
+// Memory that runs out anywhere ends the program with a message and status 1, not an abort.
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        return out_OfMemory();
+    }
 }

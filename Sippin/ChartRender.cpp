@@ -79,13 +79,19 @@ HRESULT write_Metafile(IGraphTree* chart, const std::u16string& path) {
     return fetched ? write_Bytes(path, bytes) : E_FAIL;
 }
 
+// The shorter side of a picture is at least this share of the longer.
+constexpr int kShortSideShare = 8;
+
 // The chart's picture with its longer side at `size` pixels.
 HRESULT write_Picture(IGraphTree* chart, const std::u16string& path, int size) {
     LONG width = 0, height = 0;
     if (FAILED(chart->get_Size(&width, &height)) || width <= 0 || height <= 0) return E_FAIL;
     const double scale = static_cast<double>(size) / std::max(width, height);
-    const LONG pixelsWide = std::max<LONG>(1, static_cast<LONG>(width * scale + 0.5));
-    const LONG pixelsHigh = std::max<LONG>(1, static_cast<LONG>(height * scale + 0.5));
+    // The shorter side keeps an eighth of the longer: a chart a hundred times as wide as high would be a
+    // line of a pixel or two, and is drawn stretched across instead.
+    const LONG least = std::max(1, size / kShortSideShare);
+    const LONG pixelsWide = std::max<LONG>(least, static_cast<LONG>(width * scale + 0.5));
+    const LONG pixelsHigh = std::max<LONG>(least, static_cast<LONG>(height * scale + 0.5));
     ComPtr<IUnknown> made;
     ComPtr<IImage> image;
     HRESULT hr = chart->create_Image(&made, pixelsWide, pixelsHigh);

@@ -3,6 +3,7 @@
 // non-zero status and no output file.
 //   status 0 done, 1 the file could not be read or rendered, 2 a wrong command line, 3 the time limit passed
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -86,7 +87,13 @@ int main(int argc, char** argv) {
     // The context finds the core library beside this program; it goes after everything it made.
     CAppContext context;
     context.set_Module(win::this_Module());
-    const int status = run(parsed.options, context);
+    int status = kExitFailed;
+    try {
+        status = run(parsed.options, context);
+    } catch (const std::bad_alloc&) {
+        // The memory limit was reached: the file is too large to be drawn within it.
+        status = fail(parsed.options.input + ": not enough memory to read or draw the file");
+    }
     context.release_All();
     return status;
 }

@@ -4,7 +4,9 @@
 // up to ten digits against four), and the chart alone beside an unused grown tree; (b) a made family of one
 // couple, five children a family, seven generations, every descendant married (195,312 persons): the
 // descendant chart laid out (goal under 3 s, 600 MB above the opened tree, peak included) and drawn fitted
-// into a 4096-pixel bitmap and written as a 4096-pixel PNG (goal under 2 s).
+// into a 4096-pixel bitmap and written as a 4096-pixel PNG (goal under 2 s); (c) a couple with 100,000
+// children and a man with 50,000 wives, as the fault hunt's make_shapes.py writes them: their descendant
+// charts laid out in time linear in the boxes (the made family's pace, some 5 us a box).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -200,6 +202,54 @@ void BM_MadeFamilyChart(benchmark::State& state) {
     state.counters["height"] = size.cy;
 }
 BENCHMARK(BM_MadeFamilyChart)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A couple with `count` children (wives: false), or a man with `count` wives, each in a family of her own.
+std::string wide_File(bool wives, long count) {
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() /
+        ("tav-wide-" + std::string(wives ? "wives-" : "children-") + std::to_string(count) + ".ged");
+    if (std::filesystem::exists(path)) return path.string();
+    std::ofstream out(path);
+    out << "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME A /B/\n1 SEX M\n";
+    if (wives) {
+        for (long i = 0; i < count; ++i)
+            out << "1 FAMS @F" << i << "@\n";
+        for (long i = 0; i < count; ++i)
+            out << "0 @W" << i << "@ INDI\n1 NAME W" << i << " /B/\n1 SEX F\n1 FAMS @F" << i << "@\n0 @F" << i
+                << "@ FAM\n1 HUSB @I1@\n1 WIFE @W" << i << "@\n";
+    } else {
+        out << "1 FAMS @F1@\n0 @I2@ INDI\n1 NAME C /D/\n1 SEX F\n1 FAMS @F1@\n";
+        for (long i = 0; i < count; ++i)
+            out << "0 @K" << i << "@ INDI\n1 NAME K" << i << " /B/\n1 FAMC @F1@\n";
+        out << "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n";
+        for (long i = 0; i < count; ++i)
+            out << "1 CHIL @K" << i << "@\n";
+    }
+    out << "0 TRLR\n";
+    return path.string();
+}
+
+void BM_WideFamilyChart(benchmark::State& state) {
+    Opened opened;
+    if (!opened.open(wide_File(state.range(0) != 0, state.range(1)))) {
+        state.SkipWithError("the file was not read");
+        return;
+    }
+    core::CPerson* start = opened.tree->find_PersonById(1);
+    TavGraph::CGraphTree chart(opened.face.Get());
+    for (auto _ : state)
+        chart.create_Chart(start, TavGraph::kDescendantChart);
+    int boxes = 0;
+    chart.root()->for_Each([&boxes](TavGraph::CGraphNode&) { ++boxes; });
+    state.counters["boxes"] = boxes;
+}
+BENCHMARK(BM_WideFamilyChart)
+    ->Args({0, 10000})
+    ->Args({0, 100000})
+    ->Args({1, 5000})
+    ->Args({1, 50000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 void BM_MadeFamilyDrawn(benchmark::State& state) {
     Opened opened;

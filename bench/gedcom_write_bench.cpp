@@ -1,7 +1,8 @@
 // Writing a large family tree as a UTF-8 GEDCOM file with the standard emitters: 30,000 persons with
 // occupation, place, reference and a note long enough to be continued, in families of two parents and one
 // child; and royal92.ged grown to 70 copies by the shared grow-gedcom tool, opened and written back whole.
-// Goal: 100 MB/s or better.
+// Goal: 100 MB/s or better. One person whose note is 1 to 10 MB of short words on one line is written in
+// time linear in the note: within twice the time of as many bytes of ordinary records.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -94,6 +95,21 @@ void BM_WriteGrownFile(benchmark::State& state) {
     write_Tree(state, tree.Get());
 }
 BENCHMARK(BM_WriteGrownFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One person with a note of MB megabytes of short words and no line break, as make_shapes.py note writes it.
+void BM_WriteLongNote(benchmark::State& state) {
+    ComPtr<IFamilyTree> tree;
+    CreateFamilyTreeW(&tree);
+    auto* object = core::CFamilyTree::from_Unknown(tree.Get());
+    std::u16string note;
+    const std::size_t words = static_cast<std::size_t>(state.range(0)) * 1024 * 1024 / 4;
+    note.reserve(words * 4);
+    for (std::size_t word = 0; word < words; ++word)
+        note += word ? u" abc" : u"abc";
+    object->new_Person(1, 1)->person_Face()->put_NoteText(note.c_str());
+    write_Tree(state, tree.Get());
+}
+BENCHMARK(BM_WriteLongNote)->Arg(1)->Arg(2)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

@@ -110,6 +110,27 @@ TEST_F(SippinProgram, ZipBombEndsWithinItsLimits) {
     EXPECT_FALSE(fs::exists(file("bomb.png.part.png")));
 }
 
+// Family files of extreme shapes (the fault hunt's make_shapes.py): a line of 10,000 generations from
+// either end, a man with thousands of wives, a couple with thousands of children. Each is drawn within a
+// gigabyte and in time, and its picture keeps an eighth of its longer side across.
+TEST_F(SippinProgram, ExtremeShapesAreDrawnWithinTheLimits) {
+    TAV_NEED_TOOLS("python3", "identify");
+    const std::string maker = std::string(TAV_TESTDATA) + "/faults/make_shapes.py";
+    for (const char* shape : {"descendants 10000", "ancestors 10000", "wives 20000", "children 20000"}) {
+        const std::string ged = file("shape.ged"), png = file("shape.png");
+        tavtest::run_Checked("timeout 60 python3 '" + maker + "' " + shape + " > '" + ged + "'");
+        const auto run = sippin(
+            {"--time-limit", "60", "--memory-limit", "1024", "--size", "512", "--format", "png", ged, png});
+        ASSERT_EQ(run.status, 0) << shape << ": " << run.err;
+        const std::string size = picture_Size(png);
+        const auto x = size.find('x');
+        ASSERT_NE(x, std::string::npos) << shape << ": " << size;
+        const int width = std::stoi(size.substr(0, x)), height = std::stoi(size.substr(x + 1));
+        EXPECT_EQ(std::max(width, height), 512) << shape << ": " << size;
+        EXPECT_GE(std::min(width, height), 64) << shape << ": " << size;
+    }
+}
+
 // The thumbnailer's command as a file manager runs it: the Exec line with its codes filled in, the program
 // found beside the tests' build.
 std::vector<std::string> thumbnailer_Command(const std::string& input, const std::string& output, int size) {

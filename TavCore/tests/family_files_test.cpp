@@ -139,14 +139,17 @@ TEST(MemoryBudget, MegabytesOfZeroBytesOpenWithinTheBudgetAndAreListedOnce) {
         coretest::Tree tree;
         ComPtr<IDocumentFile> document;
         EXPECT_EQ(tree.face.As(&document), S_OK);
-        // A header, eight million zero bytes and the trailer: an empty family with its damage listed.
+        // A header, eight million zero bytes and the trailer: no record, refused with its damage listed and
+        // the reason last.
         const HRESULT hr = document->FileOpen(path.c_str(), nullptr);
-        EXPECT_EQ(hr, S_OK);
+        EXPECT_EQ(hr, core::E_GEDCOM_NORECORDS);
         const core::CMessageList& messages = core::CCoreModule::get().get_Messages();
         EXPECT_GT(messages.count(), 100u);
         EXPECT_LT(messages.count(), 200u);
-        EXPECT_NE(text::to_Utf8(messages[messages.count() - 1].text).find("8388"), std::string::npos);
-        return hr == S_OK && !::testing::Test::HasFailure();
+        EXPECT_NE(text::to_Utf8(messages[messages.count() - 2].text).find("8388"), std::string::npos);
+        EXPECT_NE(text::to_Utf8(messages[messages.count() - 1].text).find("Kein Datensatz"),
+                  std::string::npos);
+        return hr == core::E_GEDCOM_NORECORDS && !::testing::Test::HasFailure();
     }));
 }
 

@@ -597,8 +597,8 @@ TEST(GedcomReader, EmptyAndUnreadableInputFails) {
     // An empty CHAR value reads with the default code page.
     ASSERT_EQ(read_Bytes(*tree, "0 HEAD\n1 CHAR \n0 @I1@ INDI\n1 NAME Ab /Cd/\n0 TRLR\n"), S_OK);
     EXPECT_EQ(given(tree->find_PersonById(1)), "Ab");
-    // Lines after the trailer are not read.
-    ASSERT_EQ(read_Bytes(*tree, "0 HEAD\n0 TRLR\n0 @I1@ INDI\n"), S_OK);
+    // Lines after the trailer are not read: records that only follow it make no tree.
+    EXPECT_EQ(read_Bytes(*tree, "0 HEAD\n0 TRLR\n0 @I1@ INDI\n"), core::E_GEDCOM_NORECORDS);
     EXPECT_EQ(tree->persons().count(), 0);
 }
 

@@ -911,6 +911,9 @@ HRESULT CGraphCtrl::attach_Controls(wxComboBox* zoomText, wxChoice* depthList, w
     return overview ? S_OK : E_INVALIDARG;
 }
 
+// The most generations the depth list names one by one.
+constexpr int kMostListedGenerations = 100;
+
 HRESULT CGraphCtrl::fill_DepthList() {
     if (!depthList_) return E_FAIL;
     depthList_->Clear();
@@ -922,7 +925,10 @@ HRESULT CGraphCtrl::fill_DepthList() {
     config->get_Value(17, &depth, 0);
     chart_->get_Generations(&generations);
     const unsigned configured = static_cast<unsigned>(depth);
-    for (int i = 0; i < generations; ++i) {
+    // A list of thousands of entries takes the toolkit minutes to fill (a chart of a line of 10,000
+    // generations hung at its first paint), and nobody picks from it: the first ones are listed.
+    const int listed = std::min(generations, kMostListedGenerations);
+    for (int i = 0; i < listed; ++i) {
         depthList_->Append(wxString::Format("%d", i), reinterpret_cast<void*>(static_cast<intptr_t>(i)));
         if (configured == static_cast<unsigned>(i)) depthList_->SetSelection(i);
     }

@@ -230,13 +230,18 @@ CContour CComposerRun::place_Subtree(CGraphNode* root) {
         int64_t d = need(axis, v[i - 1], v[i]);
         std::size_t best = i - 1;
         int64_t earlier = 0;
-        for (std::size_t j = i - 1; j-- > 0;) {
+        // A younger sibling lies beyond an elder one on every level both reach, so no elder one needs more
+        // room than the younger ones looked at once these reach as deep as the new subtree: compared with
+        // every elder sibling, each child of a family of 100,000 took the time of all before it.
+        std::size_t reached = v[i - 1].levels.size();
+        for (std::size_t j = i - 1; j-- > 0 && reached < v[i].levels.size();) {
             const int64_t e = need(axis, v[j], v[i]);
             if (e > d) {
                 earlier = d;
                 d = e;
                 best = j;
             }
+            reached = std::max(reached, v[j].levels.size());
         }
         v[i].move_By(gdi::saturate_Long(d + s));
         if (best + 1 < i) {

@@ -5,9 +5,8 @@
 
 namespace core {
 
-// The encoding the GEDCOM reader decodes the file with: its byte-order mark, else the header's CHAR line,
-// else UTF-16 found by its zero bytes. Empty when the file names none (the reader then takes the ANSI code
-// page) or cannot be read.
+// The encoding the GEDCOM reader decodes the file with (choose_GedcomEncoding). Empty when the file names
+// none and shows none by a mark or zero bytes (a plain save then takes the default), or cannot be read.
 std::u16string find_GedcomFileEncoding(const char16_t* path);
 
 }  // namespace core

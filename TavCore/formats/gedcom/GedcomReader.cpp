@@ -21,6 +21,7 @@
 #include "TavCore/formats/gedcom/CGedcomCharsetSniffer.h"
 #include "TavCore/formats/gedcom/CGedcomParser.h"
 #include "TavCore/formats/gedcom/CXrefIndex.h"
+#include "TavCore/formats/gedcom/GedcomEncodingChoice.h"
 #include "TavCore/formats/gedcom/GedcomReader.h"
 #include "TavCore/formats/gedcom/KeptPointers.h"
 #include "TavCore/formats/gedcom/PointerTable.h"
@@ -83,6 +84,12 @@ enum : UINT {
     kTextDroppedTag = 4889,
     kTextMoreDamage = 4890,
     kTextKeptTag = 4891,
+    kTextRepairedCharacter = 4915,
+    kTextUnknownCharset = 4916,
+    kTextNoCharset = 4917,
+    kTextNotTheCharset = 4918,
+    kTextTrailerFirst = 4919,
+    kTextNoRecordRead = 4920,
 };
 
 void add_Problem(UINT id, ...) {
@@ -127,6 +134,67 @@ void list_Damage(const GedcomDamageList& damage) {
     // The rest of it in one entry: a file of zero bytes damages every line.
     constexpr unsigned long long kMostShown = std::numeric_limits<int>::max();
     if (damage.dropped()) add_Problem(kTextMoreDamage, int(std::min(damage.dropped(), kMostShown)));
+}
+
+// The set the file was read in, where its header did not name it rightly, and the lines whose bytes that set
+// could not read.
+void list_Encoding(const GedcomEncodingChoice& choice, const std::vector<ULONG>& repaired) {
+    switch (choice.reason) {
+        case GedcomEncodingReason::unknown_Char:
+            add_Problem(kTextUnknownCharset, choice.charValue.c_str(), choice.encoding.c_str());
+            break;
+        case GedcomEncodingReason::no_Char:
+            add_Problem(kTextNoCharset, choice.encoding.c_str());
+            break;
+        case GedcomEncodingReason::not_Utf8:
+            add_Problem(kTextNotTheCharset, choice.charValue.empty() ? u"UTF-8" : choice.charValue.c_str(),
+                        choice.encoding.c_str());
+            break;
+        default:
+            break;
+    }
+    const std::size_t shown = std::min(repaired.size(), GedcomDamageList::kKept);
+    for (std::size_t i = 0; i < shown; ++i)
+        add_Problem(kTextRepairedCharacter, int(repaired[i]));
+    if (repaired.size() > shown) add_Problem(kTextMoreDamage, int(repaired.size() - shown));
+}
+
+// Whether lines of the text were lost to damage: a last line without a break loses nothing.
+bool loses_Lines(const GedcomDamageList& damage) {
+    if (damage.dropped()) return true;
+    return std::any_of(damage.begin(), damage.end(),
+                       [](const GedcomDamage& entry) { return entry.kind != GedcomDamageKind::cut_Line; });
+}
+
+// Hands the stream library the set chosen before the read, whatever a mark of the bytes says.
+class CChosenCharset final : public com::ComObject<ICharsetDetector> {
+public:
+    explicit CChosenCharset(const GedcomEncodingChoice& choice) : choice_(choice) {}
+
+    HRESULT detect_Charset(const char16_t** name, ULONG* skip, const BYTE*, ULONG,
+                           ICharsetDetector*) override {
+        if (!name || !skip) return E_POINTER;
+        *name = choice_.encoding.c_str();
+        *skip = choice_.skip;
+        return S_OK;
+    }
+
+private:
+    const GedcomEncodingChoice& choice_;
+};
+
+// The whole stream's bytes from its current place on.
+HRESULT read_AllBytes(IStream* stream, std::vector<BYTE>& bytes) {
+    constexpr ULONG kBlock = ULONG(1) << 20;
+    for (;;) {
+        const std::size_t filled = bytes.size();
+        bytes.resize(filled + kBlock);
+        ULONG read = 0;
+        const HRESULT hr = stream->Read(bytes.data() + filled, kBlock, &read);
+        bytes.resize(filled + read);
+        if (FAILED(hr)) return hr;
+        if (!read) return S_OK;
+    }
 }
 
 // "@I12@", "@S7@": a record's pointer as the writer spells it.
@@ -417,6 +485,14 @@ void CGedcomRead::unite_ChildLinks() {
     byXref.reserve(families_.size());
     for (std::size_t index = 0; index < families_.size(); ++index)
         if (!families_[index].xref.empty()) byXref.insert(families_[index].xref, index);
+    // The children of long lists by family; an empty xref marks a family whose list is in.
+    constexpr std::size_t kShortChildList = 16;
+    struct ListedHash {
+        std::size_t operator()(const std::pair<std::size_t, std::u16string_view>& entry) const {
+            return std::hash<std::u16string_view>()(entry.second) * 31 + entry.first;
+        }
+    };
+    std::unordered_set<std::pair<std::size_t, std::u16string_view>, ListedHash> listed;
     for (ChildLink& link : childLinks_) {
         const std::size_t* found = byXref.find(link.family);
         if (!found) {
@@ -425,8 +501,16 @@ void CGedcomRead::unite_ChildLinks() {
         }
         link.found = families_[*found].family;
         std::vector<std::u16string_view>& children = families_[*found].refs.children;
-        if (std::find(children.begin(), children.end(), link.child) == children.end())
-            children.push_back(link.child);
+        if (children.size() < kShortChildList) {
+            if (std::find(children.begin(), children.end(), link.child) == children.end())
+                children.push_back(link.child);
+            continue;
+        }
+        // A long list is looked up in a set of its own: a family of 100,000 children took minutes.
+        if (listed.emplace(*found, std::u16string_view()).second)
+            for (const std::u16string_view child : children)
+                listed.emplace(*found, child);
+        if (listed.emplace(*found, link.child).second) children.push_back(link.child);
     }
 }
 
@@ -702,6 +786,7 @@ HRESULT CGedcomRead::link_Families() {
     // A couple's further family (a remarriage) stays in the tree's list only. Its children join the family
     // the couple has, which is the one a child's parents lead to.
     range.new_Pass();
+    std::pmr::vector<CPerson*> children(&scratch_);
     for (std::size_t index = families_.size(); index-- > 0;) {
         if (range.cancelled()) return E_ABORT;
         PendingFamily* pending = &families_[index];
@@ -718,6 +803,10 @@ HRESULT CGedcomRead::link_Families() {
         if (wife == husband) home = husband->find_OrderedFamily(husband) == family ? family : nullptr;
         if (!home) home = wife != husband ? family : nullptr;
         if (home) {
+            // The children join in number order, each at the end of the list: joined as the file lists
+            // them, a family of 100,000 children moved the list for each. Of two with one number the
+            // later in the file stays, as before.
+            children.clear();
             for (auto child = pending->refs.children.rbegin(); child != pending->refs.children.rend();
                  ++child) {
                 CPerson* person = persons_.find(*child);
@@ -725,6 +814,11 @@ HRESULT CGedcomRead::link_Families() {
                     add_Problem(kTextMissingRecord, child->data());
                     continue;
                 }
+                children.push_back(person);
+            }
+            std::stable_sort(children.begin(), children.end(),
+                             [](const CPerson* a, const CPerson* b) { return a->id() < b->id(); });
+            for (CPerson* person : children) {
                 if (home->insert_Child(person) != person) continue;
                 person->set_Parents(husband, wife);
             }
@@ -806,6 +900,10 @@ HRESULT CGedcomRead::read(CGedcomParser& parser) {
     families_.reserve(expectedPersons_);
     childLinks_.reserve(expectedPersons_);
     bool cancelled = false;
+    // The persons, families, sources and notes met; whether the trailer came before any of them and records
+    // follow it.
+    std::size_t records = 0;
+    bool trailerFirst = false;
     {
         // Records no reader takes are kept whole.
         const CGedcomParser::KeepScope keepRecords(&parser, {&kept_Records, &tree_, 0, false});
@@ -815,7 +913,12 @@ HRESULT CGedcomRead::read(CGedcomParser& parser) {
                 cancelled = true;
                 break;
             }
-            if (line->is_Tag(u"TRLR")) break;
+            if (line->is_Tag(u"TRLR")) {
+                trailerFirst = !records && parser.next_Record(0);
+                break;
+            }
+            records += line->is_Tag(u"INDI") || line->is_Tag(u"FAM") || line->is_Tag(u"SOUR") ||
+                       line->is_Tag(u"NOTE");
             // A person record without an xref is no person anything points to: it is kept as it is.
             if (line->is_Tag(u"INDI") && line->xref_ && *line->xref_)
                 read_Person(parser);
@@ -829,6 +932,15 @@ HRESULT CGedcomRead::read(CGedcomParser& parser) {
                 parser.drop_Line();
             range.set(parser.get_Position());
         }
+    }
+    // Records that are there but were not read (after the trailer, or lost in damaged lines) make no tree:
+    // saved, the empty tree would replace the file's contents.
+    if (!cancelled && !records && (trailerFirst || loses_Lines(parser.get_Damage()))) {
+        finish_Read();
+        list_Damage(parser.get_Damage());
+        add_Problem(trailerFirst ? kTextTrailerFirst : kTextNoRecordRead);
+        tree_.clear();
+        return E_GEDCOM_NORECORDS;
     }
     hash_Numbers();
     if (cancelled) {
@@ -862,8 +974,10 @@ HRESULT CGedcomRead::read(CGedcomParser& parser) {
 }  // namespace
 
 HRESULT read_GedcomReader(CFamilyTree& tree, IReader* reader, IProgressSrc* progress,
-                          std::size_t expectedUnits) {
+                          std::size_t expectedUnits, const GedcomEncodingChoice* choice,
+                          const std::vector<ULONG>* repaired) {
     CCoreModule::get().get_Messages().clear();
+    if (choice) list_Encoding(*choice, repaired ? *repaired : std::vector<ULONG>());
     CReaderParser parser;
     HRESULT hr = parser.open_Stream(reader, expectedUnits);
     if (FAILED(hr)) {
@@ -881,18 +995,42 @@ HRESULT read_GedcomReader(CFamilyTree& tree, IReader* reader, IProgressSrc* prog
 
 HRESULT read_GedcomStream(CFamilyTree& tree, IStream* stream, IProgressSrc* progress) {
     if (!stream) return E_POINTER;
-    auto sniffer = com::make_object<CGedcomCharsetSniffer>();
-    ComPtr<IReader> reader;
-    HRESULT hr =
-        sniffer ? CreateStreamReaderCallback(&reader, stream, sniffer.Get(), kReaderUnits) : E_OUTOFMEMORY;
-    if (FAILED(hr)) return log_Failure(kReaderLog, hr);
     // Each byte gives at most one character.
     STATSTG stat{};
     const std::size_t expected = SUCCEEDED(stream->Stat(&stat, STATFLAG_NONAME)) &&
                                          stat.cbSize.QuadPart <= std::numeric_limits<ULONG>::max()
                                      ? std::size_t(stat.cbSize.QuadPart)
                                      : 0;
-    return read_GedcomReader(tree, reader.Get(), progress, expected);
+    // A stream that cannot be read twice is held whole for the choice; damaged bytes are mended in a copy.
+    GedcomEncodingChoice choice;
+    ComPtr<IStream> source(stream);
+    std::vector<BYTE> held;
+    RepairedUtf8 repaired;
+    HRESULT hr = choose_GedcomEncoding(stream, choice);
+    const bool hold = FAILED(hr);
+    if (hold) {
+        hr = com::guard([&] { return read_AllBytes(stream, held); });
+        if (SUCCEEDED(hr)) choice = choose_GedcomEncoding(held.data(), held.size());
+    }
+    if (SUCCEEDED(hr) && choice.repair) {
+        hr = com::guard([&] {
+            HRESULT read = hold ? S_OK : read_AllBytes(stream, held);
+            if (SUCCEEDED(read)) repaired = repair_Utf8(held.data(), held.size());
+            std::vector<BYTE>().swap(held);
+            return read;
+        });
+    }
+    const std::vector<BYTE>& bytes = choice.repair ? repaired.bytes : held;
+    if (SUCCEEDED(hr) && bytes.size() > std::numeric_limits<ULONG>::max()) hr = E_OUTOFMEMORY;
+    if (SUCCEEDED(hr) && (hold || choice.repair))
+        hr = CreateByteInputStream(&source, bytes.data(), ULONG(bytes.size()));
+    if (FAILED(hr)) return log_Failure(kReaderLog, hr);
+    auto chosen = com::make_object<CChosenCharset>(choice);
+    ComPtr<IReader> reader;
+    hr = chosen ? CreateStreamReaderCallback(&reader, source.Get(), chosen.Get(), kReaderUnits)
+                : E_OUTOFMEMORY;
+    if (FAILED(hr)) return log_Failure(kReaderLog, hr);
+    return read_GedcomReader(tree, reader.Get(), progress, expected, &choice, &repaired.lines);
 }
 
 HRESULT read_GedcomFile(CFamilyTree& tree, const char16_t* path, IProgressSrc* progress) {

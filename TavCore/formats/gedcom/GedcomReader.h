@@ -74,11 +74,16 @@ bool read_NoteRecord(CGedcomParser* parser, CSharedNotes& notes);
 void read_EventTypeDefs(CGedcomParser* parser);
 
 // Reads the GEDCOM text into the (empty) tree and links it. A cancel answers E_ABORT; a text without any
-// record E_GEDCOM_NORECORDS, leaving the tree as it was. Damage, pointers to missing records, failed records,
-// renumbered persons, loops and, by tag, the lines the tree cannot keep go to the core's message list.
-// expectedUnits, when known, reserves the text at once (the stream's size in bytes bounds it).
+// record E_GEDCOM_NORECORDS, leaving the tree as it was; records that follow the trailer only, or are all
+// lost to damaged lines, E_GEDCOM_NORECORDS with the tree emptied (the tree's open gives back its contents).
+// Damage, pointers to missing records, failed records, renumbered persons, loops and, by tag, the lines the
+// tree cannot keep go to the core's message list. expectedUnits, when known, reserves the text at once (the
+// stream's size in bytes bounds it). The set the text was decoded in and the lines whose bytes were mended,
+// when given, lead the messages.
+struct GedcomEncodingChoice;
 HRESULT read_GedcomReader(CFamilyTree& tree, IReader* reader, IProgressSrc* progress,
-                          std::size_t expectedUnits = 0);
+                          std::size_t expectedUnits = 0, const GedcomEncodingChoice* choice = nullptr,
+                          const std::vector<ULONG>* repaired = nullptr);
 HRESULT read_GedcomStream(CFamilyTree& tree, IStream* stream, IProgressSrc* progress);
 HRESULT read_GedcomFile(CFamilyTree& tree, const char16_t* path, IProgressSrc* progress);
 

@@ -1,10 +1,12 @@
 #include "TavCore/people/walks/PersonSetWalks.h"
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "TavCore/people/sets/CPersonSet.h"
 #include "TavCore/people/walks/LineWalks.h"
+#include "TavCore/people/walks/PersonClosures.h"
 
 using core::CFamily;
 using core::CPerson;
@@ -215,16 +217,35 @@ void select_ByDepth(const PersonDepthTable& depths, LONG depth, PersonHashSet& r
     });
 }
 
-// Every person tied for the largest closure.
-void select_LargestClosure(const PersonClosureMap& closures, PersonHashSet& result) {
-    size_t largest = 0;
-    for (const auto& [person, closure] : closures) {
-        if (closure.size() > largest) {
+// Every person tied for the largest closure. The closures are walked one at a time and none is kept: kept
+// for every person, those of a line of N generations take memory of the square of N. A person whom another
+// one's closure follows to has a closure inside that one's, so only the others are walked (all of them
+// where each follows to another, in a loop).
+HRESULT select_LargestClosure(IUnknown* start, CProgress* progress, bool ancestors, PersonHashSet& result) {
+    using Rank = core::CPersonRanks::Rank;
+    core::CPersonRanks ranks;
+    HRESULT hr = ranks.build(start, progress);
+    if (FAILED(hr)) return hr;
+    core::CClosureWalker walker(ranks, ancestors, 0);
+    const std::vector<Rank> owners = walker.owners();
+    std::vector<bool> followed(ranks.size());
+    for (const Rank owner : owners)
+        for (const core::CPersonRanks::Step step : ranks.steps(owner, ancestors))
+            if (step.follow && step.rank != owner) followed[step.rank] = true;
+    std::vector<Rank> walked;
+    std::copy_if(owners.begin(), owners.end(), std::back_inserter(walked),
+                 [&](Rank owner) { return !followed[owner]; });
+    if (walked.empty()) walked = owners;
+    std::size_t largest = 0;
+    for (const Rank owner : walked) {
+        const std::size_t size = walker.closure(owner).size();
+        if (size > largest) {
             result.clear();
-            largest = closure.size();
+            largest = size;
         }
-        if (closure.size() == largest) result.insert(person);
+        if (size == largest) result.insert(face_Of(ranks.person(owner)));
     }
+    return S_OK;
 }
 
 template <class Walk>
@@ -274,12 +295,9 @@ HRESULT collect_PersonSet(LONG mode, IUnknown* start, CProgress* progress, Perso
             break;
         }
         case PersonSetMostDescendants:
-        case PersonSetMostAncestors: {
-            PersonClosureMap closures;
-            hr = closure_Map<SetClosure>(&closures, start, progress, mode == PersonSetMostAncestors);
-            select_LargestClosure(closures, found);
+        case PersonSetMostAncestors:
+            hr = select_LargestClosure(start, progress, mode == PersonSetMostAncestors, found);
             break;
-        }
         default:
             break;
     }
