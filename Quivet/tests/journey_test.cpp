@@ -7,6 +7,7 @@
 
 #include <wx/app.h>
 #include <wx/aui/auibar.h>
+#include <wx/aui/auibook.h>
 #include <wx/combobox.h>
 #include <wx/dcclient.h>
 #include <wx/frame.h>
@@ -48,6 +49,7 @@
 #include "model/IPersonListEvents.h"
 #include "model/IPersonManager.h"
 #include "model/IPublication.h"
+#include "model/ISelection.h"
 #include "model/ISource.h"
 #include "model/ISourceable.h"
 #include "platform/registry/profile.h"
@@ -61,6 +63,7 @@
 #include "platform/ui/WxIds.h"
 #include "platform/ui/dialogs/Dialog.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/print/PreviewFrame.h"
 #include "platform/ui/testing/ExpectPopup.h"
 #include "platform/ui/testing/harness.h"
 #include "platform/ui/testing/testing.h"
@@ -488,6 +491,169 @@ TEST_F(Journey, SearchBarListsItsHits) {
     EXPECT_TRUE(shows_Count(ui::testing::find_Control(finder, kHitCountLabel), hits, "journey_search_bar"));
     const std::string shot = screenshot_Drawn(frame_, "journey_search_bar", hits, 500);
     EXPECT_GT(drawn_Pixels(shot, frame_, hits), 500) << "the hit list shows nothing";
+}
+
+// Search a name in the search bar, click a hit that the person list does not have selected, press
+// Ancestors: the chart is of the person the search chose. A person chosen in the list after it is the one
+// the next chart is of.
+TEST_F(Journey, ChartIsOfThePersonTheSearchChose) {
+    const Listed royal = open_Listed("gedcom/royal92.ged");
+    ASSERT_NE(royal.tree, nullptr);
+    wxTreeItemIdValue cookie;
+    const wxTreeItemId first = royal.tree->GetFirstChild(royal.tree->GetRootItem(), cookie);
+    royal.tree->SelectItem(first);
+    ComPtr<IPerson> listed;
+    ASSERT_EQ(royal.view->get_SelectedPerson(&listed), S_OK);
+    ASSERT_NE(frame_->bar(kSearchBar), nullptr);
+    wxWindow* finder = frame_->bar(kSearchBar)->pane();
+    ASSERT_TRUE(ui::testing::type(finder, kSearchMask, "Victoria"));
+    ASSERT_TRUE(ui::testing::click(finder, kSearchButton));
+    ui::testing::pump(std::chrono::milliseconds(100));
+    auto* hits = dynamic_cast<wxListCtrl*>(ui::testing::find_Control(finder, kHitList));
+    ASSERT_NE(hits, nullptr);
+    ASSERT_GT(hits->GetItemCount(), 1);
+    ComPtr<IUnknown> bar;
+    ComPtr<ISelection> found;
+    ASSERT_TRUE(SUCCEEDED(frame_->get_DlgBar(kSearchBar, &bar)) && SUCCEEDED(bar.As(&found)));
+    // The user clicks a hit of another person than the list's: that row alone is selected.
+    ComPtr<IPerson> searched;
+    for (long row = hits->GetItemCount() - 1; row >= 0 && !searched; --row) {
+        for (long other = 0; other < hits->GetItemCount(); ++other)
+            if (other != row) hits->SetItemState(other, 0, wxLIST_STATE_SELECTED);
+        hits->SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                           wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+        ui::testing::pump(std::chrono::milliseconds(20));
+        ComPtr<IPerson> hit;
+        if (SUCCEEDED(found->get_Selected(IID_PPV_ARGS(&hit))) && hit && hit.Get() != listed.Get())
+            searched = hit;
+    }
+    ASSERT_NE(searched, nullptr) << "every hit is the listed person";
+    const auto chart_Of = [&](const char* step) -> ComPtr<IPerson> {
+        frame_->update_Menu();
+        EXPECT_TRUE(frame_->command_State(kAncestorChart).enabled) << step;
+        EXPECT_TRUE(frame_->run_Command(kAncestorChart)) << step;
+        ui::testing::pump(std::chrono::milliseconds(100));
+        auto* chart = dynamic_cast<quivet::CGraphView*>(manager_->GetCurrentView());
+        ComPtr<IPerson> person;
+        EXPECT_NE(chart, nullptr) << step;
+        if (chart) {
+            EXPECT_EQ(chart->get_SelectedPerson(&person), S_OK) << step;
+        }
+        return person;
+    };
+    ComPtr<IPerson> drawn = chart_Of("after the search");
+    LONG searchedId = 0, drawnId = 0;
+    searched->get_Id(&searchedId);
+    if (drawn) drawn->get_Id(&drawnId);
+    EXPECT_EQ(drawnId, searchedId) << "the chart is of the person still selected in the list";
+    const std::string shot = ui::testing::screenshot(frame_, "journey_chart_of_searched_person");
+    EXPECT_FALSE(shot.empty());
+    // Back in the person list, another person chosen there.
+    auto* pages = frame_->view_Pages();
+    ASSERT_NE(pages, nullptr);
+    for (size_t page = 0; page < pages->GetPageCount(); ++page)
+        if (pages->GetPage(page) == royal.view->page()) pages->SetSelection(page);
+    ui::testing::pump(std::chrono::milliseconds(50));
+    const wxTreeItemId second = royal.tree->GetNextSibling(first);
+    ASSERT_TRUE(second.IsOk());
+    royal.tree->SelectItem(second);
+    ui::testing::pump(std::chrono::milliseconds(50));
+    ComPtr<IPerson> again;
+    ASSERT_EQ(royal.view->get_SelectedPerson(&again), S_OK);
+    LONG againId = 0;
+    again->get_Id(&againId);
+    drawn = chart_Of("after the list");
+    drawnId = 0;
+    if (drawn) drawn->get_Id(&drawnId);
+    EXPECT_EQ(drawnId, againId) << "the chart is not of the person chosen last in the list";
+}
+
+// A chart shown: File > Print, Print Preview and Print Setup are enabled in the menu, the toolbar's printer
+// button with them, and each reaches its command as Ctrl+P does; the preview shows the chart's pages.
+TEST_F(Journey, PrintingIsReachableFromTheMenuAndTheToolbarWhileAChartIsShown) {
+    constexpr UINT kPrint = 57607, kPrintPreview = 57609, kPrintSetup = 57606;
+    const Listed kennedy = open_Listed();
+    ASSERT_NE(kennedy.tree, nullptr);
+    wxTreeItemIdValue cookie;
+    kennedy.tree->SelectItem(kennedy.tree->GetFirstChild(kennedy.tree->GetRootItem(), cookie));
+    ASSERT_TRUE(frame_->run_Command(kDescendantChart));
+    ui::testing::pump(std::chrono::milliseconds(200));
+    ASSERT_NE(dynamic_cast<quivet::CGraphView*>(manager_->GetCurrentView()), nullptr);
+    frame_->update_Menu();
+    wxMenuBar* menus = frame_->GetMenuBar();
+    ASSERT_NE(menus, nullptr);
+    for (UINT id : {kPrint, kPrintPreview, kPrintSetup}) {
+        EXPECT_TRUE(frame_->command_State(id).enabled) << id;
+        wxMenuItem* item = menus->FindItem(ui::WxIds::to_Wx(static_cast<int>(id)));
+        ASSERT_NE(item, nullptr) << id;
+        frame_->DoMenuUpdates(item->GetMenu());
+        EXPECT_TRUE(item->IsEnabled()) << "File > " << item->GetItemLabelText() << " is greyed";
+    }
+    // The standard toolbar's printer button.
+    wxAuiToolBarItem* printer = nullptr;
+    wxAuiToolBar* bar = nullptr;
+    for (int index = 0; index < CMainFrame::kToolbarCount && !printer; ++index)
+        if ((bar = frame_->toolbar(index)))
+            printer = bar->FindTool(ui::WxIds::to_Wx(static_cast<int>(kPrint)));
+    ASSERT_NE(printer, nullptr) << "no printer button";
+    bar->UpdateWindowUI();
+    EXPECT_TRUE(bar->GetToolEnabled(printer->GetId())) << "the printer button is greyed";
+    // The button and the menu print: the print dialog comes, cancelled.
+    for (const char* how : {"button", "menu"}) {
+        int dialogs = 0;
+        {
+            ExpectModal<wxDialog> cancel([&](wxDialog&) {
+                ++dialogs;
+                return wxID_CANCEL;
+            });
+            if (std::string_view(how) == "button") {
+                wxCommandEvent click(wxEVT_TOOL, printer->GetId());
+                click.SetEventObject(bar);
+                bar->ProcessWindowEvent(click);
+            } else {
+                wxCommandEvent chosen(wxEVT_MENU, ui::WxIds::to_Wx(static_cast<int>(kPrint)));
+                chosen.SetEventObject(frame_);
+                frame_->ProcessWindowEvent(chosen);
+            }
+            ui::testing::pump(std::chrono::milliseconds(200));
+        }
+        EXPECT_EQ(dialogs, 1) << "the printer " << how << " shows no print dialog";
+    }
+    // File > Print Preview: a window beside the main window shows the pages.
+    const auto preview_Window = [&]() -> ui::PreviewFrame* {
+        for (wxWindow* window : wxTopLevelWindows) {
+            auto* frame = dynamic_cast<ui::PreviewFrame*>(window);
+            if (frame && frame->IsShown() && !window->IsBeingDeleted()) return frame;
+        }
+        return nullptr;
+    };
+    wxCommandEvent previewChosen(wxEVT_MENU, ui::WxIds::to_Wx(static_cast<int>(kPrintPreview)));
+    previewChosen.SetEventObject(frame_);
+    frame_->ProcessWindowEvent(previewChosen);
+    ui::PreviewFrame* preview = nullptr;
+    ASSERT_TRUE(ui::testing::pump_Until([&] { return (preview = preview_Window()) != nullptr; }))
+        << "Print Preview shows nothing";
+    // A wide chart has empty sheets at its corners: the preview shows the sheet with the most drawn.
+    EXPECT_GT(preview->page_Count(), 0);
+    int fullest = -1, most = 0;
+    for (int index = 0; index < preview->page_Count(); ++index) {
+        const wxImage page = preview->page(index).ConvertToImage();
+        int drawn = 0;
+        for (int y = 0; y < page.GetHeight(); y += 2)
+            for (int x = 0; x < page.GetWidth(); x += 2)
+                drawn += page.GetRed(x, y) + page.GetGreen(x, y) + page.GetBlue(x, y) < 600;
+        if (drawn > most) {
+            most = drawn;
+            fullest = index;
+        }
+    }
+    EXPECT_GT(most, 500) << "no sheet of the preview shows the chart";
+    if (fullest >= 0) preview->show_Page(fullest);
+    preview->SetSize(0, 0, 1000, 800);
+    ui::testing::pump(std::chrono::milliseconds(300));
+    EXPECT_FALSE(ui::testing::screenshot(preview, "journey_print_preview").empty());
+    preview->Destroy();
+    ui::testing::pump(std::chrono::milliseconds(50));
 }
 
 // Edit > Suchen: the finder lists its hits with their count beside them, and its counter shows the search

@@ -98,6 +98,9 @@ public:
     virtual HRESULT notify_ToolBars(DWORD mask);
     virtual HRESULT get_SelectedFamily(IFamily** out);
     virtual HRESULT get_SelectedPerson(IPerson** out);
+    // The person the user chose last (ViewHost::chosen_Person) when it is of this view's tree, else the
+    // selected one: the charts and person views start from it.
+    HRESULT get_ChosenPerson(IPerson** out);
 
     // The printing commands (57607, 57609, 57606).
     void OnFilePrint();

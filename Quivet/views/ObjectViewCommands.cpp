@@ -38,7 +38,7 @@ constexpr int kPersonModes = 7;
 
 bool CObjectView::person_Selected() {
     ComPtr<IPerson> person;
-    return SUCCEEDED(get_SelectedPerson(&person)) && person;
+    return SUCCEEDED(get_ChosenPerson(&person)) && person;
 }
 
 void CObjectView::add_Commands() {
@@ -256,7 +256,7 @@ HRESULT CObjectView::get_CurrentPersons(IPersonManager** out) {
 
 HRESULT CObjectView::new_View(int type, int mode, IUnknown** out) {
     ComPtr<IPerson> person;
-    if (FAILED(get_SelectedPerson(&person))) person.Reset();
+    if (FAILED(get_ChosenPerson(&person))) person.Reset();
     ComPtr<IPersonManager> persons;
     HRESULT hr = get_PersonManager(mode, person.Get(), &persons);
     if (FAILED(hr)) return log_Failure("CObjectView::new_View", hr);
@@ -273,9 +273,26 @@ HRESULT CObjectView::open_View(int type, int mode) {
     return new_View(type, mode, &view);
 }
 
+HRESULT CObjectView::get_ChosenPerson(IPerson** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    // The person the user chose last, wherever, when it is one of this view's tree; else the view's own.
+    LONG id = 0;
+    const void* identity = nullptr;
+    ComPtr<IFamilyTree> tree;
+    ComPtr<IPerson> found;
+    if (ViewHost* host = view_Host();
+        host && host->chosen_Person(&id, &identity) && SUCCEEDED(get_TreeOf(&tree)) &&
+        SUCCEEDED(tree->find_Person(id, &found)) && found && found.Get() == identity) {
+        *out = found.Detach();
+        return S_OK;
+    }
+    return get_SelectedPerson(out);
+}
+
 HRESULT CObjectView::new_Graphics(int layout, IUnknown** out) {
     ComPtr<IPerson> person;
-    if (FAILED(get_SelectedPerson(&person))) person.Reset();
+    if (FAILED(get_ChosenPerson(&person))) person.Reset();
     ComPtr<IFamilyTree> tree;
     HRESULT hr = get_TreeOf(&tree);
     if (FAILED(hr)) return log_Failure("CObjectView::new_Graphics", hr);
