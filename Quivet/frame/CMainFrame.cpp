@@ -580,6 +580,8 @@ void CMainFrame::on_Idle(wxIdleEvent& event) {
     if (!fitted_ && IsShown()) {
         fitted_ = true;
         fit_Panes();
+        // The fitted bars may have grown the window past the screen's edge.
+        if (!IsMaximized() && !IsFullScreen()) keep_OnDisplay();
     }
     update_Menu();
     if (appState_ && appState_->skin != skin_) apply_Skin(appState_->skin);

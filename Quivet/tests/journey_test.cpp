@@ -8,6 +8,7 @@
 #include <wx/app.h>
 #include <wx/aui/auibar.h>
 #include <wx/aui/auibook.h>
+#include <wx/choicdlg.h>
 #include <wx/combobox.h>
 #include <wx/dcclient.h>
 #include <wx/frame.h>
@@ -43,6 +44,7 @@
 #include "model/ICitation.h"
 #include "model/IFamily.h"
 #include "model/IFamilyTree.h"
+#include "model/IItemCollection.h"
 #include "model/IName.h"
 #include "model/IObjectCollection.h"
 #include "model/IPerson.h"
@@ -1408,6 +1410,147 @@ TEST_F(Journey, NewSonShowsUnderHisFamily) {
     EXPECT_TRUE(ui::testing::pump_Until([&] { return tree->GetChildrenCount(family, false) == children + 1; },
                                         std::chrono::milliseconds(3000)))
         << "the new son is not listed under his family: " << tree->GetChildrenCount(family, false);
+}
+
+// Son, daughter and child with a person selected, not only with the family row under him: they add to the
+// person's only family. A person of several families is asked which; declining adds nobody.
+TEST_F(Journey, NewChildGoesIntoTheSelectedPersonsFamily) {
+    const Listed kennedy = open_Listed();
+    ASSERT_NE(kennedy.tree, nullptr);
+    const auto families_Of = [](IPerson* person) {
+        ComPtr<IItemCollection> families;
+        LONG count = 0;
+        if (person && SUCCEEDED(person->get_Families(&families)) && families) families->get_Count(&count);
+        return count;
+    };
+    const auto children_Of = [](IPerson* person) {
+        ComPtr<IItemCollection> families;
+        ComPtr<IUnknown> first;
+        ComPtr<IFamily> family;
+        ComPtr<IObjectCollection> children;
+        LONG count = 0;
+        if (SUCCEEDED(person->get_Families(&families)) && SUCCEEDED(families->get_Item(1, &first)) &&
+            SUCCEEDED(first.As(&family)) && SUCCEEDED(family->get_Children(&children)) && children)
+            children->get_Count(&count);
+        return count;
+    };
+    // The first listed persons with one family and with several.
+    ComPtr<IPerson> single, several;
+    wxTreeItemId singleRow, severalRow;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId row = kennedy.tree->GetFirstChild(kennedy.tree->GetRootItem(), cookie); row.IsOk();
+         row = kennedy.tree->GetNextChild(kennedy.tree->GetRootItem(), cookie)) {
+        kennedy.tree->SelectItem(row);
+        ComPtr<IPerson> person;
+        if (kennedy.view->get_SelectedPerson(&person) != S_OK) continue;
+        if (!single && families_Of(person.Get()) == 1) single = person, singleRow = row;
+        if (!several && families_Of(person.Get()) > 1) several = person, severalRow = row;
+    }
+    ASSERT_NE(single, nullptr);
+    kennedy.tree->SelectItem(singleRow);
+    frame_->update_Menu();
+    ASSERT_TRUE(enabled(kNewSon)) << "Sohn is greyed with a person of one family selected";
+    const LONG before = children_Of(single.Get());
+    {
+        ExpectModal<ui::Dialog> made([](ui::Dialog& dialog) {
+            if (ui::testing::find_Control(dialog.wx(), msgbox::kTextId)) return IDYES;
+            ui::testing::click(dialog.wx(), IDOK);
+            return IDOK;
+        });
+        EXPECT_TRUE(frame_->run_Command(kNewSon));
+    }
+    EXPECT_EQ(children_Of(single.Get()), before + 1) << "no son in the person's family";
+    if (!several) return;
+    kennedy.tree->SelectItem(severalRow);
+    frame_->update_Menu();
+    ASSERT_TRUE(enabled(kNewSon));
+    int asked = 0;
+    {
+        ExpectModal<wxSingleChoiceDialog> which([&](wxSingleChoiceDialog& dialog) {
+            ++asked;
+            EXPECT_FALSE(dialog.GetTitle().empty());
+            return wxID_CANCEL;
+        });
+        EXPECT_TRUE(frame_->run_Command(kNewSon));
+    }
+    EXPECT_EQ(asked, 1) << "a person of several families is not asked which";
+}
+
+// Files that are no family file, opened over an open one: the box says why, the window's title and the
+// open file stay as they were, and nothing is written over either file.
+TEST_F(Journey, AFailedOpenLeavesTheTitleAndTheFiles) {
+    const std::string path = copy_Of("gedcom/kennedy.ged");
+    CQuivetDoc* kennedy = open(path);
+    ASSERT_NE(kennedy, nullptr);
+    const wxString title = frame_->GetTitle();
+    const std::string family = read_File(path);
+    const std::string picture = folder_.path("picture.ged");
+    wxImage(16, 16).SaveFile(wxString::FromUTF8(picture), wxBITMAP_TYPE_PNG);
+    const std::string binary = folder_.path("binary.ged");
+    {
+        std::ofstream out(binary, std::ios::binary);
+        for (int byte = 0; byte < 4096; ++byte)
+            out.put(static_cast<char>((byte * 131 + 7) % 256 == '\n' ? 1 : (byte * 131 + 7) % 256 | 0x80));
+    }
+    for (const std::string& bad : {picture, binary}) {
+        SCOPED_TRACE(bad);
+        const std::string contents = read_File(bad);
+        Box box;
+        {
+            auto answer = expect_Box(box, IDOK);
+            EXPECT_EQ(open(bad), nullptr);
+        }
+        EXPECT_EQ(box.shown, 1);
+        EXPECT_NE(box.text.Find("konnte nicht geöffnet werden"), wxNOT_FOUND) << box.text;
+        EXPECT_EQ(frame_->GetTitle(), title);
+        EXPECT_EQ(manager_->GetDocumentsVector().size(), 1u);
+        EXPECT_EQ(read_File(bad), contents);
+        EXPECT_EQ(read_File(path), family);
+    }
+    // The open file is still the one saved.
+    EXPECT_EQ(kennedy->GetFilename(), wxString::FromUTF8(path));
+}
+
+// A save killed while it wrote left its empty temporary file beside the family file: the next open of the
+// folder removes it, and no other file.
+TEST_F(Journey, AnOpenRemovesWhatAKilledSaveLeft) {
+    const std::string path = copy_Of("gedcom/kennedy.ged");
+    const fs::path leftover = folder_.path(".kennedy.ged.saving-Q7abZ2");
+    const fs::path other = folder_.path(".kennedy.ged.keep");
+    std::ofstream(leftover).close();
+    std::ofstream(other).close();
+    const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(10);
+    fs::last_write_time(leftover, old);
+    ASSERT_NE(open(path), nullptr);
+    EXPECT_FALSE(fs::exists(leftover)) << "the killed save's file is still there";
+    EXPECT_TRUE(fs::exists(other));
+    EXPECT_TRUE(fs::exists(path));
+}
+
+// File > Beenden ends the program with the windows beside the main window: none stays open, shown or not,
+// to keep the process alive.
+TEST_F(Journey, ExitTakesTheWindowsBesideTheMainWindowAlong) {
+    constexpr UINT kExit = 57665;
+    ASSERT_NE(open(copy_Of("gedcom/kennedy.ged")), nullptr);
+    // A window beside the main window that nobody closed, shown and hidden.
+    auto* shown = new wxFrame(nullptr, wxID_ANY, "beside");
+    shown->Show();
+    auto* hidden = new wxFrame(nullptr, wxID_ANY, "hidden");
+    ui::testing::pump(std::chrono::milliseconds(50));
+    for (wxDocument* document : manager_->GetDocumentsVector())
+        document->Modify(false);
+    EXPECT_TRUE(frame_->run_Command(kExit));
+    EXPECT_TRUE(ui::testing::pump_Until([&] {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (window == shown || window == hidden) return false;
+        return true;
+    })) << "a window stays after File > Beenden";
+    // The fixture's next window.
+    ui::testing::pump_Until([&] { return wxTopLevelWindows.empty(); });
+    delete manager_;
+    manager_ = nullptr;
+    wxTheApp->SetTopWindow(nullptr);
+    make_Frame();
 }
 
 // Extras > Plausibilität with a file open: the check runs over the file and lists its findings, or says
