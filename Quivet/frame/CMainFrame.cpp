@@ -655,6 +655,9 @@ void CMainFrame::restore_WindowState() {
         return;
     }
     keep_OnDisplay();
+    // Placed by the program, in the middle of its screen: a window manager's own place for a window this
+    // large may leave part of it off the screen.
+    if (!IsShown()) CentreOnScreen();
 }
 
 void CMainFrame::keep_OnDisplay() {

@@ -600,28 +600,8 @@ TEST_F(Journey, PrintingIsReachableFromTheMenuAndTheToolbarWhileAChartIsShown) {
     ASSERT_NE(printer, nullptr) << "no printer button";
     bar->UpdateWindowUI();
     EXPECT_TRUE(bar->GetToolEnabled(printer->GetId())) << "the printer button is greyed";
-    // The button and the menu print: the print dialog comes, cancelled.
-    for (const char* how : {"button", "menu"}) {
-        int dialogs = 0;
-        {
-            ExpectModal<wxDialog> cancel([&](wxDialog&) {
-                ++dialogs;
-                return wxID_CANCEL;
-            });
-            if (std::string_view(how) == "button") {
-                wxCommandEvent click(wxEVT_TOOL, printer->GetId());
-                click.SetEventObject(bar);
-                bar->ProcessWindowEvent(click);
-            } else {
-                wxCommandEvent chosen(wxEVT_MENU, ui::WxIds::to_Wx(static_cast<int>(kPrint)));
-                chosen.SetEventObject(frame_);
-                frame_->ProcessWindowEvent(chosen);
-            }
-            ui::testing::pump(std::chrono::milliseconds(200));
-        }
-        EXPECT_EQ(dialogs, 1) << "the printer " << how << " shows no print dialog";
-    }
-    // File > Print Preview: a window beside the main window shows the pages.
+    // File > Print Preview first, before anything was printed: a window beside the main window shows the
+    // pages.
     const auto preview_Window = [&]() -> ui::PreviewFrame* {
         for (wxWindow* window : wxTopLevelWindows) {
             auto* frame = dynamic_cast<ui::PreviewFrame*>(window);
@@ -656,6 +636,27 @@ TEST_F(Journey, PrintingIsReachableFromTheMenuAndTheToolbarWhileAChartIsShown) {
     EXPECT_FALSE(ui::testing::screenshot(preview, "journey_print_preview").empty());
     preview->Destroy();
     ui::testing::pump(std::chrono::milliseconds(50));
+    // The button and the menu print: the print dialog comes, cancelled.
+    for (const char* how : {"button", "menu"}) {
+        int dialogs = 0;
+        {
+            ExpectModal<wxDialog> cancel([&](wxDialog&) {
+                ++dialogs;
+                return wxID_CANCEL;
+            });
+            if (std::string_view(how) == "button") {
+                wxCommandEvent click(wxEVT_TOOL, printer->GetId());
+                click.SetEventObject(bar);
+                bar->ProcessWindowEvent(click);
+            } else {
+                wxCommandEvent chosen(wxEVT_MENU, ui::WxIds::to_Wx(static_cast<int>(kPrint)));
+                chosen.SetEventObject(frame_);
+                frame_->ProcessWindowEvent(chosen);
+            }
+            ui::testing::pump(std::chrono::milliseconds(200));
+        }
+        EXPECT_EQ(dialogs, 1) << "the printer " << how << " shows no print dialog";
+    }
 }
 
 // Edit > Suchen: the finder lists its hits with their count beside them, and its counter shows the search
