@@ -11,6 +11,7 @@
 #include <wx/choicdlg.h>
 #include <wx/combobox.h>
 #include <wx/dcclient.h>
+#include <wx/filehistory.h>
 #include <wx/frame.h>
 #include <wx/grid.h>
 #include <wx/image.h>
@@ -1475,6 +1476,42 @@ TEST_F(Journey, NewChildGoesIntoTheSelectedPersonsFamily) {
         EXPECT_TRUE(frame_->run_Command(kNewSon));
     }
     EXPECT_EQ(asked, 1) << "a person of several families is not asked which";
+}
+
+// Save As under another name keeps the person the user chose: Edit > Person stays enabled, and the
+// file's name is the new one.
+TEST_F(Journey, SaveAsKeepsTheChosenPersonEditable) {
+    const Listed kennedy = open_Listed();
+    ASSERT_NE(kennedy.tree, nullptr);
+    wxTreeItemIdValue cookie;
+    kennedy.tree->SelectItem(kennedy.tree->GetFirstChild(kennedy.tree->GetRootItem(), cookie));
+    frame_->update_Menu();
+    ASSERT_TRUE(enabled(kEditPerson));
+    const std::string other = folder_.path("other.ged");
+    ASSERT_TRUE(kennedy.document->OnSaveDocument(wxString::FromUTF8(other)));
+    ui::testing::pump(std::chrono::milliseconds(200));
+    frame_->update_Menu();
+    EXPECT_TRUE(enabled(kEditPerson)) << "Bearbeiten > Person is greyed after Save As";
+    EXPECT_EQ(kennedy.document->GetFilename(), wxString::FromUTF8(other));
+}
+
+// A file opened and saved is offered under File > Letzte Datei at the next start too: the list of recent
+// files outlives the window and its document manager.
+TEST_F(Journey, RecentFilesComeBackAtTheNextStart) {
+    constexpr UINT kRecentFile = 57616;
+    const std::string path = copy_Of("gedcom/kennedy.ged");
+    CQuivetDoc* document = open(path);
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(document->OnSaveDocument(wxString::FromUTF8(path)));
+    // The program ends and starts again.
+    close_Frame();
+    make_Frame();
+    wxFileHistory* history = manager_->GetFileHistory();
+    ASSERT_NE(history, nullptr);
+    ASSERT_GT(history->GetCount(), 0u) << "no recent file at the next start";
+    EXPECT_EQ(history->GetHistoryFile(0), wxString::FromUTF8(path));
+    frame_->update_Menu();
+    EXPECT_TRUE(enabled(kRecentFile)) << "Letzte Datei is greyed at the next start";
 }
 
 // Files that are no family file, opened over an open one: the box says why, the window's title and the
