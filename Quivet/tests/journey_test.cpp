@@ -19,6 +19,7 @@
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
+#include <wx/propdlg.h>
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
@@ -65,6 +66,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/WxIds.h"
 #include "platform/ui/dialogs/Dialog.h"
+#include "platform/ui/dialogs/SizeFloor.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/print/PreviewFrame.h"
 #include "platform/ui/testing/ExpectPopup.h"
@@ -1512,6 +1514,63 @@ TEST_F(Journey, RecentFilesComeBackAtTheNextStart) {
     EXPECT_EQ(history->GetHistoryFile(0), wxString::FromUTF8(path));
     frame_->update_Menu();
     EXPECT_TRUE(enabled(kRecentFile)) << "Letzte Datei is greyed at the next start";
+}
+
+// File > Exportieren of every type the export offers: each wizard that comes is at least its templates'
+// size while it is shown (never the 1 pixel wide window that could not be seen nor closed), and cancelling
+// it ends the export.
+TEST_F(Journey, EveryExportsWizardIsAtLeastItsTemplatesSize) {
+    constexpr UINT kExport = 16743;
+    ASSERT_NE(open(copy_Of("gedcom/kennedy.ged")), nullptr);
+    frame_->update_Menu();
+    ASSERT_TRUE(enabled(kExport));
+    // The types the export offers, from its file dialog.
+    wxString wildcard;
+    {
+        ExpectModal<wxFileDialog> cancel([&](wxFileDialog& files) {
+            wildcard = files.GetWildcard();
+            return wxID_CANCEL;
+        });
+        EXPECT_TRUE(frame_->run_Command(kExport));
+    }
+    std::vector<wxString> extensions;
+    const wxArrayString parts = wxSplit(wildcard, '|', '\0');
+    for (size_t index = 1; index < parts.size(); index += 2) {
+        const wxString first = parts[index].BeforeFirst(';');
+        if (first.StartsWith("*.") && first.Mid(2).find_first_of("*?") == wxString::npos)
+            extensions.push_back(first.Mid(2));
+    }
+    ASSERT_FALSE(extensions.empty()) << wildcard;
+    int wizards = 0;
+    for (const wxString& extension : extensions) {
+        SCOPED_TRACE(extension.utf8_string());
+        const wxString target = wxString::FromUTF8(folder_.path("export")) + "." + extension;
+        ExpectModal<wxDialog> each(
+            [&](wxDialog& dialog) {
+                if (auto* files = dynamic_cast<wxFileDialog*>(&dialog)) {
+                    for (int filter = 0; filter < static_cast<int>(parts.size() / 2); ++filter)
+                        if (parts[static_cast<size_t>(filter) * 2 + 1].BeforeFirst(';') == "*." + extension)
+                            files->SetFilterIndex(filter);
+                    EXPECT_TRUE(ui::testing::choose_Path(files, target));
+                    return wxID_OK;
+                }
+                auto* top = dynamic_cast<wxTopLevelWindow*>(&dialog);
+                const wxSize floor = ui::size_Floor(top);
+                ui::testing::pump(std::chrono::milliseconds(200));
+                if (dynamic_cast<wxPropertySheetDialog*>(&dialog)) ++wizards;
+                if (floor.x > 0) {
+                    EXPECT_GE(dialog.GetClientSize().x, floor.x) << dialog.GetTitle();
+                    EXPECT_GE(dialog.GetClientSize().y, floor.y) << dialog.GetTitle();
+                }
+                EXPECT_GT(dialog.GetSize().x, 100)
+                    << dialog.GetTitle() << " is " << dialog.GetSize().x << " pixels wide";
+                return wxID_CANCEL;
+            },
+            ui::testing::ModalMode::live);
+        frame_->run_Command(kExport);
+        ui::testing::pump(std::chrono::milliseconds(100));
+    }
+    EXPECT_GE(wizards, 1) << "no export showed its wizard: " << wildcard;
 }
 
 // Files that are no family file, opened over an open one: the box says why, the window's title and the
