@@ -28,8 +28,14 @@
 #include "model/IPerson.h"
 #include "model/IProgressEvents.h"
 #include "model/IUndoManager.h"
+#include "model/IValidationMessage.h"
+#include "model/IValidationMessageList.h"
+#include "model/IValidationResults.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/win/safefile.h"
+#include "streams/stringable.h"
 
 namespace quivet {
 
@@ -42,6 +48,8 @@ constexpr LONG kUndoManagerComponent = 5;
 constexpr UINT kOpenFailed = 4670;
 constexpr UINT kSaveFailed = 4669;
 constexpr UINT kOpened = 4655;
+// The program's name, the caption of its own boxes.
+constexpr UINT kProgramCaption = 4096;
 // Information to the tree's message listeners only: no box is shown.
 constexpr DWORD kAnnounceOnly = 0x60000040;
 constexpr DWORD kErrorBox = 16;
@@ -324,6 +332,33 @@ bool CQuivetDoc::report_SaveFailure(const std::u16string& path, const std::u16st
     return false;
 }
 
+void CQuivetDoc::show_OpenReport(const std::u16string& path) {
+    // What the read had to say about the file (lines it could not read, a file that ends early) comes in
+    // the tree's report of its last read; the user sees it beside the news that the file was opened.
+    constexpr LONG kShownLines = 12;
+    ComPtr<IValidationResults> report;
+    ComPtr<IValidationMessageList> messages;
+    LONG count = 0;
+    if (!tree_ || FAILED(tree_.As(&report)) || FAILED(report->get_Messages(&messages)) || !messages ||
+        FAILED(messages->get_Count(&count)) || count <= 0)
+        return;
+    std::u16string lines;
+    for (LONG index = 1; index <= std::min(count, kShownLines); ++index) {
+        ComPtr<IValidationMessage> message;
+        ComPtr<IStringable> named;
+        const char16_t* text = nullptr;
+        if (SUCCEEDED(messages->get_Item(index, &message)) && message && SUCCEEDED(message.As(&named)) &&
+            SUCCEEDED(named->get_String(&text)) && text && *text)
+            lines += u"\n" + std::u16string(text);
+    }
+    if (lines.empty()) return;
+    if (count > kShownLines) lines += u"\n…";
+    const char16_t* opened = format_String(kOpened, path.c_str());
+    const std::u16string text = opened && *opened ? std::u16string(opened) : path;
+    const char16_t* caption = load_String(kProgramCaption);
+    ui::MessageBoxW(get_OwnerWindow(), text + u"\n" + lines, caption ? caption : u"", MB_ICONWARNING | MB_OK);
+}
+
 bool CQuivetDoc::OnOpenDocument(const wxString& file) {
     const std::u16string path = to_U16(file);
     TAV_LOG_INFO(doc_Logger(), "Opening data file: " << file.utf8_string());
@@ -354,6 +389,9 @@ bool CQuivetDoc::OnOpenDocument(const wxString& file) {
     ComPtr<IMessageNotify> notify;
     tree_.As(&notify);
     TavMessageBoxW(notify.Get(), get_OwnerWindow(), kAnnounceOnly, kOpened, path.c_str());
+    show_OpenReport(path);
+    // A save that was killed left its temporary file beside the family file: it goes now.
+    win::remove_OrphanedSafeFiles(to_U16(wxFileName(file).GetPath()));
     marked_ = false;
     SetFilename(file, false);
     Modify(false);

@@ -116,6 +116,8 @@ private:
     // Sets the title and has the views show it.
     void show_Title(const wxString& title);
     HRESULT report_OpenFailure(const std::u16string& path, HRESULT hr);
+    // The warnings of the tree's report of the read, if it gives any, in a box beside "opened".
+    void show_OpenReport(const std::u16string& path);
     // The error box with the path and the reason; false.
     bool report_SaveFailure(const std::u16string& path, const std::u16string& reason);
     void add_Commands();

@@ -3,7 +3,11 @@
 #include <wx/app.h>
 #include <wx/filehistory.h>
 
+#include <string>
+#include <vector>
+
 #include "Quivet/document/FilePrompts.h"
+#include "platform/registry/profile.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
 
@@ -12,6 +16,12 @@ namespace quivet {
 namespace {
 
 constexpr int kRecentFiles = 8;
+// The profile's list of recently used files, "File1" the newest.
+constexpr const char16_t* kRecentSection = u"Recent File List";
+
+std::u16string entry_Name(size_t index) {
+    return u"File" + text::from_Utf8(std::to_string(index + 1));
+}
 
 }  // namespace
 
@@ -38,6 +48,42 @@ wxString CQuivetDocManager::MakeNewDocumentName() {
 
 wxFileHistory* CQuivetDocManager::OnCreateFileHistory() {
     return new wxFileHistory(kRecentFiles);
+}
+
+void CQuivetDocManager::load_RecentFiles() {
+    wxFileHistory* history = GetFileHistory();
+    if (!history) return;
+    std::vector<wxString> files;
+    for (size_t index = 0; index < static_cast<size_t>(kRecentFiles); ++index) {
+        const std::u16string file =
+            registry::GetProfileStringW(kRecentSection, entry_Name(index).c_str(), u"");
+        if (!file.empty()) files.push_back(wxString::FromUTF8(text::to_Utf8(file)));
+    }
+    // The oldest first: each one added goes to the top.
+    for (auto file = files.rbegin(); file != files.rend(); ++file)
+        history->AddFileToHistory(*file);
+}
+
+void CQuivetDocManager::save_RecentFiles() {
+    wxFileHistory* history = GetFileHistory();
+    if (!history) return;
+    for (size_t index = 0; index < static_cast<size_t>(kRecentFiles); ++index) {
+        const std::u16string file = index < history->GetCount()
+                                        ? text::from_Utf8(history->GetHistoryFile(index).utf8_string())
+                                        : std::u16string();
+        registry::WriteProfileStringW(kRecentSection, entry_Name(index).c_str(),
+                                      file.empty() ? nullptr : file.c_str());
+    }
+}
+
+void CQuivetDocManager::AddFileToHistory(const wxString& file) {
+    wxDocManager::AddFileToHistory(file);
+    save_RecentFiles();
+}
+
+void CQuivetDocManager::RemoveFileFromHistory(size_t index) {
+    wxDocManager::RemoveFileFromHistory(index);
+    save_RecentFiles();
 }
 
 }  // namespace quivet

@@ -37,6 +37,7 @@
 #include "model/IFamilyTree.h"
 #include "model/IMenuSink.h"
 #include "model/IOptions.h"
+#include "model/IPerson.h"
 #include "platform/com/classes.h"
 #include "platform/com/guid.h"
 #include "platform/registry/profile.h"
@@ -542,6 +543,10 @@ void CMainFrame::on_Close(wxCloseEvent& event) {
         return;
     }
     ui::fade_Window(this, kFadeMs, kFadeStartAlpha);
+    // The program ends with its main window: the windows beside it (help, preview, SoundEx, a dialog that
+    // was never closed, shown or not) go with it, or the process would stay without a window to end it.
+    for (wxWindow* other : wxTopLevelWindows)
+        if (other != this && !other->IsBeingDeleted()) other->Destroy();
     event.Skip();
 }
 
@@ -575,6 +580,8 @@ void CMainFrame::on_Idle(wxIdleEvent& event) {
     if (!fitted_ && IsShown()) {
         fitted_ = true;
         fit_Panes();
+        // The fitted bars may have grown the window past the screen's edge.
+        if (!IsMaximized() && !IsFullScreen()) keep_OnDisplay();
     }
     update_Menu();
     if (appState_ && appState_->skin != skin_) apply_Skin(appState_->skin);
@@ -643,7 +650,28 @@ void CMainFrame::save_Layout() {
 }
 
 void CMainFrame::restore_WindowState() {
-    if (registry::GetProfileIntW(kLayoutSection, kMaximizedValue, 0) != 0) Maximize(true);
+    if (registry::GetProfileIntW(kLayoutSection, kMaximizedValue, 0) != 0) {
+        Maximize(true);
+        return;
+    }
+    keep_OnDisplay();
+    // Placed by the program, in the middle of its screen: a window manager's own place for a window this
+    // large may leave part of it off the screen.
+    if (!IsShown()) CentreOnScreen();
+}
+
+void CMainFrame::keep_OnDisplay() {
+    // A window larger than the screen's free area (its bars measured over a large file) would be placed
+    // partly off it: it gets at most that area, and its place inside it.
+    const int index = wxDisplay::GetFromWindow(this);
+    const wxRect area = wxDisplay(static_cast<unsigned>(index == wxNOT_FOUND ? 0 : index)).GetClientArea();
+    if (area.IsEmpty()) return;
+    wxRect rect = GetRect();
+    rect.width = std::min(rect.width, area.width);
+    rect.height = std::min(rect.height, area.height);
+    rect.x = std::clamp(rect.x, area.x, area.GetRight() + 1 - rect.width);
+    rect.y = std::clamp(rect.y, area.y, area.GetBottom() + 1 - rect.height);
+    if (rect != GetRect()) SetSize(rect);
 }
 
 bool CMainFrame::restore_Layout() {
@@ -762,8 +790,23 @@ HRESULT CMainFrame::show_Options() {
     return options->run_Wizard(ui::hwnd_Of(this), inner_ ? static_cast<IDlgBarHost*>(inner_.Get()) : nullptr);
 }
 
+bool CMainFrame::chosen_Person(LONG* id, const void** identity) const {
+    if (!chosen_) return false;
+    if (id) *id = chosenId_;
+    if (identity) *identity = chosen_;
+    return true;
+}
+
 HRESULT CMainFrame::show_Person(IUnknown* object) {
     if (!object) return E_INVALIDARG;
+    // The person chosen last is the one the chart commands act on.
+    ComPtr<IPerson> person;
+    LONG id = 0;
+    if (SUCCEEDED(object->QueryInterface(IID_PPV_ARGS(&person))) && person &&
+        SUCCEEDED(person->get_Id(&id))) {
+        chosenId_ = id;
+        chosen_ = person.Get();
+    }
     ComPtr<IStringable> named;
     const char16_t* text = nullptr;
     if (SUCCEEDED(object->QueryInterface(IID_PPV_ARGS(&named))) && SUCCEEDED(named->get_String(&text)) &&

@@ -137,6 +137,8 @@ public:
     bool restore_Layout();
     // Maximises the frame when it was maximised as it closed last; before it is shown.
     void restore_WindowState();
+    // The window's size and place within the free area of its screen.
+    void keep_OnDisplay();
     // The continue flag the busy bar's Cancel clears.
     bool is_Continuing() const { return continue_; }
     void set_Continuing(bool on) { continue_ = on; }
@@ -171,6 +173,7 @@ public:
     std::vector<ui::ICommandRoute*> command_Route() override;
     // ViewHost: a view that goes is no longer the relay's target.
     void release_View(ICommandTarget* view) override;
+    bool chosen_Person(LONG* id, const void** identity) const override;
     // The menu's items take their states from the route through the menu handle, so an item that gets
     // checked becomes a check item.
     void DoMenuUpdates(wxMenu* menu = nullptr) override;
@@ -238,6 +241,9 @@ private:
     wxFont menuFont_;
     const ui::CommandMap* appCommands_ = nullptr;
     const AppCommandState* appState_ = nullptr;
+    // The person last shown as chosen (show_Person): its id and address, only compared.
+    LONG chosenId_ = 0;
+    const void* chosen_ = nullptr;
     int busy_ = 0;
     UINT_PTR busyTimer_ = 0;
     int skin_ = 0;

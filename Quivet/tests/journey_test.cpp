@@ -7,8 +7,11 @@
 
 #include <wx/app.h>
 #include <wx/aui/auibar.h>
+#include <wx/aui/auibook.h>
+#include <wx/choicdlg.h>
 #include <wx/combobox.h>
 #include <wx/dcclient.h>
+#include <wx/filehistory.h>
 #include <wx/frame.h>
 #include <wx/grid.h>
 #include <wx/image.h>
@@ -16,6 +19,7 @@
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
+#include <wx/propdlg.h>
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
@@ -43,12 +47,14 @@
 #include "model/ICitation.h"
 #include "model/IFamily.h"
 #include "model/IFamilyTree.h"
+#include "model/IItemCollection.h"
 #include "model/IName.h"
 #include "model/IObjectCollection.h"
 #include "model/IPerson.h"
 #include "model/IPersonListEvents.h"
 #include "model/IPersonManager.h"
 #include "model/IPublication.h"
+#include "model/ISelection.h"
 #include "model/ISource.h"
 #include "model/ISourceable.h"
 #include "platform/registry/profile.h"
@@ -61,7 +67,9 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/WxIds.h"
 #include "platform/ui/dialogs/Dialog.h"
+#include "platform/ui/dialogs/SizeFloor.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/print/PreviewFrame.h"
 #include "platform/ui/testing/ExpectPopup.h"
 #include "platform/ui/testing/harness.h"
 #include "platform/ui/testing/testing.h"
@@ -489,6 +497,170 @@ TEST_F(Journey, SearchBarListsItsHits) {
     EXPECT_TRUE(shows_Count(ui::testing::find_Control(finder, kHitCountLabel), hits, "journey_search_bar"));
     const std::string shot = screenshot_Drawn(frame_, "journey_search_bar", hits, 500);
     EXPECT_GT(drawn_Pixels(shot, frame_, hits), 500) << "the hit list shows nothing";
+}
+
+// Search a name in the search bar, click a hit that the person list does not have selected, press
+// Ancestors: the chart is of the person the search chose. A person chosen in the list after it is the one
+// the next chart is of.
+TEST_F(Journey, ChartIsOfThePersonTheSearchChose) {
+    const Listed royal = open_Listed("gedcom/royal92.ged");
+    ASSERT_NE(royal.tree, nullptr);
+    wxTreeItemIdValue cookie;
+    const wxTreeItemId first = royal.tree->GetFirstChild(royal.tree->GetRootItem(), cookie);
+    royal.tree->SelectItem(first);
+    ComPtr<IPerson> listed;
+    ASSERT_EQ(royal.view->get_SelectedPerson(&listed), S_OK);
+    ASSERT_NE(frame_->bar(kSearchBar), nullptr);
+    wxWindow* finder = frame_->bar(kSearchBar)->pane();
+    ASSERT_TRUE(ui::testing::type(finder, kSearchMask, "Victoria"));
+    ASSERT_TRUE(ui::testing::click(finder, kSearchButton));
+    ui::testing::pump(std::chrono::milliseconds(100));
+    auto* hits = dynamic_cast<wxListCtrl*>(ui::testing::find_Control(finder, kHitList));
+    ASSERT_NE(hits, nullptr);
+    ASSERT_GT(hits->GetItemCount(), 1);
+    ComPtr<IUnknown> bar;
+    ComPtr<ISelection> found;
+    ASSERT_TRUE(SUCCEEDED(frame_->get_DlgBar(kSearchBar, &bar)) && SUCCEEDED(bar.As(&found)));
+    // The user clicks a hit of another person than the list's: that row alone is selected.
+    ComPtr<IPerson> searched;
+    for (long row = hits->GetItemCount() - 1; row >= 0 && !searched; --row) {
+        for (long other = 0; other < hits->GetItemCount(); ++other)
+            if (other != row) hits->SetItemState(other, 0, wxLIST_STATE_SELECTED);
+        hits->SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                           wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+        ui::testing::pump(std::chrono::milliseconds(20));
+        ComPtr<IPerson> hit;
+        if (SUCCEEDED(found->get_Selected(IID_PPV_ARGS(&hit))) && hit && hit.Get() != listed.Get())
+            searched = hit;
+    }
+    ASSERT_NE(searched, nullptr) << "every hit is the listed person";
+    const auto chart_Of = [&](const char* step) -> ComPtr<IPerson> {
+        frame_->update_Menu();
+        EXPECT_TRUE(frame_->command_State(kAncestorChart).enabled) << step;
+        EXPECT_TRUE(frame_->run_Command(kAncestorChart)) << step;
+        ui::testing::pump(std::chrono::milliseconds(100));
+        auto* chart = dynamic_cast<quivet::CGraphView*>(manager_->GetCurrentView());
+        ComPtr<IPerson> person;
+        EXPECT_NE(chart, nullptr) << step;
+        if (chart) {
+            EXPECT_EQ(chart->get_SelectedPerson(&person), S_OK) << step;
+        }
+        return person;
+    };
+    ComPtr<IPerson> drawn = chart_Of("after the search");
+    LONG searchedId = 0, drawnId = 0;
+    searched->get_Id(&searchedId);
+    if (drawn) drawn->get_Id(&drawnId);
+    EXPECT_EQ(drawnId, searchedId) << "the chart is of the person still selected in the list";
+    const std::string shot = ui::testing::screenshot(frame_, "journey_chart_of_searched_person");
+    EXPECT_FALSE(shot.empty());
+    // Back in the person list, another person chosen there.
+    auto* pages = frame_->view_Pages();
+    ASSERT_NE(pages, nullptr);
+    for (size_t page = 0; page < pages->GetPageCount(); ++page)
+        if (pages->GetPage(page) == royal.view->page()) pages->SetSelection(page);
+    ui::testing::pump(std::chrono::milliseconds(50));
+    const wxTreeItemId second = royal.tree->GetNextSibling(first);
+    ASSERT_TRUE(second.IsOk());
+    royal.tree->SelectItem(second);
+    ui::testing::pump(std::chrono::milliseconds(50));
+    ComPtr<IPerson> again;
+    ASSERT_EQ(royal.view->get_SelectedPerson(&again), S_OK);
+    LONG againId = 0;
+    again->get_Id(&againId);
+    drawn = chart_Of("after the list");
+    drawnId = 0;
+    if (drawn) drawn->get_Id(&drawnId);
+    EXPECT_EQ(drawnId, againId) << "the chart is not of the person chosen last in the list";
+}
+
+// A chart shown: File > Print, Print Preview and Print Setup are enabled in the menu, the toolbar's printer
+// button with them, and each reaches its command as Ctrl+P does; the preview shows the chart's pages.
+TEST_F(Journey, PrintingIsReachableFromTheMenuAndTheToolbarWhileAChartIsShown) {
+    constexpr UINT kPrint = 57607, kPrintPreview = 57609, kPrintSetup = 57606;
+    const Listed kennedy = open_Listed();
+    ASSERT_NE(kennedy.tree, nullptr);
+    wxTreeItemIdValue cookie;
+    kennedy.tree->SelectItem(kennedy.tree->GetFirstChild(kennedy.tree->GetRootItem(), cookie));
+    ASSERT_TRUE(frame_->run_Command(kDescendantChart));
+    ui::testing::pump(std::chrono::milliseconds(200));
+    ASSERT_NE(dynamic_cast<quivet::CGraphView*>(manager_->GetCurrentView()), nullptr);
+    frame_->update_Menu();
+    wxMenuBar* menus = frame_->GetMenuBar();
+    ASSERT_NE(menus, nullptr);
+    for (UINT id : {kPrint, kPrintPreview, kPrintSetup}) {
+        EXPECT_TRUE(frame_->command_State(id).enabled) << id;
+        wxMenuItem* item = menus->FindItem(ui::WxIds::to_Wx(static_cast<int>(id)));
+        ASSERT_NE(item, nullptr) << id;
+        frame_->DoMenuUpdates(item->GetMenu());
+        EXPECT_TRUE(item->IsEnabled()) << "File > " << item->GetItemLabelText() << " is greyed";
+    }
+    // The standard toolbar's printer button.
+    wxAuiToolBarItem* printer = nullptr;
+    wxAuiToolBar* bar = nullptr;
+    for (int index = 0; index < CMainFrame::kToolbarCount && !printer; ++index)
+        if ((bar = frame_->toolbar(index)))
+            printer = bar->FindTool(ui::WxIds::to_Wx(static_cast<int>(kPrint)));
+    ASSERT_NE(printer, nullptr) << "no printer button";
+    bar->UpdateWindowUI();
+    EXPECT_TRUE(bar->GetToolEnabled(printer->GetId())) << "the printer button is greyed";
+    // File > Print Preview first, before anything was printed: a window beside the main window shows the
+    // pages.
+    const auto preview_Window = [&]() -> ui::PreviewFrame* {
+        for (wxWindow* window : wxTopLevelWindows) {
+            auto* frame = dynamic_cast<ui::PreviewFrame*>(window);
+            if (frame && frame->IsShown() && !window->IsBeingDeleted()) return frame;
+        }
+        return nullptr;
+    };
+    wxCommandEvent previewChosen(wxEVT_MENU, ui::WxIds::to_Wx(static_cast<int>(kPrintPreview)));
+    previewChosen.SetEventObject(frame_);
+    frame_->ProcessWindowEvent(previewChosen);
+    ui::PreviewFrame* preview = nullptr;
+    ASSERT_TRUE(ui::testing::pump_Until([&] { return (preview = preview_Window()) != nullptr; }))
+        << "Print Preview shows nothing";
+    // A wide chart has empty sheets at its corners: the preview shows the sheet with the most drawn.
+    EXPECT_GT(preview->page_Count(), 0);
+    int fullest = -1, most = 0;
+    for (int index = 0; index < preview->page_Count(); ++index) {
+        const wxImage page = preview->page(index).ConvertToImage();
+        int drawn = 0;
+        for (int y = 0; y < page.GetHeight(); y += 2)
+            for (int x = 0; x < page.GetWidth(); x += 2)
+                drawn += page.GetRed(x, y) + page.GetGreen(x, y) + page.GetBlue(x, y) < 600;
+        if (drawn > most) {
+            most = drawn;
+            fullest = index;
+        }
+    }
+    EXPECT_GT(most, 500) << "no sheet of the preview shows the chart";
+    if (fullest >= 0) preview->show_Page(fullest);
+    preview->SetSize(0, 0, 1000, 800);
+    ui::testing::pump(std::chrono::milliseconds(300));
+    EXPECT_FALSE(ui::testing::screenshot(preview, "journey_print_preview").empty());
+    preview->Destroy();
+    ui::testing::pump(std::chrono::milliseconds(50));
+    // The button and the menu print: the print dialog comes, cancelled.
+    for (const char* how : {"button", "menu"}) {
+        int dialogs = 0;
+        {
+            ExpectModal<wxDialog> cancel([&](wxDialog&) {
+                ++dialogs;
+                return wxID_CANCEL;
+            });
+            if (std::string_view(how) == "button") {
+                wxCommandEvent click(wxEVT_TOOL, printer->GetId());
+                click.SetEventObject(bar);
+                bar->ProcessWindowEvent(click);
+            } else {
+                wxCommandEvent chosen(wxEVT_MENU, ui::WxIds::to_Wx(static_cast<int>(kPrint)));
+                chosen.SetEventObject(frame_);
+                frame_->ProcessWindowEvent(chosen);
+            }
+            ui::testing::pump(std::chrono::milliseconds(200));
+        }
+        EXPECT_EQ(dialogs, 1) << "the printer " << how << " shows no print dialog";
+    }
 }
 
 // Edit > Suchen: the finder lists its hits with their count beside them, and its counter shows the search
@@ -1252,6 +1424,240 @@ TEST_F(Journey, NewSonShowsUnderHisFamily) {
         std::chrono::milliseconds(3000)))
         << "the chosen row is "
         << (tree->GetSelection().IsOk() ? tree->GetItemText(tree->GetSelection()) : "none");
+}
+
+// Son, daughter and child with a person selected, not only with the family row under him: they add to the
+// person's only family. A person of several families is asked which; declining adds nobody.
+TEST_F(Journey, NewChildGoesIntoTheSelectedPersonsFamily) {
+    const Listed kennedy = open_Listed();
+    ASSERT_NE(kennedy.tree, nullptr);
+    const auto families_Of = [](IPerson* person) {
+        ComPtr<IItemCollection> families;
+        LONG count = 0;
+        if (person && SUCCEEDED(person->get_Families(&families)) && families) families->get_Count(&count);
+        return count;
+    };
+    const auto children_Of = [](IPerson* person) {
+        ComPtr<IItemCollection> families;
+        ComPtr<IUnknown> first;
+        ComPtr<IFamily> family;
+        ComPtr<IObjectCollection> children;
+        LONG count = 0;
+        if (SUCCEEDED(person->get_Families(&families)) && SUCCEEDED(families->get_Item(1, &first)) &&
+            SUCCEEDED(first.As(&family)) && SUCCEEDED(family->get_Children(&children)) && children)
+            children->get_Count(&count);
+        return count;
+    };
+    // The first listed persons with one family and with several.
+    ComPtr<IPerson> single, several;
+    wxTreeItemId singleRow, severalRow;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId row = kennedy.tree->GetFirstChild(kennedy.tree->GetRootItem(), cookie); row.IsOk();
+         row = kennedy.tree->GetNextChild(kennedy.tree->GetRootItem(), cookie)) {
+        kennedy.tree->SelectItem(row);
+        ComPtr<IPerson> person;
+        if (kennedy.view->get_SelectedPerson(&person) != S_OK) continue;
+        if (!single && families_Of(person.Get()) == 1) single = person, singleRow = row;
+        if (!several && families_Of(person.Get()) > 1) several = person, severalRow = row;
+    }
+    ASSERT_NE(single, nullptr);
+    kennedy.tree->SelectItem(singleRow);
+    frame_->update_Menu();
+    ASSERT_TRUE(enabled(kNewSon)) << "Sohn is greyed with a person of one family selected";
+    const LONG before = children_Of(single.Get());
+    {
+        ExpectModal<ui::Dialog> made([](ui::Dialog& dialog) {
+            if (ui::testing::find_Control(dialog.wx(), msgbox::kTextId)) return IDYES;
+            ui::testing::click(dialog.wx(), IDOK);
+            return IDOK;
+        });
+        EXPECT_TRUE(frame_->run_Command(kNewSon));
+    }
+    EXPECT_EQ(children_Of(single.Get()), before + 1) << "no son in the person's family";
+    if (!several) return;
+    kennedy.tree->SelectItem(severalRow);
+    frame_->update_Menu();
+    ASSERT_TRUE(enabled(kNewSon));
+    int asked = 0;
+    {
+        ExpectModal<wxSingleChoiceDialog> which([&](wxSingleChoiceDialog& dialog) {
+            ++asked;
+            EXPECT_FALSE(dialog.GetTitle().empty());
+            return wxID_CANCEL;
+        });
+        EXPECT_TRUE(frame_->run_Command(kNewSon));
+    }
+    EXPECT_EQ(asked, 1) << "a person of several families is not asked which";
+}
+
+// Save As under another name keeps the person the user chose: Edit > Person stays enabled, and the
+// file's name is the new one.
+TEST_F(Journey, SaveAsKeepsTheChosenPersonEditable) {
+    const Listed kennedy = open_Listed();
+    ASSERT_NE(kennedy.tree, nullptr);
+    wxTreeItemIdValue cookie;
+    kennedy.tree->SelectItem(kennedy.tree->GetFirstChild(kennedy.tree->GetRootItem(), cookie));
+    frame_->update_Menu();
+    ASSERT_TRUE(enabled(kEditPerson));
+    const std::string other = folder_.path("other.ged");
+    ASSERT_TRUE(kennedy.document->OnSaveDocument(wxString::FromUTF8(other)));
+    ui::testing::pump(std::chrono::milliseconds(200));
+    frame_->update_Menu();
+    EXPECT_TRUE(enabled(kEditPerson)) << "Bearbeiten > Person is greyed after Save As";
+    EXPECT_EQ(kennedy.document->GetFilename(), wxString::FromUTF8(other));
+}
+
+// A file opened and saved is offered under File > Letzte Datei at the next start too: the list of recent
+// files outlives the window and its document manager.
+TEST_F(Journey, RecentFilesComeBackAtTheNextStart) {
+    constexpr UINT kRecentFile = 57616;
+    const std::string path = copy_Of("gedcom/kennedy.ged");
+    CQuivetDoc* document = open(path);
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(document->OnSaveDocument(wxString::FromUTF8(path)));
+    // The program ends and starts again.
+    close_Frame();
+    make_Frame();
+    wxFileHistory* history = manager_->GetFileHistory();
+    ASSERT_NE(history, nullptr);
+    ASSERT_GT(history->GetCount(), 0u) << "no recent file at the next start";
+    EXPECT_EQ(history->GetHistoryFile(0), wxString::FromUTF8(path));
+    frame_->update_Menu();
+    EXPECT_TRUE(enabled(kRecentFile)) << "Letzte Datei is greyed at the next start";
+}
+
+// File > Exportieren of every type the export offers: each wizard that comes is at least its templates'
+// size while it is shown (never the 1 pixel wide window that could not be seen nor closed), and cancelling
+// it ends the export.
+TEST_F(Journey, EveryExportsWizardIsAtLeastItsTemplatesSize) {
+    constexpr UINT kExport = 16743;
+    ASSERT_NE(open(copy_Of("gedcom/kennedy.ged")), nullptr);
+    frame_->update_Menu();
+    ASSERT_TRUE(enabled(kExport));
+    // The types the export offers, from its file dialog.
+    wxString wildcard;
+    {
+        ExpectModal<wxFileDialog> cancel([&](wxFileDialog& files) {
+            wildcard = files.GetWildcard();
+            return wxID_CANCEL;
+        });
+        EXPECT_TRUE(frame_->run_Command(kExport));
+    }
+    std::vector<wxString> extensions;
+    const wxArrayString parts = wxSplit(wildcard, '|', '\0');
+    for (size_t index = 1; index < parts.size(); index += 2) {
+        const wxString first = parts[index].BeforeFirst(';');
+        if (first.StartsWith("*.") && first.Mid(2).find_first_of("*?") == wxString::npos)
+            extensions.push_back(first.Mid(2));
+    }
+    ASSERT_FALSE(extensions.empty()) << wildcard;
+    int wizards = 0;
+    for (const wxString& extension : extensions) {
+        SCOPED_TRACE(extension.utf8_string());
+        const wxString target = wxString::FromUTF8(folder_.path("export")) + "." + extension;
+        ExpectModal<wxDialog> each(
+            [&](wxDialog& dialog) {
+                if (auto* files = dynamic_cast<wxFileDialog*>(&dialog)) {
+                    for (int filter = 0; filter < static_cast<int>(parts.size() / 2); ++filter)
+                        if (parts[static_cast<size_t>(filter) * 2 + 1].BeforeFirst(';') == "*." + extension)
+                            files->SetFilterIndex(filter);
+                    EXPECT_TRUE(ui::testing::choose_Path(files, target));
+                    return wxID_OK;
+                }
+                auto* top = dynamic_cast<wxTopLevelWindow*>(&dialog);
+                const wxSize floor = ui::size_Floor(top);
+                ui::testing::pump(std::chrono::milliseconds(200));
+                if (dynamic_cast<wxPropertySheetDialog*>(&dialog)) ++wizards;
+                if (floor.x > 0) {
+                    EXPECT_GE(dialog.GetClientSize().x, floor.x) << dialog.GetTitle();
+                    EXPECT_GE(dialog.GetClientSize().y, floor.y) << dialog.GetTitle();
+                }
+                EXPECT_GT(dialog.GetSize().x, 100)
+                    << dialog.GetTitle() << " is " << dialog.GetSize().x << " pixels wide";
+                return wxID_CANCEL;
+            },
+            ui::testing::ModalMode::live);
+        frame_->run_Command(kExport);
+        ui::testing::pump(std::chrono::milliseconds(100));
+    }
+    EXPECT_GE(wizards, 1) << "no export showed its wizard: " << wildcard;
+}
+
+// Files that are no family file, opened over an open one: the box says why, the window's title and the
+// open file stay as they were, and nothing is written over either file.
+TEST_F(Journey, AFailedOpenLeavesTheTitleAndTheFiles) {
+    const std::string path = copy_Of("gedcom/kennedy.ged");
+    CQuivetDoc* kennedy = open(path);
+    ASSERT_NE(kennedy, nullptr);
+    const wxString title = frame_->GetTitle();
+    const std::string family = read_File(path);
+    const std::string picture = folder_.path("picture.ged");
+    wxImage(16, 16).SaveFile(wxString::FromUTF8(picture), wxBITMAP_TYPE_PNG);
+    const std::string binary = folder_.path("binary.ged");
+    {
+        std::ofstream out(binary, std::ios::binary);
+        for (int byte = 0; byte < 4096; ++byte)
+            out.put(static_cast<char>((byte * 131 + 7) % 256 == '\n' ? 1 : (byte * 131 + 7) % 256 | 0x80));
+    }
+    for (const std::string& bad : {picture, binary}) {
+        SCOPED_TRACE(bad);
+        const std::string contents = read_File(bad);
+        Box box;
+        {
+            auto answer = expect_Box(box, IDOK);
+            EXPECT_EQ(open(bad), nullptr);
+        }
+        EXPECT_EQ(box.shown, 1);
+        EXPECT_NE(box.text.Find("konnte nicht geöffnet werden"), wxNOT_FOUND) << box.text;
+        EXPECT_EQ(frame_->GetTitle(), title);
+        EXPECT_EQ(manager_->GetDocumentsVector().size(), 1u);
+        EXPECT_EQ(read_File(bad), contents);
+        EXPECT_EQ(read_File(path), family);
+    }
+    // The open file is still the one saved.
+    EXPECT_EQ(kennedy->GetFilename(), wxString::FromUTF8(path));
+}
+
+// A save killed while it wrote left its empty temporary file beside the family file: the next open of the
+// folder removes it, and no other file.
+TEST_F(Journey, AnOpenRemovesWhatAKilledSaveLeft) {
+    const std::string path = copy_Of("gedcom/kennedy.ged");
+    const fs::path leftover = folder_.path(".kennedy.ged.saving-Q7abZ2");
+    const fs::path other = folder_.path(".kennedy.ged.keep");
+    std::ofstream(leftover).close();
+    std::ofstream(other).close();
+    const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(10);
+    fs::last_write_time(leftover, old);
+    ASSERT_NE(open(path), nullptr);
+    EXPECT_FALSE(fs::exists(leftover)) << "the killed save's file is still there";
+    EXPECT_TRUE(fs::exists(other));
+    EXPECT_TRUE(fs::exists(path));
+}
+
+// File > Beenden ends the program with the windows beside the main window: none stays open, shown or not,
+// to keep the process alive.
+TEST_F(Journey, ExitTakesTheWindowsBesideTheMainWindowAlong) {
+    constexpr UINT kExit = 57665;
+    ASSERT_NE(open(copy_Of("gedcom/kennedy.ged")), nullptr);
+    // A window beside the main window that nobody closed, shown and hidden.
+    auto* shown = new wxFrame(nullptr, wxID_ANY, "beside");
+    shown->Show();
+    auto* hidden = new wxFrame(nullptr, wxID_ANY, "hidden");
+    ui::testing::pump(std::chrono::milliseconds(50));
+    for (wxDocument* document : manager_->GetDocumentsVector())
+        document->Modify(false);
+    EXPECT_TRUE(frame_->run_Command(kExit));
+    EXPECT_TRUE(ui::testing::pump_Until([&] {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (window == shown || window == hidden) return false;
+        return true;
+    })) << "a window stays after File > Beenden";
+    // The fixture's next window.
+    ui::testing::pump_Until([&] { return wxTopLevelWindows.empty(); });
+    delete manager_;
+    manager_ = nullptr;
+    wxTheApp->SetTopWindow(nullptr);
+    make_Frame();
 }
 
 // Extras > Plausibilität with a file open: the check runs over the file and lists its findings, or says

@@ -233,13 +233,13 @@ TEST_F(Views, PersonViewListsThePersonsAndItsCommandsFollowTheSelection) {
         bool withoutPerson, withPerson;
     };
     const Case cases[] = {
-        {16453, false, true},  {16457, false, true},                          // charts
-        {16554, false, true},  {16557, false, true},                          // report views, modes 0 and 3
-        {16558, true, true},   {16559, true, true},   {16560, true, true},    // modes 4 to 6
-        {16522, false, true},  {16526, true, true},   {16583, true, true},    // statistics, pictures
-        {16769, true, true},   {16403, false, false}, {16443, false, false},  // data check, range ends
-        {16427, true, true},   {16413, false, true},  {16408, false, true},   // person editing
-        {16421, false, false},                                                // a person is no family
+        {16453, false, true}, {16457, false, true},                          // charts
+        {16554, false, true}, {16557, false, true},                          // report views, modes 0 and 3
+        {16558, true, true},  {16559, true, true},   {16560, true, true},    // modes 4 to 6
+        {16522, false, true}, {16526, true, true},   {16583, true, true},    // statistics, pictures
+        {16769, true, true},  {16403, false, false}, {16443, false, false},  // data check, range ends
+        {16427, true, true},  {16413, false, true},  {16408, false, true},   // person editing
+        {16421, false, true},  // a new child goes into the family of the person (the first row has one)
     };
     for (const Case& c : cases)
         EXPECT_EQ(enabled(person_, c.id), c.withoutPerson) << c.id;

@@ -101,6 +101,12 @@ public:
     virtual HRESULT notify_ToolBars(DWORD mask);
     virtual HRESULT get_SelectedFamily(IFamily** out);
     virtual HRESULT get_SelectedPerson(IPerson** out);
+    // The person the user chose last (ViewHost::chosen_Person) when it is of this view's tree, else the
+    // selected one: the charts and person views start from it.
+    HRESULT get_ChosenPerson(IPerson** out);
+    // A new child of a person of several families goes into the one the user picks from their partners.
+    bool can_ChooseFamily() const override { return true; }
+    HRESULT choose_Family(IPerson* person, IUnknown* families, IFamily** out) override;
 
     // The printing commands (57607, 57609, 57606).
     void OnFilePrint();

@@ -7,14 +7,18 @@
 #include "TavDlgX/dialogs/MessageBox.h"
 #include "appcontext/CAppContext.h"
 #include "model/IAttachments.h"
+#include "model/IFamily.h"
 #include "model/IFamilyTree.h"
+#include "model/IItemCollection.h"
 #include "model/IObjectFactory.h"
 #include "model/IPerson.h"
 #include "model/ISearch.h"
 #include "model/ISelectionTarget.h"
 #include "model/ISoundEx.h"
 #include "model/IValidate.h"
+#include "platform/ui/StandardDialogs.h"
 #include "platform/ui/WxIds.h"
+#include "streams/stringable.h"
 
 namespace quivet {
 
@@ -34,11 +38,21 @@ constexpr ViewMenu kViewMenus[] = {{16554, 1}, {16522, 2}, {16512, 3}, {16533, 4
 constexpr UINT kFirstChart = 16453, kLastChart = 16457;
 constexpr int kPersonModes = 7;
 
+// The object's display text; empty when it has none.
+std::u16string text_Of(IUnknown* object) {
+    ComPtr<IStringable> named;
+    const char16_t* text = nullptr;
+    if (!object || FAILED(object->QueryInterface(IID_PPV_ARGS(&named))) || FAILED(named->get_String(&text)) ||
+        !text)
+        return {};
+    return text;
+}
+
 }  // namespace
 
 bool CObjectView::person_Selected() {
     ComPtr<IPerson> person;
-    return SUCCEEDED(get_SelectedPerson(&person)) && person;
+    return SUCCEEDED(get_ChosenPerson(&person)) && person;
 }
 
 void CObjectView::add_Commands() {
@@ -256,7 +270,7 @@ HRESULT CObjectView::get_CurrentPersons(IPersonManager** out) {
 
 HRESULT CObjectView::new_View(int type, int mode, IUnknown** out) {
     ComPtr<IPerson> person;
-    if (FAILED(get_SelectedPerson(&person))) person.Reset();
+    if (FAILED(get_ChosenPerson(&person))) person.Reset();
     ComPtr<IPersonManager> persons;
     HRESULT hr = get_PersonManager(mode, person.Get(), &persons);
     if (FAILED(hr)) return log_Failure("CObjectView::new_View", hr);
@@ -273,9 +287,52 @@ HRESULT CObjectView::open_View(int type, int mode) {
     return new_View(type, mode, &view);
 }
 
+HRESULT CObjectView::get_ChosenPerson(IPerson** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    // The person the user chose last, wherever, when it is one of this view's tree; else the view's own.
+    LONG id = 0;
+    const void* identity = nullptr;
+    ComPtr<IFamilyTree> tree;
+    ComPtr<IPerson> found;
+    if (ViewHost* host = view_Host();
+        host && host->chosen_Person(&id, &identity) && SUCCEEDED(get_TreeOf(&tree)) &&
+        SUCCEEDED(tree->find_Person(id, &found)) && found && found.Get() == identity) {
+        *out = found.Detach();
+        return S_OK;
+    }
+    return get_SelectedPerson(out);
+}
+
+HRESULT CObjectView::choose_Family(IPerson* person, IUnknown* families, IFamily** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    ComPtr<IItemCollection> items;
+    if (!person || !families || FAILED(families->QueryInterface(IID_PPV_ARGS(&items)))) return E_INVALIDARG;
+    // Each family by the partner it is with, under the person's name.
+    std::vector<ComPtr<IFamily>> shown;
+    std::vector<std::u16string> partners;
+    LONG count = 0;
+    items->get_Count(&count);
+    for (LONG index = 1; index <= count; ++index) {
+        ComPtr<IUnknown> item;
+        ComPtr<IFamily> family;
+        if (FAILED(items->get_Item(index, &item)) || !item || FAILED(item.As(&family)) || !family) continue;
+        ComPtr<IPerson> partner;
+        family->get_Partner(person, &partner);
+        partners.push_back(partner ? text_Of(partner.Get()) : std::u16string(u"?"));
+        shown.push_back(family);
+    }
+    if (shown.empty()) return S_FALSE;
+    const int chosen = ui::choose_One(text_Of(person), u"", partners, hwnd());
+    if (chosen < 0 || chosen >= static_cast<int>(shown.size())) return S_FALSE;
+    *out = shown[static_cast<std::size_t>(chosen)].Detach();
+    return S_OK;
+}
+
 HRESULT CObjectView::new_Graphics(int layout, IUnknown** out) {
     ComPtr<IPerson> person;
-    if (FAILED(get_SelectedPerson(&person))) person.Reset();
+    if (FAILED(get_ChosenPerson(&person))) person.Reset();
     ComPtr<IFamilyTree> tree;
     HRESULT hr = get_TreeOf(&tree);
     if (FAILED(hr)) return log_Failure("CObjectView::new_Graphics", hr);

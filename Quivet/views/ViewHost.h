@@ -27,6 +27,14 @@ public:
     virtual void show_DocumentTitle(const wxString& title) = 0;
     // The view is going: the frame keeps no pointer to it as a command target.
     virtual void release_View(ICommandTarget*) {}
+    // The person the user chose last, wherever (a list, the search bar's hits, a chart): its id and the
+    // object it was, to be looked up in a tree and compared, never used itself (a person goes with its
+    // tree). False when none was chosen.
+    virtual bool chosen_Person(LONG* id, const void** identity) const {
+        (void)id;
+        (void)identity;
+        return false;
+    }
 
 protected:
     ~ViewHost() = default;

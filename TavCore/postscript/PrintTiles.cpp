@@ -78,7 +78,9 @@ SIZE CTileGrid::pages() const {
     const SIZE t = extent(), e = step();
     return per_Axis([&](int a) -> LONG {
         if (at(e, a) <= 0 || at(t, a) <= 0) return 0;
-        return clamp32((std::int64_t{at(e, a)} + at(t, a) - at(overlap, a) - at(cut, a) - 1) / at(e, a));
+        // A drawing smaller than one overlap and cut still takes one sheet.
+        return clamp32(std::max<std::int64_t>(
+            1, (std::int64_t{at(e, a)} + at(t, a) - at(overlap, a) - at(cut, a) - 1) / at(e, a)));
     });
 }
 
@@ -87,7 +89,8 @@ int CTileGrid::sheets_At(int font) const {
     std::int64_t count = 1;
     for (int a = 0; a < 2; ++a) {
         if (at(e, a) <= 0 || at(t, a) <= 0) return 0;
-        count *= (std::int64_t{at(e, a)} + at(t, a) - at(overlap, a) - at(cut, a) - 1) / at(e, a);
+        count *= std::max<std::int64_t>(
+            1, (std::int64_t{at(e, a)} + at(t, a) - at(overlap, a) - at(cut, a) - 1) / at(e, a));
     }
     return static_cast<int>(std::min<std::int64_t>(count, INT_MAX));
 }

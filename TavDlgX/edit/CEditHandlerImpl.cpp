@@ -3,6 +3,7 @@
 #include "TavDlgX/edit/EditDlgLog.h"
 #include "model/IEditManager.h"
 #include "model/IFamily.h"
+#include "model/IItemCollection.h"
 #include "model/IPerson.h"
 #include "platform/com/ComPtr.h"
 
@@ -41,11 +42,16 @@ bool CEditHandlerImpl::OnUpdateCommandRange(UINT id, bool* enabled) {
     switch (id) {
         case 16407:
         case 16417:
-        case 16421:
-        case 16422:
-        case 16431:
             state = selection_Answers(IID_IFamily);
             break;
+        case 16421:
+        case 16422:
+        case 16431: {
+            // A new child goes into the selected family, or into a family of the selected person.
+            ComPtr<IFamily> family;
+            state = SUCCEEDED(can_Edit()) && family_ForChild(false, &family) == S_OK;
+            break;
+        }
         case 16408:
         case 16413:
         case 16415:
@@ -133,10 +139,40 @@ HRESULT CEditHandlerImpl::OnNewChild(LONG sex, IFamily* family, IPerson** out) {
     return show_Object(*out);
 }
 
+HRESULT CEditHandlerImpl::family_ForChild(bool ask, IFamily** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    ComPtr<IFamily> family;
+    if (SUCCEEDED(get_Selected(IID_PPV_ARGS(&family))) && family) {
+        *out = family.Detach();
+        return S_OK;
+    }
+    ComPtr<IPerson> person;
+    ComPtr<IItemCollection> families;
+    LONG count = 0;
+    if (FAILED(get_Selected(IID_PPV_ARGS(&person))) || !person || FAILED(person->get_Families(&families)) ||
+        !families || FAILED(families->get_Count(&count)) || count <= 0)
+        return S_FALSE;
+    // Of several families the user picks one, where the host can ask.
+    if (count > 1 && !can_ChooseFamily()) return S_FALSE;
+    if (count > 1 && ask) return choose_Family(person.Get(), families.Get(), out);
+    ComPtr<IUnknown> first;
+    if (FAILED(families->get_Item(1, &first)) || !first || FAILED(first.As(&family)) || !family)
+        return S_FALSE;
+    *out = family.Detach();
+    return S_OK;
+}
+
+HRESULT CEditHandlerImpl::choose_Family(IPerson*, IUnknown*, IFamily** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    return S_FALSE;
+}
+
 HRESULT CEditHandlerImpl::new_ChildOfSelection(LONG sex, IPerson** out) {
     ComPtr<IFamily> family;
-    const HRESULT hr = get_Selected(IID_PPV_ARGS(&family));
-    if (FAILED(hr)) return hr;
+    const HRESULT hr = family_ForChild(true, &family);
+    if (hr != S_OK) return FAILED(hr) ? hr : E_ABORT;
     return OnNewChild(sex, family.Get(), out);
 }
 

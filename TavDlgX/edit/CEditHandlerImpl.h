@@ -47,6 +47,15 @@ public:
     HRESULT new_ChildOfSelection(LONG sex, IPerson** out);
     HRESULT new_SiblingOfSelection(LONG sex, IPerson** out);
     HRESULT OnNewChild(LONG sex, IFamily* family, IPerson** out);
+    // The family a new child goes into: the selected family; else the selected person's family, of several
+    // the one the user picks when `ask` (the first one otherwise, to tell that there is one). S_FALSE with
+    // no family when there is none or the user picked none.
+    HRESULT family_ForChild(bool ask, IFamily** out);
+    // Whether the host can ask which of a person's families (choose_Family); without, a person of several
+    // families gets no new child until one of them is selected.
+    virtual bool can_ChooseFamily() const { return false; }
+    // Asks which of the person's families (an IItemCollection); S_FALSE when the user declines.
+    virtual HRESULT choose_Family(IPerson* person, IUnknown* families, IFamily** out);
     void do_NewChild(LONG sex);
     void do_NewSibling(LONG sex);
 

@@ -803,6 +803,8 @@ TEST_F(EditManagerTest, CommandsFollowTheSelection) {
     };
     const Case cases[] = {
         {"person without parents", person(4), S_OK, "-eeee---eee----"},
+        // A partner of one family: son, daughter and child go into it.
+        {"partner of one family", person(1), S_OK, "-eeee-eeeee---e"},
         {"person with parents", person(3), S_OK, "-eeee---eeeeee-"},
         {"family", family.Get(), S_OK, "e----eee--e---e"},
         {"nothing", nullptr, S_OK, "----------e----"},

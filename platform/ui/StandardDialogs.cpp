@@ -1,6 +1,8 @@
 #include "platform/ui/StandardDialogs.h"
 
 #include <wx/app.h>
+#include <wx/arrstr.h>
+#include <wx/choicdlg.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
@@ -35,6 +37,25 @@ int chosen_Filter(const wxFileDialog& dialog) {
     return missing ? -1 : chosen;
 }
 
+// The extension of the first "*.ext" of the patterns ("*.html;*.htm" gives "html"); empty for none.
+std::u16string first_Extension(std::u16string_view patterns) {
+    const std::u16string_view first = patterns.substr(0, patterns.find(u';'));
+    if (!first.starts_with(u"*.")) return {};
+    const std::u16string_view extension = first.substr(2);
+    if (extension.empty() || extension.find_first_of(u"*?") != std::u16string_view::npos) return {};
+    return std::u16string(extension);
+}
+
+// Whether one of the patterns is "*.<extension>" (letters compared without case), or matches everything.
+bool has_Pattern(std::u16string_view patterns, const std::u16string& extension) {
+    const wxString wanted = to_Wx(extension).Lower();
+    for (const wxString& pattern : wxSplit(to_Wx(std::u16string(patterns)), ';', '\0')) {
+        const wxString trimmed = wxString(pattern).Trim(true).Trim(false).Lower();
+        if (trimmed == "*" || trimmed == "*.*" || trimmed == "*." + wanted) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 wxWindow* default_Owner() {
@@ -57,6 +78,16 @@ bool show_YesNo(std::u16string_view question, std::u16string_view caption) {
     wxMessageDialog dialog(nullptr, to_Wx(question), to_Wx(caption),
                            wxYES_NO | wxICON_QUESTION | wxSTAY_ON_TOP);
     return dialog.ShowModal() == wxID_YES;
+}
+
+int choose_One(std::u16string_view caption, std::u16string_view prompt,
+               const std::vector<std::u16string>& items, HWND owner) {
+    wxArrayString choices;
+    for (const std::u16string& item : items)
+        choices.Add(to_Wx(item));
+    wxSingleChoiceDialog dialog(owner_Of(owner), to_Wx(prompt), to_Wx(caption), choices);
+    if (items.empty() || dialog.ShowModal() != wxID_OK) return -1;
+    return dialog.GetSelection();
 }
 
 Answer show_YesNoCancel(std::u16string_view question, std::u16string_view caption, HWND owner) {
@@ -85,6 +116,13 @@ std::optional<std::u16string> show_FileDialog(const FileDialogRequest& request) 
     }
     if (wildcard.empty()) wildcard = wxFileSelectorDefaultWildcardStr;
     wxFileName initial(to_Wx(request.initialFile));
+    // A save offers the name with the extension of the type it shows first: an export must not offer the
+    // family file's own name under another type, where Save and Replace would write over it.
+    if (!request.open && !request.filters.empty() && initial.HasExt() &&
+        !has_Pattern(request.filters.front().second, from_Wx(initial.GetExt())))
+        if (const std::u16string extension = first_Extension(request.filters.front().second);
+            !extension.empty())
+            initial.SetExt(to_Wx(extension));
     long style = request.open ? (wxFD_OPEN | wxFD_FILE_MUST_EXIST) : (wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     wxString title = request.title.empty() ? wxString(wxFileSelectorPromptStr) : to_Wx(request.title);
     wxFileDialog dialog(owner_Of(request.owner), title, initial.GetPath(), initial.GetFullName(), wildcard,

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/ui/services.h"
 
@@ -19,6 +20,9 @@ wxWindow* default_Owner();
 wxWindow* owner_Of(HWND owner);
 
 bool show_YesNo(std::u16string_view question, std::u16string_view caption);
+// One of the items, chosen in a list; its index, -1 when the user cancelled.
+int choose_One(std::u16string_view caption, std::u16string_view prompt,
+               const std::vector<std::u16string>& items, HWND owner = nullptr);
 Answer show_YesNoCancel(std::u16string_view question, std::u16string_view caption, HWND owner);
 void show_Information(std::u16string_view text, std::u16string_view caption, HWND owner);
 // A save dialog's name typed without an extension gets the first extension of the chosen type.

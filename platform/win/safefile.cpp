@@ -1,11 +1,14 @@
 #include "platform/win/safefile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
+#include <ctime>
 
 #include "platform/text/text.h"
 #include "platform/win/error.h"
@@ -59,12 +62,15 @@ CSafeFileWrite::CSafeFileWrite(std::u16string_view target) {
         set_LastErrorFromErrno();
         return;
     }
-    ::close(fd);
+    // The lock says the file is being written, to a later open of the folder that looks for leftovers.
+    ::flock(fd, LOCK_EX | LOCK_NB);
+    lock_ = fd;
     temp_ = from_NativePath(pattern);
 }
 
 CSafeFileWrite::~CSafeFileWrite() {
     if (!committed_ && !temp_.empty()) ::unlink(to_NativePath(temp_).c_str());
+    if (lock_ >= 0) ::close(lock_);
 }
 
 bool CSafeFileWrite::commit(bool sync) {
@@ -99,6 +105,30 @@ std::u16string safe_TargetName(std::u16string_view name) {
         name.size() != mark + kTempMark.size() + kTempSuffix)
         return std::u16string(name);
     return std::u16string(name.substr(1, mark - 1));
+}
+
+int remove_OrphanedSafeFiles(std::u16string_view folder) {
+    // Younger files may belong to a write that has made its file and not yet locked it.
+    constexpr std::time_t kSettled = 5;
+    const std::string native = folder.empty() ? std::string(".") : to_NativePath(folder);
+    DIR* dir = ::opendir(native.c_str());
+    if (!dir) return 0;
+    int removed = 0;
+    const std::time_t now = std::time(nullptr);
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::u16string name = text::from_Utf8(entry->d_name);
+        if (safe_TargetName(name) == name) continue;
+        const std::string path = native + "/" + entry->d_name;
+        struct stat info;
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || now - info.st_mtime < kSettled)
+            continue;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(path.c_str()) == 0) ++removed;
+        ::close(fd);
+    }
+    ::closedir(dir);
+    return removed;
 }
 
 }  // namespace win

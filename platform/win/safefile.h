@@ -28,8 +28,15 @@ public:
 private:
     std::u16string target_;
     std::u16string temp_;
+    // Held locked while the object lives: a temporary file nobody holds is left over from a write that died.
+    int lock_ = -1;
     bool committed_ = false;
 };
+
+// Removes the temporary files of CSafeFileWrite in the folder that no living write holds, which a process
+// killed while saving left behind; a file changed in the last seconds stays (a write that is just starting).
+// The number of files removed.
+int remove_OrphanedSafeFiles(std::u16string_view folder);
 
 // The file name of a path; for a temporary file of CSafeFileWrite the name of the file it stands for
 // ("family.ged" for "/x/.family.ged.saving-Z6aBoc"). For texts that name the file being written.

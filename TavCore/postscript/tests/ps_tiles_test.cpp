@@ -26,7 +26,13 @@ TEST(PrintTiles, CountsSheetsByStepOverlapAndCut) {
     struct Case {
         LONG extent;
         int across;
-    } cases[] = {{1000, 1}, {1001, 2}, {1900, 2}, {1901, 3}};
+    } cases[] = {{1000, 1},
+                 {1001, 2},
+                 {1900, 2},
+                 {1901, 3},
+                 // A drawing smaller than one overlap and cut (a chart of one box) still takes a sheet.
+                 {100, 1},
+                 {1, 1}};
     for (const Case& c : cases) {
         CTileGrid g = grid({c.extent, 500});
         g.overlap = {50, 50};

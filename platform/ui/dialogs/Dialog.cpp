@@ -11,6 +11,8 @@
 #include "platform/ui/StandardDialogs.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/ControlStyles.h"
+#include "platform/ui/dialogs/DialogUnits.h"
+#include "platform/ui/dialogs/SizeFloor.h"
 #include "platform/ui/messages.h"
 
 namespace ui {
@@ -111,6 +113,8 @@ INT_PTR Dialog::DoModal(const DialogTemplate& dialog, HWND owner) {
         return -1;
     }
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) { on_Close(event); });
+    // Never smaller than its template, whatever a later fit measures.
+    keep_SizeFloor(shell, to_Pixels(base_Units(shell->GetFont()), dialog.size));
     const bool setFocus = OnInitDialog();
     (void)setFocus;
     INT_PTR result = -1;

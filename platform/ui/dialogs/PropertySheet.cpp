@@ -15,7 +15,9 @@
 #include "platform/ui/StandardDialogs.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/ControlStyles.h"
+#include "platform/ui/dialogs/DialogUnits.h"
 #include "platform/ui/dialogs/RowLayout.h"
+#include "platform/ui/dialogs/SizeFloor.h"
 
 namespace ui {
 
@@ -257,7 +259,33 @@ void PropertySheet::refit_Pages() {
     wxSize size = sheet_->GetSize();
     size.IncTo(before);
     sheet_->SetSize(size);
+    // The fit set the sheet's minimum anew: never below its templates.
+    keep_SizeFloor(sheet_, template_Floor());
     sheet_->Layout();
+}
+
+wxSize PropertySheet::template_Floor() const {
+    if (!sheet_) return {};
+    // The largest page's template, with the sheet's own parts around the book (buttons, tabs, margins).
+    wxSize pages;
+    for (PropertyPage* page : pages_) {
+        const DialogTemplate* dialog =
+            res::find_Dialog(page->template_Module(), static_cast<int>(page->template_Id()));
+        if (!dialog || !page->IsWindow()) continue;
+        pages.IncTo(to_Pixels(base_Units(page->wx()->GetFont()), dialog->size));
+    }
+    wxSize around;
+    if (wxBookCtrlBase* book = sheet_->GetBookCtrl()) {
+        around = sheet_->GetClientSize() - book->GetSize();
+        around.IncTo(wxSize(0, 0));
+        // The book's tabs or tree beside the page.
+        if (book->GetCurrentPage()) {
+            wxSize frame = book->GetSize() - book->GetCurrentPage()->GetSize();
+            frame.IncTo(wxSize(0, 0));
+            around += frame;
+        }
+    }
+    return pages.x > 0 && pages.y > 0 ? pages + around : wxSize();
 }
 
 void PropertySheet::refit_Now_And_Later() {
@@ -315,6 +343,7 @@ INT_PTR PropertySheet::DoModal(HWND owner) {
         if (wxWindow* cancel = sheet.FindWindow(wxID_CANCEL))
             cancel->SetLabel(to_Wx(res::ui_Text(res::UiText::Cancel)));
         sheet.LayoutDialog();
+        keep_SizeFloor(&sheet, template_Floor());
         // The book's own tab clicks go through the pages' consent as select() does.
         pages->Bind(wxEVT_BOOKCTRL_PAGE_CHANGING, [this](wxBookCtrlEvent& event) {
             if (event.GetEventObject() != book()) return event.Skip();

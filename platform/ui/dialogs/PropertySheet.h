@@ -5,6 +5,8 @@
 // buttons are what its pages post with PSM_SETWIZBUTTONS; Finish asks the page shown (OnWizardFinish).
 #pragma once
 
+#include <wx/gdicmn.h>
+
 #include <string>
 #include <vector>
 
@@ -111,6 +113,8 @@ private:
     void add_WizardButtons();
     // Lays the pages out with their fields' sizes on screen; the sheet grows to hold them.
     void refit_Pages();
+    // The sheet's least client size: its largest page's template with the sheet's parts around the book.
+    wxSize template_Floor() const;
     void refit_Now_And_Later();
     // Ends the sheet (or, not yet shown, records the end).
     void end(int code);

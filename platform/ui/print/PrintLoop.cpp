@@ -48,6 +48,8 @@ void reset_AppPrinter() {
 
 bool DoPreparePrinting(PrintInfo& info, HWND owner) {
     app_Printer();
+    // A document without pages has nothing to print or show.
+    if (info.maxPage < info.minPage) return false;
     info.toPage = std::min(info.toPage, info.maxPage);
     info.fromPage = std::clamp(info.fromPage, info.minPage, info.toPage);
     if (info.preview || info.direct) return true;

@@ -30,6 +30,7 @@
 #include "platform/com/clipboard.h"
 #include "platform/com/dragdrop.h"
 #include "platform/testing/TempFolder.h"
+#include "platform/text/text.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Balloon.h"
 #include "platform/ui/Hwnd.h"
@@ -599,6 +600,35 @@ TEST(StandardDialogs, ASavedNameWithoutExtensionGetsTheChosenTypesExtension) {
         ASSERT_TRUE(chosen.has_value());
         // The toolkit answers the folder it was in; the name is what counts.
         EXPECT_EQ(wxFileName(ui::to_Wx(*chosen)).GetFullName(), c.chosen);
+    }
+}
+
+// A save offers its start name with the extension of the type it shows first: an export of kennedy.ged as
+// HTML pages offers kennedy.html, never the family file itself under the other type.
+TEST(StandardDialogs, ASaveOffersTheNameWithTheShownTypesExtension) {
+    ui::IGuiServices* gui = TavGetGuiServices();
+    const struct {
+        const char* patterns;
+        const char* initial;
+        const char* offered;
+    } cases[] = {{"*.html;*.htm", "/tmp/kennedy.ged", "kennedy.html"},
+                 {"*.html;*.htm", "/tmp/kennedy.HTM", "kennedy.HTM"},
+                 {"*.ged", "/tmp/kennedy.ged", "kennedy.ged"},
+                 {"*.*", "/tmp/kennedy.ged", "kennedy.ged"},
+                 {"*.zip", "/tmp/kennedy", "kennedy.zip"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.initial);
+        ui::FileDialogRequest request;
+        request.open = false;
+        request.filters = {{u"Type", text::from_Utf8(c.patterns)}, {u"All", u"*.*"}};
+        request.initialFile = text::from_Utf8(c.initial);
+        wxString offered;
+        ExpectModal<wxFileDialog> script([&](wxFileDialog& files) {
+            offered = files.GetFilename();
+            return wxID_CANCEL;
+        });
+        EXPECT_FALSE(gui->ask_FileName(request).has_value());
+        EXPECT_EQ(offered, c.offered);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <vector>
 
@@ -306,6 +307,30 @@ TEST_F(WinFiles, SafeWritesReplaceOnlyFiles) {
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::u16string>{u".", u"..", u"folder", u"link.ged", u"pipe", u"pipe-link",
                                                   u"tree.ged"}));
+}
+
+// What a killed save left goes at the next look at the folder; a write still under way keeps its file, and
+// so do other files and a leftover changed a moment ago.
+TEST_F(WinFiles, OrphanedSafeFilesGoButLivingWritesKeepTheirs) {
+    namespace fs = std::filesystem;
+    write_File(path(u"tree.ged"), "kept");
+    const auto aged = [](const std::u16string& file) {
+        fs::last_write_time(utf8(file), fs::file_time_type::clock::now() - std::chrono::minutes(10));
+    };
+    write_File(path(u".tree.ged.saving-A1b2C3"), "");
+    aged(path(u".tree.ged.saving-A1b2C3"));
+    write_File(path(u".tree.ged.saving-fresh1"), "");
+    write_File(path(u".tree.ged.saving-toolong1"), "");
+    aged(path(u".tree.ged.saving-toolong1"));
+    win::CSafeFileWrite living(path(u"tree.ged"));
+    ASSERT_FALSE(living.temp_Path().empty());
+    aged(living.temp_Path());
+    EXPECT_EQ(win::remove_OrphanedSafeFiles(path(u"")), 1);
+    EXPECT_FALSE(fs::exists(utf8(path(u".tree.ged.saving-A1b2C3"))));
+    EXPECT_TRUE(fs::exists(utf8(path(u".tree.ged.saving-fresh1"))));
+    EXPECT_TRUE(fs::exists(utf8(path(u".tree.ged.saving-toolong1"))));
+    EXPECT_TRUE(fs::exists(utf8(living.temp_Path())));
+    EXPECT_EQ(*read_File(path(u"tree.ged")), "kept");
 }
 
 TEST_F(WinFiles, MoveDeleteAndFolders) {

@@ -16,6 +16,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/dialogs/Dialog.h"
 #include "platform/ui/dialogs/PropertySheet.h"
+#include "platform/ui/dialogs/SizeFloor.h"
 #include "platform/ui/dialogs/tests/fixtures/templates.h"
 #include "platform/ui/testing/Layout.h"
 #include "platform/ui/testing/harness.h"
@@ -267,6 +268,44 @@ TEST(PropertySheet, PagesAreAskedBeforeTheyChangeAndApplyOnOk) {
     EXPECT_EQ(sheet.DoModal(), 1);
     EXPECT_EQ(form.applied, 1);
     EXPECT_EQ(group.applied, 1);
+}
+
+// A modal dialog and a wizard sheet never get smaller than their templates: a size of 1 pixel asked for
+// by anyone (a late measure, a page not yet realised) leaves them at least their template's size, which
+// is also their least size, so no maximum can go below it.
+TEST(SizeFloor, DialogsAndWizardsKeepTheirTemplatesSize) {
+    const auto shrink_To_One_Pixel = [](wxTopLevelWindow& top, const std::string& name) {
+        const wxSize floor = ui::size_Floor(&top);
+        ASSERT_GT(floor.x, 100) << name;
+        ASSERT_GT(floor.y, 50) << name;
+        top.Show();
+        pump();
+        top.SetSize(1, top.GetSize().y);
+        pump();
+        EXPECT_GE(top.GetClientSize().x, floor.x) << name;
+        EXPECT_GE(top.GetClientSize().y, floor.y) << name;
+        EXPECT_GE(top.GetMinClientSize().x, floor.x) << name;
+        const wxSize most = top.GetMaxSize();
+        EXPECT_TRUE(most.x < 0 || most.x >= top.GetMinSize().x) << name << ": maximum " << most.x;
+    };
+    FormDialog dialog;
+    ExpectModal<FormDialog> modal([&](FormDialog& d) {
+        auto* top = dynamic_cast<wxTopLevelWindow*>(d.wx());
+        EXPECT_NE(top, nullptr);
+        if (top) shrink_To_One_Pixel(*top, "dialog");
+        return 2;
+    });
+    EXPECT_EQ(dialog.DoModal(), 2);
+
+    CountingPage form(fixtures::kForm), group(fixtures::kGroup);
+    ui::PropertySheet wizard(u"Assistent", ui::PropertySheet::Look::wizard);
+    wizard.add_Page(&form);
+    wizard.add_Page(&group);
+    ExpectModal<wxPropertySheetDialog> sheet([&](wxPropertySheetDialog& d) {
+        shrink_To_One_Pixel(d, "wizard");
+        return 2;
+    });
+    wizard.DoModal();
 }
 
 // The platform box: each button set's toolkit answer gives the Win32 id of the button at its place, and
