@@ -7,6 +7,7 @@
 #include "Pixelon/readers/PngStream.h"
 #include "platform/text/text.h"
 #include "platform/win/file.h"
+#include "platform/win/time.h"
 #include "streams/archives.h"
 
 namespace pixelon {
@@ -41,7 +42,9 @@ public:
         zip_ = zip;
         width_ = width;
         height_ = height;
-        if (FAILED(hr = entries_->open_Entry(kZipPictureName, nullptr, nullptr))) return fail(hr);
+        // Both entries carry the time of writing.
+        GetSystemTimeAsFileTime(&written_.mtime);
+        if (FAILED(hr = entries_->open_Entry(kZipPictureName, nullptr, &written_))) return fail(hr);
         picture_ = com::make_object<CPngStreamWriter>();
         if (FAILED(hr = picture_->open(static_cast<IStream*>(zip_.Get()), width, height))) return fail(hr);
         return S_OK;
@@ -58,7 +61,7 @@ public:
         picture_ = nullptr;
         const HRESULT entry = entries_->close_Entry();
         if (SUCCEEDED(hr)) hr = entry;
-        if (SUCCEEDED(hr)) hr = entries_->open_Entry(kZipPageName, nullptr, nullptr);
+        if (SUCCEEDED(hr)) hr = entries_->open_Entry(kZipPageName, nullptr, &written_);
         if (SUCCEEDED(hr)) hr = write_PageBytes(zip_.Get(), zip_PageText(width_, height_));
         if (SUCCEEDED(hr)) hr = entries_->close_Entry();
         const HRESULT closed = zip_->close_Stream();
@@ -81,6 +84,7 @@ private:
     ComPtr<CPngStreamWriter> picture_;
     int width_ = 0;
     int height_ = 0;
+    STATSTG written_{};
 };
 
 class CZipPageFilter final : public CImageFilterBase {
