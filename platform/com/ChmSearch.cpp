@@ -21,6 +21,7 @@ constexpr std::size_t kTopicRecord = 16;
 constexpr std::size_t kUrlRecord = 12;
 // A word of a topic's title weighs as much as this many in its text.
 constexpr int kTitleWeight = 10;
+constexpr std::int64_t kScoreLimit = 1 << 30;
 
 std::uint32_t le32(const std::string& bytes, std::size_t at) {
     if (at + 4 > bytes.size()) return 0xFFFFFFFFu;
@@ -74,6 +75,8 @@ public:
             if (++ones > 32) return false;
         }
         const int count = root + (ones ? ones - 1 : 0);
+        // No count of a help file needs more bits.
+        if (count > 62) return false;
         value = 0;
         for (int i = 0; i < count; ++i) {
             bool b = false;
@@ -155,7 +158,11 @@ bool read_Locations(const std::string& index, const IndexHeader& header, std::ui
         document += step;
         for (std::uint64_t k = 0; k < count; ++k)
             if (!bits.number(header.locationRoot, location)) return false;
-        counts[document] += static_cast<int>(std::min<std::uint64_t>(count, 1u << 20)) * weight;
+        // Saturated: a score only orders the hits.
+        int& sum = counts[document];
+        sum = static_cast<int>(std::min<std::int64_t>(
+            std::int64_t{sum} + static_cast<std::int64_t>(std::min<std::uint64_t>(count, 1u << 20)) * weight,
+            kScoreLimit));
     }
     return true;
 }
@@ -175,6 +182,7 @@ bool walk_Leaves(const std::string& index, const IndexHeader& header, const std:
         std::size_t at = leaf + 8;
         std::string word;
         while (at < end) {
+            if (at + 2 > end) return false;
             const auto length = static_cast<unsigned char>(index[at]);
             const auto kept = static_cast<unsigned char>(index[at + 1]);
             if (length == 0 || kept > word.size() || at + 1 + length > end) return false;
@@ -214,7 +222,9 @@ std::vector<SearchHit> ranked(const std::vector<Topic>& topics, const std::vecto
         for (std::size_t w = 1; w < found.size() && all; ++w) {
             const auto other = found[w].find(document);
             all = other != found[w].end();
-            if (all) score += other->second;
+            if (all)
+                score = static_cast<int>(
+                    std::min<std::int64_t>(std::int64_t{score} + other->second, kScoreLimit));
         }
         if (!all) continue;
         int& kept = best[firstOf[topics[static_cast<std::size_t>(document)].page]];
