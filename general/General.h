@@ -122,4 +122,10 @@ private:
     int waitDepth_ = 0;
 };
 
+// The check behind is_Online: a default route through a network interface unless replaced (a test plays a
+// machine with or without a network, whatever the machine it runs on has). Returns the check it replaces;
+// null restores the default.
+using OnlineCheck = bool (*)();
+OnlineCheck set_OnlineCheck(OnlineCheck check);
+
 }  // namespace general

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +43,8 @@ bool has_DefaultRoute() {
     }
     return false;
 }
+
+std::atomic<OnlineCheck> onlineCheck{&has_DefaultRoute};
 
 // The user's cache folder for downloads, made when missing.
 std::string cache_Folder() {
@@ -103,8 +106,12 @@ bool download_Into(const std::string& url, FILE* file) {
 
 }  // namespace
 
+OnlineCheck set_OnlineCheck(OnlineCheck check) {
+    return onlineCheck.exchange(check ? check : &has_DefaultRoute);
+}
+
 BOOL CGeneral::is_Online() {
-    return has_DefaultRoute();
+    return onlineCheck.load()() ? TRUE : FALSE;
 }
 
 LPCWSTR CGeneral::download_Url(LPCWSTR url) {

@@ -46,12 +46,36 @@ struct IXmlTools : IUnknown {
     virtual HRESULT write_Picture(IStream* stream, IUnknown* picture, LONG width, LONG height) = 0;
     // Content type "image/jpeg", then write_Picture into the response's stream.
     virtual HRESULT write_Jpeg(IXmlResponse* response, IUnknown* picture, LONG width, LONG height) = 0;
-    // Picture number index (from 0) of a person or an event as JPEG at the requested size.
+    // Picture number index (from 0) of a person, an event or a picture list as JPEG at the requested size.
     virtual HRESULT write_ListPicture(IXmlResponse* response, IUnknown* owner, LONG width, LONG height,
                                       LONG index) = 0;
     // The same for the person with the id.
     virtual HRESULT write_PersonImage(IXmlResponse* response, LONG personId, LONG width, LONG height,
                                       LONG index) = 0;
+    // Picture number index of the event with the tag (a GEDCOM tag such as "BIRT") of the person with the id.
+    virtual HRESULT write_PersonImage2(IXmlResponse* response, LONG personId, const char16_t* tag, LONG width,
+                                       LONG height, LONG index) = 0;
+    // Picture number index of the person with the id, through the person's picture list.
+    virtual HRESULT write_PersonImage3(IXmlResponse* response, LONG personId, LONG width, LONG height,
+                                       LONG index) = 0;
+    // The steps of those: from an event to its pictures; from an event list to its event with the tag; from
+    // a person to the list of its events; from a person to its pictures; from the person with the id to a
+    // family with the partner with the other id; from a person to its family with a partner; from a family
+    // to its event list. Each ends in write_ListPicture.
+    virtual HRESULT write_EventPicture(IXmlResponse* response, IUnknown* event, LONG width, LONG height,
+                                       LONG index) = 0;
+    virtual HRESULT write_TaggedEventPicture(IXmlResponse* response, IUnknown* events, const char16_t* tag,
+                                             LONG width, LONG height, LONG index) = 0;
+    virtual HRESULT write_PersonEventPicture(IXmlResponse* response, IUnknown* person, const char16_t* tag,
+                                             LONG width, LONG height, LONG index) = 0;
+    virtual HRESULT write_PersonPicture(IXmlResponse* response, IUnknown* person, LONG width, LONG height,
+                                        LONG index) = 0;
+    virtual HRESULT write_PartnerEventImage(IXmlResponse* response, LONG personId, LONG partnerId,
+                                            const char16_t* tag, LONG width, LONG height, LONG index) = 0;
+    virtual HRESULT write_PartnerEventPicture(IXmlResponse* response, IUnknown* person, IUnknown* partner,
+                                              const char16_t* tag, LONG width, LONG height, LONG index) = 0;
+    virtual HRESULT write_FamilyEventPicture(IXmlResponse* response, IUnknown* family, const char16_t* tag,
+                                             LONG width, LONG height, LONG index) = 0;
     // The chart rendered at width × height; with one side 0 it follows the chart's proportions, with both
     // or neither given it is 800 wide.
     virtual HRESULT write_ChartJpeg(IXmlResponse* response, IGraphTree* chart, LONG width, LONG height) = 0;

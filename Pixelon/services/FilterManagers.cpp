@@ -12,6 +12,7 @@
 #include "Pixelon/base/PixelonLog.h"
 #include "Pixelon/filters/FilterInfoList.h"
 #include "Pixelon/formats/FormatFilterKinds.h"
+#include "Pixelon/formats/archive/ZipPageFilter.h"
 #include "Pixelon/formats/documents/TextConverterFilter.h"
 #include "Pixelon/formats/graphicsimport/GraphicsImportFilter.h"
 #include "Pixelon/formats/metafiles/CMetafilePicture.h"
@@ -205,6 +206,7 @@ constexpr GraphicsRow kGraphicsRows[] = {
     {&create_Format<FormatFilterKind::Targa>, true, true},
     {&create_Metafile<true>, false, true},
     {&create_Metafile<false>, true, true},
+    {&create_ZipPageFilter, false, true},
     {&create_Format<FormatFilterKind::PhotoCd>, true, false},
     {&create_VideoFilter, true, false},
     {&create_Icon, true, false},

@@ -153,10 +153,10 @@ TEST_F(FilterManager, FactoriesMakeTheKindsAndRefuseOthers) {
 }
 
 TEST_F(FilterManager, ExtensionsOfTheImportAndExportForms) {
-    // In the map's order; the import form adds Photo CD, the video streams and icons; the document list has
-    // RTF and plain text.
-    const std::vector<std::u16string> exported = {u"bmp", u"emf",  u"gif", u"jpeg", u"jpg",  u"pcx",
-                                                  u"png", u"png8", u"tga", u"tif",  u"tiff", u"wmf"};
+    // In the map's order; the export form adds the ZIP archive of a picture and its page, the import form
+    // Photo CD, the video streams and icons; the document list has RTF and plain text.
+    const std::vector<std::u16string> exported = {u"bmp",  u"emf", u"gif", u"jpeg", u"jpg", u"pcx", u"png",
+                                                  u"png8", u"tga", u"tif", u"tiff", u"wmf", u"zip"};
     const std::vector<std::u16string> imported = {u"avi",  u"bmp", u"divx", u"emf",  u"gif", u"ico", u"jpeg",
                                                   u"jpg",  u"mp3", u"mpeg", u"mpg",  u"pcd", u"pcx", u"png",
                                                   u"png8", u"tga", u"tif",  u"tiff", u"wmf", u"wmv"};
@@ -260,7 +260,8 @@ TEST_F(FilterManager, FilterTextsOfTheListAndOfThePrimaryFilters) {
     auto manager = com::make_object<pixelon::CImageFilterManager>(u"Software\\None", true);
     const char16_t* text = nullptr;
     ASSERT_EQ(manager->get_FilterText(&text), S_OK);
-    const std::u16string all = u"*.bmp;*.emf;*.gif;*.jpeg;*.jpg;*.pcx;*.png;*.png8;*.tga;*.tif;*.tiff;*.wmf";
+    const std::u16string all =
+        u"*.bmp;*.emf;*.gif;*.jpeg;*.jpg;*.pcx;*.png;*.png8;*.tga;*.tif;*.tiff;*.wmf;*.zip";
     EXPECT_EQ(std::u16string(text), u"All files (" + all + u")|" + all +
                                         u"|JPEG File Interchange Format (*.jpeg;*.jpg)|*.jpeg;*.jpg|"
                                         u"Tag Image File Format (*.tif;*.tiff)|*.tif;*.tiff|"
@@ -271,7 +272,8 @@ TEST_F(FilterManager, FilterTextsOfTheListAndOfThePrimaryFilters) {
                                         u"Portable Network Graphics (*.png;*.png8)|*.png;*.png8|"
                                         u"Targa Image File (*.tga)|*.tga|"
                                         u"Windows Metafile (*.wmf)|*.wmf|"
-                                        u"Enhanced Windows Metafile (*.emf;*.wmf)|*.emf;*.wmf|");
+                                        u"Enhanced Windows Metafile (*.emf;*.wmf)|*.emf;*.wmf|"
+                                        u"ZIP archive with web page (*.zip)|*.zip|");
 
     // The primary filters: every filter that comes first for one of its extensions, each once.
     const char16_t* primary = nullptr;
@@ -298,12 +300,13 @@ TEST_F(FilterManager, FilterTextsOfTheListAndOfThePrimaryFilters) {
                             {u"*.png;*.png8", u"Portable Network Graphics"},
                             {u"*.tga", u"Targa Image File"},
                             {u"*.tif;*.tiff", u"Tag Image File Format"},
-                            {u"*.wmf", u"Windows Metafile"}}));
+                            {u"*.wmf", u"Windows Metafile"},
+                            {u"*.zip", u"ZIP archive with web page"}}));
     ComPtr<IImageFilterList> primaries;
     ASSERT_EQ(manager->get_ImageFilters(&primaries), S_OK);
     int count = 0;
     EXPECT_EQ(primaries->get_Count(&count), S_OK);
-    EXPECT_EQ(count, 10);
+    EXPECT_EQ(count, 11);
     // Both lists also answer as generic object lists.
     for (IUnknown* any : {static_cast<IUnknown*>(primaries.Get()), static_cast<IUnknown*>(list.Get())}) {
         ComPtr<IUnknown> objects;

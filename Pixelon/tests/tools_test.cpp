@@ -5,8 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "Pixelon/services/tools/DocbookStream.h"
@@ -18,6 +21,7 @@
 #include "platform/testing/RunTool.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
+#include "platform/win/mimehandler.h"
 #include "platform/win/process.h"
 
 namespace {
@@ -53,6 +57,38 @@ std::u16string text_Of(IStringable* object) {
     EXPECT_EQ(object->get_String(&text), S_OK);
     return text ? std::u16string(text) : std::u16string();
 }
+
+// A desktop of the test's own: xdg-mime on PATH answers `entry` for PostScript (nothing when empty), and the
+// user's application folder holds the entry, which starts `program`. The old environment comes back after.
+class FakeDesktop {
+public:
+    FakeDesktop(const TempFolder& folder, const std::string& entry, const std::string& program)
+        : old_{save("PATH"), save("XDG_DATA_HOME"), save("XDG_DATA_DIRS")} {
+        const std::string script =
+            folder.file("desktop/bin/xdg-mime",
+                        "#!/bin/sh\n[ \"$1 $2 $3\" = \"query default application/postscript\" ] || exit 1\n" +
+                            (entry.empty() ? std::string("exit 1\n") : "echo " + entry + "\n"));
+        ::chmod(script.c_str(), 0700);
+        if (!entry.empty())
+            folder.file("desktop/data/applications/" + entry,
+                        "[Desktop Entry]\nType=Application\nName=Viewer\nExec=" + program + " %f\n");
+        ::setenv("PATH",
+                 (folder.path("desktop/bin") + ":" + old_[0].second.value_or("/usr/bin:/bin")).c_str(), 1);
+        ::setenv("XDG_DATA_HOME", folder.path("desktop/data").c_str(), 1);
+        ::setenv("XDG_DATA_DIRS", folder.path("desktop/none").c_str(), 1);
+    }
+    ~FakeDesktop() {
+        for (const auto& [name, value] : old_)
+            value ? ::setenv(name, value->c_str(), 1) : ::unsetenv(name);
+    }
+
+private:
+    static std::pair<const char*, std::optional<std::string>> save(const char* name) {
+        const char* value = std::getenv(name);
+        return {name, value ? std::optional<std::string>(value) : std::nullopt};
+    }
+    std::pair<const char*, std::optional<std::string>> old_[3];
+};
 
 // ---- Versioned tools ----
 
@@ -174,6 +210,7 @@ TEST_F(ToolLocators, StyleSheetsByMode) {
 }
 
 TEST_F(ToolLocators, GhostViewTakesTheHighestVersionWithItsProgram) {
+    const FakeDesktop desktop(folder, "", "");
     ComPtr<IRemoteVersion> absent;
     ASSERT_EQ(CreateGhostView(IID_PPV_ARGS(absent.GetAddressOf())), S_OK);
     const Version none = version_Of(absent.Get());
@@ -198,6 +235,34 @@ TEST_F(ToolLocators, GhostViewTakesTheHighestVersionWithItsProgram) {
     EXPECT_EQ(std::tie(v.hr, v.major, v.minor, v.build, v.beta), std::make_tuple(S_OK, 4, 70, 0, false));
     ASSERT_EQ(gsview->get_Path(&path), S_OK);
     EXPECT_EQ(std::u16string(path), folder.wide("gs47") + u"\\gsview\\gsview32.exe");
+}
+
+// Without GSview the desktop's PostScript viewer opens the file; GSview's version still reads as not
+// installed. An entry whose program is not there gives no viewer.
+TEST_F(ToolLocators, TheDesktopsPostScriptViewerStandsInForGhostView) {
+    const std::string viewer = folder.file("desktop/bin/psviewer", "#!/bin/sh\nexit 0\n");
+    ::chmod(viewer.c_str(), 0700);
+    {
+        const FakeDesktop desktop(folder, "psviewer.desktop", "psviewer");
+        EXPECT_EQ(win::mime_DefaultEntry(u"application/postscript"), u"psviewer.desktop");
+        EXPECT_EQ(win::mime_DefaultEntry(u"image/png"), u"");
+        ComPtr<IRemoteVersion> gsview;
+        ASSERT_EQ(CreateGhostView(IID_PPV_ARGS(gsview.GetAddressOf())), S_OK);
+        const char16_t* path = nullptr;
+        ASSERT_EQ(gsview->get_Path(&path), S_OK);
+        EXPECT_EQ(std::u16string(path), text::from_Utf8(viewer));
+        const Version v = version_Of(gsview.Get());
+        EXPECT_EQ(std::tie(v.hr, v.major, v.minor), std::make_tuple(S_FALSE, 0, 0));
+    }
+    {
+        const FakeDesktop desktop(folder, "gone.desktop", folder.path("desktop/bin/missing"));
+        EXPECT_EQ(win::mime_DefaultProgram(u"application/postscript"), u"");
+        ComPtr<IRemoteVersion> gsview;
+        ASSERT_EQ(CreateGhostView(IID_PPV_ARGS(gsview.GetAddressOf())), S_OK);
+        const char16_t* path = u"unset";
+        EXPECT_EQ(gsview->get_Path(&path), E_FAIL);
+        EXPECT_EQ(path, nullptr);
+    }
 }
 
 // ---- Graphviz ----

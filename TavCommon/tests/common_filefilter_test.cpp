@@ -124,6 +124,7 @@ TEST(CommonCombineFilters, FirstListsFiltersComeFirst) {
     expected = {{u"*.gfg", u"4481"}};
     expected.insert(expected.end(), writable.begin(), writable.end());
     expected.push_back({u"*.wmf", u"Windows Metafile"});
+    expected.push_back({u"*.zip", u"ZIP archive with web page"});
     std::sort(expected.begin() + 1, expected.end());
     EXPECT_EQ(split(list_Filters(both.Get()), 1), expected);
 }

@@ -23,7 +23,7 @@ constexpr char16_t kTargets[] = u"chm\0zip\0ftp\0cd\0html\0htm\0";
 enum Target { kHelp = 0, kZip = 1, kFtp = 2, kCd = 3, kHtml = 4, kHtm = 5 };
 
 const GUID kHtmlClass = {0xF160DA7D, 0x43FC, 0x48B5, {0xAD, 0x43, 0xB8, 0xDC, 0xAE, 0x93, 0x75, 0xB1}};
-const GUID kHelpClass = {0xEA042828, 0x7D1A, 0x465B, {0xB1, 0xB6, 0x9C, 0x87, 0x15, 0x0B, 0x5C, 0x21}};
+const GUID kHelpClass = {0xEA042828, 0x7D1A, 0x465B, {0xB6, 0x9C, 0x87, 0x15, 0x0B, 0x5C, 0x21, 0xCC}};
 const GUID kZipClass = {0xAB5A3814, 0x3807, 0x49CE, {0xA3, 0x09, 0x01, 0x1B, 0xB7, 0xC7, 0x0E, 0xE0}};
 
 const CFileFilter kTargetFilters[] = {{4416, u"*.html;*.htm", &kHtmlClass},
@@ -41,6 +41,10 @@ bool make_TargetPath(const std::u16string& target) {
 }
 
 }  // namespace
+
+const CFileFilter* html_TargetFilters() {
+    return kTargetFilters;
+}
 
 CHtmlExport::CHtmlExport(const char16_t* folder, const char16_t* title, IProgressSrc* progress)
     : folder_(folder ? folder : u""), progress_(progress) {

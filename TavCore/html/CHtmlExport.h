@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "TavCommon/settings/IFileFilters.h"
 #include "TavCore/html/CHtmlProject.h"
 #include "platform/com/hresult.h"
 #include "platform/win/types.h"
@@ -54,5 +55,9 @@ private:
     std::u16string mainPage_;
     IProgressSrc* progress_;
 };
+
+// The rows of the target dialog's filter (the format class ids of the types, none for the FTP site and the
+// CD), ended by a row of zeros.
+const CFileFilter* html_TargetFilters();
 
 }  // namespace core

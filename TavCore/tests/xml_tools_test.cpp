@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -408,6 +409,57 @@ TEST(XmlToolsPicturesTest, PersonPictureByNumberAtTheRequestedSize) {
     auto response = com::make_object<CResponse>();
     EXPECT_EQ(tools->write_PersonImage(response.Get(), 1, 0, 0, 2), E_FAIL) << "past the last picture";
     EXPECT_EQ(tools->write_PersonImage(response.Get(), 7, 0, 0, 0), E_FAIL) << "unknown person";
+}
+
+// The other ways to a picture: an event of the person by its tag, the person's picture list, and an event
+// of the family with a partner; each step's failure ends the way with its code.
+TEST(XmlToolsPicturesTest, EventAndFamilyPicturesByTheirWays) {
+    TAV_NEED_TOOLS("convert", "identify");
+    tavtest::TestRegistry registry;
+    tavtest::TempFolder folder;
+    const fs::path root(folder.path());
+    for (const char* made : {"100x50 xc:red 'a.png'", "40x80 xc:blue 'b.png'", "30x60 xc:green 'c.png'"}) {
+        const std::string command = "cd '" + root.string() + "' && convert -size " + made;
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+    const std::string a = (root / "a.png").string(), b = (root / "b.png").string(),
+                      c = (root / "c.png").string();
+    searchtest::Tree tree;
+    searchtest::read_Records(
+        *tree, "0 @I1@ INDI\n1 NAME Anna /Adams/\n1 SEX F\n1 OBJE\n2 FILE " + a +
+                   "\n1 BIRT\n2 DATE 1900\n2 OBJE\n3 FILE " + b +
+                   "\n1 FAMS @F1@\n0 @I2@ INDI\n1 NAME Bert /Brown/\n1 SEX M\n1 FAMS @F1@\n"
+                   "0 @F1@ FAM\n1 HUSB @I2@\n1 WIFE @I1@\n1 MARR\n2 DATE 1920\n2 OBJE\n3 FILE " +
+                   c + "\n0 @I3@ INDI\n1 NAME Carl /Cole/\n");
+    auto tools = com::make_object<core::CXmlTools>(tree.face.Get());
+    const auto written = [&](const std::function<HRESULT(IXmlResponse*)>& write) -> std::string {
+        auto response = com::make_object<CResponse>();
+        const HRESULT hr = write(response.Get());
+        if (FAILED(hr)) return "failed";
+        return size_Of(folder, response->body->text());
+    };
+    EXPECT_EQ(written([&](IXmlResponse* r) { return tools->write_PersonImage2(r, 1, u"BIRT", 0, 0, 0); }),
+              "JPEG 40x80");
+    EXPECT_EQ(written([&](IXmlResponse* r) { return tools->write_PersonImage2(r, 1, u"BIRT", 20, 0, 0); }),
+              "JPEG 20x40");
+    EXPECT_EQ(written([&](IXmlResponse* r) { return tools->write_PersonImage3(r, 1, 0, 0, 0); }),
+              "JPEG 100x50");
+    EXPECT_EQ(
+        written([&](IXmlResponse* r) { return tools->write_PartnerEventImage(r, 1, 2, u"MARR", 0, 0, 0); }),
+        "JPEG 30x60");
+    EXPECT_EQ(
+        written([&](IXmlResponse* r) { return tools->write_PartnerEventImage(r, 2, 1, u"MARR", 0, 30, 0); }),
+        "JPEG 15x30");
+    auto response = com::make_object<CResponse>();
+    // An event the person does not have, a picture past the last, a partner the person has no family with,
+    // an unknown person.
+    EXPECT_TRUE(FAILED(tools->write_PersonImage2(response.Get(), 1, u"DEAT", 0, 0, 0)));
+    EXPECT_TRUE(FAILED(tools->write_PersonImage2(response.Get(), 1, u"BIRT", 0, 0, 1)));
+    EXPECT_TRUE(FAILED(tools->write_PersonImage2(response.Get(), 1, nullptr, 0, 0, 0)));
+    EXPECT_TRUE(FAILED(tools->write_PartnerEventImage(response.Get(), 1, 3, u"MARR", 0, 0, 0)));
+    EXPECT_EQ(tools->write_PersonImage3(response.Get(), 7, 0, 0, 0), E_FAIL);
+    EXPECT_EQ(tools->write_EventPicture(response.Get(), nullptr, 0, 0, 0), E_POINTER);
+    EXPECT_EQ(tools->write_FamilyEventPicture(response.Get(), nullptr, u"MARR", 0, 0, 0), E_POINTER);
 }
 
 TEST(XmlToolsDocumentTest, ADocumentThatDoesNotParseFails) {

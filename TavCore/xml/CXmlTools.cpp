@@ -10,6 +10,8 @@
 #include "model/IDisplayImageList.h"
 #include "model/IEnumObjects.h"
 #include "model/IEvent.h"
+#include "model/IEventList.h"
+#include "model/IFamily.h"
 #include "model/IFamilyTree.h"
 #include "model/IGraphObject.h"
 #include "model/IGraphObjectList.h"
@@ -172,7 +174,9 @@ HRESULT CXmlTools::write_ListPicture(IXmlResponse* response, IUnknown* owner, LO
     ComPtr<IPerson> person;
     ComPtr<IEvent> event;
     HRESULT hr = E_NOINTERFACE;
-    if (SUCCEEDED(owner->QueryInterface(IID_PPV_ARGS(&person))))
+    if (SUCCEEDED(owner->QueryInterface(IID_PPV_ARGS(&manager))))
+        hr = S_OK;
+    else if (SUCCEEDED(owner->QueryInterface(IID_PPV_ARGS(&person))))
         hr = person->get_Images(&manager);
     else if (SUCCEEDED(owner->QueryInterface(IID_PPV_ARGS(&event))))
         hr = event->get_Images(&manager);
@@ -192,6 +196,95 @@ HRESULT CXmlTools::write_PersonImage(IXmlResponse* response, LONG personId, LONG
     ComPtr<IPerson> person;
     const HRESULT hr = tree_->find_Person(personId, &person);
     return FAILED(hr) ? hr : write_ListPicture(response, person.Get(), width, height, index);
+}
+
+HRESULT CXmlTools::write_PersonImage2(IXmlResponse* response, LONG personId, const char16_t* tag, LONG width,
+                                      LONG height, LONG index) {
+    if (!tree_) return E_UNEXPECTED;
+    ComPtr<IPerson> person;
+    const HRESULT hr = tree_->find_Person(personId, &person);
+    return FAILED(hr) ? hr : write_PersonEventPicture(response, person.Get(), tag, width, height, index);
+}
+
+HRESULT CXmlTools::write_PersonImage3(IXmlResponse* response, LONG personId, LONG width, LONG height,
+                                      LONG index) {
+    if (!tree_) return E_UNEXPECTED;
+    ComPtr<IPerson> person;
+    const HRESULT hr = tree_->find_Person(personId, &person);
+    return FAILED(hr) ? hr : write_PersonPicture(response, person.Get(), width, height, index);
+}
+
+HRESULT CXmlTools::write_EventPicture(IXmlResponse* response, IUnknown* event, LONG width, LONG height,
+                                      LONG index) {
+    ComPtr<IEvent> face;
+    HRESULT hr = event ? event->QueryInterface(IID_PPV_ARGS(&face)) : E_POINTER;
+    ComPtr<IImageManager> pictures;
+    if (SUCCEEDED(hr)) hr = face->get_Images(&pictures);
+    if (SUCCEEDED(hr) && !pictures) hr = E_FAIL;
+    return FAILED(hr) ? hr : write_ListPicture(response, pictures.Get(), width, height, index);
+}
+
+HRESULT CXmlTools::write_TaggedEventPicture(IXmlResponse* response, IUnknown* events, const char16_t* tag,
+                                            LONG width, LONG height, LONG index) {
+    if (!tag) return E_INVALIDARG;
+    ComPtr<IEventList> list;
+    HRESULT hr = events ? events->QueryInterface(IID_PPV_ARGS(&list)) : E_POINTER;
+    ComPtr<IEvent> event;
+    if (SUCCEEDED(hr)) hr = list->get_EventByTag(tag, &event);
+    if (SUCCEEDED(hr) && !event) hr = E_FAIL;
+    return FAILED(hr) ? hr : write_EventPicture(response, event.Get(), width, height, index);
+}
+
+HRESULT CXmlTools::write_PersonEventPicture(IXmlResponse* response, IUnknown* person, const char16_t* tag,
+                                            LONG width, LONG height, LONG index) {
+    ComPtr<IPerson> face;
+    HRESULT hr = person ? person->QueryInterface(IID_PPV_ARGS(&face)) : E_POINTER;
+    ComPtr<IEventList> events;
+    if (SUCCEEDED(hr)) hr = face->get_Events(&events);
+    if (SUCCEEDED(hr) && !events) hr = E_FAIL;
+    return FAILED(hr) ? hr : write_TaggedEventPicture(response, events.Get(), tag, width, height, index);
+}
+
+HRESULT CXmlTools::write_PersonPicture(IXmlResponse* response, IUnknown* person, LONG width, LONG height,
+                                       LONG index) {
+    ComPtr<IPerson> face;
+    HRESULT hr = person ? person->QueryInterface(IID_PPV_ARGS(&face)) : E_POINTER;
+    ComPtr<IImageManager> pictures;
+    if (SUCCEEDED(hr)) hr = face->get_Images(&pictures);
+    if (SUCCEEDED(hr) && !pictures) hr = E_FAIL;
+    return FAILED(hr) ? hr : write_ListPicture(response, pictures.Get(), width, height, index);
+}
+
+HRESULT CXmlTools::write_PartnerEventImage(IXmlResponse* response, LONG personId, LONG partnerId,
+                                           const char16_t* tag, LONG width, LONG height, LONG index) {
+    if (!tree_) return E_UNEXPECTED;
+    ComPtr<IPerson> person, partner;
+    HRESULT hr = tree_->find_Person(personId, &person);
+    if (SUCCEEDED(hr)) hr = tree_->find_Person(partnerId, &partner);
+    return FAILED(hr)
+               ? hr
+               : write_PartnerEventPicture(response, person.Get(), partner.Get(), tag, width, height, index);
+}
+
+HRESULT CXmlTools::write_PartnerEventPicture(IXmlResponse* response, IUnknown* person, IUnknown* partner,
+                                             const char16_t* tag, LONG width, LONG height, LONG index) {
+    ComPtr<IPerson> face, other;
+    HRESULT hr = person && partner ? person->QueryInterface(IID_PPV_ARGS(&face)) : E_POINTER;
+    if (SUCCEEDED(hr)) hr = partner->QueryInterface(IID_PPV_ARGS(&other));
+    ComPtr<IFamily> family;
+    if (SUCCEEDED(hr)) hr = face->find_Family(other.Get(), &family);
+    if (SUCCEEDED(hr) && !family) hr = E_FAIL;
+    return FAILED(hr) ? hr : write_FamilyEventPicture(response, family.Get(), tag, width, height, index);
+}
+
+HRESULT CXmlTools::write_FamilyEventPicture(IXmlResponse* response, IUnknown* family, const char16_t* tag,
+                                            LONG width, LONG height, LONG index) {
+    ComPtr<IFamily> face;
+    HRESULT hr = family ? family->QueryInterface(IID_PPV_ARGS(&face)) : E_POINTER;
+    ComPtr<IUnknown> events;
+    if (SUCCEEDED(hr)) hr = face->get_Events(&events);
+    if (SUCCEEDED(hr) && !events) hr = E_FAIL;
+    return FAILED(hr) ? hr : write_TaggedEventPicture(response, events.Get(), tag, width, height, index);
 }
 
 HRESULT CXmlTools::write_ChartJpeg(IXmlResponse* response, IGraphTree* chart, LONG width, LONG height) {

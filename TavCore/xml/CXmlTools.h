@@ -39,6 +39,24 @@ public:
                               LONG index) override;
     HRESULT write_PersonImage(IXmlResponse* response, LONG personId, LONG width, LONG height,
                               LONG index) override;
+    HRESULT write_PersonImage2(IXmlResponse* response, LONG personId, const char16_t* tag, LONG width,
+                               LONG height, LONG index) override;
+    HRESULT write_PersonImage3(IXmlResponse* response, LONG personId, LONG width, LONG height,
+                               LONG index) override;
+    HRESULT write_EventPicture(IXmlResponse* response, IUnknown* event, LONG width, LONG height,
+                               LONG index) override;
+    HRESULT write_TaggedEventPicture(IXmlResponse* response, IUnknown* events, const char16_t* tag,
+                                     LONG width, LONG height, LONG index) override;
+    HRESULT write_PersonEventPicture(IXmlResponse* response, IUnknown* person, const char16_t* tag,
+                                     LONG width, LONG height, LONG index) override;
+    HRESULT write_PersonPicture(IXmlResponse* response, IUnknown* person, LONG width, LONG height,
+                                LONG index) override;
+    HRESULT write_PartnerEventImage(IXmlResponse* response, LONG personId, LONG partnerId,
+                                    const char16_t* tag, LONG width, LONG height, LONG index) override;
+    HRESULT write_PartnerEventPicture(IXmlResponse* response, IUnknown* person, IUnknown* partner,
+                                      const char16_t* tag, LONG width, LONG height, LONG index) override;
+    HRESULT write_FamilyEventPicture(IXmlResponse* response, IUnknown* family, const char16_t* tag,
+                                     LONG width, LONG height, LONG index) override;
     HRESULT write_ChartJpeg(IXmlResponse* response, IGraphTree* chart, LONG width, LONG height) override;
     HRESULT create_Chart(IGraphTree** out, LONG personId, LONG kind) override;
 

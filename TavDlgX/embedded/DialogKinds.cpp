@@ -239,7 +239,9 @@ extern "C" TAV_EXPORT HRESULT InitPanelnubW(int kind, HWND host, IUnknown* conte
     ComPtr<IDialogSite> site;
     hr = ui::send_ControlQI(host, tavdlgx::registered().controlQI, com::iid_of<IDialogSite>,
                             reinterpret_cast<void**>(site.GetAddressOf()));
-    if (SUCCEEDED(hr) && site) hr = site->set_Dialog(dialog.Get());
+    // A host that answers without a site took nothing.
+    if (SUCCEEDED(hr) && !site) hr = E_NOINTERFACE;
+    if (SUCCEEDED(hr)) hr = site->set_Dialog(dialog.Get());
     // A dialog that no site took goes again here, with its window.
     return hr;
 }

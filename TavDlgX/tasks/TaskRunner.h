@@ -32,7 +32,7 @@ protected:
 };
 
 struct ITask : IUnknown {
-    TAV_INTERFACE(ITask, IUnknown, "6D1B2A5E-3C47-4F86-9E0B-58A1C4D7E392")
+    TAV_INTERFACE(ITask, IUnknown, "3FD485B5-6664-41B7-95F0-3FC8CC6ED269")
     // A failure ends the run before execute.
     virtual HRESULT begin() = 0;
     // Host null: on the calling thread, never stopped.

@@ -15,6 +15,7 @@
 #include "platform/text/text.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/menus/AccelTable.h"
+#include "platform/win/mimehandler.h"
 #include "platform/win/module.h"
 #include "streams/processes.h"
 
@@ -65,7 +66,8 @@ TEST(DialogLibraryModule, StartsWithItsContextAndEndsWithout) {
 
 // Every entry of the library starts it first: its dialogs find the texts and the accelerators through the
 // context (the program calls nothing else first). The kinds asked for here are unknown, so nothing opens.
-// The update dialog asks for the PostScript viewer's version, which this system never has.
+// The update dialog asks for the PostScript viewer's version, which this system never has; its program is
+// the desktop's viewer of PostScript where the desktop names one.
 TEST(DialogLibraryModule, TheViewersVersionSaysItIsNotInstalled) {
     ComPtr<IRemoteVersion> viewer;
     ASSERT_EQ(create_GhostViewVersion(&viewer), S_OK);
@@ -74,8 +76,14 @@ TEST(DialogLibraryModule, TheViewersVersionSaysItIsNotInstalled) {
     EXPECT_EQ(viewer->get_Version(&major, &minor, nullptr, nullptr), S_FALSE);
     EXPECT_EQ(major, 0);
     const char16_t* path = u"unset";
-    EXPECT_TRUE(FAILED(viewer->get_Path(&path)));
-    EXPECT_EQ(path, nullptr);
+    const std::u16string desktops = win::mime_DefaultProgram(u"application/postscript");
+    if (desktops.empty()) {
+        EXPECT_TRUE(FAILED(viewer->get_Path(&path)));
+        EXPECT_EQ(path, nullptr);
+    } else {
+        ASSERT_EQ(viewer->get_Path(&path), S_OK);
+        EXPECT_EQ(std::u16string(path), desktops);
+    }
     EXPECT_EQ(create_GhostViewVersion(nullptr), E_POINTER);
 }
 

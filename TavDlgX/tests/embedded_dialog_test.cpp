@@ -4,6 +4,7 @@
 
 #include <wx/display.h>
 #include <wx/font.h>
+#include <wx/panel.h>
 #include "Panelnub/PanelnubCtrl.h"
 #include "TavCommon/settings/CRegistrySettings.h"
 #include "TavDlgX/app/DlgXModule.h"
@@ -37,6 +38,7 @@
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Window.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/Dialog.h"
 #include "platform/ui/testing/Layout.h"
@@ -115,6 +117,18 @@ UINT control_QI() {
     return message;
 }
 
+// A control window that answers every interface query with success and no interface.
+class SiteLessHost final : public ui::Window {
+public:
+    explicit SiteLessHost(wxWindow* parent) {
+        attach(new wxPanel(parent, wxID_ANY));
+        on_message(control_QI(), [](WPARAM, LPARAM l) -> LRESULT {
+            if (ui::ControlQIRequest* request = ui::as_ControlQI(l)) request->result = S_OK;
+            return 1;
+        });
+    }
+};
+
 TEST(EmbeddedDialogs, KindsComeIntoTheirHostOnlyWhenBothAreThere) {
     int splashes = 0;
     tavdlgx::set_FirstSplash([&](unsigned ms) {
@@ -143,6 +157,13 @@ TEST(EmbeddedDialogs, KindsComeIntoTheirHostOnlyWhenBothAreThere) {
         EXPECT_EQ(liveDialogs, 0);
         EXPECT_EQ(InitPanelnubW(42, nullptr, nullptr), E_INVALIDARG);
         EXPECT_EQ(liveDialogs, 0);
+        // A host that answers its query with success but gives no site took nothing.
+        {
+            SiteLessHost siteless(d.wx());
+            EXPECT_EQ(InitPanelnubW(42, siteless.hwnd(), nullptr), E_NOINTERFACE);
+            EXPECT_EQ(liveDialogs, 0);
+            siteless.DestroyWindow();
+        }
         // The host takes the note dialog: its edit face answers through the control window.
         EXPECT_EQ(InitPanelnubW(42, control, nullptr), S_OK);
         EXPECT_EQ(liveDialogs, 1);

@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "general/General.h"
 #include "general/IGeneral.h"
 #include "general/tests/TestHelpers.h"
 #include "platform/text/text.h"
@@ -67,9 +68,20 @@ private:
     std::thread thread_;
 };
 
+// The machine counts as online or offline for the test's time, whatever routes it has.
+class OnlineAs {
+public:
+    explicit OnlineAs(bool online)
+        : old_(general::set_OnlineCheck(online ? +[] { return true; } : +[] { return false; })) {}
+    ~OnlineAs() { general::set_OnlineCheck(old_); }
+
+private:
+    general::OnlineCheck old_;
+};
+
 TEST(GeneralInternet, DownloadsLandInTheCache) {
     IGeneral* g = NewGeneral();
-    if (!g->is_Online()) GTEST_SKIP() << "this machine has no network route, so downloads are refused";
+    const OnlineAs online(true);
     test::TempFolder temp;
     ::setenv("XDG_CACHE_HOME", temp.path().c_str(), 1);
     LocalServer server(2);
@@ -87,13 +99,30 @@ TEST(GeneralInternet, DownloadsLandInTheCache) {
 
 TEST(GeneralInternet, OnlyWebAndFileSchemesAreFetched) {
     IGeneral* g = NewGeneral();
-    if (!g->is_Online()) GTEST_SKIP() << "this machine has no network route, so downloads are refused";
+    const OnlineAs online(true);
     test::TempFolder temp;
     ::setenv("XDG_CACHE_HOME", temp.path().c_str(), 1);
     EXPECT_EQ(g->download_Url(u"dict://127.0.0.1:1/x"), nullptr);
     std::u16string local = temp.write("local.txt", "lokal");
     std::u16string path = str(g->download_Url((u"file://" + local).c_str()));
     EXPECT_EQ(test::TempFolder::read_File(text::to_Utf8(path)), "lokal");
+}
+
+// Offline, nothing is fetched, not even from this machine; the check comes back afterwards.
+TEST(GeneralInternet, OfflineNothingIsFetched) {
+    IGeneral* g = NewGeneral();
+    const BOOL before = g->is_Online();
+    {
+        const OnlineAs offline(false);
+        EXPECT_FALSE(g->is_Online());
+        test::TempFolder temp;
+        ::setenv("XDG_CACHE_HOME", temp.path().c_str(), 1);
+        LocalServer server(0);
+        EXPECT_EQ(g->download_Url(server.url("/family.ged").c_str()), nullptr);
+        EXPECT_FALSE(std::filesystem::exists(temp.path("Ostrelle/downloads")) &&
+                     !std::filesystem::is_empty(temp.path("Ostrelle/downloads")));
+    }
+    EXPECT_EQ(g->is_Online(), before);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // build made from the program's windows. German and English have the same pages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/com/ChmSearch.h"
 #include "platform/com/ChmStorage.h"
 #include "platform/com/ComPtr.h"
 #include "platform/testing/RunTool.h"
@@ -167,6 +170,86 @@ TEST_P(HelpBook, PicturesAreTheOnesMadeFromTheProgramsWindows) {
         ++compared;
     }
     EXPECT_EQ(compared, 2u);
+}
+
+// Words of plain ASCII letters, five or more long, in the text of a page (its tags left out), lower case. An
+// entity or a letter beyond ASCII is part of its word, so no piece of a word counts as one.
+std::set<std::string> plain_Words(const std::string& html) {
+    const std::string body = std::regex_replace(std::regex_replace(html, std::regex("<[^>]*>"), " "),
+                                                std::regex("&[#a-zA-Z0-9]+;"), "0");
+    std::set<std::string> words;
+    std::string word;
+    const auto flush = [&] {
+        if (word.size() >= 5 && std::all_of(word.begin(), word.end(), [](char c) { return std::isalpha(c); }))
+            words.insert(word);
+        word.clear();
+    };
+    for (const char c : body) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x80 || std::isalnum(byte))
+            word += static_cast<char>(std::tolower(byte));
+        else
+            flush();
+    }
+    flush();
+    return words;
+}
+
+// A word that stands on one page only finds that page first, through the index the compiler wrote and by
+// reading the pages alike; a word of several pages finds them all; a word of none, nothing.
+TEST_P(HelpBook, ASearchForAWordOfOnePageFindsThatPageFirst) {
+    ComPtr<IStorage> storage;
+    ASSERT_EQ(chm::open_Storage(text::from_Utf8(book().string()).c_str(), STGM_READ, &storage), S_OK);
+    std::map<std::string, std::set<std::string>> pagesOf;  // word -> pages
+    std::vector<std::string> pages;
+    for (const std::string& file : project().files) {
+        if (!file.ends_with(".html")) continue;
+        pages.push_back(file);
+        for (const std::string& w : plain_Words(read_File(sources() / file)))
+            pagesOf[w].insert(file);
+    }
+    std::set<std::string> topicPages;
+    for (const chm::Topic& topic : chm::read_Topics(storage.Get()))
+        if (topic.page.ends_with(u".html")) topicPages.insert(text::to_Utf8(topic.page));
+    ASSERT_EQ(topicPages, std::set<std::string>(pages.begin(), pages.end()));
+    int searched = 0;
+    for (const std::string& page : pages) {
+        int own = 0;
+        for (const auto& [w, holders] : pagesOf) {
+            if (holders.size() != 1 || *holders.begin() != page || ++own > 2) continue;
+            SCOPED_TRACE(page + ": " + w);
+            ++searched;
+            const std::vector<std::string> words = chm::query_Words(text::from_Utf8(w));
+            const auto indexed = chm::search_Index(storage.Get(), words);
+            ASSERT_TRUE(indexed.has_value());
+            const std::vector<chm::SearchHit> read = chm::search_Text(storage.Get(), words);
+            for (const auto* hits : {&*indexed, &read}) {
+                ASSERT_FALSE(hits->empty());
+                EXPECT_EQ(text::to_Utf8(hits->front().topic.page), page);
+                EXPECT_FALSE(hits->front().topic.title.empty());
+            }
+            EXPECT_EQ(chm::search_Book(storage.Get(), text::from_Utf8(w)).front().topic.page,
+                      text::from_Utf8(page));
+        }
+    }
+    EXPECT_GT(searched, static_cast<int>(pages.size()));
+    // A word of several pages: each of them, through either way.
+    for (const auto& [w, holders] : pagesOf) {
+        if (holders.size() < 3) continue;
+        const std::vector<std::string> words = chm::query_Words(text::from_Utf8(w));
+        std::set<std::string> indexed, read;
+        const auto fromIndex = chm::search_Index(storage.Get(), words);
+        ASSERT_TRUE(fromIndex.has_value());
+        for (const chm::SearchHit& hit : *fromIndex)
+            indexed.insert(text::to_Utf8(hit.topic.page));
+        for (const chm::SearchHit& hit : chm::search_Text(storage.Get(), words))
+            read.insert(text::to_Utf8(hit.topic.page));
+        EXPECT_EQ(indexed, holders) << w;
+        EXPECT_EQ(read, holders) << w;
+        break;
+    }
+    EXPECT_TRUE(chm::search_Book(storage.Get(), u"zzqxwordless").empty());
+    EXPECT_TRUE(chm::search_Book(storage.Get(), u" ; ").empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, HelpBook, ::testing::Values("de", "en"));

@@ -56,9 +56,7 @@ bool show_HelpBook(std::u16string_view book, std::u16string_view topic) {
 }
 
 bool search_HelpBook(std::u16string_view book, std::u16string_view query) {
-    // The browser of compiled help files has no full-text search: their search opens the start page, whose
-    // index leads on.
-    if (is_CompiledHelp(book)) return show_HelpWindow(book, u"");
+    if (is_CompiledHelp(book)) return search_HelpWindow(book, query);
     wxHtmlHelpController* controller = CHelpViewer::get().open(book);
     if (!controller) return false;
     // The viewer's keyword search takes words separated by blanks.

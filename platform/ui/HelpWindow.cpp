@@ -3,7 +3,10 @@
 #include <gtk/gtk.h>
 #include <wx/artprov.h>
 #include <wx/frame.h>
+#include <wx/listbox.h>
 #include <wx/sizer.h>
+#include <wx/splitter.h>
+#include <wx/srchctrl.h>
 #include <wx/toolbar.h>
 #include <wx/weakref.h>
 
@@ -12,6 +15,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/com/ChmSearch.h"
+#include "platform/com/ChmStorage.h"
+#include "platform/com/ComPtr.h"
 #include "platform/com/HelpAddress.h"
 #include "platform/text/text.h"
 #include "platform/ui/WxText.h"
@@ -32,15 +38,29 @@ public:
         toolbar_->AddTool(wxID_FORWARD, wxString(),
                           wxArtProvider::GetBitmap(wxART_GO_FORWARD, wxART_TOOLBAR));
         toolbar_->AddTool(wxID_PRINT, wxString(), wxArtProvider::GetBitmap(wxART_PRINT, wxART_TOOLBAR));
+        toolbar_->AddSeparator();
+        search_ = new wxSearchCtrl(toolbar_, wxID_FIND, wxString(), wxDefaultPosition, wxSize(220, -1),
+                                   wxTE_PROCESS_ENTER);
+        search_->SetName("help-search");
+        toolbar_->AddControl(search_);
         toolbar_->Realize();
-        browser_ = create_WebBrowser(this, wxID_ANY);
+        split_ = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE);
+        hits_ = new wxListBox(split_, wxID_ANY);
+        hits_->SetName("help-hits");
+        browser_ = create_WebBrowser(split_, wxID_ANY);
         if (!browser_ || !browser_->window()) {
             browser_.reset();
             return;
         }
+        split_->SetMinimumPaneSize(80);
+        split_->Initialize(browser_->window());
         auto* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(browser_->window(), 1, wxEXPAND);
+        sizer->Add(split_, 1, wxEXPAND);
         SetSizer(sizer);
+        search_->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { search(from_Wx(search_->GetValue())); });
+        search_->Bind(wxEVT_SEARCHCTRL_SEARCH_BTN,
+                      [this](wxCommandEvent&) { search(from_Wx(search_->GetValue())); });
+        hits_->Bind(wxEVT_LISTBOX, [this](wxCommandEvent& event) { open_Hit(event.GetSelection()); });
         WebBrowser::Events events;
         events.title = [this](const std::u16string& title) { SetTitle(to_Wx(title)); };
         events.history = [this](bool back, bool forward) {
@@ -58,6 +78,16 @@ public:
 
     bool has_Browser() const { return browser_ != nullptr; }
 
+    // Runs the search of the words in the file, lists the hits beside the page and opens the best one.
+    void search(std::u16string_view helpFile, std::u16string_view query) {
+        helpFile_ = helpFile;
+        std::u16string words(query);
+        for (char16_t& c : words)
+            if (c == u';') c = u' ';
+        search_->ChangeValue(to_Wx(words));
+        search(words);
+    }
+
     void show(std::u16string_view helpFile, std::u16string_view topic) {
         helpFile_ = helpFile;
         browser_->navigate(chm::browser_Address(
@@ -65,6 +95,26 @@ public:
     }
 
 private:
+    void search(const std::u16string& query) {
+        hits_->Clear();
+        found_.clear();
+        ComPtr<IStorage> book;
+        if (SUCCEEDED(chm::open_Storage(helpFile_.c_str(), STGM_READ | STGM_SHARE_DENY_WRITE, &book)))
+            found_ = chm::search_Book(book.Get(), query);
+        for (const chm::SearchHit& hit : found_)
+            hits_->Append(to_Wx(hit.topic.title.empty() ? hit.topic.page : hit.topic.title));
+        if (!split_->IsSplit()) split_->SplitVertically(hits_, browser_->window(), 220);
+        if (found_.empty()) return;
+        hits_->SetSelection(0);
+        open_Hit(0);
+    }
+
+    void open_Hit(int index) {
+        if (index < 0 || static_cast<std::size_t>(index) >= found_.size()) return;
+        browser_->navigate(
+            chm::browser_Address({helpFile_, found_[static_cast<std::size_t>(index)].topic.page}));
+    }
+
     void on_Tool(int id) {
         switch (id) {
             case wxID_HOME:
@@ -85,6 +135,10 @@ private:
     }
 
     wxToolBar* toolbar_ = nullptr;
+    wxSearchCtrl* search_ = nullptr;
+    wxSplitterWindow* split_ = nullptr;
+    wxListBox* hits_ = nullptr;
+    std::vector<chm::SearchHit> found_;
     std::unique_ptr<WebBrowser> browser_;
     std::u16string helpFile_;
 };
@@ -105,20 +159,27 @@ bool is_File(std::u16string_view path) {
     return stat(text::to_Utf8(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-}  // namespace
-
-bool show_HelpWindow(std::u16string_view helpFile, std::u16string_view topic) {
-    if (!is_File(helpFile)) return false;
+// The one help window, made when first needed; null without a browser.
+CHelpWindow* help_Window() {
     static wxWeakRef<CHelpWindow> window;
     if (!window) {
         auto* made = new CHelpWindow;
         if (!made->has_Browser()) {
             made->Destroy();
-            return false;
+            return nullptr;
         }
         window = made;
         give_OwnWindowGroup(*made);
     }
+    return window.get();
+}
+
+}  // namespace
+
+bool show_HelpWindow(std::u16string_view helpFile, std::u16string_view topic) {
+    if (!is_File(helpFile)) return false;
+    CHelpWindow* window = help_Window();
+    if (!window) return false;
     // A topic given as "<file>::/<page>" names its page after the separator.
     std::u16string_view page = topic;
     if (const std::size_t separator = page.find(u"::"); separator != std::u16string_view::npos)
@@ -126,6 +187,16 @@ bool show_HelpWindow(std::u16string_view helpFile, std::u16string_view topic) {
     while (!page.empty() && page.front() == u'/')
         page.remove_prefix(1);
     window->show(helpFile, page);
+    window->Show();
+    window->Raise();
+    return true;
+}
+
+bool search_HelpWindow(std::u16string_view helpFile, std::u16string_view query) {
+    if (!is_File(helpFile)) return false;
+    CHelpWindow* window = help_Window();
+    if (!window) return false;
+    window->search(helpFile, query);
     window->Show();
     window->Raise();
     return true;

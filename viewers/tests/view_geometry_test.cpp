@@ -3,8 +3,12 @@
 // for printing, and the texts the frame makes of a command's text.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <tuple>
+
 #include "viewers/frame/CommandTexts.h"
 #include "viewers/view/CLumiskView.h"
+#include "viewers/view/SelectionTracker.h"
 #include "viewers/view/ViewGeometry.h"
 
 namespace {
@@ -124,6 +128,45 @@ TEST(CommandTexts, PromptsAndTipsTable) {
         EXPECT_EQ(tool_Tip(c.text), c.tip);
         EXPECT_EQ(status_Prompt(c.text), c.prompt);
     }
+}
+
+// The tracker's parts: eight handles outside the corners and edge middles, the inside, and nothing beyond;
+// dragging a handle moves only its edges (turning the rectangle over is allowed), dragging the inside moves
+// it all; each part has its cursor.
+TEST(SelectionTracker, HandlesResizeTheirEdgesAndShowTheirCursors) {
+    const RECT r{100, 50, 200, 150};
+    const struct {
+        POINT at;
+        TrackerHit hit;
+        TrackerCursor cursor;
+        RECT dragged;  // by (10, -20)
+    } cases[] = {
+        {{96, 46}, TrackerHit::TopLeft, TrackerCursor::SizeNWSE, {110, 30, 200, 150}},
+        {{150, 46}, TrackerHit::Top, TrackerCursor::SizeNS, {100, 30, 200, 150}},
+        {{203, 46}, TrackerHit::TopRight, TrackerCursor::SizeNESW, {100, 30, 210, 150}},
+        {{203, 100}, TrackerHit::Right, TrackerCursor::SizeWE, {100, 50, 210, 150}},
+        {{203, 153}, TrackerHit::BottomRight, TrackerCursor::SizeNWSE, {100, 50, 210, 130}},
+        {{150, 153}, TrackerHit::Bottom, TrackerCursor::SizeNS, {100, 50, 200, 130}},
+        {{96, 153}, TrackerHit::BottomLeft, TrackerCursor::SizeNESW, {110, 50, 200, 130}},
+        {{96, 100}, TrackerHit::Left, TrackerCursor::SizeWE, {110, 50, 200, 150}},
+        {{150, 100}, TrackerHit::Inside, TrackerCursor::Move, {110, 30, 210, 130}},
+        {{120, 46}, TrackerHit::None, TrackerCursor::Default, {100, 50, 200, 150}},
+        {{250, 100}, TrackerHit::None, TrackerCursor::Default, {100, 50, 200, 150}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.at.x) + "," + std::to_string(c.at.y));
+        EXPECT_EQ(tracker_Hit(r, c.at), c.hit);
+        EXPECT_EQ(tracker_Cursor(c.hit), c.cursor);
+        const RECT d = tracker_Drag(r, c.hit, 10, -20);
+        EXPECT_EQ(std::tie(d.left, d.top, d.right, d.bottom),
+                  std::tie(c.dragged.left, c.dragged.top, c.dragged.right, c.dragged.bottom));
+    }
+    // Past the opposite edge the rectangle turns over, to be normalised afterwards.
+    const RECT over = tracker_Drag(r, TrackerHit::Left, 150, 0);
+    EXPECT_EQ(over.left, 250);
+    EXPECT_EQ(over.right, 200);
+    // On a rectangle smaller than a handle the corner handles win over the edge ones they overlap.
+    EXPECT_EQ(tracker_Hit(RECT{10, 10, 14, 14}, POINT{14, 14}), TrackerHit::BottomRight);
 }
 
 }  // namespace

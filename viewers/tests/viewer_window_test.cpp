@@ -234,6 +234,39 @@ TEST_F(ViewerWindow, ZoomSelectionCropUndoAndClipboard) {
     EXPECT_EQ(view.selection().right, 39);
     EXPECT_EQ(view.selection().bottom, 29);
     EXPECT_TRUE(frame->query_Command(kCrop, true).enabled);
+    {
+        // The bottom-right handle resizes the selection and shows its cursor; the inside moves it.
+        const RECT shown = view.geometry().to_Client(view.selection());
+        wxWindow* window = view.wx();
+        const auto mouse = [&](wxEventType type, int x, int y) {
+            wxMouseEvent event(type);
+            event.SetPosition(wxPoint(x, y));
+            event.SetEventObject(window);
+            window->GetEventHandler()->ProcessEvent(event);
+        };
+        mouse(wxEVT_MOTION, shown.right + 3, shown.bottom + 3);
+        EXPECT_EQ(view.shown_Cursor(), wxCURSOR_SIZENWSE);
+        mouse(wxEVT_LEFT_DOWN, shown.right + 3, shown.bottom + 3);
+        mouse(wxEVT_MOTION, shown.right - 7, shown.bottom - 2);
+        mouse(wxEVT_LEFT_UP, shown.right - 7, shown.bottom - 2);
+        EXPECT_EQ(view.selection().left, 10);
+        EXPECT_EQ(view.selection().top, 5);
+        EXPECT_EQ(view.selection().right, 29);
+        EXPECT_EQ(view.selection().bottom, 24);
+        const RECT resized = view.geometry().to_Client(view.selection());
+        mouse(wxEVT_MOTION, resized.left + 5, resized.top + 5);
+        EXPECT_EQ(view.shown_Cursor(), wxCURSOR_SIZING);
+        mouse(wxEVT_MOTION, resized.right + 40, resized.top + 5);
+        EXPECT_EQ(view.shown_Cursor(), wxCURSOR_ARROW);
+        mouse(wxEVT_LEFT_DOWN, resized.left + 5, resized.top + 5);
+        mouse(wxEVT_MOTION, resized.left + 7, resized.top + 6);
+        mouse(wxEVT_LEFT_UP, resized.left + 7, resized.top + 6);
+        EXPECT_EQ(view.selection().left, 12);
+        EXPECT_EQ(view.selection().top, 6);
+        EXPECT_EQ(view.selection().right, 31);
+        EXPECT_EQ(view.selection().bottom, 25);
+        view.select({10, 5, 100, 100});
+    }
     EXPECT_TRUE(frame->execute_Command(kCopy));
     {
         wxClipboardLocker locked;

@@ -31,10 +31,6 @@ RECT normalised(RECT r) {
     return r;
 }
 
-bool contains(const RECT& r, POINT p) {
-    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
-
 // The picture as the screen shows it: blue-first pixels turned into the toolkit's bitmap, top row first.
 wxBitmap to_Bitmap(const CImageBuffer& picture) {
     wxImage image(picture.width(), picture.height(), false);
@@ -235,6 +231,15 @@ void CLumiskView::on_Paint(wxPaintEvent&) {
         dc.SetBrush(*wxTRANSPARENT_BRUSH);
         dc.SetPen(wxPen(*wxWHITE, 1, wxPENSTYLE_SHORT_DASH));
         dc.DrawRectangle(r.left, r.top, r.right - r.left, r.bottom - r.top);
+        // An active selection shows its resize handles.
+        if (selected_ && drag_ != Drag::Band) {
+            RECT handles[8];
+            tracker_Handles(r, handles);
+            dc.SetPen(*wxBLACK_PEN);
+            dc.SetBrush(*wxWHITE_BRUSH);
+            for (const RECT& h : handles)
+                dc.DrawRectangle(h.left, h.top, h.right - h.left, h.bottom - h.top);
+        }
     }
 }
 
@@ -266,8 +271,12 @@ void CLumiskView::on_LeftDown(wxMouseEvent& event) {
     if (drag_ == Drag::Pan || !has_Picture()) return;
     const POINT at{event.GetX(), event.GetY()};
     anchor_ = at;
-    if (selected_ && contains(normalised(tracker_), at)) {
-        drag_ = Drag::Move;
+    const TrackerHit hit = selected_ ? tracker_Hit(normalised(tracker_), at) : TrackerHit::None;
+    if (hit != TrackerHit::None) {
+        // A move from the inside, a resize from a handle.
+        drag_ = Drag::Track;
+        hit_ = hit;
+        trackStart_ = normalised(tracker_);
     } else if (event.ControlDown()) {
         drag_ = Drag::Band;
         tracker_ = {at.x, at.y, at.x, at.y};
@@ -293,12 +302,12 @@ void CLumiskView::on_Motion(wxMouseEvent& event) {
             tracker_.bottom = at.y;
             wx()->Refresh();
             break;
-        case Drag::Move:
-            tracker_ = {tracker_.left + dx, tracker_.top + dy, tracker_.right + dx, tracker_.bottom + dy};
-            anchor_ = at;
+        case Drag::Track:
+            tracker_ = tracker_Drag(trackStart_, hit_, dx, dy);
             wx()->Refresh();
             break;
         case Drag::None:
+            show_TrackerCursor(at);
             break;
     }
 }
@@ -309,13 +318,42 @@ void CLumiskView::on_LeftUp(wxMouseEvent&) {
     ReleaseCapture();
     if (drag == Drag::Pan) {
         wx()->SetCursor(savedCursor_);
-    } else if (drag == Drag::Band || drag == Drag::Move) {
+    } else if (drag == Drag::Band || drag == Drag::Track) {
         normalise_Selection(tracker_);
     }
+    hit_ = TrackerHit::None;
+}
+
+void CLumiskView::show_TrackerCursor(POINT at) {
+    const TrackerHit hit = selected_ ? tracker_Hit(normalised(tracker_), at) : TrackerHit::None;
+    wxStockCursor shape = wxCURSOR_ARROW;
+    switch (tracker_Cursor(hit)) {
+        case TrackerCursor::Move:
+            shape = wxCURSOR_SIZING;
+            break;
+        case TrackerCursor::SizeNWSE:
+            shape = wxCURSOR_SIZENWSE;
+            break;
+        case TrackerCursor::SizeNESW:
+            shape = wxCURSOR_SIZENESW;
+            break;
+        case TrackerCursor::SizeNS:
+            shape = wxCURSOR_SIZENS;
+            break;
+        case TrackerCursor::SizeWE:
+            shape = wxCURSOR_SIZEWE;
+            break;
+        case TrackerCursor::Default:
+            break;
+    }
+    if (shape == shown_) return;
+    shown_ = shape;
+    wx()->SetCursor(shape == wxCURSOR_ARROW ? wxNullCursor : wxCursor(shape));
 }
 
 void CLumiskView::on_DoubleClick(wxMouseEvent& event) {
-    if (selected_ && contains(normalised(tracker_), POINT{event.GetX(), event.GetY()})) {
+    if (selected_ &&
+        tracker_Hit(normalised(tracker_), POINT{event.GetX(), event.GetY()}) != TrackerHit::None) {
         crop();
         return;
     }

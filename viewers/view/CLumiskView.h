@@ -14,6 +14,7 @@
 #include "platform/com/ComPtr.h"
 #include "platform/ui/Window.h"
 #include "viewers/image/CImageHistory.h"
+#include "viewers/view/SelectionTracker.h"
 #include "viewers/view/ViewGeometry.h"
 
 class wxDC;
@@ -41,6 +42,8 @@ public:
     bool has_Picture() const { return history_.has_Picture(); }
     bool has_Selection() const { return selected_; }
     RECT selection() const { return selection_; }
+    // The cursor shape the tracker shows over the view (wxCURSOR_ARROW: the default).
+    wxStockCursor shown_Cursor() const { return shown_; }
 
     // Files (ViewFiles.cpp).
     bool open_File(const std::u16string& path);
@@ -83,6 +86,8 @@ private:
     void on_LeftUp(wxMouseEvent& event);
     void on_Motion(wxMouseEvent& event);
     void on_DoubleClick(wxMouseEvent& event);
+    // The tracker's cursor for the point: its handles' and inside's shapes over an active selection.
+    void show_TrackerCursor(POINT at);
     void on_ContextMenu(wxContextMenuEvent& event);
     void on_DropFiles(wxDropFilesEvent& event);
     void normalise_Selection(RECT client);
@@ -99,8 +104,12 @@ private:
     RECT selection_{};  // picture coordinates
     RECT tracker_{};    // client coordinates
     bool selected_ = false;
-    enum class Drag { None, Pan, Band, Move } drag_ = Drag::None;
+    enum class Drag { None, Pan, Band, Track } drag_ = Drag::None;
     POINT anchor_{};
+    // The tracker's part and rectangle where a move or resize began.
+    TrackerHit hit_ = TrackerHit::None;
+    RECT trackStart_{};
+    wxStockCursor shown_ = wxCURSOR_ARROW;
     wxCursor savedCursor_;
 };
 

@@ -17,6 +17,7 @@
 #include "platform/text/format.h"
 #include "platform/text/scan.h"
 #include "platform/text/text.h"
+#include "platform/win/mimehandler.h"
 #include "platform/win/path.h"
 #include "platform/win/process.h"
 
@@ -239,6 +240,8 @@ public:
     CGhostViewApp() {
         result_ = locate_In(HKEY_CURRENT_USER);
         if (FAILED(result_)) result_ = locate_In(HKEY_LOCAL_MACHINE);
+        // Without GSview the desktop's viewer of PostScript shows the file; GSview's version stays unknown.
+        if (FAILED(result_)) viewer_ = win::mime_DefaultProgram(kPostScriptType);
     }
 
     HRESULT get_Version(int* major, int* minor, int* build, bool* beta) override {
@@ -256,6 +259,10 @@ public:
     }
     HRESULT get_Path(const char16_t** path) override {
         if (!path) return E_POINTER;
+        if (FAILED(result_) && !viewer_.empty()) {
+            *path = viewer_.c_str();
+            return S_OK;
+        }
         *path = SUCCEEDED(result_) ? program_.c_str() : nullptr;
         return result_;
     }
@@ -307,8 +314,11 @@ private:
         });
     }
 
+    static constexpr char16_t kPostScriptType[] = u"application/postscript";
+
     std::u16string version_;
     std::u16string program_;
+    std::u16string viewer_;
     HRESULT result_ = E_FAIL;
 };
 

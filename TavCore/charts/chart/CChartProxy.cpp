@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
+
+#include "TavCore/charts/chart/CGraphTree.h"
+#include "TavCore/charts/output/CTile.h"
 
 namespace TavGraph {
 
@@ -208,9 +212,26 @@ HRESULT CGridProxy::draw(ICanvas* canvas, const CanvasRect* clip) {
 }
 
 HRESULT CGridProxy::get_TilePrint(ITilePrint** out) {
-    // Print tiles are not built yet.
-    if (out) *out = nullptr;
-    return E_FAIL;
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    // The chart under the proxies gives the print font and the tree.
+    IGraphTree* below = inner();
+    while (auto* proxy = dynamic_cast<CChartProxy*>(below))
+        below = proxy->inner();
+    auto* chart = dynamic_cast<CGraphTree*>(below);
+    if (!chart) return E_FAIL;
+    ComPtr<IUnknown> tree;
+    ComPtr<ITilePrint> own;
+    if (SUCCEEDED(chart->get_TilePrint(&own))) own->get_Tree(&tree);
+    ComPtr<IGraphTree> whole;
+    HRESULT hr = create_GridProxy(this, &whole);
+    if (FAILED(hr)) return hr;
+    try {
+        ComPtr<CTile> tiles = com::make_object<CTile>(*chart, whole.Get(), tree.Get());
+        return tiles->QueryInterface(IID_PPV_ARGS(out));
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
 }
 
 HRESULT CGridProxy::get_Grid(int* columns, int* rows) {

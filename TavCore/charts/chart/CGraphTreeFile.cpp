@@ -1,6 +1,8 @@
 // The chart's settings file (*.gfg): opened and saved through the common library's file dialogs and filters
 // with the tree's URI manager. The settings in the file are the frame's; the file's path is kept by the
 // configuration. The chart's icon is its picture.
+#include <cstdint>
+
 #include "TavCommon/settings/FileFilter.h"
 #include "TavCommon/settings/Properties.h"
 #include "TavCore/charts/chart/CGraphTree.h"
@@ -111,8 +113,9 @@ HRESULT CGraphTree::get_Icon(HICON* icon) {
 
 HRESULT CGraphTree::get_IconId(LONG* id) {
     if (!id) return E_POINTER;
-    *id = 0;
-    return E_NOTIMPL;
+    // The chart's own address names its icon: its low 32 bits, which the id holds.
+    *id = static_cast<LONG>(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(this)));
+    return S_OK;
 }
 
 }  // namespace TavGraph

@@ -5,6 +5,7 @@
 #include "TavCore/charts/chart/CChartProxy.h"
 #include "TavCore/charts/chart/CGraphTree.h"
 #include "TavCore/foundation/module/CoreModule.h"
+#include "model/IGridLayout.h"
 #include "platform/com/IProgressSrc.h"
 #include "platform/com/bstr.h"
 
@@ -32,6 +33,10 @@ CTile::CTile(CGraphTree& chart, IUnknown* tree, std::unique_ptr<CPageSettings> p
     read_Geometry();
 }
 
+CTile::CTile(CGraphTree& chart, IGraphTree* drawn, IUnknown* tree) : CTile(chart, tree) {
+    drawn_ = drawn;
+}
+
 CTile::~CTile() {
     if (dynamic_cast<CWinPrinterU*>(printer_.get()))
         if (com::ComPtr<IProperties> store = new_UserSettings()) printer_->save_Settings(store.Get());
@@ -46,10 +51,31 @@ void CTile::read_Geometry() {
     grid_.set_Printer(printer_->get_Name(), printable, paper, offset, resolution);
 }
 
+IGraphTree* CTile::drawn() const {
+    if (copies_) {
+        com::ComPtr<IGridLayout> layout;
+        int columns = 1, rows = 1;
+        if (SUCCEEDED(copies_.As(&layout)) && SUCCEEDED(layout->get_Grid(&columns, &rows)) &&
+            (columns != 1 || rows != 1))
+            return copies_.Get();
+    }
+    return drawn_.Get();
+}
+
+HRESULT CTile::draw_Chart(ICanvas* canvas, const CanvasRect& target, const CanvasRect& clip) const {
+    if (IGraphTree* face = drawn()) return face->draw_Fitted(canvas, &target, &clip);
+    return chart_.draw_Fitted(canvas, target, clip);
+}
+
 const CTileGrid& CTile::sized() const {
     SIZE size{};
+    HRESULT hr = E_FAIL;
+    if (IGraphTree* face = drawn())
+        hr = face->get_Size(&size.cx, &size.cy);
+    else
+        hr = chart_.get_Size(&size);
     // A chart that cannot give its size has no extent, and so no sheets.
-    if (FAILED(chart_.get_Size(&size))) size = SIZE{-1, -1};
+    if (FAILED(hr)) size = SIZE{-1, -1};
     grid_.set_Drawing(size, chart_.config().fontSize);
     return grid_;
 }
@@ -193,7 +219,7 @@ bool CTile::print_All(ICanvas* canvas, IProgressSrc* progress) {
     return sized().print_All(
         *canvas, progress,
         [&](ICanvas& c, const CanvasRect& target, const CanvasRect& clip) {
-            return SUCCEEDED(chart_.draw_Fitted(&c, target, clip));
+            return SUCCEEDED(draw_Chart(&c, target, clip));
         },
         [&](ICanvas& c, const CanvasRect& target, const CanvasRect& clip, int sheet) {
             return draw_PageMarks(&c, &clip, &target, sheet);
@@ -205,7 +231,7 @@ bool CTile::print_Sheet(ICanvas* canvas, LONG sheet) {
     CanvasRect region{};
     if (!canvas || !sized().sheet(sheet, column, row, region)) return false;
     const CanvasRect target = grid_.sheet_Target(sheet);
-    if (FAILED(chart_.draw_Fitted(canvas, target, region))) return false;
+    if (FAILED(draw_Chart(canvas, target, region))) return false;
     return draw_PageMarks(canvas, &region, &target, sheet);
 }
 
@@ -267,9 +293,15 @@ HRESULT CTile::create_Object(REFIID id, IUnknown** out) {
         SUCCEEDED(QueryInterface(id, face)))
         return S_OK;
     if (id != IID_IGridLayout) return E_NOINTERFACE;
-    com::ComPtr<IGraphTree> grid;
-    const HRESULT hr = create_GridProxy(&chart_, &grid);
-    return FAILED(hr) ? hr : grid->QueryInterface(id, face);
+    // One copy grid for the object's life: the sheets print what the tile dialog sets on it.
+    if (!copies_) {
+        IGraphTree* inner = drawn_ ? drawn_.Get() : static_cast<IGraphTree*>(&chart_);
+        com::ComPtr<IGraphTree> forwarder;
+        HRESULT hr = create_ChartProxy(inner, &forwarder);
+        if (SUCCEEDED(hr)) hr = create_GridProxy(forwarder.Get(), &copies_);
+        if (FAILED(hr)) return hr;
+    }
+    return copies_->QueryInterface(id, face);
 }
 
 }  // namespace TavGraph

@@ -8,6 +8,7 @@
 #include "TavCore/postscript/PrintTiles.h"
 #include "TavCore/printing/IPrintable.h"
 #include "model/IConfigurable.h"
+#include "model/IGraphTree.h"
 #include "model/IObjectFactory.h"
 #include "model/ITilePrint.h"
 #include "platform/com/ComObject.h"
@@ -22,6 +23,9 @@ public:
     // The chart stays the caller's and outlives the object; the tree answers get_Tree. Without printer
     // settings the object takes the user's last printer.
     CTile(CGraphTree& chart, IUnknown* tree, std::unique_ptr<CPageSettings> printer = nullptr);
+    // A tile object that sizes and draws another face of the chart (a grid of it), held by a reference;
+    // the chart gives the print font and the tree.
+    CTile(CGraphTree& chart, IGraphTree* drawn, IUnknown* tree);
     ~CTile() override;
 
     // Reads the printer's geometry again and resets the margins.
@@ -91,6 +95,10 @@ public:
     HRESULT create_Object(REFIID id, IUnknown** out) override;
 
 private:
+    // What the sheets show: the copy grid handed out by create_Object when it has more than one cell, else
+    // the face given at construction; null for the chart itself.
+    IGraphTree* drawn() const;
+    HRESULT draw_Chart(ICanvas* canvas, const CanvasRect& target, const CanvasRect& clip) const;
     // The grid with the chart's present extent.
     const CTileGrid& sized() const;
 
@@ -98,6 +106,10 @@ private:
     com::ComPtr<IUnknown> tree_;
     std::unique_ptr<CPageSettings> printer_;
     mutable CTileGrid grid_;
+    com::ComPtr<IGraphTree> drawn_;
+    // The copy grid, over a forwarding proxy of what is drawn so that it holds no reference to the chart
+    // that owns this object.
+    com::ComPtr<IGraphTree> copies_;
 };
 
 }  // namespace TavGraph

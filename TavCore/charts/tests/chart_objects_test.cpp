@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -597,7 +598,7 @@ TEST_F(ChartObjects, SettingsFileAndIconOfTheChartAndItsProxy) {
         EXPECT_EQ(content, "[CGraphObject]\nFontSize=9\n");
         EXPECT_EQ(file->FileOpen(wide.c_str(), nullptr), E_FAIL);
         EXPECT_TRUE(chart_->is_LaidOut());
-        // The icon shows the chart's picture; there is no icon number.
+        // The icon shows the chart's picture; its number is the chart's own address.
         ComPtr<IIconSource> icons;
         ASSERT_EQ(object->QueryInterface(IID_PPV_ARGS(&icons)), S_OK);
         HICON icon = nullptr;
@@ -605,8 +606,8 @@ TEST_F(ChartObjects, SettingsFileAndIconOfTheChartAndItsProxy) {
         EXPECT_EQ(icons->get_Icon(&icon), S_OK);
         EXPECT_NE(icon, nullptr);
         if (icon) DestroyIcon(icon);
-        EXPECT_EQ(icons->get_IconId(&id), E_NOTIMPL);
-        EXPECT_EQ(id, 0);
+        EXPECT_EQ(icons->get_IconId(&id), S_OK);
+        EXPECT_EQ(id, static_cast<LONG>(reinterpret_cast<std::uintptr_t>(chart_)));
     }
     ComPtr<IDisplayImage> picture;
     EXPECT_EQ(face_->QueryInterface(IID_PPV_ARGS(&picture)), S_OK);

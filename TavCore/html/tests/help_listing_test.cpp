@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "TavCore/export/Exporters.h"
+#include "TavCore/html/CHtmlExport.h"
 #include "TavCore/html/HelpFileListing.h"
 #include "platform/testing/TempFolder.h"
+#include "platform/text/text.h"
 
 namespace {
 
@@ -112,6 +115,22 @@ TEST(HelpFileListing, HeaderTakesTheEndsOfTheChain) {
         EXPECT_EQ(after, expected);
     }
     EXPECT_EQ(core::mend_HelpListing(folder.wide("missing.chm")), HelpListing::Unreadable);
+}
+
+// The target dialog's types carry the same format class ids as the export types of the same pattern.
+TEST(HtmlTargets, TheTypesHaveTheExportTypesClassIds) {
+    int compared = 0;
+    for (const CFileFilter* row = core::html_TargetFilters(); row->pattern; ++row) {
+        if (!row->classId) continue;
+        SCOPED_TRACE(text::to_Utf8(row->pattern));
+        const CFileFilter* type = core::export_TypeTable();
+        while (type->pattern && text::view(type->pattern) != text::view(row->pattern))
+            ++type;
+        ASSERT_NE(type->pattern, nullptr);
+        EXPECT_TRUE(*row->classId == *type->classId);
+        ++compared;
+    }
+    EXPECT_EQ(compared, 3);
 }
 
 }  // namespace

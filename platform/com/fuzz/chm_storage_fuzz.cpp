@@ -1,6 +1,7 @@
 // Fuzz target: any bytes as a compiled help file, read the way the help does: opened through the storage
 // reader, its topic map and strings followed, its pages and tables read whole. (The program never lists a
-// help file's objects, so chmlib's listing is not run.)
+// help file's objects, so chmlib's listing is not run.) Its full-text index and pages are searched as the
+// help window's search does.
 #include <unistd.h>
 
 #include <cstddef>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/com/ChmSearch.h"
 #include "platform/com/ChmStorage.h"
 #include "platform/com/ComPtr.h"
 #include "platform/text/text.h"
@@ -62,5 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (SUCCEEDED(storage->OpenStream(name, nullptr, STGM_READ, 0, &stream)))
             chm::read_All(stream.Get(), bytes, kMaxRead);
     }
+    // The help window's search: the full-text index where there is one, and the pages' text.
+    const std::vector<std::string> words = chm::query_Words(u"the;help");
+    chm::search_Index(storage.Get(), words);
+    chm::search_Text(storage.Get(), words);
     return 0;
 }

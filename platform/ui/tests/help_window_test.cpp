@@ -5,6 +5,8 @@
 
 #include <wx/dialog.h>
 #include <wx/frame.h>
+#include <wx/listbox.h>
+#include <wx/srchctrl.h>
 
 #include "platform/testing/HelpProject.h"
 #include "platform/testing/RunTool.h"
@@ -64,6 +66,44 @@ TEST(HelpWindow, CanBeUsedBesideTheModalDialogThatAskedForIt) {
         help->Hide();
     }
     owner->Destroy();
+    ui::testing::pump(std::chrono::milliseconds(50));
+}
+
+// A search lists the pages that hold the words, best first, in the window's list, and its field holds them;
+// a word of no page lists nothing.
+TEST(HelpWindow, ASearchListsThePagesOfItsWords) {
+    TAV_NEED_TOOLS("chmcmd");
+    tavtest::TempFolder folder("help-search");
+    const std::string book = tavtest::compile_HelpProject(
+        folder, "book",
+        {{"index.html",
+          "<html><head><title>Start</title></head><body><p>Welcome to the book</p></body></html>"},
+         {"tiles.html",
+          "<html><head><title>Tiles</title></head><body><p>Printing on tiles: tiles and "
+          "sheets</p></body></html>"},
+         {"sheets.html",
+          "<html><head><title>Sheets</title></head><body><p>Sheets of paper</p></body></html>"}},
+        {});
+    ASSERT_FALSE(book.empty());
+    const std::u16string file = text::from_Utf8(book);
+    ASSERT_TRUE(ui::search_HelpWindow(file, u"sheets"));
+    auto* hits = dynamic_cast<wxListBox*>(wxWindow::FindWindowByName("help-hits"));
+    auto* field = dynamic_cast<wxSearchCtrl*>(wxWindow::FindWindowByName("help-search"));
+    ASSERT_NE(hits, nullptr);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->GetValue(), "sheets");
+    ASSERT_EQ(hits->GetCount(), 2u);
+    // The title's word weighs more than one in the text. The project's contents name each topic by its file.
+    EXPECT_EQ(hits->GetString(0), "sheets.html");
+    EXPECT_EQ(hits->GetString(1), "tiles.html");
+    EXPECT_EQ(hits->GetSelection(), 0);
+    ASSERT_TRUE(ui::search_HelpWindow(file, u"printing;tiles"));
+    ASSERT_EQ(hits->GetCount(), 1u);
+    EXPECT_EQ(hits->GetString(0), "tiles.html");
+    ASSERT_TRUE(ui::search_HelpWindow(file, u"wordless"));
+    EXPECT_EQ(hits->GetCount(), 0u);
+    EXPECT_FALSE(ui::search_HelpWindow(u"/nonexistent/book.chm", u"sheets"));
+    if (wxWindow* top = wxGetTopLevelParent(hits)) top->Destroy();
     ui::testing::pump(std::chrono::milliseconds(50));
 }
 

@@ -225,6 +225,21 @@ TEST_F(GraphExport, OtherFormatsGoThroughTheImageLibrary) {
             return "";
         };
     };
+    const Judge zipped = [=, this](const std::string& p) -> std::string {
+        int status = -1;
+        const std::string tested = tavtest::run_Shell("unzip -t '" + p + "'", &status);
+        if (status != 0 || tested.find("No errors detected") == std::string::npos)
+            return "unzip -t: " + tested;
+        const std::string listed = tavtest::run_Shell("unzip -Z1 '" + p + "'");
+        if (listed != "picture.png\nindex.html\n") return "entries: " + listed;
+        const std::string unpacked = folder.path("unpacked");
+        tavtest::run_Shell("unzip -o -q '" + p + "' -d '" + unpacked + "'");
+        const std::string page = tavtest::run_Shell("cat '" + unpacked + "/index.html'");
+        if (page.find("<img src=\"picture.png\" width=\"" + std::to_string(rasterWidth) + "\"") ==
+            std::string::npos)
+            return "page: " + page;
+        return raster("PNG")(unpacked + "/picture.png");
+    };
     run_Cases({
         {"chart.png", "identify", raster("PNG")},
         {"chart.jpg", "identify", raster("JPEG")},
@@ -232,8 +247,8 @@ TEST_F(GraphExport, OtherFormatsGoThroughTheImageLibrary) {
         // The metafile filter records the rendered picture.
         {"chart.wmf", nullptr,
          [=](const std::string& p) { return wmf_Records(p, rasterWidth, rasterHeight); }},
-        // The image library has no filter for ZIP archives.
-        {"chart.zip", nullptr, nullptr},
+        // The picture and the page that shows it, packed.
+        {"chart.zip", "unzip", zipped},
         {"chart.txt", nullptr, nullptr},
     });
 }

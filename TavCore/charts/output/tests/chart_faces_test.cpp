@@ -134,6 +134,15 @@ TEST_F(ChartFaces, TheIconShowsTheChartsPicture) {
     EXPECT_EQ(static_cast<IIconSource&>(alone).get_Icon(&icon), E_FAIL);
     EXPECT_EQ(icon, nullptr);
     EXPECT_EQ(source->get_Icon(nullptr), E_POINTER);
+    // The icon's id is the chart's own: the same each time, another chart's another.
+    LONG id = 0, again = 0, other = 0;
+    ASSERT_EQ(source->get_IconId(&id), S_OK);
+    ASSERT_EQ(source->get_IconId(&again), S_OK);
+    ASSERT_EQ(static_cast<IIconSource&>(alone).get_IconId(&other), S_OK);
+    EXPECT_EQ(id, again);
+    EXPECT_NE(id, other);
+    EXPECT_EQ(id, static_cast<LONG>(reinterpret_cast<std::uintptr_t>(ancestors.chart.get())));
+    EXPECT_EQ(source->get_IconId(nullptr), E_POINTER);
 }
 
 TEST_F(ChartFaces, TheObjectFactoryMakesPicturesAndThumbnailsOnly) {

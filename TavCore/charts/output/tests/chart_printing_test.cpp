@@ -16,6 +16,8 @@
 #include "TavCore/charts/tests/CountingCanvas.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/postscript/tests/ps_fixture.h"
+#include "model/IGridLayout.h"
+#include "model/IObjectFactory.h"
 #include "platform/gdi/print.h"
 
 namespace TavGraph {
@@ -274,9 +276,11 @@ TEST_F(ChartPrinting, TheSheetsArePrintedOnThePaperTheyAreLaidOutFor) {
     expect_WholeSheets(pdf, 2, 4);
 }
 
-// Counts what a drawing puts on a sheet.
+// Counts what a drawing puts on a sheet; its pages begin and end as a printer's do.
 class CInkCanvas final : public testing::CountingCanvas {
 public:
+    bool StartPage(int) override { return true; }
+    bool EndPage() override { return true; }
     void DrawRectangle(const CanvasRect* rect) override {
         ++shapes;
         CountingCanvas::DrawRectangle(rect);
@@ -332,6 +336,79 @@ TEST_F(ChartPrinting, NoSheetWithABoxComesOutBlank) {
                 }
             }
         }
+}
+
+// The copy grid that the tile dialog sets on the tile object's grid layout is what the sheets print: the
+// print size grows by the counts, every cell gets the whole chart, and the sheets go to PDF. A grid chart's
+// own tile object prints the grid too.
+TEST_F(ChartPrinting, TheCopyGridOfTheTileDialogIsPrinted) {
+    CChartPrinting printing(*chart_.chart, chart_.loaded.face.Get());
+    CTile& tile = printing.tile();
+    ComPtr<IUnknown> made;
+    ASSERT_EQ(static_cast<IObjectFactory*>(&tile)->create_Object(IID_IGridLayout, &made), S_OK);
+    ComPtr<IGridLayout> layout;
+    ASSERT_EQ(made.As(&layout), S_OK);
+    ASSERT_EQ(layout->set_Grid(2, 3), S_OK);
+    // The tile object keeps one grid: asked again, it gives the same.
+    ComPtr<IUnknown> again;
+    ASSERT_EQ(static_cast<IObjectFactory*>(&tile)->create_Object(IID_IGridLayout, &again), S_OK);
+    EXPECT_EQ(again.Get(), made.Get());
+    // The largest font size at which the grid takes one sheet.
+    LONG pages = 0;
+    int font = 0;
+    for (int size = 1; size < 2000; ++size) {
+        ASSERT_EQ(tile.set_FontSize(size), S_OK);
+        if (tile.is_Valid() != S_OK || FAILED(tile.get_PageCount(&pages))) continue;
+        if (pages > 1) break;
+        if (pages == 1) font = size;
+    }
+    ASSERT_GT(font, 0);
+    ASSERT_EQ(tile.set_FontSize(font), S_OK);
+    LONG gridWidth = 0, gridHeight = 0;
+    ASSERT_EQ(tile.get_PrintSize(&gridWidth, &gridHeight), S_OK);
+    CInkCanvas copies;
+    ASSERT_TRUE(tile.print_All(&copies, nullptr));
+    // One copy: a sixth of the size, and each cell holds the whole chart.
+    ASSERT_EQ(layout->set_Grid(1, 1), S_OK);
+    LONG width = 0, height = 0;
+    ASSERT_EQ(tile.get_PrintSize(&width, &height), S_OK);
+    EXPECT_NEAR(2 * width, gridWidth, 2);
+    EXPECT_NEAR(3 * height, gridHeight, 3);
+    // The chart drawn once.
+    CInkCanvas single;
+    ASSERT_EQ(static_cast<IGraphTree*>(chart_.chart.get())->draw(&single, nullptr), S_OK);
+    ASSERT_GT(single.shapes, 0);
+    EXPECT_EQ(copies.shapes, 6 * single.shapes);
+    ASSERT_EQ(layout->set_Grid(2, 3), S_OK);
+
+    // The grid's own tile object: a tile over the grid, of its size.
+    ComPtr<IGraphTree> grid;
+    ASSERT_EQ(made.As(&grid), S_OK);
+    ComPtr<ITilePrint> gridTiles;
+    ASSERT_EQ(grid->get_TilePrint(&gridTiles), S_OK);
+    ASSERT_EQ(gridTiles->set_FontSize(font), S_OK);
+    ComPtr<IUnknown> tree;
+    EXPECT_EQ(gridTiles->get_Tree(&tree), S_OK);
+    ASSERT_EQ(gridTiles->get_PrintSize(&width, &height), S_OK);
+    EXPECT_EQ(width, gridWidth);
+    EXPECT_EQ(height, gridHeight);
+
+    if (!has_Tool("pdfinfo") || !has_Tool("pdftotext")) return;
+    // Kennedy's chart as 2 × 2 copies over 2 × 2 sheets, printed to PDF: each sheet holds about one copy.
+    // A composer whose chart takes 2 × 2 sheets takes them with 2 × 2 copies too (the aspect is the same).
+    ASSERT_EQ(layout->set_Grid(1, 1), S_OK);
+    ASSERT_TRUE(chart_OnTwoByTwo(printing)) << text::to_Utf8(tile.grid().dump());
+    ASSERT_EQ(layout->set_Grid(2, 2), S_OK);
+    ASSERT_TRUE(make_TwoByTwo(tile.grid())) << text::to_Utf8(tile.grid().dump());
+    const std::string pdf = folder_.path("copies.pdf");
+    printing.set_OutputFile(text::from_Utf8(pdf));
+    ASSERT_EQ(printing.Print(nullptr, 0), S_OK);
+    ASSERT_EQ(pstest::pdf_Pages(run("pdfinfo '" + pdf + "'")), 4);
+    for (int page = 1; page <= 4; ++page) {
+        const std::string words =
+            run("pdftotext -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf + "' -");
+        EXPECT_NE(words.find("Kennedy"), std::string::npos) << "sheet " << page << ": " << words;
+    }
 }
 
 }  // namespace
