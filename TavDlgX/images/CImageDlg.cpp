@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "Pixelon/codecs/FromFilename.h"
-#include "Pixelon/model/CRgbImg.h"
 #include "Pixelon/filters/IImageFilter.h"
+#include "Pixelon/model/CRgbImg.h"
 #include "Pixelon/pixels/IImage.h"
 #include "Pixelon/services/acquire/CTwain.h"
 #include "Pixelon/services/operations/ImageProcessor.h"
@@ -31,6 +31,8 @@
 #include "model/IConfigurable.h"
 #include "model/IDisplayImageList.h"
 #include "model/IFileLink.h"
+#include "model/IImageEvents.h"
+#include "model/IParentLink.h"
 #include "model/IPerson.h"
 #include "platform/com/MemberFace.h"
 #include "platform/text/text.h"
@@ -86,7 +88,8 @@ LONG count_Of(IImageManager* images) {
 // The faces the pane answers beside the edit base's.
 class CImageDlg::CFaces {
 public:
-    explicit CFaces(CImageDlg* owner) : list(owner), text(owner), info(owner), document(owner) {}
+    explicit CFaces(CImageDlg* owner)
+        : list(owner), text(owner), info(owner), document(owner), events(owner) {}
 
     // The pane as an image list: the object's list, with the pane's own add, remove and clear.
     class List final : public com::MemberFace<IImageManager> {
@@ -164,6 +167,40 @@ public:
     private:
         CImageDlg* owner_;
     } document;
+
+    // Picture events of other panes: a changed picture that is the one shown is shown again; a changed list
+    // of the same object whose first picture is another shows that one.
+    class Events final : public com::MemberFace<IImageEvents> {
+    public:
+        explicit Events(CImageDlg* owner) : MemberFace(static_cast<IEditDialog*>(owner)), owner_(owner) {}
+        HRESULT OnObjectChanged(IUnknown* object, LONG_PTR) override {
+            ComPtr<IDisplayImage> image = query<IDisplayImage>(object);
+            if (!image || !owner_->current_) return S_OK;
+            if (text::compare_NoCase(image_Path(image.Get()), image_Path(owner_->current_.Get())) != 0)
+                return S_OK;
+            return owner_->refresh_Image();
+        }
+        HRESULT OnObjectReleased(IUnknown* list) override {
+            if (!list || !owner_->images_ || !same_Parent(list, owner_->images_.Get())) return S_OK;
+            const ComPtr<IDisplayImage> first = image_At(owner_->images_.Get(), 1);
+            if (text::compare_NoCase(image_Path(first.Get()), owner_->path_) == 0) return S_OK;
+            return owner_->show_First();
+        }
+
+    private:
+        static bool same_Parent(IUnknown* a, IUnknown* b) {
+            ComPtr<IUnknown> first, second, one, other;
+            ComPtr<IParentLink> left = query<IParentLink>(a), right = query<IParentLink>(b);
+            if (!left || !right || FAILED(left->get_Parent(&first)) || FAILED(right->get_Parent(&second)) ||
+                !first || !second)
+                return false;
+            // Identity is the IUnknown of each.
+            first.As(&one);
+            second.As(&other);
+            return one == other;
+        }
+        CImageDlg* owner_;
+    } events;
 };
 
 CImageDlg::CImageDlg(IUnknown* context)
@@ -187,6 +224,8 @@ HRESULT CImageDlg::QueryInterface(REFIID iid, void** out) {
         face = static_cast<IImageManager*>(&faces_->list);
     else if (iid == com::iid_of<IDocumentFile>)
         face = static_cast<IDocumentFile*>(&faces_->document);
+    else if (iid == com::iid_of<IImageEvents>)
+        face = static_cast<IImageEvents*>(&faces_->events);
     if (!face) return E_NOINTERFACE;
     *out = face;
     AddRef();

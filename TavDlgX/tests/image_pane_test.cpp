@@ -21,11 +21,14 @@
 #include "TavControls/MovieCtrl.h"
 #include "TavDlgX/embedded/DialogKinds.h"
 #include "TavDlgX/images/CImageDlg.h"
+#include "TavDlgX/images/CSelectAttachmentDlg.h"
 #include "TavDlgX/tests/progress_drawn.h"
 #include "appcontext/CAppContext.h"
 #include "model/IAttachment.h"
 #include "model/IClipboardCommands.h"
 #include "model/IDisplayImageList.h"
+#include "model/IDocumentFile.h"
+#include "model/IImageEvents.h"
 #include "platform/com/ComObject.h"
 #include "platform/testing/RunTool.h"
 #include "platform/testing/ScreenshotCheck.h"
@@ -521,4 +524,85 @@ TEST_F(ImagePane, AVideoPlaysInTheMovieControlAndTheNextPictureClosesIt) {
     EXPECT_FALSE(pane_->movie()->wx()->IsShown());
     EXPECT_EQ(pane_->picture().image(), images_->items[0].Get());
     EXPECT_TRUE(ui::testing::pump_Until([&] { return player->GetState() == wxMEDIASTATE_STOPPED; }));
+}
+
+namespace {
+
+// The attachment editor with the picture of its attachment given by the test.
+class CPictureAttachmentDlg final : public CSelectAttachmentDlg {
+public:
+    using CSelectAttachmentDlg::CSelectAttachmentDlg;
+    HRESULT get_Picture(IDisplayImage** out, IUnknown*) override {
+        *out = picture.Get();
+        if (*out) (*out)->AddRef();
+        return picture ? S_OK : E_FAIL;
+    }
+    ComPtr<CListedImage> picture;
+};
+
+// The attachment of a listed picture: a new file renames the picture.
+class CListedAttachment final : public com::ComObject<IAttachment> {
+public:
+    explicit CListedAttachment(ComPtr<CListedImage> picture) : picture_(std::move(picture)) {}
+    HRESULT get_Path(const char16_t** path) override { return get_FullPath(nullptr, path); }
+    HRESULT get_FullPath(const char16_t*, const char16_t** path) override {
+        *path = picture_->path_.c_str();
+        return S_OK;
+    }
+    HRESULT update_Path(const char16_t* path) override {
+        picture_->path_ = path;
+        return S_OK;
+    }
+    HRESULT put_Path(const char16_t*) override { return S_OK; }
+    HRESULT put_RelativePath(const char16_t*, const char16_t*) override { return S_OK; }
+    HRESULT move_Base(const char16_t*, const char16_t*) override { return S_OK; }
+    HRESULT get_File(const char16_t** file) override { return get_FullPath(nullptr, file); }
+    HRESULT file_Exists() override { return S_OK; }
+
+private:
+    ComPtr<CListedImage> picture_;
+};
+
+}  // namespace
+
+TEST_F(ImagePane, FollowsTheAttachmentEditorWhenItsPictureGetsANewFile) {
+    ASSERT_EQ(pane_->set_Objects(static_cast<IImageManager*>(images_.Get()), nullptr), S_OK);
+    CPictureAttachmentDlg editor(nullptr);
+    ASSERT_TRUE(editor.Create(kAttachmentTemplate, ui::hwnd_Of(frame_)));
+    editor.picture = images_->items[0];
+    editor.set_Objects(com::make_object<CListedAttachment>(images_->items[0]).Get(), nullptr);
+
+    // The picture pane listens to the editor's picture events, as the dialog holding both has it.
+    ComPtr<IConnectionPointContainer> container;
+    ComPtr<IConnectionPoint> point;
+    ComPtr<IImageEvents> sink;
+    ASSERT_EQ(editor.QueryInterface(IID_PPV_ARGS(&container)), S_OK);
+    ASSERT_EQ(container->FindConnectionPoint(IID_IImageEvents, &point), S_OK);
+    ASSERT_EQ(pane_->QueryInterface(IID_PPV_ARGS(&sink)), S_OK);
+    DWORD cookie = 0;
+    ASSERT_EQ(point->Advise(sink.Get(), &cookie), S_OK);
+
+    // Another picture's change leaves the pane as it is.
+    const std::u16string first = files_[0];
+    images_->items[1]->path_ = files_[1];
+    EXPECT_EQ(editor.fire_Changed(static_cast<IDisplayImage*>(images_->items[1].Get())), S_OK);
+    EXPECT_EQ(pane_->current_Path(), first);
+
+    ComPtr<IAttachment> face;
+    ASSERT_EQ(editor.QueryInterface(IID_PPV_ARGS(&face)), S_OK);
+    ASSERT_EQ(face->update_Path(files_[2].c_str()), S_OK);
+    EXPECT_EQ(pane_->current_Path(), files_[2]);
+    EXPECT_EQ(ui::get_WindowText(pane_->GetDlgItem(CImageDlg::kName)), u"third.bmp");
+    // An empty name changes nothing and tells no one.
+    EXPECT_EQ(face->update_Path(u""), E_FAIL);
+    EXPECT_EQ(pane_->current_Path(), files_[2]);
+    point->Unadvise(cookie);
+
+    // The editor is no document of its own.
+    ComPtr<IDocumentFile> document;
+    ASSERT_EQ(editor.QueryInterface(IID_PPV_ARGS(&document)), S_OK);
+    EXPECT_EQ(document->FileOpen(files_[0].c_str(), nullptr), E_NOTIMPL);
+    EXPECT_EQ(document->FileSave(nullptr), S_OK);
+    EXPECT_EQ(document->FileSaveAs(files_[0].c_str(), nullptr), E_NOTIMPL);
+    editor.DestroyWindow();
 }
