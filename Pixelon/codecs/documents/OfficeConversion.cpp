@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 #include "Pixelon/base/GeneralRef.h"
@@ -139,7 +140,15 @@ HRESULT convert_ToPdf(const char16_t* path, std::u16string* pdf) {
         return E_FAIL;
     }
     if (!win::ensure_PrivateFolder(cache) || !win::ensure_PrivateFolder(folder)) return E_FAIL;
-    if (!run_Conversion(program, cache + u"profile", folder, source) || !is_File(made)) {
+    // One conversion at a time in a process, each with a profile of its process: LibreOffice hands a job to
+    // another instance that runs on the same profile, and that one may be gone before it is done.
+    static std::mutex running;
+    const std::lock_guard guard(running);
+    const std::u16string profile =
+        cache + u"profile-" + text::widen(std::to_string(GetCurrentProcessId())) + u"/";
+    const bool converted = run_Conversion(program, profile, folder, source);
+    general->remove_Folder(profile.c_str(), true);
+    if (!converted || !is_File(made)) {
         log_Error(kSource, "LibreOffice could not convert \"" + narrow(path) + "\" to PDF.");
         return E_FAIL;
     }
