@@ -1,12 +1,16 @@
 // The document view reader: PDF pages rendered through pdftoppm, and files nothing here can draw.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "Pixelon/codecs/FromFilename.h"
 #include "Pixelon/codecs/documents/DocumentViewReader.h"
+#include "Pixelon/codecs/documents/OfficeConversion.h"
 #include "platform/testing/RunTool.h"
 #include "platform/testing/TempFolder.h"
+#include "platform/text/text.h"
 #include "platform/win/process.h"
 #include "platform/win/sync.h"
 
@@ -79,13 +83,79 @@ TEST(DocumentViewReader, PdfThatDoesNotRenderFailsTheRead) {
 TEST(DocumentViewReader, FilesWithoutAViewerDoNotOpen) {
     tavtest::TempFolder folder;
     pixelon::RowsHolder rows(pixelon::new_Rows32(4, 4));
-    for (const char* name : {"letter.doc", "notes.xyz", "README", "page.html"}) {
+    for (const char* name : {"notes.xyz", "README", "page.html"}) {
         std::u16string path = folder.write(name, "some text\n");
         CDocumentViewReader reader;
         EXPECT_FALSE(reader.open(path.c_str())) << name;
         EXPECT_EQ(FromFilename(path.c_str(), true), nullptr) << name;
         EXPECT_FALSE(reader.read_Rgba(4, 4, rows.get())) << name;
     }
+}
+
+// A Word document that LibreOffice writes from a small RTF: one line of large black letters.
+std::u16string word_Document(const tavtest::TempFolder& folder, const std::string& name) {
+    folder.write(name + ".rtf", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs160 OSTRELLE\\par}\n");
+    const tavtest::ToolResult made = tavtest::run_Tool(
+        {"soffice", "-env:UserInstallation=file://" + folder.path("profile"), "--headless", "--norestore",
+         "--convert-to", "doc", "--outdir", folder.path(""), folder.path(name + ".rtf")},
+        {}, 180);
+    return made.status == 0 ? folder.wide(name + ".doc") : std::u16string();
+}
+
+int dark_Pixels(pixelon::Rows rows, int width, int height) {
+    int dark = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const DWORD pixel = pixelon::pixel_At(rows[y], x);
+            if ((pixel & 0xFF) < 96 && ((pixel >> 8) & 0xFF) < 96 && ((pixel >> 16) & 0xFF) < 96) ++dark;
+        }
+    return dark;
+}
+
+TEST(DocumentViewReader, OfficeDocumentShowsItsFirstPageConvertedOnce) {
+    TAV_NEED_TOOLS("soffice", "pdftoppm");
+    tavtest::TempFolder folder;
+    const std::u16string doc = word_Document(folder, "letter");
+    ASSERT_FALSE(doc.empty());
+    EXPECT_TRUE(pixelon::is_OfficeDocument(doc));
+
+    CDocumentViewReader reader;
+    ASSERT_TRUE(reader.open(doc.c_str()));
+    constexpr int kWidth = 210, kHeight = 297;
+    pixelon::RowsHolder rows(pixelon::new_Rows32(kWidth, kHeight));
+    ASSERT_TRUE(reader.read_Rgba(kWidth, kHeight, rows.get()));
+    // The letters stand in the top part of a white page.
+    const int dark = dark_Pixels(rows.get(), kWidth, kHeight);
+    EXPECT_GT(dark, 100);
+    EXPECT_LT(dark, kWidth * kHeight / 4);
+    EXPECT_GT(dark_Pixels(rows.get(), kWidth, kHeight / 3), dark * 9 / 10);
+
+    // The conversion is kept: the same PDF again, not written anew.
+    std::u16string first, again;
+    ASSERT_EQ(pixelon::convert_ToPdf(doc.c_str(), &first), S_OK);
+    const auto written = std::filesystem::last_write_time(text::to_Utf8(first));
+    ASSERT_EQ(pixelon::convert_ToPdf(doc.c_str(), &again), S_OK);
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(std::filesystem::last_write_time(text::to_Utf8(again)), written);
+}
+
+TEST(DocumentViewReader, OfficeDocumentWithoutLibreOfficeDoesNotOpen) {
+    tavtest::TempFolder folder;
+    const std::u16string doc = folder.write("unseen.rtf", "{\\rtf1\\ansi never converted\\par}\n");
+    const char* searched = std::getenv("PATH");
+    const std::string saved = searched ? searched : "";
+    setenv("PATH", folder.path("").c_str(), 1);
+    std::u16string pdf = u"left";
+    const HRESULT converted = pixelon::convert_ToPdf(doc.c_str(), &pdf);
+    CDocumentViewReader reader;
+    const bool opened = reader.open(doc.c_str());
+    setenv("PATH", saved.c_str(), 1);
+    EXPECT_EQ(converted, E_FAIL);
+    EXPECT_TRUE(pdf.empty());
+    EXPECT_FALSE(opened);
+    // Neither a missing file nor a folder converts.
+    EXPECT_EQ(pixelon::convert_ToPdf(folder.wide("missing.doc").c_str(), &pdf), E_FAIL);
+    EXPECT_EQ(pixelon::convert_ToPdf(folder.wide("").c_str(), &pdf), E_FAIL);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/olepackage.h"
 #include "platform/log/tests/capture.h"
+#include "platform/testing/RunTool.h"
 #include "platform/testing/TempFolder.h"
 
 namespace {
@@ -171,6 +172,38 @@ TEST_F(OleFilterTest, InvalidPictureRefusesToDrawOrRender) {
     ASSERT_EQ(logged.size(), 3u);
     EXPECT_THAT(logged[1].message, HasSubstr("The image is not valid."));
     EXPECT_THAT(logged[2].message, HasSubstr("The image is not valid."));
+}
+
+// A Word document written by LibreOffice draws its first page: an upright page, white, with the large
+// letters of its one line near the top.
+TEST_F(OleFilterTest, WordDocumentDrawsItsFirstPage) {
+    TAV_NEED_TOOLS("soffice", "pdftoppm");
+    folder_.write("letter.rtf", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs160 OSTRELLE\\par}\n");
+    ASSERT_EQ(tavtest::run_Tool({"soffice", "-env:UserInstallation=file://" + folder_.path("profile"),
+                                 "--headless", "--norestore", "--convert-to", "doc", "--outdir",
+                                 folder_.path(""), folder_.path("letter.rtf")},
+                                {}, 180)
+                  .status,
+              0);
+    IUnknown* object = nullptr;
+    ASSERT_EQ(import_->load_File(&object, folder_.wide("letter.doc").c_str()), S_OK);
+    ComPtr<IImage> image;
+    ASSERT_EQ(object->QueryInterface(com::iid_of<IImage>, reinterpret_cast<void**>(image.GetAddressOf())),
+              S_OK);
+    object->Release();
+    auto* document = dynamic_cast<pixelon::COleDocumentPicture*>(image.Get());
+    ASSERT_NE(document, nullptr);
+    EXPECT_TRUE(document->shows_Page());
+    const SIZE size = size_Of(image.Get());
+    ASSERT_GT(size.cy, 0);
+    EXPECT_NEAR(double(size.cx) / size.cy, 210.0 / 297.0, 0.01);
+    void* bits = nullptr;
+    ASSERT_EQ(image->get_Bits(&bits), S_OK);
+    const auto rows = static_cast<pixelon::Rows>(bits);
+    const int top = marked_Pixels(rows, size.cx, 0, size.cy / 4);
+    EXPECT_GT(top, 100);
+    EXPECT_LT(marked_Pixels(rows, size.cx, size.cy / 4, size.cy), top / 10);
+    EXPECT_TRUE(events().empty());
 }
 
 }  // namespace

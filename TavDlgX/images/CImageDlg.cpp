@@ -7,9 +7,14 @@
 #include <vector>
 
 #include "Pixelon/codecs/FromFilename.h"
+#include "Pixelon/filters/IImageFilter.h"
 #include "Pixelon/model/CRgbImg.h"
+#include "Pixelon/pixels/IImage.h"
+#include "Pixelon/services/acquire/CTwain.h"
 #include "Pixelon/services/operations/ImageProcessor.h"
 #include "TavCommon/settings/IFileFilters.h"
+#include "TavControls/CTavControlsFactory.h"
+#include "TavControls/MovieCtrl.h"
 #include "TavCore/foundation/module/LinkedModule.h"
 #include "TavDlgX/app/DlgXModule.h"
 #include "TavDlgX/controls/CBvlStaticText.h"
@@ -26,6 +31,8 @@
 #include "model/IConfigurable.h"
 #include "model/IDisplayImageList.h"
 #include "model/IFileLink.h"
+#include "model/IImageEvents.h"
+#include "model/IParentLink.h"
 #include "model/IPerson.h"
 #include "platform/com/MemberFace.h"
 #include "platform/text/text.h"
@@ -44,6 +51,8 @@
 namespace {
 
 constexpr GUID kImageDlgClass = com::make_guid("1A29FA11-4882-4140-87E4-86102CEC4254");
+// The image library's video filter: a file it takes plays in the movie control.
+constexpr GUID kVideoFilterClass = com::make_guid("C41DCBA8-20BD-432A-9154-5A11377949EC");
 constexpr int kImageIcon = 8974, kImageIconAway = 8976, kSecondIcon = 9001, kSecondIconAway = 9002;
 // Message box styles: an error, and a question with Yes, No and Cancel.
 constexpr DWORD kErrorBox = 0x12000010, kQuestionBox = 0x1000023, kInformationBox = 0x10000040;
@@ -79,7 +88,8 @@ LONG count_Of(IImageManager* images) {
 // The faces the pane answers beside the edit base's.
 class CImageDlg::CFaces {
 public:
-    explicit CFaces(CImageDlg* owner) : list(owner), text(owner), info(owner), document(owner) {}
+    explicit CFaces(CImageDlg* owner)
+        : list(owner), text(owner), info(owner), document(owner), events(owner) {}
 
     // The pane as an image list: the object's list, with the pane's own add, remove and clear.
     class List final : public com::MemberFace<IImageManager> {
@@ -157,6 +167,40 @@ public:
     private:
         CImageDlg* owner_;
     } document;
+
+    // Picture events of other panes: a changed picture that is the one shown is shown again; a changed list
+    // of the same object whose first picture is another shows that one.
+    class Events final : public com::MemberFace<IImageEvents> {
+    public:
+        explicit Events(CImageDlg* owner) : MemberFace(static_cast<IEditDialog*>(owner)), owner_(owner) {}
+        HRESULT OnObjectChanged(IUnknown* object, LONG_PTR) override {
+            ComPtr<IDisplayImage> image = query<IDisplayImage>(object);
+            if (!image || !owner_->current_) return S_OK;
+            if (text::compare_NoCase(image_Path(image.Get()), image_Path(owner_->current_.Get())) != 0)
+                return S_OK;
+            return owner_->refresh_Image();
+        }
+        HRESULT OnObjectReleased(IUnknown* list) override {
+            if (!list || !owner_->images_ || !same_Parent(list, owner_->images_.Get())) return S_OK;
+            const ComPtr<IDisplayImage> first = image_At(owner_->images_.Get(), 1);
+            if (text::compare_NoCase(image_Path(first.Get()), owner_->path_) == 0) return S_OK;
+            return owner_->show_First();
+        }
+
+    private:
+        static bool same_Parent(IUnknown* a, IUnknown* b) {
+            ComPtr<IUnknown> first, second, one, other;
+            ComPtr<IParentLink> left = query<IParentLink>(a), right = query<IParentLink>(b);
+            if (!left || !right || FAILED(left->get_Parent(&first)) || FAILED(right->get_Parent(&second)) ||
+                !first || !second)
+                return false;
+            // Identity is the IUnknown of each.
+            first.As(&one);
+            second.As(&other);
+            return one == other;
+        }
+        CImageDlg* owner_;
+    } events;
 };
 
 CImageDlg::CImageDlg(IUnknown* context)
@@ -164,6 +208,7 @@ CImageDlg::CImageDlg(IUnknown* context)
 
 CImageDlg::~CImageDlg() {
     release_All();
+    movie_.reset();
     DestroyWindow();
 }
 
@@ -179,6 +224,8 @@ HRESULT CImageDlg::QueryInterface(REFIID iid, void** out) {
         face = static_cast<IImageManager*>(&faces_->list);
     else if (iid == com::iid_of<IDocumentFile>)
         face = static_cast<IDocumentFile*>(&faces_->document);
+    else if (iid == com::iid_of<IImageEvents>)
+        face = static_cast<IImageEvents*>(&faces_->events);
     if (!face) return E_NOINTERFACE;
     *out = face;
     AddRef();
@@ -256,6 +303,49 @@ HRESULT CImageDlg::get_String(const char16_t** text) {
     return current_ ? S_OK : E_FAIL;
 }
 
+bool CImageDlg::is_Video(const std::u16string& path) {
+    if (!importFilters_) {
+        ComPtr<IUnknown> context;
+        get_Context(&context);
+        ComPtr<IAppContext> app = query<IAppContext>(context.Get());
+        if (!app || FAILED(app->get_ImportFilters(&importFilters_, 0))) importFilters_ = nullptr;
+    }
+    ComPtr<IImageFilter> filter;
+    if (!importFilters_ || FAILED(importFilters_->find_Filter(&filter, path.c_str())) || !filter)
+        return false;
+    ComPtr<IPersist> persist = query<IPersist>(filter.Get());
+    CLSID id{};
+    return persist && SUCCEEDED(persist->GetClassID(&id)) && id == kVideoFilterClass;
+}
+
+void CImageDlg::show_Video(const std::u16string& path) {
+    wxWindow* area = picture_.wx();
+    if (!area) return;
+    if (!movieAsked_) {
+        movieAsked_ = true;
+        // Over the picture area, filling it as it is laid out.
+        movie_.reset(CTavControlsFactory::GetFactory().CreateMovieControl(area, 0xFFFFFFFF, 0xFFFFFFFF));
+        if (movie_)
+            area->Bind(wxEVT_SIZE, [this, area](wxSizeEvent& event) {
+                if (movie_ && movie_->wx()) movie_->wx()->SetSize(area->GetClientSize());
+                event.Skip();
+            });
+    }
+    mode_ = kShowsVideo;
+    if (!movie_ || !movie_->wx()) return;
+    movie_->wx()->SetSize(area->GetClientSize());
+    movie_->wx()->Show();
+    movie_->SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+}
+
+void CImageDlg::close_Video() {
+    if (mode_ == kShowsVideo && movie_ && movie_->wx()) {
+        movie_->execute_Command(controls::kFileClose);
+        movie_->wx()->Hide();
+    }
+    mode_ = kShowsPicture;
+}
+
 void CImageDlg::release_All() {
     current_ = nullptr;
     copier_ = nullptr;
@@ -263,6 +353,7 @@ void CImageDlg::release_All() {
     owner_ = nullptr;
     path_.clear();
     modified_ = false;
+    close_Video();
     picture_.set_Objects(nullptr, nullptr);
 }
 
@@ -280,7 +371,14 @@ HRESULT CImageDlg::show_Image(IDisplayImage* image) {
     current_ = image;
     path_ = image_Path(image);
     if (image) busy_Notify()->begin_Busy(path_.c_str());
-    const HRESULT hr = picture_.set_Objects(image, owner_.Get());
+    HRESULT hr = S_OK;
+    if (!path_.empty() && is_Video(path_)) {
+        picture_.set_Objects(nullptr, nullptr);
+        show_Video(path_);
+    } else {
+        close_Video();
+        hr = picture_.set_Objects(image, owner_.Get());
+    }
     if (IsWindow())
         ui::SetWindowText(GetDlgItem(kName),
                           path_.empty() ? u"" : linked::general().get_NamePart(path_.c_str()));
@@ -598,6 +696,38 @@ std::u16string CImageDlg::information_Text() {
     return text;
 }
 
+ITwainSource* CImageDlg::scanner() {
+    if (!scanner_ && FAILED(CreateTWAIN(&scanner_))) scanner_ = nullptr;
+    return scanner_.Get();
+}
+
+std::u16string CImageDlg::ask_ScanName() {
+    const char16_t* chosen = linked::general().get_FileName(false, GetWriteFilter(), nullptr, hwnd());
+    return chosen ? std::u16string(chosen) : std::u16string();
+}
+
+HRESULT CImageDlg::scan_Picture() {
+    ITwainSource* source = scanner();
+    if (!source) return E_FAIL;
+    ComPtr<IUnknown> picture;
+    HRESULT hr = source->acquire(&picture, hwnd());
+    if (FAILED(hr) || !picture) return FAILED(hr) ? hr : E_FAIL;
+    const std::u16string name = ask_ScanName();
+    if (name.empty()) return E_FAIL;
+    ComPtr<IImage> image = query<IImage>(picture.Get());
+    if (!image) return E_NOINTERFACE;
+    {
+        wxBusyCursor wait;
+        if (FAILED(hr = image->save_File(name.c_str()))) return hr;
+    }
+    return add_File(name.c_str());
+}
+
+HRESULT CImageDlg::select_Source() {
+    ITwainSource* source = scanner();
+    return source ? source->select_Source(hwnd()) : E_FAIL;
+}
+
 void CImageDlg::show_Information() {
     const std::u16string text = information_Text();
     show_Message(picture_.IsWindow() ? picture_.hwnd() : hwnd(), kInformationBox, kInformationCaption,
@@ -682,7 +812,10 @@ bool CImageDlg::OnInitDialog() {
         add_ThumbnailMenu(reinterpret_cast<HMENU>(popup));
         return 0;
     });
-    if (picture_.wx()) picture_.wx()->Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent&) { edit_Current(); });
+    if (picture_.wx())
+        picture_.wx()->Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent&) {
+            if (mode_ != kShowsVideo) edit_Current();
+        });
     ui::apply_Panes(wx(), ui::vpane(2)
                               << (ui::hpane(2)
                                   << ui::item(kPicture, ui::grow)
@@ -698,6 +831,7 @@ bool CImageDlg::OnInitDialog() {
 void CImageDlg::OnDestroy() {
     register_DragDrop(false);
     release_All();
+    movie_.reset();
     CEditDlg::OnDestroy();
 }
 
@@ -721,7 +855,9 @@ void CImageDlg::add_Commands() {
     map.on(kViewer, [this] { linked::general().shell_Open(image_Path(picture_.image()).c_str()); });
     map.on_update(kViewer, when([this] { return has_File(); }));
     map.on(kEdit, [this] { edit_Current(); });
-    map.on_update(kEdit, when([this] { return images_ && query<IConfigurable>(current_.Get()); }));
+    map.on_update(kEdit, when([this] {
+                      return images_ && mode_ != kShowsVideo && query<IConfigurable>(current_.Get());
+                  }));
     map.on(kBrowse, [this] { FileOpen(nullptr, hwnd()); });
     map.on_update(kBrowse, listed);
     map.on(kDelete, [this] { remove_At(0); });
@@ -747,6 +883,9 @@ void CImageDlg::add_Commands() {
         map.on(id, [this, type = type] { apply_Filter(type); });
         map.on_update(id, when([this] { return edit_Possible(); }));
     }
+    map.on(kScan, [this] { scan_Picture(); });
+    map.on_update(kScan, listed);
+    map.on(kSelectSource, [this] { select_Source(); });
     map.on(kInformation, [this] { show_Information(); });
     map.on_range(kFirstThumbnail, kLastThumbnail,
                  [this](UINT id) { select_Image(static_cast<int>(id - kFirstThumbnail)); });

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "Pixelon/services/acquire/ITwainSource.h"
+#include "TavCommon/settings/IFileFilters.h"
 #include "TavDlgX/edit/CEditDlg.h"
 #include "TavDlgX/images/CImgCtrl.h"
 #include "model/IClassInfo.h"
@@ -15,6 +17,7 @@
 #include "model/IText.h"
 
 class CDropData;
+class CTavMovieCtrl;
 struct IImageProcessor;
 
 inline constexpr UINT kImageTemplate = 8845;
@@ -29,7 +32,10 @@ public:
                           kDelete = 57632, kDeleteAll = 57633, kValidate = 16790, kAttachments = 16684,
                           kRotateRight = 16493, kRotateLeft = 16494, kRotateHalf = 16495, kMirrorX = 16499,
                           kMirrorY = 16500, kLevels = 16497, kInformation = 16682, kSave = 57603,
-                          kFastDisplay = 16770, kOptimalDisplay = 16771, kReset = 16672;
+                          kFastDisplay = 16770, kOptimalDisplay = 16771, kReset = 16672, kScan = 16741,
+                          kSelectSource = 16745;
+    // What the picture area shows.
+    enum DisplayMode { kShowsNothing = 0, kShowsPicture = 1, kShowsVideo = 2 };
     // Texts of the language object.
     // The thumbnail items of the menus: one per picture, in list order.
     static constexpr UINT kFirstThumbnail = 10000, kLastThumbnail = 10100;
@@ -80,6 +86,15 @@ public:
     virtual HRESULT is_CurrentReadOnly(bool* out);
     virtual HRESULT apply_Processor(IImageProcessor* processor);
     virtual HRESULT apply_Filter(int type);
+    // Scans a picture, asks where to store it and adds the stored file; E_FAIL when no picture came or no
+    // name was given.
+    virtual HRESULT scan_Picture();
+    // The scanner's source chooser.
+    virtual HRESULT select_Source();
+    // The file name for a scanned picture; empty when the person gave none.
+    virtual std::u16string ask_ScanName();
+    // Whether the import filters take the file for a video.
+    bool is_Video(const std::u16string& path);
 
     // The spin's scroll codes (line, page, thumb, end): the step they make.
     HRESULT on_Spin(int code, int position);
@@ -92,6 +107,9 @@ public:
     IDisplayImage* current() const { return current_.Get(); }
     const std::u16string& current_Path() const { return path_; }
     CImgCtrl& picture() { return picture_; }
+    int display_Mode() const { return mode_; }
+    // Null until the first video.
+    CTavMovieCtrl* movie() const { return movie_.get(); }
     int image_Count() const { return count_; }
     // Whether a file is shown: the current image and the list are there and the image has a name.
     bool has_File() const;
@@ -119,6 +137,10 @@ private:
     HRESULT edit_Current();
     HRESULT save_Current();
     void show_Information();
+    ITwainSource* scanner();
+    // Shows the video in the movie control (made on first need) over the picture area, or closes it.
+    void show_Video(const std::u16string& path);
+    void close_Video();
 
     CImgCtrl picture_;
     ComPtr<IImageManager> images_;
@@ -131,4 +153,9 @@ private:
     // The thumbnail submenu last appended to a menu that stays (the menu button's).
     HMENU thumbnails_ = nullptr;
     std::unique_ptr<CFaces> faces_;
+    ComPtr<ITwainSource> scanner_;
+    ComPtr<IImageFilterManager> importFilters_;
+    std::unique_ptr<CTavMovieCtrl> movie_;
+    bool movieAsked_ = false;
+    int mode_ = kShowsNothing;
 };

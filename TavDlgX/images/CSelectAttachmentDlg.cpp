@@ -10,8 +10,10 @@
 #include "TavDlgX/dragdrop/ObjectCollector.h"
 #include "TavDlgX/edit/PersonData.h"
 #include "TavDlgX/entry/ObjectEntryPoints.h"
+#include "appcontext/IAppContext.h"
 #include "general/IGeneral.h"
 #include "model/IDocumentFile.h"
+#include "platform/com/ListenerRelays.h"
 #include "platform/com/MemberFace.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/InfoColours.h"
@@ -63,10 +65,46 @@ private:
     CSelectAttachmentDlg* owner_;
 };
 
+// Picture events: the tree's listeners hear them first, then the pane's own.
+class CSelectAttachmentDlg::CImageFace final : public com::MemberFace<IImageNotify> {
+public:
+    explicit CImageFace(CSelectAttachmentDlg* owner)
+        : MemberFace(static_cast<IEditDialog*>(owner)), owner_(owner) {}
+    HRESULT OnObjectChanged(IUnknown* object, LONG_PTR value) override {
+        if (ComPtr<IImageNotify> tree = tree_Notify()) tree->OnObjectChanged(object, value);
+        return com::relay_Event(owner_->get_Container(), &IImageEvents::OnObjectChanged, object, value);
+    }
+    HRESULT OnObjectReleased(IUnknown* object) override {
+        if (ComPtr<IImageNotify> tree = tree_Notify()) tree->OnObjectReleased(object);
+        return com::relay_Event(owner_->get_Container(), &IImageEvents::OnObjectReleased, object);
+    }
+    IConnectionPointContainer* get_Connections() override { return owner_->get_Container(); }
+
+private:
+    ComPtr<IImageNotify> tree_Notify() {
+        ComPtr<IUnknown> tree;
+        ComPtr<IImageNotify> notify;
+        if (SUCCEEDED(owner_->get_Tree(&tree)) && tree) tree.As(&notify);
+        return notify;
+    }
+    CSelectAttachmentDlg* owner_;
+};
+
+// The pane is no document of its own: there is nothing to open or save under another name.
+class CSelectAttachmentDlg::CDocumentFace final : public com::MemberFace<IDocumentFile> {
+public:
+    explicit CDocumentFace(CSelectAttachmentDlg* owner) : MemberFace(static_cast<IEditDialog*>(owner)) {}
+    HRESULT FileOpen(const char16_t*, HWND) override { return E_NOTIMPL; }
+    HRESULT FileSave(HWND) override { return S_OK; }
+    HRESULT FileSaveAs(const char16_t*, HWND) override { return E_NOTIMPL; }
+};
+
 CSelectAttachmentDlg::CSelectAttachmentDlg(IUnknown* context)
     : CEditDlg(kAttachmentTemplate, context, nullptr),
       preview_(context),
-      face_(std::make_unique<CAttachmentFace>(this)) {}
+      face_(std::make_unique<CAttachmentFace>(this)),
+      imageFace_(std::make_unique<CImageFace>(this)),
+      documentFace_(std::make_unique<CDocumentFace>(this)) {}
 
 CSelectAttachmentDlg::~CSelectAttachmentDlg() {
     attachment_ = nullptr;
@@ -75,8 +113,16 @@ CSelectAttachmentDlg::~CSelectAttachmentDlg() {
 
 HRESULT CSelectAttachmentDlg::QueryInterface(REFIID iid, void** out) {
     const HRESULT hr = CEditDlg::QueryInterface(iid, out);
-    if (hr != E_NOINTERFACE || (iid != com::iid_of<IAttachment> && iid != com::iid_of<IFileLink>)) return hr;
-    *out = static_cast<IAttachment*>(face_.get());
+    if (hr != E_NOINTERFACE) return hr;
+    void* face = nullptr;
+    if (iid == com::iid_of<IImageNotify> || iid == com::iid_of<IImageEvents>)
+        face = static_cast<IImageNotify*>(imageFace_.get());
+    else if (iid == com::iid_of<IAttachment> || iid == com::iid_of<IFileLink>)
+        face = static_cast<IAttachment*>(face_.get());
+    else if (iid == com::iid_of<IDocumentFile>)
+        face = static_cast<IDocumentFile*>(documentFace_.get());
+    if (!face) return E_NOINTERFACE;
+    *out = face;
     AddRef();
     return S_OK;
 }
@@ -109,7 +155,34 @@ HRESULT CSelectAttachmentDlg::set_File(const char16_t* path) {
     if (FAILED(hr)) return hr;
     mark_Modified(true);
     show_Attachment(attachment_.Get());
+    fire_AttachmentChanged();
     return hr;
+}
+
+HRESULT CSelectAttachmentDlg::get_Picture(IDisplayImage** out, IUnknown* object) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (!object) return E_FAIL;
+    if (SUCCEEDED(object->QueryInterface(IID_PPV_ARGS(out))) && *out) return S_OK;
+    ComPtr<IUnknown> context;
+    get_Context(&context);
+    ComPtr<IAppContext> app;
+    if (!context || FAILED(context.As(&app)) || !app) return E_FAIL;
+    return app->load_ObjectFrom(com::iid_of<IDisplayImage>, reinterpret_cast<void**>(out), object);
+}
+
+HRESULT CSelectAttachmentDlg::fire_Changed(IUnknown* object) {
+    return imageFace_->OnObjectChanged(object, 0);
+}
+
+HRESULT CSelectAttachmentDlg::fire_AttachmentChanged() {
+    ComPtr<IDisplayImage> picture;
+    if (FAILED(get_Picture(&picture, attachment_.Get())) || !picture) return S_FALSE;
+    return fire_Changed(picture.Get());
+}
+
+HRESULT CSelectAttachmentDlg::fire_ListChanged() {
+    return imageFace_->OnObjectReleased(nullptr);
 }
 
 HRESULT CSelectAttachmentDlg::use_Attachment(IAttachment* attachment) {

@@ -9,6 +9,7 @@
 #include "TavDlgX/edit/CEditDlg.h"
 #include "TavDlgX/images/CNoteCtrl.h"
 #include "model/IAttachment.h"
+#include "model/IImageNotify.h"
 
 class CDropData;
 
@@ -47,6 +48,15 @@ public:
     virtual void enable_Controls(bool enable);
     virtual void update_Controls() { enable_Controls(attachment_ != nullptr); }
     virtual HRESULT browse();
+    // IImageNotify event 1 with the object: to the tree's listeners, then to the pane's own.
+    virtual HRESULT fire_Changed(IUnknown* object);
+    // Event 1 with the attachment's picture, when it has one.
+    virtual HRESULT fire_AttachmentChanged();
+    // Event 2 with null.
+    virtual HRESULT fire_ListChanged();
+    // The object's picture; else the picture the application context loads for the object's stored path.
+    // E_FAIL and null for a null object.
+    virtual HRESULT get_Picture(IDisplayImage** out, IUnknown* object);
 
     IAttachment* attachment() const { return attachment_.Get(); }
     bool file_Exists() const { return exists_; }
@@ -59,6 +69,8 @@ protected:
 
 private:
     class CAttachmentFace;
+    class CImageFace;
+    class CDocumentFace;
     void add_Commands();
     void release_Fields();
     std::u16string full_Path() const;
@@ -67,4 +79,6 @@ private:
     bool exists_ = false;
     CNoteCtrl preview_;
     std::unique_ptr<CAttachmentFace> face_;
+    std::unique_ptr<CImageFace> imageFace_;
+    std::unique_ptr<CDocumentFace> documentFace_;
 };

@@ -3,27 +3,43 @@
 // overwrite only files that can be written, the kind and its template.
 #include <gtest/gtest.h>
 
+#include <wx/choicdlg.h>
 #include <wx/frame.h>
 #include <wx/image.h>
+#include <wx/listbox.h>
+#include <wx/mediactrl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "Pixelon/services/FilterManagers.h"
+#include "Pixelon/services/acquire/CTwain.h"
+#include "TavControls/MovieCtrl.h"
 #include "TavDlgX/embedded/DialogKinds.h"
 #include "TavDlgX/images/CImageDlg.h"
+#include "TavDlgX/images/CSelectAttachmentDlg.h"
 #include "TavDlgX/tests/progress_drawn.h"
+#include "appcontext/CAppContext.h"
 #include "model/IAttachment.h"
 #include "model/IClipboardCommands.h"
 #include "model/IDisplayImageList.h"
+#include "model/IDocumentFile.h"
+#include "model/IImageEvents.h"
 #include "platform/com/ComObject.h"
+#include "platform/testing/RunTool.h"
+#include "platform/testing/ScreenshotCheck.h"
+#include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/menus/Menus.h"
 #include "platform/ui/testing/Layout.h"
+#include "platform/ui/testing/harness.h"
 #include "platform/ui/testing/testing.h"
 
 namespace {
@@ -146,7 +162,8 @@ std::u16string picture_File(const std::string& name) {
     return path;
 }
 
-// The pane with its message boxes answered by the test: each box is recorded by its text number.
+// The pane with its message boxes answered by the test: each box is recorded by its text number; a scan is
+// stored under scanName.
 class CScriptedImageDlg final : public CImageDlg {
 public:
     using CImageDlg::CImageDlg;
@@ -154,8 +171,24 @@ public:
         boxes.push_back(textId);
         return answer;
     }
+    std::u16string ask_ScanName() override { return scanName; }
     std::vector<UINT> boxes;
     int answer = IDNO;
+    std::u16string scanName;
+};
+
+// The program's context with the image library's import filters, which tell videos from pictures.
+class CImportContext final : public CAppContext {
+public:
+    HRESULT get_ImportFilters(IImageFilterManager** out, int kind) override {
+        if (!manager_ && FAILED(CreateImportFiltersW(&manager_, kind))) return E_INVALIDARG;
+        *out = manager_.Get();
+        (*out)->AddRef();
+        return S_OK;
+    }
+
+private:
+    ComPtr<IImageFilterManager> manager_;
 };
 
 class ImagePane : public ::testing::Test {
@@ -166,7 +199,7 @@ protected:
             images_->items.push_back(com::make_object<CListedImage>(files_.back()));
         }
         frame_ = new wxFrame(nullptr, wxID_ANY, "pictures", wxPoint(20, 20), wxSize(320, 260));
-        pane_ = std::make_unique<CScriptedImageDlg>(nullptr);
+        pane_ = std::make_unique<CScriptedImageDlg>(static_cast<IAppContext*>(&context_));
         ASSERT_TRUE(pane_->Create(kImageTemplate, ui::hwnd_Of(frame_)));
         pane_->wx()->SetSize(frame_->GetClientSize());
         frame_->Show();
@@ -184,6 +217,7 @@ protected:
     bool enabled(UINT id) { return pane_->query_Command(id, true).enabled; }
 
     std::vector<std::u16string> files_;
+    CImportContext context_;
     ComPtr<CImagesStub> images_ = com::make_object<CImagesStub>();
     wxFrame* frame_ = nullptr;
     std::unique_ptr<CScriptedImageDlg> pane_;
@@ -356,4 +390,219 @@ TEST_F(ImagePane, IsKindTwoAndItsTemplateLaysOut) {
     EXPECT_EQ(std::u16string(shown), files_[0]);
     EXPECT_EQ(name->put_Text(nullptr), E_INVALIDARG);
     EXPECT_EQ(name->put_Text(u"/elsewhere.png"), E_POINTER);  // the picture has no file link
+}
+
+namespace {
+
+// Two test devices (test:0 and test:1) that scan a small colour pattern; the backend takes unset values as
+// zero, so all are given.
+const std::string kTwoDevices =
+    "number_of_devices 2\nmode Color\ndepth 8\nhand-scanner false\nthree-pass false\nthree-pass-order RGB\n"
+    "resolution_min 1.0\nresolution_max 1200.0\nresolution_quant 1.0\nresolution 50.0\n"
+    "test-picture \"Color pattern\"\ninvert-endianess false\nread-limit false\nread-limit-size 1\n"
+    "read-delay false\nread-delay-duration 1000\nread-status-code \"Default\"\nfuzzy-parameters false\n"
+    "ppl-loss 0\nnon-blocking false\nselect-fd false\nenable-test-options false\ngeometry_min 0.0\n"
+    "geometry_max 200.0\ngeometry_quant 1.0\ntl_x 0.0\ntl_y 0.0\nbr_x 40.0\nbr_y 30.0\n";
+
+// The list box inside the chooser.
+wxListBox* list_Of(wxWindow* window) {
+    if (auto* list = dynamic_cast<wxListBox*>(window)) return list;
+    for (wxWindow* child : window->GetChildren())
+        if (wxListBox* list = list_Of(child)) return list;
+    return nullptr;
+}
+
+// The name of the device the kit scans from now.
+std::u16string current_Source() {
+    ComPtr<ITwainSource> source;
+    ComPtr<IText> text;
+    const char16_t* name = nullptr;
+    if (FAILED(CreateTWAIN(source.GetAddressOf())) || FAILED(source.As(&text)) ||
+        FAILED(text->get_Text(&name)))
+        return {};
+    return name ? name : u"";
+}
+
+}  // namespace
+
+TEST_F(ImagePane, ScansFromTheChosenSourceAndStoresThePicture) {
+    // SANE reads its configuration folder once a process.
+    static const tavtest::TempFolder sane{"tav-sane-pane"};
+    sane.file("dll.conf", "test\n");
+    sane.file("test.conf", kTwoDevices);
+    setenv("SANE_CONFIG_DIR", sane.path().c_str(), 1);
+    ASSERT_EQ(pane_->set_Objects(static_cast<IImageManager*>(images_.Get()), nullptr), S_OK);
+    EXPECT_TRUE(enabled(CImageDlg::kScan));
+    EXPECT_TRUE(enabled(CImageDlg::kSelectSource));
+
+    // The chooser lists both devices and starts at the one in use; cancelling keeps it.
+    std::vector<wxString> listed;
+    {
+        ui::testing::ExpectModal<wxSingleChoiceDialog> cancel([&](wxSingleChoiceDialog& chooser) {
+            EXPECT_EQ(chooser.GetSelection(), 0);
+            return wxID_CANCEL;
+        });
+        EXPECT_EQ(pane_->select_Source(), E_FAIL);
+    }
+    EXPECT_EQ(current_Source(), u"test:0");
+    {
+        ui::testing::ExpectModal<wxSingleChoiceDialog> choose([&](wxSingleChoiceDialog& chooser) {
+            auto* list = list_Of(&chooser);
+            if (list)
+                for (unsigned i = 0; i < list->GetCount(); ++i)
+                    listed.push_back(list->GetString(i));
+            chooser.SetSelection(1);
+            return wxID_OK;
+        });
+        pane_->execute_Command(CImageDlg::kSelectSource);
+    }
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_TRUE(listed[0].Contains("test:0"));
+    EXPECT_TRUE(listed[1].Contains("test:1"));
+    EXPECT_EQ(current_Source(), u"test:1");
+
+    // No name given: nothing is stored or added.
+    EXPECT_EQ(pane_->scan_Picture(), E_FAIL);
+    EXPECT_EQ(images_->items.size(), 3u);
+
+    const tavtest::TempFolder folder;
+    pane_->scanName = folder.wide("scan.png");
+    ASSERT_EQ(pane_->scan_Picture(), S_OK);
+    ASSERT_EQ(images_->items.size(), 4u);
+    EXPECT_EQ(images_->items[0]->path_, pane_->scanName);
+    EXPECT_EQ(pane_->current_Path(), pane_->scanName);
+    EXPECT_TRUE(pane_->is_Modified() == S_OK);
+    // The stored file is the device's colour pattern at its scan size.
+    wxImage stored;
+    ASSERT_TRUE(stored.LoadFile(wxString::FromUTF8(folder.path("scan.png")), wxBITMAP_TYPE_PNG));
+    EXPECT_GT(stored.GetWidth(), 40);
+    EXPECT_GT(stored.GetHeight(), 30);
+    std::set<unsigned long> colours;
+    for (int y = 0; y < stored.GetHeight(); y += 4)
+        for (int x = 0; x < stored.GetWidth(); x += 4)
+            colours.insert((stored.GetRed(x, y) << 16) | (stored.GetGreen(x, y) << 8) | stored.GetBlue(x, y));
+    EXPECT_GE(colours.size(), 4u);
+    EXPECT_TRUE(take_Picture(frame_, "image_pane_scan"));
+    images_->items.clear();
+    pane_->set_Objects(static_cast<IImageManager*>(images_.Get()), nullptr);
+}
+
+TEST_F(ImagePane, AVideoPlaysInTheMovieControlAndTheNextPictureClosesIt) {
+    TAV_NEED_TOOLS("ffmpeg");
+    const tavtest::TempFolder folder;
+    const std::string video = folder.path("clip.avi");
+    // Forty frames of ffmpeg's test picture as Motion JPEG in AVI, which the base and good plug-ins play.
+    ASSERT_EQ(tavtest::run_Tool(
+                  {"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                   "testsrc=size=160x120:rate=10", "-frames:v", "40", "-c:v", "mjpeg", "file:" + video},
+                  {}, 60)
+                  .status,
+              0);
+    images_->items.insert(images_->items.begin(), com::make_object<CListedImage>(text::from_Utf8(video)));
+    ASSERT_EQ(pane_->set_Objects(static_cast<IImageManager*>(images_.Get()), nullptr), S_OK);
+    EXPECT_EQ(pane_->display_Mode(), CImageDlg::kShowsVideo);
+    ASSERT_NE(pane_->movie(), nullptr);
+    wxMediaCtrl* player = pane_->movie()->get_Player();
+    ASSERT_NE(player, nullptr);
+    EXPECT_TRUE(pane_->movie()->wx()->IsShown());
+    EXPECT_EQ(pane_->picture().image(), nullptr);
+    // The video is not a picture to edit.
+    EXPECT_FALSE(enabled(CImageDlg::kEdit));
+    EXPECT_TRUE(ui::testing::pump_Until([&] { return player->GetState() == wxMEDIASTATE_PLAYING; },
+                                        std::chrono::milliseconds(15000)));
+    // The test picture's colour bars on the screen, filling the picture area.
+    EXPECT_EQ(pane_->movie()->wx()->GetSize(), pane_->picture().wx()->GetClientSize());
+    EXPECT_TRUE(ui::testing::pump_Until([&] { return tavtest::screen_Colours(player, 8, 4) >= 4; },
+                                        std::chrono::milliseconds(5000)));
+    // A later frame.
+    ui::testing::pump_Until([&] { return player->Tell() >= 1500; }, std::chrono::milliseconds(5000));
+    ui::testing::screenshot(frame_, "image_pane_video");
+
+    // The next picture closes the video and shows in the picture control.
+    ASSERT_EQ(pane_->step_Image(1), S_OK);
+    EXPECT_EQ(pane_->display_Mode(), CImageDlg::kShowsPicture);
+    EXPECT_FALSE(pane_->movie()->wx()->IsShown());
+    EXPECT_EQ(pane_->picture().image(), images_->items[0].Get());
+    EXPECT_TRUE(ui::testing::pump_Until([&] { return player->GetState() == wxMEDIASTATE_STOPPED; }));
+}
+
+namespace {
+
+// The attachment editor with the picture of its attachment given by the test.
+class CPictureAttachmentDlg final : public CSelectAttachmentDlg {
+public:
+    using CSelectAttachmentDlg::CSelectAttachmentDlg;
+    HRESULT get_Picture(IDisplayImage** out, IUnknown*) override {
+        *out = picture.Get();
+        if (*out) (*out)->AddRef();
+        return picture ? S_OK : E_FAIL;
+    }
+    ComPtr<CListedImage> picture;
+};
+
+// The attachment of a listed picture: a new file renames the picture.
+class CListedAttachment final : public com::ComObject<IAttachment> {
+public:
+    explicit CListedAttachment(ComPtr<CListedImage> picture) : picture_(std::move(picture)) {}
+    HRESULT get_Path(const char16_t** path) override { return get_FullPath(nullptr, path); }
+    HRESULT get_FullPath(const char16_t*, const char16_t** path) override {
+        *path = picture_->path_.c_str();
+        return S_OK;
+    }
+    HRESULT update_Path(const char16_t* path) override {
+        picture_->path_ = path;
+        return S_OK;
+    }
+    HRESULT put_Path(const char16_t*) override { return S_OK; }
+    HRESULT put_RelativePath(const char16_t*, const char16_t*) override { return S_OK; }
+    HRESULT move_Base(const char16_t*, const char16_t*) override { return S_OK; }
+    HRESULT get_File(const char16_t** file) override { return get_FullPath(nullptr, file); }
+    HRESULT file_Exists() override { return S_OK; }
+
+private:
+    ComPtr<CListedImage> picture_;
+};
+
+}  // namespace
+
+TEST_F(ImagePane, FollowsTheAttachmentEditorWhenItsPictureGetsANewFile) {
+    ASSERT_EQ(pane_->set_Objects(static_cast<IImageManager*>(images_.Get()), nullptr), S_OK);
+    CPictureAttachmentDlg editor(nullptr);
+    ASSERT_TRUE(editor.Create(kAttachmentTemplate, ui::hwnd_Of(frame_)));
+    editor.picture = images_->items[0];
+    editor.set_Objects(com::make_object<CListedAttachment>(images_->items[0]).Get(), nullptr);
+
+    // The picture pane listens to the editor's picture events, as the dialog holding both has it.
+    ComPtr<IConnectionPointContainer> container;
+    ComPtr<IConnectionPoint> point;
+    ComPtr<IImageEvents> sink;
+    ASSERT_EQ(editor.QueryInterface(IID_PPV_ARGS(&container)), S_OK);
+    ASSERT_EQ(container->FindConnectionPoint(IID_IImageEvents, &point), S_OK);
+    ASSERT_EQ(pane_->QueryInterface(IID_PPV_ARGS(&sink)), S_OK);
+    DWORD cookie = 0;
+    ASSERT_EQ(point->Advise(sink.Get(), &cookie), S_OK);
+
+    // Another picture's change leaves the pane as it is.
+    const std::u16string first = files_[0];
+    images_->items[1]->path_ = files_[1];
+    EXPECT_EQ(editor.fire_Changed(static_cast<IDisplayImage*>(images_->items[1].Get())), S_OK);
+    EXPECT_EQ(pane_->current_Path(), first);
+
+    ComPtr<IAttachment> face;
+    ASSERT_EQ(editor.QueryInterface(IID_PPV_ARGS(&face)), S_OK);
+    ASSERT_EQ(face->update_Path(files_[2].c_str()), S_OK);
+    EXPECT_EQ(pane_->current_Path(), files_[2]);
+    EXPECT_EQ(ui::get_WindowText(pane_->GetDlgItem(CImageDlg::kName)), u"third.bmp");
+    // An empty name changes nothing and tells no one.
+    EXPECT_EQ(face->update_Path(u""), E_FAIL);
+    EXPECT_EQ(pane_->current_Path(), files_[2]);
+    point->Unadvise(cookie);
+
+    // The editor is no document of its own.
+    ComPtr<IDocumentFile> document;
+    ASSERT_EQ(editor.QueryInterface(IID_PPV_ARGS(&document)), S_OK);
+    EXPECT_EQ(document->FileOpen(files_[0].c_str(), nullptr), E_NOTIMPL);
+    EXPECT_EQ(document->FileSave(nullptr), S_OK);
+    EXPECT_EQ(document->FileSaveAs(files_[0].c_str(), nullptr), E_NOTIMPL);
+    editor.DestroyWindow();
 }

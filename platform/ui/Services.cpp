@@ -74,6 +74,14 @@ public:
             .send([&] { return show_FolderDialog(title, initial, owner); })
             .value_or(std::nullopt);
     }
+    std::optional<std::size_t> ask_Choice(std::u16string_view title, std::u16string_view prompt,
+                                          const std::vector<std::u16string>& items, std::size_t initial,
+                                          HWND owner) override {
+        if (items.empty() || !start()) return std::nullopt;
+        return UiDispatcher::instance()
+            .send([&] { return show_ChoiceDialog(title, prompt, items, initial, owner); })
+            .value_or(std::nullopt);
+    }
     bool ask_PrintSetup(PrintSetupRequest& request) override {
         return UiDispatcher::instance().send([&] { return show_PrintSetupDialog(request); }).value_or(false);
     }

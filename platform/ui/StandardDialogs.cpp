@@ -9,6 +9,8 @@
 #include <wx/msgdlg.h>
 #include <wx/window.h>
 
+#include <algorithm>
+
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/SplashFrame.h"
@@ -156,6 +158,21 @@ std::optional<std::u16string> show_FolderDialog(std::u16string_view title, std::
                        wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK) return std::nullopt;
     return from_Wx(dialog.GetPath());
+}
+
+std::optional<std::size_t> show_ChoiceDialog(std::u16string_view title, std::u16string_view prompt,
+                                             const std::vector<std::u16string>& items, std::size_t initial,
+                                             HWND owner) {
+    if (items.empty()) return std::nullopt;
+    wxArrayString choices;
+    for (const std::u16string& item : items)
+        choices.Add(to_Wx(item));
+    wxSingleChoiceDialog dialog(owner_Of(owner), to_Wx(prompt), to_Wx(title), choices);
+    dialog.SetSelection(static_cast<int>(std::min(initial, items.size() - 1)));
+    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+    const int chosen = dialog.GetSelection();
+    if (chosen < 0 || static_cast<std::size_t>(chosen) >= items.size()) return std::nullopt;
+    return static_cast<std::size_t>(chosen);
 }
 
 }  // namespace ui

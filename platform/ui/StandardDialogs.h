@@ -32,6 +32,10 @@ std::optional<std::u16string> show_FileDialog(const FileDialogRequest& request);
 std::u16string with_FilterExtension(std::u16string path, std::u16string_view patterns);
 std::optional<std::u16string> show_FolderDialog(std::u16string_view title, std::u16string_view initial,
                                                 HWND owner);
+// A list to choose one item from (the toolkit's single choice dialog); nullopt when cancelled or empty.
+std::optional<std::size_t> show_ChoiceDialog(std::u16string_view title, std::u16string_view prompt,
+                                             const std::vector<std::u16string>& items, std::size_t initial,
+                                             HWND owner);
 // The print setup dialog: printer, paper, orientation and copies. The choices go into the request; false when
 // cancelled.
 bool show_PrintSetupDialog(PrintSetupRequest& request);

@@ -3,6 +3,7 @@
 // loads it by name and asks TavGetGuiServices for this table. No wx types here.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -121,6 +122,11 @@ public:
     // Shows a splash window from any thread and returns at once: the window lives on the UI thread. False
     // when there is no display or the picture is empty.
     virtual bool show_Splash(SplashRequest request) = 0;
+    // A list to choose one item from, over the owner (or the active window), from any thread; the chosen
+    // index, nullopt when cancelled, when the list is empty or there is no display.
+    virtual std::optional<std::size_t> ask_Choice(std::u16string_view title, std::u16string_view prompt,
+                                                  const std::vector<std::u16string>& items,
+                                                  std::size_t initial, HWND owner) = 0;
 
 protected:
     ~IGuiServices() = default;

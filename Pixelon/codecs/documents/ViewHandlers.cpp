@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Pixelon/base/CacheNames.h"
+#include "Pixelon/codecs/documents/OfficeConversion.h"
 #include "platform/gdi/gdi.h"
 #include "platform/text/text.h"
 #include "platform/win/error.h"
@@ -19,12 +20,21 @@ namespace pixelon {
 
 namespace {
 
-// Shell thumbnails, OLE documents and ActiveX viewer controls do not exist here. What Linux can draw is the
-// first page of a PDF file, through poppler's pdftoppm; every other extension has no handler.
+// Shell thumbnails and ActiveX viewer controls do not exist here. What Linux can draw is the first page of a
+// PDF file, through poppler's pdftoppm, and of an office document through LibreOffice's conversion to PDF;
+// every other extension has no handler.
 const std::map<std::u16string, std::vector<ViewHandlerFactory>, NoCaseLess>& handler_Table() {
-    static const std::map<std::u16string, std::vector<ViewHandlerFactory>, NoCaseLess> table{
-        {u"pdf", {[](HWND) -> std::unique_ptr<IViewHandler> { return std::make_unique<CPdfPageHandler>(); }}},
-    };
+    static const auto table = [] {
+        std::map<std::u16string, std::vector<ViewHandlerFactory>, NoCaseLess> made{
+            {u"pdf",
+             {[](HWND) -> std::unique_ptr<IViewHandler> { return std::make_unique<CPdfPageHandler>(); }}},
+        };
+        for (const char16_t* office :
+             {u"doc", u"docx", u"odt", u"rtf", u"xls", u"xlsx", u"ods", u"ppt", u"pptx", u"odp"})
+            made[office] = {
+                [](HWND) -> std::unique_ptr<IViewHandler> { return std::make_unique<COfficePageHandler>(); }};
+        return made;
+    }();
     return table;
 }
 
@@ -149,6 +159,12 @@ HRESULT CPdfPageHandler::draw(HDC dc, const RECT& rect) {
     int lines = SetDIBitsToDevice(dc, rect.left, rect.top, DWORD(width), DWORD(height), 0, 0, 0, UINT(height),
                                   dib.data(), &info, DIB_RGB_COLORS);
     return lines == height ? S_OK : E_FAIL;
+}
+
+HRESULT COfficePageHandler::open(const char16_t* path) {
+    std::u16string pdf;
+    const HRESULT hr = convert_ToPdf(path, &pdf);
+    return FAILED(hr) ? hr : page_.open(pdf.c_str());
 }
 
 }  // namespace pixelon

@@ -37,4 +37,16 @@ private:
     std::u16string path_;
 };
 
+// Draws the first page of an office document: LibreOffice converts it to PDF (kept in a cache), and the PDF
+// handler draws that.
+class COfficePageHandler final : public IViewHandler {
+public:
+    HRESULT open(const char16_t* path) override;
+    HRESULT draw(HDC dc, const RECT& rect) override { return page_.draw(dc, rect); }
+    HRESULT get_Size(int* width, int* height) override { return page_.get_Size(width, height); }
+
+private:
+    CPdfPageHandler page_;
+};
+
 }  // namespace pixelon

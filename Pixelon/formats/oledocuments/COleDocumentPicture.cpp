@@ -4,6 +4,7 @@
 
 #include "Pixelon/base/GeneralRef.h"
 #include "Pixelon/base/PixelonLog.h"
+#include "Pixelon/codecs/documents/OfficeConversion.h"
 #include "platform/gdi/gdi.h"
 
 namespace pixelon {
@@ -59,11 +60,20 @@ void COleDocumentPicture::embed(const char16_t* path) {
     }
     record_.extent = himetric_ToScreen(extent);
     loaded_ = true;
+    std::u16string pdf;
+    if (!path || !is_OfficeDocument(path) || FAILED(convert_ToPdf(path, &pdf))) return;
+    auto page = std::make_unique<CPdfPageHandler>();
+    int width = 0, height = 0;
+    if (FAILED(page->open(pdf.c_str())) || FAILED(page->get_Size(&width, &height)) || height <= 0) return;
+    // An upright A4 page as high as the handler's page.
+    record_.extent = {MulDiv(height, 210, 297), height};
+    page_ = std::move(page);
 }
 
 void COleDocumentPicture::clear_Record() {
     if (record_.metafile) DeleteEnhMetaFile(record_.metafile);
     record_ = OleRecord{};
+    page_.reset();
 }
 
 HRESULT COleDocumentPicture::get_Size(int* width, int* height) {
@@ -84,6 +94,8 @@ HRESULT COleDocumentPicture::draw(HDC dc, const RECT* bounds) {
     const HRESULT valid = check_Valid();
     if (FAILED(valid)) return valid;
     if (!bounds) return E_FAIL;
+    // A page that cannot be drawn now shows the file's icon.
+    if (page_ && SUCCEEDED(page_->draw(dc, *bounds))) return S_OK;
     return SUCCEEDED(OleDraw(record_.item.Get(), DVASPECT_CONTENT, dc, bounds)) ? S_OK : E_FAIL;
 }
 

@@ -1,7 +1,11 @@
 // A picture of any file, embedded as an OLE object and drawn through it. The picture's size is the object's
-// extent in screen pixels; as an OLE picture it answers an enhanced metafile of its drawing.
+// extent in screen pixels; as an OLE picture it answers an enhanced metafile of its drawing. An office
+// document that LibreOffice converts draws its first page instead, at the size of an upright A4 page.
 #pragma once
 
+#include <memory>
+
+#include "Pixelon/codecs/documents/ViewHandlers.h"
 #include "Pixelon/pictures/CImagePicture.h"
 #include "platform/gdi/olepackage.h"
 
@@ -23,6 +27,8 @@ public:
     HRESULT get_Attributes(DWORD* attributes) override;
 
     bool is_Valid() override;
+    // Whether the picture draws the document's first page.
+    bool shows_Page() const { return page_ != nullptr; }
     // S_OK for a valid picture; otherwise logs that the image is not valid and answers E_INVALIDARG.
     HRESULT check_Valid();
 
@@ -42,6 +48,8 @@ private:
     void clear_Record();
 
     OleRecord record_;
+    // The first page of the converted document; null for other files or when the conversion failed.
+    std::unique_ptr<IViewHandler> page_;
     bool loaded_ = false;
 };
 

@@ -1,11 +1,17 @@
 #include "Pixelon/services/acquire/CTwain.h"
 
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "Pixelon/base/GeneralRef.h"
 #include "Pixelon/model/CRgbImg.h"
 #include "Pixelon/pictures/CBitmapPicture.h"
 #include "Pixelon/pixels/IImage.h"
 #include "Pixelon/services/acquire/DibPixels.h"
 #include "Pixelon/services/acquire/SaneKit.h"
+#include "general/GuiBridge.h"
 #include "platform/com/ConnectionContainer.h"
 #include "platform/gdi/IDisplayImage.h"
 #include "platform/text/text.h"
@@ -55,8 +61,24 @@ HRESULT CTwain::is_Available() {
     return acquire::is_Available() ? S_OK : S_FALSE;
 }
 
-HRESULT CTwain::select_Source(HWND) {
-    return acquire::select_Source() ? S_OK : E_FAIL;
+HRESULT CTwain::select_Source(HWND owner) {
+    const std::vector<acquire::Source> sources = acquire::list_Sources();
+    if (sources.empty()) return E_FAIL;
+    // A single device leaves nothing to choose.
+    if (sources.size() == 1) return acquire::set_Source(sources.front().name) ? S_OK : E_FAIL;
+    ui::IGuiServices* gui = general::get_Gui();
+    if (!gui) return E_FAIL;
+    std::vector<std::u16string> labels;
+    for (const acquire::Source& source : sources)
+        labels.push_back(text::from_CodePage(source.label, text::CP_ACP).value_or(u"?"));
+    const std::string current = acquire::get_SourceName();
+    const auto at = std::find_if(sources.begin(), sources.end(),
+                                 [&](const acquire::Source& source) { return source.name == current; });
+    const std::size_t initial = at == sources.end() ? 0 : static_cast<std::size_t>(at - sources.begin());
+    const std::optional<std::size_t> chosen =
+        gui->ask_Choice(u"Datenquelle w\u00e4hlen", u"Datenquelle:", labels, initial, owner);
+    if (!chosen) return E_FAIL;
+    return acquire::set_Source(sources[*chosen].name) ? S_OK : E_FAIL;
 }
 
 HRESULT CTwain::acquire(IUnknown** picture, HWND owner) {

@@ -8,7 +8,8 @@ struct ITwainSource : IUnknown {
     TAV_INTERFACE(ITwainSource, IUnknown, "A04097C3-C6AF-40C0-A7CC-6BD22351479F")
     // S_OK when the device layer can be used, else S_FALSE.
     virtual HRESULT is_Available() = 0;
-    // S_OK when a device was chosen, else E_FAIL.
+    // Lets the person choose the device among those found (one found is taken at once); S_OK when a device
+    // was chosen, else E_FAIL.
     virtual HRESULT select_Source(HWND owner) = 0;
     // One picture with one reference; E_FAIL when no image came.
     virtual HRESULT acquire(IUnknown** picture, HWND owner) = 0;

@@ -263,13 +263,29 @@ bool is_Available() {
     return load_Backends(state);
 }
 
-bool select_Source() {
+std::vector<Source> list_Sources() {
     KitState& state = kit();
     std::lock_guard guard(state.lock);
-    if (!load_Backends(state)) return false;
-    std::string device = first_Device();
-    if (device.empty()) return false;
-    state.source = std::move(device);
+    std::vector<Source> sources;
+    const SANE_Device** devices = nullptr;
+    if (!load_Backends(state) || sane()->get_devices(&devices, SANE_TRUE) != SANE_STATUS_GOOD || !devices)
+        return sources;
+    for (const SANE_Device** device = devices; *device; ++device) {
+        if (!(*device)->name || !*(*device)->name) continue;
+        std::string label;
+        for (const char* part : {(*device)->vendor, (*device)->model})
+            if (part && *part) label += (label.empty() ? "" : " ") + std::string(part);
+        label = label.empty() ? (*device)->name : label + " (" + (*device)->name + ")";
+        sources.push_back({(*device)->name, std::move(label)});
+    }
+    return sources;
+}
+
+bool set_Source(std::string name) {
+    KitState& state = kit();
+    std::lock_guard guard(state.lock);
+    if (name.empty() || !load_Backends(state)) return false;
+    state.source = std::move(name);
     return true;
 }
 

@@ -13,8 +13,15 @@ namespace pixelon::acquire {
 
 // True when the backends could be loaded (sane_init succeeded); asked once until unload.
 bool is_Available();
-// Chooses the first device the backends list; false when there is none.
-bool select_Source();
+// A device as the backends list it: its name and a line for the person choosing.
+struct Source {
+    std::string name;
+    std::string label;
+};
+// The devices the backends find now; empty when there is none or the backends cannot be loaded.
+std::vector<Source> list_Sources();
+// Makes the named device the one acquire uses; false when the backends cannot be loaded or the name is empty.
+bool set_Source(std::string name);
 // The chosen device, or the one acquire would use when none was chosen; empty when there is none.
 std::string get_SourceName();
 // Kept for the devices, cut to 32 bytes.

@@ -2,6 +2,7 @@
 // view.
 #include <gtest/gtest.h>
 
+#include <wx/choicdlg.h>
 #include <wx/clipbrd.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
@@ -666,6 +667,39 @@ TEST(StandardDialogs, FolderDialogCancelledGivesNothing) {
     EXPECT_FALSE(gui->ask_FolderName(u"Ordner", u"/tmp", nullptr).has_value());
     EXPECT_EQ(script.get_Count(), 1);
     EXPECT_EQ(title, "Ordner");
+}
+
+TEST(StandardDialogs, ChoiceDialogAnswersTheChosenIndex) {
+    ui::IGuiServices* gui = TavGetGuiServices();
+    const std::vector<std::u16string> items = {u"test:0", u"test:1", u"test:2"};
+    struct Case {
+        const char* name;
+        std::size_t initial;
+        int pick;  // -1: cancelled
+        std::optional<std::size_t> answer;
+        int shownAt;
+    } cases[] = {
+        {"second chosen", 0, 1, 1, 0},
+        {"cancelled", 2, -1, std::nullopt, 2},
+        {"start past the end", 9, 2, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int shownAt = -1;
+        wxString title;
+        ExpectModal<wxSingleChoiceDialog> script([&](wxSingleChoiceDialog& chooser) {
+            shownAt = chooser.GetSelection();
+            title = chooser.GetTitle();
+            if (c.pick < 0) return wxID_CANCEL;
+            chooser.SetSelection(c.pick);
+            return wxID_OK;
+        });
+        EXPECT_EQ(gui->ask_Choice(u"Datenquelle", u"Ger\u00e4t:", items, c.initial, nullptr), c.answer);
+        EXPECT_EQ(shownAt, c.shownAt);
+        EXPECT_EQ(title, "Datenquelle");
+    }
+    // An empty list asks nothing.
+    EXPECT_FALSE(gui->ask_Choice(u"Datenquelle", u"", {}, 0, nullptr).has_value());
 }
 
 struct Events : ui::IStatusEvents {
