@@ -8,6 +8,7 @@
 #include "TavCore/formats/gedcom/WriteGedcom.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/foundation/module/ProductTexts.h"
+#include "TavCore/foundation/module/UserName.h"
 #include "TavCore/tests/person_graph.h"
 #include "TavCore/tests/tree_fixtures.h"
 #include "general/IGeneral.h"
@@ -28,9 +29,10 @@ bool contains(const std::string& text, const std::string& part) {
 }
 
 // The name the save's own submitter record gives.
+// The submitter's name: the user's where the system names one, else the program's title.
 std::string user_Name() {
-    const char16_t* user = core::general().get_UserName();
-    return text::to_Utf8(user && *user ? user : load_DefaultTitle());
+    const std::u16string user = core::login_Name(core::general());
+    return text::to_Utf8(user.empty() ? load_DefaultTitle() : user);
 }
 
 std::u16string utf16_Of(const std::string& littleEndian) {

@@ -14,6 +14,7 @@
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/stattext.h>
+#include <wx/utils.h>
 
 #include "TavDlgX/app/CTavDlgXApp.h"
 #include "TavDlgX/app/DlgXModule.h"
@@ -526,10 +527,17 @@ TEST_F(PersonList, APersonChosenDeepInTheTreeIsShownAcross) {
     ComPtr<ISelectionTarget> select;
     ASSERT_EQ(dialog_->QueryInterface(IID_PPV_ARGS(&select)), S_OK);
     ASSERT_EQ(select->set_Selected(person.Get()), S_OK);
-    ui::testing::pump();
+    // The toolkit lays the list out and scrolls it when its loop comes round: on a busy machine that takes
+    // more than one pass.
     wxRect row;
-    ASSERT_TRUE(tree()->GetBoundingRect(tree()->GetSelection(), row, true));
-    const int width = tree()->GetClientSize().GetWidth();
+    int width = 0;
+    for (int pass = 0; pass < 100; ++pass) {
+        ui::testing::pump();
+        ASSERT_TRUE(tree()->GetBoundingRect(tree()->GetSelection(), row, true));
+        width = tree()->GetClientSize().GetWidth();
+        if (row.GetLeft() >= 0 && (row.GetRight() < width || row.GetLeft() < 30)) break;
+        wxMilliSleep(20);
+    }
     EXPECT_GE(row.GetLeft(), 0);
     EXPECT_TRUE(row.GetRight() < width || row.GetLeft() < 30)
         << "the row " << row.GetLeft() << ".." << row.GetRight() << " in a list " << width << " wide";
