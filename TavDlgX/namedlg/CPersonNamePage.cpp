@@ -203,27 +203,15 @@ CPersonNamePage::~CPersonNamePage() {
     connections_ = nullptr;
 }
 
-HRESULT CPersonNamePage::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    if (SUCCEEDED(CEditDlg::QueryInterface(iid, out))) return S_OK;
-    void* face = nullptr;
-    if (iid == com::iid_of<IPersonEvents>)
-        face = static_cast<IPersonEvents*>(&faces_->persons);
-    else if (iid == com::iid_of<IFamilyEvents>)
-        face = static_cast<IFamilyEvents*>(&faces_->families);
-    else if (iid == com::iid_of<IStateSourceLink>)
-        face = static_cast<IStateSourceLink*>(&faces_->link);
-    else if (iid == com::iid_of<IEventList>)
-        face = static_cast<IEventList*>(&faces_->events);
-    else if (iid == com::iid_of<IPerson> || iid == com::iid_of<IParentLink>)
-        face = static_cast<IPerson*>(&faces_->person);
-    if (!face) {
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    *out = face;
-    AddRef();
-    return S_OK;
+void* CPersonNamePage::query_Face(REFIID iid) {
+    if (void* face = CEditDlg::query_Face(iid)) return face;
+    if (iid == com::iid_of<IPersonEvents>) return static_cast<IPersonEvents*>(&faces_->persons);
+    if (iid == com::iid_of<IFamilyEvents>) return static_cast<IFamilyEvents*>(&faces_->families);
+    if (iid == com::iid_of<IStateSourceLink>) return static_cast<IStateSourceLink*>(&faces_->link);
+    if (iid == com::iid_of<IEventList>) return static_cast<IEventList*>(&faces_->events);
+    if (iid == com::iid_of<IPerson> || iid == com::iid_of<IParentLink>)
+        return static_cast<IPerson*>(&faces_->person);
+    return nullptr;
 }
 
 HRESULT CPersonNamePage::get_MenuId(int* out) {
