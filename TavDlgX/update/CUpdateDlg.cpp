@@ -147,13 +147,9 @@ CUpdateDlg::Opener CUpdateDlg::set_Opener(Opener open) {
     return old;
 }
 
-HRESULT CUpdateDlg::QueryInterface(REFIID iid, void** out) {
-    if (out && iid == com::iid_of<IProgressEvents>) {
-        *out = static_cast<IProgressEvents*>(&progress_);
-        AddRef();
-        return S_OK;
-    }
-    return CEditDlg::QueryInterface(iid, out);
+void* CUpdateDlg::query_Face(REFIID iid) {
+    if (iid == com::iid_of<IProgressEvents>) return static_cast<IProgressEvents*>(&progress_);
+    return CEditDlg::query_Face(iid);
 }
 
 HRESULT CUpdateDlg::set_Objects(IUnknown* object, IUnknown* other) {
