@@ -11,7 +11,7 @@
 #include "platform/ui/ControlRequests.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/Keys.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/Notify.h"
 #include "platform/ui/WxIds.h"
 #include "platform/ui/WxText.h"

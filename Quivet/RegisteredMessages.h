@@ -6,7 +6,7 @@
 #include "platform/com/ComPtr.h"
 #include "platform/com/dataobject.h"
 #include "platform/gdi/gdi_types.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/win/types.h"
 
 namespace quivet {

@@ -8,7 +8,7 @@
 #include "platform/resources/menus.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/menus/Menus.h"
 
 namespace babel {

@@ -8,7 +8,7 @@
 
 #include "platform/resources/dialogs.h"
 #include "platform/ui/ControlRequests.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/Notify.h"
 #include "platform/ui/WxIds.h"
 

@@ -7,7 +7,7 @@
 #include "TavControls/ControlMetrics.h"
 #include "TavControls/ControlsLog.h"
 #include "platform/resources/dialogs.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/WxIds.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/images/Icons.h"

@@ -14,7 +14,7 @@
 #include "platform/gdi/syscolor.h"
 #include "platform/resources/dialogs.h"
 #include "platform/text/text.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/Notify.h"
 #include "platform/ui/WxIds.h"
 #include "platform/ui/paint/PaintDC.h"

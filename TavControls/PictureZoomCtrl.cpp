@@ -6,7 +6,7 @@
 
 #include "TavControls/ControlMetrics.h"
 #include "platform/resources/dialogs.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/messages.h"
 
 TAV_IMPLEMENT_DYNCREATE(CTavPictureZoomCtrl, CLayoutCtrl)

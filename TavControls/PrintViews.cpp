@@ -1,7 +1,7 @@
 #include "TavControls/PrintViews.h"
 
 #include "TavControls/ControlsLog.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/Notify.h"
 #include "platform/ui/WxIds.h"
 

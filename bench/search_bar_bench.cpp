@@ -21,7 +21,7 @@
 #include "platform/text/text.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Hwnd.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/testing/testing.h"
 
 extern "C" HRESULT CreateFamilyTreeW(IFamilyTree** out);

@@ -14,7 +14,7 @@
 #include "platform/registry/registry.h"
 #include "platform/testing/ScreenshotCheck.h"
 #include "platform/ui/ControlRequests.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/dialogs/Dialog.h"
 #include "platform/ui/testing/Layout.h"
 #include "platform/ui/testing/harness.h"

@@ -27,7 +27,7 @@
 #include "model/ISelectionTarget.h"
 #include "platform/resources/dialogs.h"
 #include "platform/ui/Hwnd.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/WxIds.h"
 #include "platform/ui/dialogs/Layout.h"
 #include "platform/ui/paint/Convert.h"

@@ -13,7 +13,7 @@
 #include "TavControls/PictureCtrl.h"
 #include "platform/resources/dialogs.h"
 #include "platform/testing/ScreenshotCheck.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/testing/testing.h"
 
 namespace {

@@ -9,14 +9,7 @@
 
 namespace core {
 
-CExportZIP::CExportZIP(CFamilyTree* tree, IFileEncoding* encoding) : tree_(tree), encoding_(encoding) {
-    static_cast<IFamilyTree*>(tree_)->AddRef();
-}
-
-CExportZIP::~CExportZIP() {
-    encoding_ = nullptr;
-    static_cast<IFamilyTree*>(tree_)->Release();
-}
+CExportZIP::CExportZIP(CFamilyTree* tree, IFileEncoding* encoding) : tree_(tree), encoding_(encoding) {}
 
 HRESULT CExportZIP::Export(const char16_t* path, LONG_PTR, HWND) {
     if (!path || !*path) return E_INVALIDARG;

@@ -62,11 +62,10 @@ private:
 class CExportZIP final : public com::ComObject<IExport> {
 public:
     CExportZIP(CFamilyTree* tree, IFileEncoding* encoding);
-    ~CExportZIP() override;
     HRESULT Export(const char16_t* path, LONG_PTR context, HWND owner) override;
 
 private:
-    CFamilyTree* tree_;  // one reference held
+    ComPtr<CFamilyTree> tree_;
     ComPtr<IFileEncoding> encoding_;
 };
 
@@ -96,7 +95,7 @@ private:
     // The person set of the export, or the whole tree without one.
     ComPtr<IPersonManager> person_Source() const;
 
-    CFamilyTree* tree_;  // one reference held
+    ComPtr<CFamilyTree> tree_;
     ComPtr<IPersonManager> persons_;
     std::u16string folder_;
     bool helpProject_;

@@ -34,7 +34,6 @@ CExportHTML::CExportHTML(const char16_t* path, CFamilyTree* tree, IPersonManager
       folder_(folder_Of(path)),
       helpProject_(helpProject),
       options_(com::make_object<CHtmlOptions>()) {
-    static_cast<IFamilyTree*>(tree_)->AddRef();
     options_->put_OutputFolder(folder_.c_str());
     options_->set_MakeChm(helpProject_);
     ownDestination_ = options_->get_Destination();
@@ -43,13 +42,11 @@ CExportHTML::CExportHTML(const char16_t* path, CFamilyTree* tree, IPersonManager
 CExportHTML::~CExportHTML() {
     ComPtr<IProperties> store = new_UserSettings();
     if (store) options_->save_Settings(store.Get());
-    persons_ = nullptr;
-    static_cast<IFamilyTree*>(tree_)->Release();
 }
 
 ComPtr<IPersonManager> CExportHTML::person_Source() const {
     ComPtr<IPersonManager> persons = persons_;
-    if (!persons) static_cast<IFamilyTree*>(tree_)->QueryInterface(IID_PPV_ARGS(&persons));
+    if (!persons) static_cast<IFamilyTree*>(tree_.Get())->QueryInterface(IID_PPV_ARGS(&persons));
     return persons;
 }
 
@@ -64,7 +61,7 @@ HRESULT CExportHTML::Export(const char16_t* path, LONG_PTR context, HWND) {
     if (!chosen) ownDestination_ = options_->get_Destination();
     // A folder that cannot be made would give an export of nothing reported as a success.
     if (!general().is_Folder(project.destination().c_str())) return STG_E_PATHNOTFOUND;
-    project.set_Tree(tree_);
+    project.set_Tree(tree_.Get());
     // The main program's context is its service object: only a context that is a progress stands for the
     // tree's.
     const ComPtr<IProgressSrc> given = com::progress_OfContext(context);
@@ -75,7 +72,7 @@ HRESULT CExportHTML::Export(const char16_t* path, LONG_PTR context, HWND) {
 
 HRESULT CExportHTML::get_Parent(IUnknown** out) {
     if (!out) return E_POINTER;
-    IFamilyTree* tree = static_cast<IFamilyTree*>(tree_);
+    IFamilyTree* tree = static_cast<IFamilyTree*>(tree_.Get());
     tree->AddRef();
     *out = tree;
     return S_OK;
@@ -83,7 +80,7 @@ HRESULT CExportHTML::get_Parent(IUnknown** out) {
 
 HRESULT CExportHTML::get_Root(IFamilyTree** out) {
     if (!out) return E_POINTER;
-    *out = static_cast<IFamilyTree*>(tree_);
+    *out = static_cast<IFamilyTree*>(tree_.Get());
     (*out)->AddRef();
     return S_OK;
 }

@@ -14,7 +14,7 @@
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/dialogs/ControlClasses.h"
 #include "platform/ui/dialogs/PropertySheet.h"
 #include "platform/ui/testing/harness.h"

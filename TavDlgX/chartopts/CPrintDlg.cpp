@@ -12,7 +12,7 @@
 #include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "platform/com/MemberFace.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/dialogs/Layout.h"
 
 namespace {
@@ -96,13 +96,8 @@ public:
     CEditFontDlg(IGraphConfig* config, IUnknown* object, IUnknown* other, IUnknown* context, HWND parent)
         : CPageHostDlg(kFontHost, object, other, context, parent), config_(config) {}
 
-    HRESULT QueryInterface(REFIID iid, void** out) override {
-        if (out && iid == com::iid_of<IText>) {
-            *out = static_cast<IText*>(&text_);
-            AddRef();
-            return S_OK;
-        }
-        return CPageHostDlg::QueryInterface(iid, out);
+    void* query_Face(REFIID iid) override {
+        return iid == com::iid_of<IText> ? static_cast<IText*>(&text_) : CPageHostDlg::query_Face(iid);
     }
 
 private:

@@ -13,7 +13,7 @@
 #include "TavDlgX/embedded/HostedDialogs.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/Layout.h"
 

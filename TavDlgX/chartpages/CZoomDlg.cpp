@@ -39,12 +39,9 @@ CZoomDlg::~CZoomDlg() {
     navigator_.set_Chart(nullptr);
 }
 
-HRESULT CZoomDlg::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    if (iid != com::iid_of<IOverview>) return CEditDlg::QueryInterface(iid, out);
-    *out = static_cast<IOverview*>(overview_.get());
-    AddRef();
-    return S_OK;
+void* CZoomDlg::query_Face(REFIID iid) {
+    if (iid == com::iid_of<IOverview>) return static_cast<IOverview*>(overview_.get());
+    return CEditDlg::query_Face(iid);
 }
 
 HRESULT CZoomDlg::set_Objects(IUnknown* object, IUnknown*) {

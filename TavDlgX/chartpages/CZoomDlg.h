@@ -18,7 +18,7 @@ public:
     explicit CZoomDlg(IUnknown* context);
     ~CZoomDlg() override;
 
-    HRESULT QueryInterface(REFIID iid, void** out) override;
+    void* query_Face(REFIID iid) override;
     const char16_t* get_ClassKeyText() const override { return u"ZoomDlg"; }
 
     // IEditDialog: the first object's chart becomes the navigator's (E_FAIL and none for a null object);

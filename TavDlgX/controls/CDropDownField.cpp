@@ -4,7 +4,7 @@
 #include "platform/gdi/metrics.h"
 #include "platform/gdi/syscolor.h"
 #include "platform/ui/Hwnd.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/paint/PaintDC.h"

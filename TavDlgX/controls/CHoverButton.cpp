@@ -11,7 +11,7 @@
 #include "platform/gdi/syscolor.h"
 #include "platform/resources/resources.h"
 #include "platform/ui/Hwnd.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/images/Cursors.h"
 #include "platform/ui/images/Icons.h"

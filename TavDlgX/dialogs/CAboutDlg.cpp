@@ -23,7 +23,7 @@
 #include "model/IUpdateEngine.h"
 #include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/Layout.h"
 #include "platform/ui/images/Icons.h"

@@ -8,7 +8,7 @@
 #include "model/IBabel.h"
 #include "platform/com/ComPtr.h"
 #include "platform/ui/Hwnd.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/menus/PopupMenu.h"
 #include "platform/win/module.h"
 

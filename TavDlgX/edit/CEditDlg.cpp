@@ -17,7 +17,7 @@
 #include "appcontext/CAppContext.h"
 #include "platform/ui/ControlRequests.h"
 #include "platform/ui/Hwnd.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/messages.h"
 

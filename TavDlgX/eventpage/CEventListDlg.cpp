@@ -54,18 +54,11 @@ CEventListDlg::CEventListDlg(IUnknown* context) : CEditDlg(kEventListTemplate, c
 
 CEventListDlg::~CEventListDlg() = default;
 
-HRESULT CEventListDlg::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    if (iid == com::iid_of<IEventList>)
-        *out = static_cast<IEventList*>(&listFace_);
-    else if (iid == com::iid_of<IEventView>)
-        *out = static_cast<IEventView*>(&panel_);
-    else if (iid == com::iid_of<IChangeEvents>)
-        *out = static_cast<IChangeEvents*>(&changes_);
-    else
-        return CEditDlg::QueryInterface(iid, out);
-    AddRef();
-    return S_OK;
+void* CEventListDlg::query_Face(REFIID iid) {
+    if (iid == com::iid_of<IEventList>) return static_cast<IEventList*>(&listFace_);
+    if (iid == com::iid_of<IEventView>) return static_cast<IEventView*>(&panel_);
+    if (iid == com::iid_of<IChangeEvents>) return static_cast<IChangeEvents*>(&changes_);
+    return CEditDlg::query_Face(iid);
 }
 
 void CEventListDlg::prepare(ui::DialogBuilder& builder) {

@@ -52,18 +52,11 @@ CEditEventListDlg::CEditEventListDlg(IEventList* list, IFeatureHolder* owner, IU
 
 CEditEventListDlg::~CEditEventListDlg() = default;
 
-HRESULT CEditEventListDlg::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    if (iid == com::iid_of<IEventList>)
-        *out = static_cast<IEventList*>(&listFace_);
-    else if (iid == com::iid_of<ISelection>)
-        *out = static_cast<ISelection*>(&selection_);
-    else if (iid == com::iid_of<IChangeEvents>)
-        *out = static_cast<IChangeEvents*>(&changes_);
-    else
-        return CEditDlg::QueryInterface(iid, out);
-    AddRef();
-    return S_OK;
+void* CEditEventListDlg::query_Face(REFIID iid) {
+    if (iid == com::iid_of<IEventList>) return static_cast<IEventList*>(&listFace_);
+    if (iid == com::iid_of<ISelection>) return static_cast<ISelection*>(&selection_);
+    if (iid == com::iid_of<IChangeEvents>) return static_cast<IChangeEvents*>(&changes_);
+    return CEditDlg::query_Face(iid);
 }
 
 void CEditEventListDlg::prepare(ui::DialogBuilder& builder) {

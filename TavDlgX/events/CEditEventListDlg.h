@@ -27,7 +27,7 @@ public:
     CEditEventListDlg(IEventList* list, IFeatureHolder* owner, IUnknown* context, HWND parent);
     ~CEditEventListDlg() override;
 
-    HRESULT QueryInterface(REFIID iid, void** out) override;
+    void* query_Face(REFIID iid) override;
     const char16_t* get_ClassKeyText() const override { return u"EditEventListDlg"; }
 
     // IConfigurable: the editor again over this dialog's own event list, so that it sees the state here.

@@ -15,12 +15,9 @@ CEditEventTypeListDlg::CEditEventTypeListDlg(IEventTypeMap* map, IUnknown* other
 
 CEditEventTypeListDlg::~CEditEventTypeListDlg() = default;
 
-HRESULT CEditEventTypeListDlg::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    if (iid != com::iid_of<ISelection>) return CPaneFrameDlg::QueryInterface(iid, out);
-    *out = static_cast<ISelection*>(&selection_);
-    AddRef();
-    return S_OK;
+void* CEditEventTypeListDlg::query_Face(REFIID iid) {
+    if (iid == com::iid_of<ISelection>) return static_cast<ISelection*>(&selection_);
+    return CPaneFrameDlg::query_Face(iid);
 }
 
 HRESULT CEditEventTypeListDlg::CSelectionFace::get_Selected(REFIID iid, void** out) {

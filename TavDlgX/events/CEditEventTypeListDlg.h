@@ -16,7 +16,7 @@ public:
     CEditEventTypeListDlg(IEventTypeMap* map, IUnknown* other, IUnknown* context, HWND parent);
     ~CEditEventTypeListDlg() override;
 
-    HRESULT QueryInterface(REFIID iid, void** out) override;
+    void* query_Face(REFIID iid) override;
     const char16_t* get_ClassKeyText() const override { return u"EditEventTypeListDlg"; }
 
     // The type chosen with OK, or null.

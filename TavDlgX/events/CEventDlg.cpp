@@ -44,17 +44,10 @@ CEventDlg::CEventDlg(IUnknown* context) : CEditDlg(kEventTemplate, context, null
 
 CEventDlg::~CEventDlg() = default;
 
-HRESULT CEventDlg::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    if (iid == com::iid_of<IEvent>) {
-        *out = static_cast<IEvent*>(&eventFace_);
-    } else if (iid == com::iid_of<ISelection>) {
-        *out = static_cast<ISelection*>(&selection_);
-    } else {
-        return CEditDlg::QueryInterface(iid, out);
-    }
-    AddRef();
-    return S_OK;
+void* CEventDlg::query_Face(REFIID iid) {
+    if (iid == com::iid_of<IEvent>) return static_cast<IEvent*>(&eventFace_);
+    if (iid == com::iid_of<ISelection>) return static_cast<ISelection*>(&selection_);
+    return CEditDlg::query_Face(iid);
 }
 
 bool CEventDlg::OnInitDialog() {

@@ -23,7 +23,7 @@ public:
     explicit CEventDlg(IUnknown* context);
     ~CEventDlg() override;
 
-    HRESULT QueryInterface(REFIID iid, void** out) override;
+    void* query_Face(REFIID iid) override;
     const char16_t* get_ClassKeyText() const override { return u"EventDlg"; }
 
     // The event of the object, else of the other object, shown in the sub-dialogs; the other object must be

@@ -127,21 +127,12 @@ CEventListTableDlg::~CEventListTableDlg() {
     if (changeConnections_) changeConnections_->clear();
 }
 
-HRESULT CEventListTableDlg::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    void* face = nullptr;
-    if (iid == com::iid_of<IChangeEvents>)
-        face = static_cast<IChangeEvents*>(&changes_);
-    else if (iid == com::iid_of<IEventList>)
-        face = static_cast<IEventList*>(&eventList_);
-    else if (iid == com::iid_of<IEventTypeList>)
-        face = static_cast<IEventTypeList*>(&typeRelay_);
-    else if (iid == com::iid_of<IEventView>)
-        face = static_cast<IEventView*>(&eventView_);
-    if (!face) return CEditDlg::QueryInterface(iid, out);
-    *out = face;
-    AddRef();
-    return S_OK;
+void* CEventListTableDlg::query_Face(REFIID iid) {
+    if (iid == com::iid_of<IChangeEvents>) return static_cast<IChangeEvents*>(&changes_);
+    if (iid == com::iid_of<IEventList>) return static_cast<IEventList*>(&eventList_);
+    if (iid == com::iid_of<IEventTypeList>) return static_cast<IEventTypeList*>(&typeRelay_);
+    if (iid == com::iid_of<IEventView>) return static_cast<IEventView*>(&eventView_);
+    return CEditDlg::query_Face(iid);
 }
 
 HRESULT CEventListTableDlg::get_MenuId(int* out) {

@@ -30,7 +30,7 @@ public:
     explicit CEventListTableDlg(IUnknown* context);
     ~CEventListTableDlg() override;
 
-    HRESULT QueryInterface(REFIID iid, void** out) override;
+    void* query_Face(REFIID iid) override;
     const char16_t* get_ClassKeyText() const override { return u"EventListTableDlg"; }
     HRESULT get_MenuId(int* out) override;
 

@@ -128,14 +128,9 @@ HRESULT CEditFeaturesDlg::Execute(IUnknown* object, IUnknown* other, IUnknown* c
     return dialog.DoModal() == IDOK ? S_OK : E_FAIL;
 }
 
-HRESULT CEditFeaturesDlg::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    if (iid == com::iid_of<IFeatureEvents>) {
-        *out = static_cast<IFeatureEvents*>(&listener_);
-        AddRef();
-        return S_OK;
-    }
-    return CFaderDlg::QueryInterface(iid, out);
+void* CEditFeaturesDlg::query_Face(REFIID iid) {
+    if (iid == com::iid_of<IFeatureEvents>) return static_cast<IFeatureEvents*>(&listener_);
+    return CFaderDlg::query_Face(iid);
 }
 
 HRESULT CEditFeaturesDlg::get_DialogId(int* out) {

@@ -52,14 +52,9 @@ HRESULT CFeatureUsage::Execute(IFeature* feature, IFeatureList* list, IUnknown* 
     return ended == IDOK ? S_OK : E_FAIL;
 }
 
-HRESULT CFeatureUsage::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    if (iid == com::iid_of<IFeatureEvents>) {
-        *out = static_cast<IFeatureEvents*>(&listener_);
-        AddRef();
-        return S_OK;
-    }
-    return CEditDlg::QueryInterface(iid, out);
+void* CFeatureUsage::query_Face(REFIID iid) {
+    if (iid == com::iid_of<IFeatureEvents>) return static_cast<IFeatureEvents*>(&listener_);
+    return CEditDlg::query_Face(iid);
 }
 
 HRESULT CFeatureUsage::get_DialogId(int* out) {

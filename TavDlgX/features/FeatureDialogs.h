@@ -51,7 +51,7 @@ public:
     static HRESULT Execute(IFeature* feature, IFeatureList* list, IUnknown* third, IUnknown* listener,
                            IUnknown* context, HWND parent);
 
-    HRESULT QueryInterface(REFIID iid, void** out) override;
+    void* query_Face(REFIID iid) override;
     const char16_t* get_ClassKeyText() const override { return u"FeatureUsage"; }
     HRESULT get_DialogId(int* out) override;
 
@@ -147,7 +147,7 @@ public:
     // S_OK when the dialog ended with OK, else E_FAIL.
     static HRESULT Execute(IUnknown* object, IUnknown* other, IUnknown* context, HWND parent);
 
-    HRESULT QueryInterface(REFIID iid, void** out) override;
+    void* query_Face(REFIID iid) override;
     const char16_t* get_ClassKeyText() const override { return u"EditFeatures"; }
     HRESULT get_DialogId(int* out) override;
     // Commits the new text: the apply of this dialog.

@@ -71,18 +71,11 @@ CAddressDlg::CAddressDlg(IUnknown* context) : CEditDlg(kAddressTemplate, context
 
 CAddressDlg::~CAddressDlg() = default;
 
-HRESULT CAddressDlg::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    if (SUCCEEDED(CEditDlg::QueryInterface(iid, out))) return S_OK;
-    void* face = nullptr;
-    if (iid == com::iid_of<IAddressOwner>)
-        face = static_cast<IAddressOwner*>(&ownerFace_);
-    else if (iid == com::iid_of<IAddress>)
-        face = static_cast<IAddress*>(&address_);
-    *out = face;
-    if (!face) return E_NOINTERFACE;
-    AddRef();
-    return S_OK;
+void* CAddressDlg::query_Face(REFIID iid) {
+    if (void* face = CEditDlg::query_Face(iid)) return face;
+    if (iid == com::iid_of<IAddressOwner>) return static_cast<IAddressOwner*>(&ownerFace_);
+    if (iid == com::iid_of<IAddress>) return static_cast<IAddress*>(&address_);
+    return nullptr;
 }
 
 HRESULT CAddressDlg::get_MenuId(int* out) {

@@ -34,7 +34,7 @@ public:
     explicit CAddressDlg(IUnknown* context);
     ~CAddressDlg() override;
 
-    HRESULT QueryInterface(REFIID iid, void** out) override;
+    void* query_Face(REFIID iid) override;
     const char16_t* get_ClassKeyText() const override { return u"AddressDlg"; }
     HRESULT get_MenuId(int* out) override;
 

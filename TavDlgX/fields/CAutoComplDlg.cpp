@@ -74,26 +74,15 @@ CAutoComplDlg::~CAutoComplDlg() {
     if (connector_) connector_->clear();
 }
 
-HRESULT CAutoComplDlg::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    if (SUCCEEDED(CEditDlg::QueryInterface(iid, out))) return S_OK;
-    void* face = nullptr;
-    if (iid == com::iid_of<IFeatureEvents>)
-        face = static_cast<IFeatureEvents*>(&featureEvents_);
-    else if (iid == com::iid_of<IFeatureSource>)
-        face = static_cast<IFeatureSource*>(&featureSource_);
-    else if (iid == com::iid_of<IText>)
-        face = static_cast<IText*>(&text_);
-    else if (iid == com::iid_of<IEditField>)
-        face = static_cast<IEditField*>(&editField_);
-    else if (iid == com::iid_of<IFeature>)
-        face = static_cast<IFeature*>(&featureFace_);
-    else if (iid == com::iid_of<IFieldNotify>)
-        face = static_cast<IFieldNotify*>(&fieldNotify_);
-    *out = face;
-    if (!face) return E_NOINTERFACE;
-    AddRef();
-    return S_OK;
+void* CAutoComplDlg::query_Face(REFIID iid) {
+    if (void* face = CEditDlg::query_Face(iid)) return face;
+    if (iid == com::iid_of<IFeatureEvents>) return static_cast<IFeatureEvents*>(&featureEvents_);
+    if (iid == com::iid_of<IFeatureSource>) return static_cast<IFeatureSource*>(&featureSource_);
+    if (iid == com::iid_of<IText>) return static_cast<IText*>(&text_);
+    if (iid == com::iid_of<IEditField>) return static_cast<IEditField*>(&editField_);
+    if (iid == com::iid_of<IFeature>) return static_cast<IFeature*>(&featureFace_);
+    if (iid == com::iid_of<IFieldNotify>) return static_cast<IFieldNotify*>(&fieldNotify_);
+    return nullptr;
 }
 
 HRESULT CAutoComplDlg::get_MenuId(int* out) {

@@ -50,7 +50,7 @@ public:
     explicit CAutoComplDlg(IUnknown* context);
     ~CAutoComplDlg() override;
 
-    HRESULT QueryInterface(REFIID iid, void** out) override;
+    void* query_Face(REFIID iid) override;
     const char16_t* get_ClassKeyText() const override { return u"AutoComplDlg"; }
     HRESULT get_MenuId(int* out) override;
 

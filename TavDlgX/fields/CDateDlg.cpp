@@ -28,20 +28,11 @@ CDateDlg::CDateDlg(IUnknown* context) : CEditDlg(kDateTemplate, context, nullptr
 
 CDateDlg::~CDateDlg() = default;
 
-HRESULT CDateDlg::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    void* face = nullptr;
-    if (iid == com::iid_of<IDate>)
-        face = static_cast<IDate*>(&date_);
-    else if (iid == com::iid_of<IText>)
-        face = static_cast<IText*>(&text_);
-    else if (iid == com::iid_of<IObjectInfo>)
-        face = static_cast<IObjectInfo*>(&info_);
-    else
-        return CEditDlg::QueryInterface(iid, out);
-    *out = face;
-    AddRef();
-    return S_OK;
+void* CDateDlg::query_Face(REFIID iid) {
+    if (iid == com::iid_of<IDate>) return static_cast<IDate*>(&date_);
+    if (iid == com::iid_of<IText>) return static_cast<IText*>(&text_);
+    if (iid == com::iid_of<IObjectInfo>) return static_cast<IObjectInfo*>(&info_);
+    return CEditDlg::query_Face(iid);
 }
 
 HRESULT CDateDlg::get_MenuId(int* out) {

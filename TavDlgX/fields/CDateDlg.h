@@ -26,7 +26,7 @@ public:
     explicit CDateDlg(IUnknown* context);
     ~CDateDlg() override;
 
-    HRESULT QueryInterface(REFIID iid, void** out) override;
+    void* query_Face(REFIID iid) override;
     const char16_t* get_ClassKeyText() const override { return u"DateDlg"; }
     HRESULT get_MenuId(int* out) override;
 

@@ -118,12 +118,9 @@ wxCoord CFontCombo::OnMeasureItem(size_t) const {
 
 CFontDlg::CFontDlg(IUnknown* context) : CEditDlg(kFontTemplate, context, nullptr) {}
 
-HRESULT CFontDlg::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    if (iid != com::iid_of<IText>) return CEditDlg::QueryInterface(iid, out);
-    *out = static_cast<IText*>(&text_);
-    AddRef();
-    return S_OK;
+void* CFontDlg::query_Face(REFIID iid) {
+    if (iid == com::iid_of<IText>) return static_cast<IText*>(&text_);
+    return CEditDlg::query_Face(iid);
 }
 
 HRESULT CFontDlg::set_Mode(int mode) {

@@ -54,7 +54,7 @@ public:
 
     explicit CFontDlg(IUnknown* context);
 
-    HRESULT QueryInterface(REFIID iid, void** out) override;
+    void* query_Face(REFIID iid) override;
     const char16_t* get_ClassKeyText() const override { return u"FontDlg"; }
     // The list's mode; the edit base's mode stays.
     HRESULT set_Mode(int mode) override;

@@ -24,12 +24,9 @@ std::u16string text_Of(IText* text) {
 
 CTextDlg::CTextDlg(IUnknown* context) : CEditDlg(kTextFieldTemplate, context, nullptr) {}
 
-HRESULT CTextDlg::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    if (iid != com::iid_of<IText>) return CEditDlg::QueryInterface(iid, out);
-    *out = static_cast<IText*>(&text_);
-    AddRef();
-    return S_OK;
+void* CTextDlg::query_Face(REFIID iid) {
+    if (iid == com::iid_of<IText>) return static_cast<IText*>(&text_);
+    return CEditDlg::query_Face(iid);
 }
 
 HRESULT CTextDlg::get_MenuId(int* out) {

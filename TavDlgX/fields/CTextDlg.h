@@ -19,7 +19,7 @@ public:
 
     explicit CTextDlg(IUnknown* context);
 
-    HRESULT QueryInterface(REFIID iid, void** out) override;
+    void* query_Face(REFIID iid) override;
     const char16_t* get_ClassKeyText() const override { return u"TextDlg"; }
     HRESULT get_MenuId(int* out) override;
 

@@ -14,7 +14,7 @@
 #include "model/IProgressEvents.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/dialogs/Layout.h"
 #include "platform/ui/dialogs/RowLayout.h"
 #include "streams/stringable.h"

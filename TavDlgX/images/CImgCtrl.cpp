@@ -16,7 +16,7 @@
 #include "platform/resources/dialogs.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/paint/PaintDC.h"
 

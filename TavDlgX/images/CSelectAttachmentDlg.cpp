@@ -17,7 +17,7 @@
 #include "platform/com/MemberFace.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/InfoColours.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/DialogBuilder.h"
 #include "platform/ui/dialogs/Layout.h"

@@ -13,7 +13,7 @@
 #include "platform/com/ComObject.h"
 #include "platform/com/enum.h"
 #include "platform/ui/Hwnd.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/images/CommandImages.h"
 #include "platform/ui/images/Icons.h"

@@ -13,7 +13,7 @@
 #include "platform/com/ListenerRelays.h"
 #include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/Layout.h"
 
@@ -57,20 +57,12 @@ CNameDlg::~CNameDlg() {
     connection_ = nullptr;
 }
 
-HRESULT CNameDlg::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    if (SUCCEEDED(CEditDlg::QueryInterface(iid, out))) return S_OK;
-    void* face = nullptr;
-    if (iid == com::iid_of<IName>)
-        face = static_cast<IName*>(&nameFace_);
-    else if (iid == com::iid_of<IFieldEvents>)
-        face = static_cast<IFieldEvents*>(&listener_);
-    else if (iid == com::iid_of<IFieldNotify>)
-        face = static_cast<IFieldNotify*>(&notify_);
-    if (!face) return E_NOINTERFACE;
-    *out = face;
-    AddRef();
-    return S_OK;
+void* CNameDlg::query_Face(REFIID iid) {
+    if (void* face = CEditDlg::query_Face(iid)) return face;
+    if (iid == com::iid_of<IName>) return static_cast<IName*>(&nameFace_);
+    if (iid == com::iid_of<IFieldEvents>) return static_cast<IFieldEvents*>(&listener_);
+    if (iid == com::iid_of<IFieldNotify>) return static_cast<IFieldNotify*>(&notify_);
+    return nullptr;
 }
 
 // ---- window

@@ -33,7 +33,7 @@ public:
     explicit CNameDlg(IUnknown* context);
     ~CNameDlg() override;
 
-    HRESULT QueryInterface(REFIID iid, void** out) override;
+    void* query_Face(REFIID iid) override;
     const char16_t* get_ClassKeyText() const override { return u"NameDlg"; }
 
     // IEditDialog: the object's IName, else the other's (E_INVALIDARG without).

@@ -25,13 +25,14 @@
 #include "model/IName.h"
 #include "model/IPerson.h"
 #include "model/ITreeClass.h"
+#include "model/PersonNotImplemented.h"
 #include "platform/com/ListenerRelays.h"
 #include "platform/com/MemberFace.h"
 #include "platform/com/StaticObject.h"
 #include "platform/gdi/IDisplayImage.h"
 #include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/Layout.h"
 #include "platform/win/module.h"
@@ -145,50 +146,20 @@ public:
     };
 
     // IPerson over the page's controls: the sex, the name, the living flag and the events.
-    class CPersonFace final : public com::MemberFace<IPerson> {
+    class CPersonFace final : public PersonNotImplemented<com::MemberFace<IPerson>> {
     public:
         explicit CPersonFace(CPersonNamePage* page)
-            : MemberFace(static_cast<IEditDialog*>(page)), page_(page) {}
-        HRESULT get_Parent(IUnknown**) override { return E_NOTIMPL; }
-        HRESULT get_Root(IFamilyTree**) override { return E_NOTIMPL; }
-        HRESULT get_Members(IUnknown**) override { return E_NOTIMPL; }
-        HRESULT get_Id(LONG*) override { return E_NOTIMPL; }
-        HRESULT get_ParentFamily(IFamily**) override { return E_NOTIMPL; }
-        HRESULT get_Parents(IPerson**, IPerson**) override { return E_NOTIMPL; }
-        HRESULT find_Family(IPerson*, IFamily**) override { return E_NOTIMPL; }
-        HRESULT has_Images() override { return E_NOTIMPL; }
-        HRESULT has_Events() override { return E_NOTIMPL; }
-        HRESULT has_Note() override { return E_NOTIMPL; }
-        HRESULT has_Families() override { return E_NOTIMPL; }
-        HRESULT is_Related(LONG, IPerson*) override { return E_NOTIMPL; }
-        HRESULT check_State(LONG) override { return E_NOTIMPL; }
-        HRESULT is_Living() override { return E_NOTIMPL; }
-        HRESULT get_Age(LONG*) override { return E_NOTIMPL; }
+            : PersonNotImplemented(static_cast<IEditDialog*>(page)), page_(page) {}
         HRESULT get_Sex(LONG* sex) override {
             if (!sex) return E_POINTER;
             *sex = page_->selected_Sex();
             return S_OK;
         }
-        HRESULT get_ReligionText(const char16_t**) override { return E_NOTIMPL; }
-        HRESULT get_Religion(LONG*) override { return E_NOTIMPL; }
         HRESULT get_Name(IName** out) override {
             if (!out) return E_POINTER;
             *out = nullptr;
             return page_->query_Host(kNameHost, com::iid_of<IName>, com::void_pp(out));
         }
-        HRESULT get_RefNumber(const char16_t**) override { return E_NOTIMPL; }
-        HRESULT get_Place(IFeature**, IFeatureList**) override { return E_NOTIMPL; }
-        HRESULT get_PlaceText(const char16_t**) override { return E_NOTIMPL; }
-        HRESULT get_Occupation(IFeature**, IFeatureList**) override { return E_NOTIMPL; }
-        HRESULT get_OccupationText(const char16_t**) override { return E_NOTIMPL; }
-        HRESULT get_Note(INote**) override { return E_NOTIMPL; }
-        HRESULT get_Person(IPerson**) override { return E_NOTIMPL; }
-        HRESULT get_Images(IImageManager**) override { return E_NOTIMPL; }
-        HRESULT get_Events(IEventList**) override { return E_NOTIMPL; }
-        HRESULT get_Sources(ISourceable**) override { return E_NOTIMPL; }
-        HRESULT get_Address(IAddressSet**) override { return E_NOTIMPL; }
-        HRESULT get_FamilySource(IFamilyManager**) override { return E_NOTIMPL; }
-        HRESULT get_Families(IItemCollection**) override { return E_NOTIMPL; }
         // The event operation the person dialog passes on: the event of a tag from the events dialog.
         HRESULT get_Event(const char16_t* tag, IEvent** out) override {
             ComPtr<IEventList> list;
@@ -196,16 +167,7 @@ public:
             return FAILED(hr) ? hr : list->get_EventByTag(tag, out);
         }
         HRESULT put_Sex(LONG sex) override { return page_->select_SexItem(sex); }
-        HRESULT put_Religion(LONG) override { return E_NOTIMPL; }
-        HRESULT put_RefNumber(const char16_t*) override { return E_NOTIMPL; }
-        HRESULT put_Place(const char16_t*) override { return E_NOTIMPL; }
-        HRESULT put_Occupation(const char16_t*) override { return E_NOTIMPL; }
-        HRESULT put_NoteText(const char16_t*) override { return E_NOTIMPL; }
         HRESULT put_Living(BYTE living) override { return page_->check_Living(living != 0); }
-        HRESULT add_Partner(IPerson*, IFamily**) override { return E_NOTIMPL; }
-        HRESULT new_Partner(IFamily**) override { return E_NOTIMPL; }
-        HRESULT del_Family(IFamily*) override { return E_NOTIMPL; }
-        HRESULT reset_Texts() override { return E_NOTIMPL; }
 
     private:
         CPersonNamePage* page_;
@@ -241,27 +203,15 @@ CPersonNamePage::~CPersonNamePage() {
     connections_ = nullptr;
 }
 
-HRESULT CPersonNamePage::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    if (SUCCEEDED(CEditDlg::QueryInterface(iid, out))) return S_OK;
-    void* face = nullptr;
-    if (iid == com::iid_of<IPersonEvents>)
-        face = static_cast<IPersonEvents*>(&faces_->persons);
-    else if (iid == com::iid_of<IFamilyEvents>)
-        face = static_cast<IFamilyEvents*>(&faces_->families);
-    else if (iid == com::iid_of<IStateSourceLink>)
-        face = static_cast<IStateSourceLink*>(&faces_->link);
-    else if (iid == com::iid_of<IEventList>)
-        face = static_cast<IEventList*>(&faces_->events);
-    else if (iid == com::iid_of<IPerson> || iid == com::iid_of<IParentLink>)
-        face = static_cast<IPerson*>(&faces_->person);
-    if (!face) {
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    *out = face;
-    AddRef();
-    return S_OK;
+void* CPersonNamePage::query_Face(REFIID iid) {
+    if (void* face = CEditDlg::query_Face(iid)) return face;
+    if (iid == com::iid_of<IPersonEvents>) return static_cast<IPersonEvents*>(&faces_->persons);
+    if (iid == com::iid_of<IFamilyEvents>) return static_cast<IFamilyEvents*>(&faces_->families);
+    if (iid == com::iid_of<IStateSourceLink>) return static_cast<IStateSourceLink*>(&faces_->link);
+    if (iid == com::iid_of<IEventList>) return static_cast<IEventList*>(&faces_->events);
+    if (iid == com::iid_of<IPerson> || iid == com::iid_of<IParentLink>)
+        return static_cast<IPerson*>(&faces_->person);
+    return nullptr;
 }
 
 HRESULT CPersonNamePage::get_MenuId(int* out) {

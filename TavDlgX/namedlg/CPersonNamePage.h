@@ -33,7 +33,7 @@ public:
     explicit CPersonNamePage(IUnknown* context);
     ~CPersonNamePage() override;
 
-    HRESULT QueryInterface(REFIID iid, void** out) override;
+    void* query_Face(REFIID iid) override;
     const char16_t* get_ClassKeyText() const override { return u"PersonNamePage"; }
     HRESULT get_MenuId(int* out) override;
     int get_IconResource() override { return kPageIcon; }

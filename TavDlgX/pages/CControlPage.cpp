@@ -8,7 +8,7 @@
 #include "model/IEditDialog.h"
 #include "platform/ui/ControlRequests.h"
 #include "platform/ui/Hwnd.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/dialogs/Layout.h"
 
 CControlPage::CControlPage(IControlPage* source, IUnknown* other, IUnknown* context)

@@ -55,12 +55,9 @@ CParentsDlg::~CParentsDlg() {
     *anchor_ = nullptr;
 }
 
-HRESULT CParentsDlg::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    if (iid != com::iid_of<ISelection>) return CEditDlg::QueryInterface(iid, out);
-    *out = static_cast<ISelection*>(selection_.get());
-    AddRef();
-    return S_OK;
+void* CParentsDlg::query_Face(REFIID iid) {
+    if (iid == com::iid_of<ISelection>) return static_cast<ISelection*>(selection_.get());
+    return CEditDlg::query_Face(iid);
 }
 
 IUnknown* CParentsDlg::context_Object() {

@@ -22,7 +22,7 @@ public:
     explicit CParentsDlg(IUnknown* context);
     ~CParentsDlg() override;
 
-    HRESULT QueryInterface(REFIID iid, void** out) override;
+    void* query_Face(REFIID iid) override;
     const char16_t* get_ClassKeyText() const override { return u"ParentsDlg"; }
     // A parents creator among the objects is taken: its child and its proposal, shown.
     HRESULT set_Objects(IUnknown* object, IUnknown* other) override;

@@ -88,22 +88,14 @@ CPersonDlg::~CPersonDlg() {
     release_Connections();
 }
 
-HRESULT CPersonDlg::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    if (SUCCEEDED(CEditDlg::QueryInterface(iid, out))) return S_OK;
-    void* face = nullptr;
+void* CPersonDlg::query_Face(REFIID iid) {
+    if (void* face = CEditDlg::query_Face(iid)) return face;
     if (iid == com::iid_of<IPerson> || iid == com::iid_of<IParentLink>)
-        face = static_cast<IPerson*>(personFace_.get());
-    else if (iid == com::iid_of<IEditManager>)
-        face = static_cast<IEditManager*>(this);
-    else if (iid == com::iid_of<IFamilyManager>)
-        face = static_cast<IFamilyManager*>(&familiesFace_);
-    else if (iid == com::iid_of<IFeatureEvents>)
-        face = static_cast<IFeatureEvents*>(&refreshFace_);
-    if (!face) return E_NOINTERFACE;
-    *out = face;
-    AddRef();
-    return S_OK;
+        return static_cast<IPerson*>(personFace_.get());
+    if (iid == com::iid_of<IEditManager>) return static_cast<IEditManager*>(this);
+    if (iid == com::iid_of<IFamilyManager>) return static_cast<IFamilyManager*>(&familiesFace_);
+    if (iid == com::iid_of<IFeatureEvents>) return static_cast<IFeatureEvents*>(&refreshFace_);
+    return nullptr;
 }
 
 HRESULT CPersonDlg::CFieldListener::changed(IUnknown* sender) {

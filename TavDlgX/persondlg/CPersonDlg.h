@@ -52,7 +52,7 @@ public:
     explicit CPersonDlg(IUnknown* context);
     ~CPersonDlg() override;
 
-    HRESULT QueryInterface(REFIID iid, void** out) override;
+    void* query_Face(REFIID iid) override;
     const char16_t* get_ClassKeyText() const override { return u"PersonDlg"; }
     HRESULT get_MenuId(int* out) override;
     // The person from the object, else the other object; E_INVALIDARG without one.

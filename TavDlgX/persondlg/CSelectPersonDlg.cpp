@@ -24,13 +24,10 @@ CSelectPersonDlg::~CSelectPersonDlg() {
     if (connections_) connections_->clear();
 }
 
-HRESULT CSelectPersonDlg::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    if (SUCCEEDED(CEditGenericDlg::QueryInterface(iid, out))) return S_OK;
-    if (iid != com::iid_of<IDialogEvents>) return E_NOINTERFACE;
-    *out = static_cast<IDialogEvents*>(&events_);
-    AddRef();
-    return S_OK;
+void* CSelectPersonDlg::query_Face(REFIID iid) {
+    if (void* face = CEditGenericDlg::query_Face(iid)) return face;
+    if (iid == com::iid_of<IDialogEvents>) return static_cast<IDialogEvents*>(&events_);
+    return nullptr;
 }
 
 HRESULT CSelectPersonDlg::on_Selected(IUnknown* object) {

@@ -13,7 +13,7 @@ public:
     CSelectPersonDlg(IUnknown* object, IUnknown* other, IUnknown* context, HWND parent);
     ~CSelectPersonDlg() override;
 
-    HRESULT QueryInterface(REFIID iid, void** out) override;
+    void* query_Face(REFIID iid) override;
     // The selected person; E_FAIL without one.
     virtual HRESULT get_SelectedPerson(IPerson** out);
     // The page's selection: a person becomes the choice, nothing clears it.

@@ -16,7 +16,7 @@
 #include "model/IText.h"
 #include "platform/com/EnumCursor.h"
 #include "platform/ui/Hwnd.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 
 CPersonDlg::CPersonFace::CPersonFace(CPersonDlg* dialog)
     : MemberFace(static_cast<IEditDialog*>(dialog)), dialog_(dialog) {}

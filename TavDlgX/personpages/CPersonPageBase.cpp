@@ -129,24 +129,13 @@ void CPersonPageBase::release_Connections() {
     if (connections) connections->clear();
 }
 
-HRESULT CPersonPageBase::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    if (SUCCEEDED(CEditDlg::QueryInterface(iid, out))) return S_OK;
-    void* face = nullptr;
-    if (iid == com::iid_of<IDialogEvents>)
-        face = static_cast<IDialogEvents*>(listEvents_.get());
-    else if (iid == com::iid_of<IFamilyEvents>)
-        face = static_cast<IFamilyEvents*>(familyChanges_.get());
-    else if (iid == com::iid_of<IPersonEvents>)
-        face = static_cast<IPersonEvents*>(personChanges_.get());
-    else if (iid == com::iid_of<IEditManagerClient>)
-        face = static_cast<IEditManagerClient*>(managerClient_.get());
-    else
-        face = query_PageFace(iid);
-    if (!face) return E_NOINTERFACE;
-    *out = face;
-    AddRef();
-    return S_OK;
+void* CPersonPageBase::query_Face(REFIID iid) {
+    if (void* face = CEditDlg::query_Face(iid)) return face;
+    if (iid == com::iid_of<IDialogEvents>) return static_cast<IDialogEvents*>(listEvents_.get());
+    if (iid == com::iid_of<IFamilyEvents>) return static_cast<IFamilyEvents*>(familyChanges_.get());
+    if (iid == com::iid_of<IPersonEvents>) return static_cast<IPersonEvents*>(personChanges_.get());
+    if (iid == com::iid_of<IEditManagerClient>) return static_cast<IEditManagerClient*>(managerClient_.get());
+    return query_PageFace(iid);
 }
 
 HRESULT CPersonPageBase::get_DialogId(int* out) {

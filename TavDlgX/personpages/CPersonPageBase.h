@@ -52,7 +52,7 @@ public:
     CPersonPageBase(const PageSpec& spec, IUnknown* context);
     ~CPersonPageBase() override;
 
-    HRESULT QueryInterface(REFIID iid, void** out) override;
+    void* query_Face(REFIID iid) override;
     const char16_t* get_ClassKeyText() const override { return spec_.classKey; }
     HRESULT get_DialogId(int* out) override;
     int get_IconResource() override { return spec_.icon; }

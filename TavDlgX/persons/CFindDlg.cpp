@@ -22,17 +22,11 @@ CFindDlg::CFindDlg(IUnknown* object, IUnknown* other, IUnknown* context, HWND pa
 
 CFindDlg::~CFindDlg() = default;
 
-HRESULT CFindDlg::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    if (SUCCEEDED(CFaderDlg::QueryInterface(iid, out))) return S_OK;
-    if (iid == com::iid_of<ISelection>)
-        *out = static_cast<ISelection*>(&selection_);
-    else if (iid == com::iid_of<IDialogEvents>)
-        *out = static_cast<IDialogEvents*>(&finderEvents_);
-    else
-        return E_NOINTERFACE;
-    AddRef();
-    return S_OK;
+void* CFindDlg::query_Face(REFIID iid) {
+    if (void* face = CFaderDlg::query_Face(iid)) return face;
+    if (iid == com::iid_of<ISelection>) return static_cast<ISelection*>(&selection_);
+    if (iid == com::iid_of<IDialogEvents>) return static_cast<IDialogEvents*>(&finderEvents_);
+    return nullptr;
 }
 
 HRESULT CFindDlg::open_Object(IUnknown* object) {

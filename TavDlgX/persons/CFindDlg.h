@@ -23,7 +23,7 @@ public:
     CFindDlg(IUnknown* object, IUnknown* other, IUnknown* context, HWND parent);
     ~CFindDlg() override;
 
-    HRESULT QueryInterface(REFIID iid, void** out) override;
+    void* query_Face(REFIID iid) override;
     const char16_t* get_ClassKeyText() const override { return u"FindDlg"; }
 
     // The finder's selected person while the window exists, else the one read last; E_FAIL without one.

@@ -34,7 +34,7 @@
 #include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/DialogBuilder.h"
 #include "platform/ui/dialogs/Layout.h"
@@ -283,26 +283,15 @@ CFindPersonDlg::~CFindPersonDlg() {
     if (connections_) connections_->clear();
 }
 
-HRESULT CFindPersonDlg::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    if (SUCCEEDED(CEditDlg::QueryInterface(iid, out))) return S_OK;
-    void* face = nullptr;
-    if (iid == com::iid_of<ISelection>)
-        face = static_cast<ISelection*>(&faces_->selection);
-    else if (iid == com::iid_of<IDialogEvents>)
-        face = static_cast<IDialogEvents*>(&faces_->events);
-    else if (iid == com::iid_of<ISelectionTarget>)
-        face = static_cast<ISelectionTarget*>(&faces_->select);
-    else if (iid == com::iid_of<IText>)
-        face = static_cast<IText*>(&faces_->text);
-    else if (iid == com::iid_of<IFindResults>)
-        face = static_cast<IFindResults*>(&faces_->results);
-    else if (iid == com::iid_of<IFileDropHost>)
-        face = static_cast<IFileDropHost*>(&faces_->drops);
-    if (!face) return E_NOINTERFACE;
-    *out = face;
-    AddRef();
-    return S_OK;
+void* CFindPersonDlg::query_Face(REFIID iid) {
+    if (void* face = CEditDlg::query_Face(iid)) return face;
+    if (iid == com::iid_of<ISelection>) return static_cast<ISelection*>(&faces_->selection);
+    if (iid == com::iid_of<IDialogEvents>) return static_cast<IDialogEvents*>(&faces_->events);
+    if (iid == com::iid_of<ISelectionTarget>) return static_cast<ISelectionTarget*>(&faces_->select);
+    if (iid == com::iid_of<IText>) return static_cast<IText*>(&faces_->text);
+    if (iid == com::iid_of<IFindResults>) return static_cast<IFindResults*>(&faces_->results);
+    if (iid == com::iid_of<IFileDropHost>) return static_cast<IFileDropHost*>(&faces_->drops);
+    return nullptr;
 }
 
 HRESULT CFindPersonDlg::get_MenuId(int* out) {

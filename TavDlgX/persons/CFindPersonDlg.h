@@ -34,7 +34,7 @@ public:
     explicit CFindPersonDlg(IUnknown* context);
     ~CFindPersonDlg() override;
 
-    HRESULT QueryInterface(REFIID iid, void** out) override;
+    void* query_Face(REFIID iid) override;
     const char16_t* get_ClassKeyText() const override { return u"FindPersonDlg"; }
     HRESULT get_MenuId(int* out) override;
     HRESULT set_Objects(IUnknown* object, IUnknown* other) override;

@@ -4,7 +4,7 @@
 #include "TavDlgX/embedded/HostedDialogs.h"
 #include "model/IEditDialog.h"
 #include "platform/ui/Hwnd.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/dialogs/Layout.h"
 
 CFindResultDlg::CFindResultDlg(IUnknown* context) : CEditDlg(kFindResultTemplate, context, nullptr) {}

@@ -14,7 +14,7 @@
 #include "model/IPersonManager.h"
 #include "platform/com/EnumCursor.h"
 #include "platform/ui/Hwnd.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/UiDispatcher.h"
 
 namespace tavdlgx {

@@ -40,7 +40,7 @@
 #include "platform/com/StaticObject.h"
 #include "platform/com/clipboard.h"
 #include "platform/ui/Hwnd.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/DialogBuilder.h"
 #include "platform/ui/dialogs/Layout.h"
@@ -263,40 +263,21 @@ CPersonListDlg::~CPersonListDlg() {
     dropTarget_.Reset();
 }
 
-HRESULT CPersonListDlg::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    void* face = nullptr;
-    if (iid == com::iid_of<IFeatureEvents>)
-        face = static_cast<IFeatureEvents*>(&faces_->refresh);
-    else if (iid == com::iid_of<ISelection>)
-        face = static_cast<ISelection*>(&faces_->selection);
-    else if (iid == com::iid_of<ISelectionTarget>)
-        face = static_cast<ISelectionTarget*>(&faces_->select);
-    else if (iid == com::iid_of<IPersonManager>)
-        face = static_cast<IPersonManager*>(&faces_->persons);
-    else if (iid == com::iid_of<IExport>)
-        face = static_cast<IExport*>(&faces_->exporter);
-    else if (iid == com::iid_of<IClassInfo>)
-        face = static_cast<IClassInfo*>(&faces_->classInfo);
-    else if (iid == com::iid_of<IEditManager>)
-        face = static_cast<IEditManager*>(this);
-    else if (iid == com::iid_of<IPersonEvents>)
-        face = static_cast<IPersonEvents*>(&faces_->personChanges);
-    else if (iid == com::iid_of<IFamilyEvents>)
-        face = static_cast<IFamilyEvents*>(&faces_->familyChanges);
-    else if (iid == com::iid_of<IPersonListEvents>)
-        face = static_cast<IPersonListEvents*>(&faces_->listChanges);
-    else if (iid == com::iid_of<IFileDropHost>)
-        face = static_cast<IFileDropHost*>(&faces_->dropHandler);
-    else if (iid == com::iid_of<IObjectNotify>)
-        face = static_cast<IObjectNotify*>(&faces_->notify);
-    else if (iid == com::iid_of<IDropSink>)
-        face = static_cast<IDropSink*>(&faces_->dropSink);
-    if (!face) return CEditDlg::QueryInterface(iid, out);
-    *out = face;
-    AddRef();
-    return S_OK;
+void* CPersonListDlg::query_Face(REFIID iid) {
+    if (iid == com::iid_of<IFeatureEvents>) return static_cast<IFeatureEvents*>(&faces_->refresh);
+    if (iid == com::iid_of<ISelection>) return static_cast<ISelection*>(&faces_->selection);
+    if (iid == com::iid_of<ISelectionTarget>) return static_cast<ISelectionTarget*>(&faces_->select);
+    if (iid == com::iid_of<IPersonManager>) return static_cast<IPersonManager*>(&faces_->persons);
+    if (iid == com::iid_of<IExport>) return static_cast<IExport*>(&faces_->exporter);
+    if (iid == com::iid_of<IClassInfo>) return static_cast<IClassInfo*>(&faces_->classInfo);
+    if (iid == com::iid_of<IEditManager>) return static_cast<IEditManager*>(this);
+    if (iid == com::iid_of<IPersonEvents>) return static_cast<IPersonEvents*>(&faces_->personChanges);
+    if (iid == com::iid_of<IFamilyEvents>) return static_cast<IFamilyEvents*>(&faces_->familyChanges);
+    if (iid == com::iid_of<IPersonListEvents>) return static_cast<IPersonListEvents*>(&faces_->listChanges);
+    if (iid == com::iid_of<IFileDropHost>) return static_cast<IFileDropHost*>(&faces_->dropHandler);
+    if (iid == com::iid_of<IObjectNotify>) return static_cast<IObjectNotify*>(&faces_->notify);
+    if (iid == com::iid_of<IDropSink>) return static_cast<IDropSink*>(&faces_->dropSink);
+    return CEditDlg::query_Face(iid);
 }
 
 HRESULT CPersonListDlg::get_MenuId(int* out) {

@@ -47,7 +47,7 @@ public:
     explicit CPersonListDlg(IUnknown* context);
     ~CPersonListDlg() override;
 
-    HRESULT QueryInterface(REFIID iid, void** out) override;
+    void* query_Face(REFIID iid) override;
     const char16_t* get_ClassKeyText() const override { return u"PersonListDlg"; }
     HRESULT get_MenuId(int* out) override;
 

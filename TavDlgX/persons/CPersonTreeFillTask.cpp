@@ -18,7 +18,7 @@
 #include "model/ISortOrder.h"
 #include "platform/com/EnumCursor.h"
 #include "platform/ui/Hwnd.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/UiDispatcher.h"
 
 namespace tavdlgx {

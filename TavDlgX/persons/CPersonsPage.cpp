@@ -38,7 +38,7 @@
 #include "platform/com/MemberFace.h"
 #include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/DialogBuilder.h"
 #include "platform/ui/dialogs/Layout.h"
@@ -125,30 +125,17 @@ CPersonsPage::~CPersonsPage() {
     clear_List();
 }
 
-HRESULT CPersonsPage::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    if (SUCCEEDED(CEditDlg::QueryInterface(iid, out))) return S_OK;
-    void* face = nullptr;
-    if (iid == com::iid_of<IFeatureEvents>)
-        face = static_cast<IFeatureEvents*>(&faces_->refresh);
-    else if (iid == com::iid_of<ISelection>)
-        face = static_cast<ISelection*>(&faces_->selection);
-    else if (iid == com::iid_of<ISelectionTarget>)
-        face = static_cast<ISelectionTarget*>(&faces_->select);
-    else if (iid == com::iid_of<IPersonManager>)
-        face = static_cast<IPersonManager*>(&faces_->persons);
-    else if (iid == com::iid_of<IExport>)
-        face = static_cast<IExport*>(&faces_->exporter);
-    else if (iid == com::iid_of<IClassInfo>)
-        face = static_cast<IClassInfo*>(&faces_->info);
-    else if (iid == com::iid_of<IEditManager>)
-        face = static_cast<IEditManager*>(this);
-    else if (iid == com::iid_of<IFileDropHost>)
-        face = static_cast<IFileDropHost*>(&faces_->drops);
-    if (!face) return E_NOINTERFACE;
-    *out = face;
-    AddRef();
-    return S_OK;
+void* CPersonsPage::query_Face(REFIID iid) {
+    if (void* face = CEditDlg::query_Face(iid)) return face;
+    if (iid == com::iid_of<IFeatureEvents>) return static_cast<IFeatureEvents*>(&faces_->refresh);
+    if (iid == com::iid_of<ISelection>) return static_cast<ISelection*>(&faces_->selection);
+    if (iid == com::iid_of<ISelectionTarget>) return static_cast<ISelectionTarget*>(&faces_->select);
+    if (iid == com::iid_of<IPersonManager>) return static_cast<IPersonManager*>(&faces_->persons);
+    if (iid == com::iid_of<IExport>) return static_cast<IExport*>(&faces_->exporter);
+    if (iid == com::iid_of<IClassInfo>) return static_cast<IClassInfo*>(&faces_->info);
+    if (iid == com::iid_of<IEditManager>) return static_cast<IEditManager*>(this);
+    if (iid == com::iid_of<IFileDropHost>) return static_cast<IFileDropHost*>(&faces_->drops);
+    return nullptr;
 }
 
 HRESULT CPersonsPage::get_MenuId(int* out) {

@@ -41,7 +41,7 @@ public:
     explicit CPersonsPage(IUnknown* context);
     ~CPersonsPage() override;
 
-    HRESULT QueryInterface(REFIID iid, void** out) override;
+    void* query_Face(REFIID iid) override;
     const char16_t* get_ClassKeyText() const override { return u"Persons"; }
     HRESULT get_MenuId(int* out) override;
     HRESULT set_Objects(IUnknown* object, IUnknown* other) override;

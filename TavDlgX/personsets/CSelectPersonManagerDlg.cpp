@@ -32,14 +32,9 @@ CSelectPersonManagerDlg::~CSelectPersonManagerDlg() {
     if (connections_) connections_->clear();
 }
 
-HRESULT CSelectPersonManagerDlg::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    if (iid == com::iid_of<IDialogEvents>) {
-        *out = static_cast<IDialogEvents*>(&events_);
-        AddRef();
-        return S_OK;
-    }
-    return CEditDlg::QueryInterface(iid, out);
+void* CSelectPersonManagerDlg::query_Face(REFIID iid) {
+    if (iid == com::iid_of<IDialogEvents>) return static_cast<IDialogEvents*>(&events_);
+    return CEditDlg::query_Face(iid);
 }
 
 const std::u16string& CSelectPersonManagerDlg::criterion_Text(LONG criterion) {

@@ -28,7 +28,7 @@ public:
     CSelectPersonManagerDlg(LONG listMode, IFamilyTree* tree, IUnknown* context, HWND parent);
     ~CSelectPersonManagerDlg() override;
 
-    HRESULT QueryInterface(REFIID iid, void** out) override;
+    void* query_Face(REFIID iid) override;
     const char16_t* get_ClassKeyText() const override { return u"SelectPersonManagerDlg"; }
 
     // The tree's new person list of the chosen criterion, relative to the chosen person: E_INVALIDARG for a

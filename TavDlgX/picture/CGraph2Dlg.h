@@ -32,7 +32,7 @@ public:
     explicit CGraph2Dlg(IUnknown* context);
     ~CGraph2Dlg() override;
 
-    HRESULT QueryInterface(REFIID iid, void** out) override;
+    void* query_Face(REFIID iid) override;
     HRESULT set_Objects(IUnknown* object, IUnknown* other) override;
     HRESULT reset() override;
     HRESULT set_Mode(int mode) override;

@@ -40,7 +40,7 @@
 #include "platform/log/log.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/DialogBuilder.h"
 #include "platform/ui/dialogs/Layout.h"
@@ -217,29 +217,17 @@ CPictureDlg::~CPictureDlg() {
     if (clipData_) clipData_->detach(nullptr);
 }
 
-HRESULT CPictureDlg::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    const HRESULT base = CEditDlg::QueryInterface(iid, out);
-    if (SUCCEEDED(base)) return base;
-    void* face = nullptr;
-    if (iid == com::iid_of<ISelectionTarget>)
-        face = static_cast<ISelectionTarget*>(&faces_->target);
-    else if (iid == com::iid_of<ISelection>)
-        face = static_cast<ISelection*>(&faces_->selection);
-    else if (iid == com::iid_of<IPrintable> || iid == IID_IPrintView)
-        face = static_cast<IPrintable*>(&faces_->printing);
-    else if (iid == com::iid_of<IPersonManager>)
-        face = static_cast<IPersonManager*>(&faces_->persons);
-    else if (iid == com::iid_of<IExport>)
-        face = static_cast<IExport*>(&faces_->exporter);
-    else if (iid == com::iid_of<IPersonListEvents>)
-        face = static_cast<IPersonListEvents*>(&faces_->listener);
-    else if (iid == com::iid_of<IDocumentFile>)
-        face = static_cast<IDocumentFile*>(&faces_->document);
-    if (!face) return base;
-    *out = face;
-    AddRef();
-    return S_OK;
+void* CPictureDlg::query_Face(REFIID iid) {
+    if (void* face = CEditDlg::query_Face(iid)) return face;
+    if (iid == com::iid_of<ISelectionTarget>) return static_cast<ISelectionTarget*>(&faces_->target);
+    if (iid == com::iid_of<ISelection>) return static_cast<ISelection*>(&faces_->selection);
+    if (iid == com::iid_of<IPrintable> || iid == IID_IPrintView)
+        return static_cast<IPrintable*>(&faces_->printing);
+    if (iid == com::iid_of<IPersonManager>) return static_cast<IPersonManager*>(&faces_->persons);
+    if (iid == com::iid_of<IExport>) return static_cast<IExport*>(&faces_->exporter);
+    if (iid == com::iid_of<IPersonListEvents>) return static_cast<IPersonListEvents*>(&faces_->listener);
+    if (iid == com::iid_of<IDocumentFile>) return static_cast<IDocumentFile*>(&faces_->document);
+    return nullptr;
 }
 
 HRESULT CPictureDlg::get_MenuId(int* out) {

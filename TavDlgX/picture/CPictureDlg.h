@@ -31,7 +31,7 @@ public:
     explicit CPictureDlg(IUnknown* context);
     ~CPictureDlg() override;
 
-    HRESULT QueryInterface(REFIID iid, void** out) override;
+    void* query_Face(REFIID iid) override;
     const char16_t* get_ClassKeyText() const override { return u"PictureDlg"; }
     HRESULT get_MenuId(int* out) override;
     int get_IconResource() override { return kPictureIcon; }

@@ -53,12 +53,10 @@ CPluginDlg::CPluginDlg(IUnknown* context) : CEditDlg(kPluginTemplate, context, n
 
 CPluginDlg::~CPluginDlg() = default;
 
-HRESULT CPluginDlg::QueryInterface(REFIID iid, void** out) {
-    const HRESULT hr = CEditDlg::QueryInterface(iid, out);
-    if (hr != E_NOINTERFACE || iid != com::iid_of<IPluginManagerEvents>) return hr;
-    *out = static_cast<IPluginManagerEvents*>(&managerEvents_);
-    AddRef();
-    return S_OK;
+void* CPluginDlg::query_Face(REFIID iid) {
+    if (void* face = CEditDlg::query_Face(iid)) return face;
+    if (iid == com::iid_of<IPluginManagerEvents>) return static_cast<IPluginManagerEvents*>(&managerEvents_);
+    return nullptr;
 }
 
 HRESULT CPluginDlg::get_MenuId(int* out) {

@@ -28,7 +28,7 @@ public:
     explicit CPluginDlg(IUnknown* context);
     ~CPluginDlg() override;
 
-    HRESULT QueryInterface(REFIID iid, void** out) override;
+    void* query_Face(REFIID iid) override;
     const char16_t* get_ClassKeyText() const override { return u"PluginDlg"; }
     HRESULT get_MenuId(int* out) override;
     // Takes the tree and the person set of the objects and listens to the tree's busy events.

@@ -62,12 +62,10 @@ CProgressDlg::CProgressDlg(IUnknown* context) : CEditDlg(kProgressTemplate, cont
 
 CProgressDlg::~CProgressDlg() = default;
 
-HRESULT CProgressDlg::QueryInterface(REFIID iid, void** out) {
-    const HRESULT hr = CEditDlg::QueryInterface(iid, out);
-    if (hr != E_NOINTERFACE || iid != com::iid_of<IProgressEvents>) return hr;
-    *out = static_cast<IProgressEvents*>(&events_);
-    AddRef();
-    return S_OK;
+void* CProgressDlg::query_Face(REFIID iid) {
+    if (void* face = CEditDlg::query_Face(iid)) return face;
+    if (iid == com::iid_of<IProgressEvents>) return static_cast<IProgressEvents*>(&events_);
+    return nullptr;
 }
 
 HRESULT CProgressDlg::begin() {

@@ -29,7 +29,7 @@ public:
     explicit CProgressDlg(IUnknown* context);
     ~CProgressDlg() override;
 
-    HRESULT QueryInterface(REFIID iid, void** out) override;
+    void* query_Face(REFIID iid) override;
     const char16_t* get_ClassKeyText() const override { return u"ProgressDlg"; }
 
     // The listener's operations (IProgressEvents answers with these).

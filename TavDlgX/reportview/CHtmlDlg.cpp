@@ -31,7 +31,7 @@
 #include "platform/com/MemberFace.h"
 #include "platform/log/log.h"
 #include "platform/ui/Hwnd.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/DialogBuilder.h"
 #include "platform/ui/dialogs/Layout.h"
@@ -85,16 +85,10 @@ public:
           file(owner) {}
 
     template <class Face>
-    class Face_ : public com::MemberFace<Face> {
-    public:
-        explicit Face_(CHtmlDlg* owner) : com::MemberFace<Face>(static_cast<IEditDialog*>(owner)), d(owner) {}
-
-    protected:
-        CHtmlDlg* d;
-    };
+    using Face_ = com::OwnerFace<CHtmlDlg, IEditDialog, Face>;
 
     struct SelectionControl final : Face_<ISelectionTarget> {
-        using Face_::Face_;
+        using OwnerFace::OwnerFace;
         HRESULT set_SelectedId(LONG id) override { return d->show_PersonId(id); }
         HRESULT set_Selected(IPerson* person) override {
             if (!person) return E_INVALIDARG;
@@ -106,7 +100,7 @@ public:
     } selectionControl;
 
     struct Selection final : Face_<ISelection> {
-        using Face_::Face_;
+        using OwnerFace::OwnerFace;
         HRESULT get_Selected(REFIID iid, void** out) override {
             if (!out) return E_POINTER;
             *out = nullptr;
@@ -118,7 +112,7 @@ public:
 
     // The browser prints; the page-by-page operations are not the view's.
     struct Printing final : Face_<IPrintable> {
-        using Face_::Face_;
+        using OwnerFace::OwnerFace;
         HRESULT show_PrinterProperties(IUnknown*, HWND parent) override {
             return d->browser_.execute(ui::WebBrowser::page_setup);
         }
@@ -141,7 +135,7 @@ public:
     } printing;
 
     struct Persons final : Face_<IPersonManager> {
-        using Face_::Face_;
+        using OwnerFace::OwnerFace;
         HRESULT get_Persons(IObjectCollection** out) override {
             if (!out) return E_POINTER;
             *out = nullptr;
@@ -153,25 +147,25 @@ public:
     } persons;
 
     struct PersonsChanged final : Face_<IPersonListEvents> {
-        using Face_::Face_;
+        using OwnerFace::OwnerFace;
         HRESULT OnPersonListChanged(IUnknown* list) override { return d->persons_Changed(list); }
     } personsChanged;
 
     struct ObjectChanged final : Face_<IObjectChangeEvents> {
-        using Face_::Face_;
+        using OwnerFace::OwnerFace;
         HRESULT OnObjectChanged(IUnknown* object, LONG_PTR) override { return d->object_Changed(object); }
         HRESULT OnObjectReleased(IUnknown* object) override { return d->object_Changed(object); }
     } objectChanged;
 
     struct Exporter final : Face_<IExport> {
-        using Face_::Face_;
+        using OwnerFace::OwnerFace;
         HRESULT Export(const char16_t* path, LONG_PTR context, HWND owner) override {
             return d->export_Report(path, context, owner);
         }
     } exporter;
 
     struct File final : Face_<IDocumentFile> {
-        using Face_::Face_;
+        using OwnerFace::OwnerFace;
         HRESULT FileOpen(const char16_t*, HWND) override { return E_NOTIMPL; }
         HRESULT FileSave(HWND owner) override { return FileSaveAs(nullptr, owner); }
         HRESULT FileSaveAs(const char16_t* path, HWND owner) override {

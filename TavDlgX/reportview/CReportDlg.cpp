@@ -27,7 +27,7 @@
 #include "platform/gdi/icon.h"
 #include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/DialogBuilder.h"
 #include "platform/ui/dialogs/Layout.h"
@@ -68,17 +68,10 @@ public:
           printing(owner) {}
 
     template <class Face>
-    class Face_ : public com::MemberFace<Face> {
-    public:
-        explicit Face_(CReportDlg* owner)
-            : com::MemberFace<Face>(static_cast<IEditDialog*>(owner)), d(owner) {}
-
-    protected:
-        CReportDlg* d;
-    };
+    using Face_ = com::OwnerFace<CReportDlg, IEditDialog, Face>;
 
     struct Selection final : Face_<ISelection> {
-        using Face_::Face_;
+        using OwnerFace::OwnerFace;
         HRESULT get_Selected(REFIID iid, void** out) override {
             if (!out) return E_POINTER;
             *out = nullptr;
@@ -90,14 +83,14 @@ public:
     } selection;
 
     struct SelectionControl final : Face_<ISelectionTarget> {
-        using Face_::Face_;
+        using OwnerFace::OwnerFace;
         HRESULT set_SelectedId(LONG) override { return S_OK; }
         HRESULT set_Selected(IPerson* person) override { return d->select_Person(person); }
         HRESULT set_ListMode(LONG) override { return S_OK; }
     } selectionControl;
 
     struct Persons final : Face_<IPersonManager> {
-        using Face_::Face_;
+        using OwnerFace::OwnerFace;
         HRESULT get_Persons(IObjectCollection** out) override {
             if (!out) return E_POINTER;
             *out = nullptr;
@@ -109,19 +102,19 @@ public:
 
     // Changes of the persons do not rebuild the pane by themselves.
     struct PersonsChanged final : Face_<IPersonListEvents> {
-        using Face_::Face_;
+        using OwnerFace::OwnerFace;
         HRESULT OnPersonListChanged(IUnknown*) override { return S_OK; }
     } personsChanged;
 
     struct Exporter final : Face_<IExport> {
-        using Face_::Face_;
+        using OwnerFace::OwnerFace;
         HRESULT Export(const char16_t* path, LONG_PTR context, HWND owner) override {
             return d->export_Report(path, context, owner);
         }
     } exporter;
 
     struct File final : Face_<IDocumentFile> {
-        using Face_::Face_;
+        using OwnerFace::OwnerFace;
         HRESULT FileOpen(const char16_t*, HWND) override { return E_NOTIMPL; }
         HRESULT FileSave(HWND owner) override { return FileSaveAs(nullptr, owner); }
         HRESULT FileSaveAs(const char16_t* path, HWND owner) override {
@@ -130,7 +123,7 @@ public:
     } file;
 
     struct Printing final : Face_<IPrintable> {
-        using Face_::Face_;
+        using OwnerFace::OwnerFace;
         HRESULT show_PrinterProperties(IUnknown*, HWND) override { return d->page_Setup(); }
         HRESULT reserved_Slot4() override {
             return d->print_Report(d->hwnd(), ui::WebBrowser::print_preview);

@@ -28,7 +28,7 @@
 #include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/InfoColours.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/DialogBuilder.h"
 #include "platform/ui/dialogs/Layout.h"
@@ -93,20 +93,12 @@ CEditSourceDlg::CEditSourceDlg(IUnknown* context) : CEditDlg(kEditSourceTemplate
 
 CEditSourceDlg::~CEditSourceDlg() = default;
 
-HRESULT CEditSourceDlg::QueryInterface(REFIID iid, void** out) {
-    const HRESULT hr = CEditDlg::QueryInterface(iid, out);
-    if (hr != E_NOINTERFACE) return hr;
-    void* face = nullptr;
-    if (iid == com::iid_of<ISourceable>)
-        face = static_cast<ISourceable*>(&sourceable_);
-    else if (iid == com::iid_of<ISourceNotify>)
-        face = static_cast<ISourceNotify*>(&notify_);
-    else if (iid == com::iid_of<ISourceEvents>)
-        face = static_cast<ISourceEvents*>(&events_);
-    if (!face) return hr;
-    *out = face;
-    AddRef();
-    return S_OK;
+void* CEditSourceDlg::query_Face(REFIID iid) {
+    if (void* face = CEditDlg::query_Face(iid)) return face;
+    if (iid == com::iid_of<ISourceable>) return static_cast<ISourceable*>(&sourceable_);
+    if (iid == com::iid_of<ISourceNotify>) return static_cast<ISourceNotify*>(&notify_);
+    if (iid == com::iid_of<ISourceEvents>) return static_cast<ISourceEvents*>(&events_);
+    return nullptr;
 }
 
 wxTreeCtrl* CEditSourceDlg::tree() const {

@@ -45,7 +45,7 @@ public:
     explicit CEditSourceDlg(IUnknown* context);
     ~CEditSourceDlg() override;
 
-    HRESULT QueryInterface(REFIID iid, void** out) override;
+    void* query_Face(REFIID iid) override;
     const char16_t* get_ClassKeyText() const override { return u"EditSourceDlg"; }
 
     // The source of the object (else the other object) and the container of the other object (else the

@@ -18,12 +18,10 @@ CFindSrc::CFindSrc(IUnknown* context) : CEditDlg(kFindSrcTemplate, context, null
 
 CFindSrc::~CFindSrc() = default;
 
-HRESULT CFindSrc::QueryInterface(REFIID iid, void** out) {
-    const HRESULT hr = CEditDlg::QueryInterface(iid, out);
-    if (hr != E_NOINTERFACE || iid != com::iid_of<ISelection>) return hr;
-    *out = static_cast<ISelection*>(&selection_);
-    AddRef();
-    return S_OK;
+void* CFindSrc::query_Face(REFIID iid) {
+    if (void* face = CEditDlg::query_Face(iid)) return face;
+    if (iid == com::iid_of<ISelection>) return static_cast<ISelection*>(&selection_);
+    return nullptr;
 }
 
 HRESULT CFindSrc::set_Objects(IUnknown* object, IUnknown* other) {

@@ -22,7 +22,7 @@ public:
     explicit CFindSrc(IUnknown* context);
     ~CFindSrc() override;
 
-    HRESULT QueryInterface(REFIID iid, void** out) override;
+    void* query_Face(REFIID iid) override;
     const char16_t* get_ClassKeyText() const override { return u"FindSrc"; }
 
     // The search object of the object (else the other object) and the container of the other object (else

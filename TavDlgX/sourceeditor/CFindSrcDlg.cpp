@@ -19,12 +19,10 @@ CFindSrcDlg::CFindSrcDlg(IUnknown* object, IUnknown* other, IUnknown* context, H
 
 CFindSrcDlg::~CFindSrcDlg() = default;
 
-HRESULT CFindSrcDlg::QueryInterface(REFIID iid, void** out) {
-    const HRESULT hr = CEditDlg::QueryInterface(iid, out);
-    if (hr != E_NOINTERFACE || iid != com::iid_of<ISelection>) return hr;
-    *out = static_cast<ISelection*>(&selection_);
-    AddRef();
-    return S_OK;
+void* CFindSrcDlg::query_Face(REFIID iid) {
+    if (void* face = CEditDlg::query_Face(iid)) return face;
+    if (iid == com::iid_of<ISelection>) return static_cast<ISelection*>(&selection_);
+    return nullptr;
 }
 
 HRESULT CFindSrcDlg::get_Selected(REFIID iid, void** out) {

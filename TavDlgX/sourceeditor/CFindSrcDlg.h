@@ -16,7 +16,7 @@ public:
     CFindSrcDlg(IUnknown* object, IUnknown* other, IUnknown* context, HWND parent);
     ~CFindSrcDlg() override;
 
-    HRESULT QueryInterface(REFIID iid, void** out) override;
+    void* query_Face(REFIID iid) override;
     const char16_t* get_ClassKeyText() const override { return u"FindSrcDlg"; }
 
     // While the window exists the pane's selected source becomes the chosen one; the chosen source asked

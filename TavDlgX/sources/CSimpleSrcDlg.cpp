@@ -14,7 +14,7 @@
 #include "model/IFeatureList.h"
 #include "model/IImageManager.h"
 #include "platform/ui/Hwnd.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/dialogs/DialogBuilder.h"
 #include "platform/ui/dialogs/Layout.h"
 
@@ -37,12 +37,10 @@ CSimpleSrcDlg::CSimpleSrcDlg(IUnknown* context) : CEditDlg(kSimpleSourceTemplate
 
 CSimpleSrcDlg::~CSimpleSrcDlg() = default;
 
-HRESULT CSimpleSrcDlg::QueryInterface(REFIID iid, void** out) {
-    const HRESULT hr = CEditDlg::QueryInterface(iid, out);
-    if (hr != E_NOINTERFACE || iid != com::iid_of<ISource>) return hr;
-    *out = static_cast<ISource*>(&sourceFace_);
-    AddRef();
-    return S_OK;
+void* CSimpleSrcDlg::query_Face(REFIID iid) {
+    if (void* face = CEditDlg::query_Face(iid)) return face;
+    if (iid == com::iid_of<ISource>) return static_cast<ISource*>(&sourceFace_);
+    return nullptr;
 }
 
 // ---- objects

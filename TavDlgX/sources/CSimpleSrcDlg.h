@@ -33,7 +33,7 @@ public:
     explicit CSimpleSrcDlg(IUnknown* context);
     ~CSimpleSrcDlg() override;
 
-    HRESULT QueryInterface(REFIID iid, void** out) override;
+    void* query_Face(REFIID iid) override;
     const char16_t* get_ClassKeyText() const override { return u"SimpleSrcDlg"; }
 
     // The source among the object and the other object (none empties the form).

@@ -24,7 +24,7 @@ public:
     explicit CSourceDlg(IUnknown* context);
     ~CSourceDlg() override;
 
-    HRESULT QueryInterface(REFIID iid, void** out) override;
+    void* query_Face(REFIID iid) override;
     const char16_t* get_ClassKeyText() const override { return u"SourceDlg"; }
 
     // The object's (else the other object's) citations; E_INVALIDARG when neither cites sources.

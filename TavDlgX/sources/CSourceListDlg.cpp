@@ -13,7 +13,7 @@
 #include "platform/text/text.h"
 #include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/DialogBuilder.h"
 #include "platform/ui/dialogs/Layout.h"
@@ -49,22 +49,13 @@ CSourceListDlg::CSourceListDlg(IUnknown* context) : CEditDlg(kSourceListTemplate
 
 CSourceListDlg::~CSourceListDlg() = default;
 
-HRESULT CSourceListDlg::QueryInterface(REFIID iid, void** out) {
-    const HRESULT hr = CEditDlg::QueryInterface(iid, out);
-    if (hr != E_NOINTERFACE) return hr;
-    void* face = nullptr;
-    if (iid == com::iid_of<IClassInfo>)
-        face = static_cast<IClassInfo*>(&classInfo_);
-    else if (iid == com::iid_of<ISelection>)
-        face = static_cast<ISelection*>(&selection_);
-    else if (iid == com::iid_of<ISourceNotify>)
-        face = static_cast<ISourceNotify*>(&notify_);
-    else if (iid == com::iid_of<ISourceEvents>)
-        face = static_cast<ISourceEvents*>(&events_);
-    if (!face) return hr;
-    *out = face;
-    AddRef();
-    return S_OK;
+void* CSourceListDlg::query_Face(REFIID iid) {
+    if (void* face = CEditDlg::query_Face(iid)) return face;
+    if (iid == com::iid_of<IClassInfo>) return static_cast<IClassInfo*>(&classInfo_);
+    if (iid == com::iid_of<ISelection>) return static_cast<ISelection*>(&selection_);
+    if (iid == com::iid_of<ISourceNotify>) return static_cast<ISourceNotify*>(&notify_);
+    if (iid == com::iid_of<ISourceEvents>) return static_cast<ISourceEvents*>(&events_);
+    return nullptr;
 }
 
 wxTreeCtrl* CSourceListDlg::tree() const {

@@ -32,7 +32,7 @@ public:
     explicit CSourceListDlg(IUnknown* context);
     ~CSourceListDlg() override;
 
-    HRESULT QueryInterface(REFIID iid, void** out) override;
+    void* query_Face(REFIID iid) override;
     const char16_t* get_ClassKeyText() const override { return u"SourceListDlg"; }
 
     // A source only moves the selection; any other object gives the citations shown.

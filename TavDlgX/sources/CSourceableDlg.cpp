@@ -21,12 +21,9 @@ CSourceableDlg::~CSourceableDlg() {
     drop_Connections();
 }
 
-HRESULT CSourceableDlg::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    if (iid != com::iid_of<IBusyEvents>) return CEditDlg::QueryInterface(iid, out);
-    *out = static_cast<IBusyEvents*>(&listEvents_);
-    AddRef();
-    return S_OK;
+void* CSourceableDlg::query_Face(REFIID iid) {
+    if (iid == com::iid_of<IBusyEvents>) return static_cast<IBusyEvents*>(&listEvents_);
+    return CEditDlg::query_Face(iid);
 }
 
 HRESULT CSourceableDlg::set_Objects(IUnknown* object, IUnknown* other) {

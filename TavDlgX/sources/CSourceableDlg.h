@@ -20,7 +20,7 @@ public:
     explicit CSourceableDlg(IUnknown* context);
     ~CSourceableDlg() override;
 
-    HRESULT QueryInterface(REFIID iid, void** out) override;
+    void* query_Face(REFIID iid) override;
     const char16_t* get_ClassKeyText() const override { return u"SourceableDlg"; }
 
     // The citations of the object, else of the other object, go to the list; E_FAIL when neither has any.

@@ -4,7 +4,7 @@
 #include "model/IAddressSet.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/dialogs/Layout.h"
 
 CUserDlg::CUserDlg(IUnknown* context) : CEditDlg(kUserTemplate, context, nullptr) {}

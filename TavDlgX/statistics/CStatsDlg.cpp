@@ -43,7 +43,7 @@
 #include "platform/gdi/wmf.h"
 #include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/DialogBuilder.h"
 #include "platform/ui/dialogs/Layout.h"
@@ -225,25 +225,20 @@ CStatsDlg::CStatsDlg(IUnknown* context)
 
 CStatsDlg::~CStatsDlg() = default;
 
-HRESULT CStatsDlg::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    void* face = nullptr;
-    if (iid == com::iid_of<IPersonManager>)
-        face = static_cast<IPersonManager*>(&faces_->persons);
-    else if (iid == com::iid_of<ISelection>)
-        face = static_cast<ISelection*>(&faces_->selection);
-    else if (iid == com::iid_of<IExport>)
-        face = static_cast<IExport*>(&faces_->exporter);
-    else if (iid == com::iid_of<IDisplayImage>)
-        face = static_cast<IDisplayImage*>(&faces_->image);
-    else if (iid == com::iid_of<IPrintable> || iid == IID_IPrintView)
-        face = static_cast<IPrintable*>(&faces_->printing);
-    else if (iid == com::iid_of<IClipboardCommands>)
-        face = static_cast<IClipboardCommands*>(&faces_->clipboard);
-    if (!face) return CEditDlg::QueryInterface(iid, out);
-    *out = face;
-    AddRef();
-    return S_OK;
+// The chart's clipboard commands come before the dialog's own.
+void* CStatsDlg::walk_Faces(REFIID iid) {
+    if (iid == com::iid_of<IClipboardCommands>) return static_cast<IClipboardCommands*>(&faces_->clipboard);
+    return CEditDlg::walk_Faces(iid);
+}
+
+void* CStatsDlg::query_Face(REFIID iid) {
+    if (iid == com::iid_of<IPersonManager>) return static_cast<IPersonManager*>(&faces_->persons);
+    if (iid == com::iid_of<ISelection>) return static_cast<ISelection*>(&faces_->selection);
+    if (iid == com::iid_of<IExport>) return static_cast<IExport*>(&faces_->exporter);
+    if (iid == com::iid_of<IDisplayImage>) return static_cast<IDisplayImage*>(&faces_->image);
+    if (iid == com::iid_of<IPrintable> || iid == IID_IPrintView)
+        return static_cast<IPrintable*>(&faces_->printing);
+    return CEditDlg::query_Face(iid);
 }
 
 void CStatsDlg::prepare(ui::DialogBuilder& builder) {

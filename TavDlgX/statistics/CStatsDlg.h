@@ -36,7 +36,8 @@ public:
     explicit CStatsDlg(IUnknown* context);
     ~CStatsDlg() override;
 
-    HRESULT QueryInterface(REFIID iid, void** out) override;
+    void* walk_Faces(REFIID iid) override;
+    void* query_Face(REFIID iid) override;
     const char16_t* get_ClassKeyText() const override { return u"StatsDlg"; }
     HRESULT set_Objects(IUnknown* object, IUnknown* other) override;
 

@@ -58,22 +58,12 @@ CTableConfigDlg::CTableConfigDlg(IUnknown* context) : CEditDlg(kTableConfigTempl
 
 CTableConfigDlg::~CTableConfigDlg() = default;
 
-HRESULT CTableConfigDlg::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    void* face = nullptr;
-    if (iid == com::iid_of<IFieldSet>)
-        face = static_cast<IFieldSet*>(&fieldSet_);
-    else if (iid == com::iid_of<IObjectSnapshot>)
-        face = static_cast<IObjectSnapshot*>(&listSource_);
-    else if (iid == com::iid_of<ICollectionSource>)
-        face = static_cast<ICollectionSource*>(&listProvider_);
-    else if (iid == com::iid_of<IObjectSource>)
-        face = static_cast<IObjectSource*>(&objectSource_);
-    else
-        return CEditDlg::QueryInterface(iid, out);
-    *out = face;
-    AddRef();
-    return S_OK;
+void* CTableConfigDlg::query_Face(REFIID iid) {
+    if (iid == com::iid_of<IFieldSet>) return static_cast<IFieldSet*>(&fieldSet_);
+    if (iid == com::iid_of<IObjectSnapshot>) return static_cast<IObjectSnapshot*>(&listSource_);
+    if (iid == com::iid_of<ICollectionSource>) return static_cast<ICollectionSource*>(&listProvider_);
+    if (iid == com::iid_of<IObjectSource>) return static_cast<IObjectSource*>(&objectSource_);
+    return CEditDlg::query_Face(iid);
 }
 
 HRESULT CTableConfigDlg::get_MenuId(int* out) {

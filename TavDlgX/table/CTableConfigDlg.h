@@ -33,7 +33,7 @@ public:
     explicit CTableConfigDlg(IUnknown* context);
     ~CTableConfigDlg() override;
 
-    HRESULT QueryInterface(REFIID iid, void** out) override;
+    void* query_Face(REFIID iid) override;
     const char16_t* get_ClassKeyText() const override { return u"TableConfigDlg"; }
     HRESULT get_MenuId(int* out) override;
 

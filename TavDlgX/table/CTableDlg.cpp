@@ -96,25 +96,14 @@ CTableDlg::~CTableDlg() {
     rowWatch_ = nullptr;
 }
 
-HRESULT CTableDlg::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    void* face = nullptr;
-    if (iid == com::iid_of<IPersonManager>)
-        face = static_cast<IPersonManager*>(&faces_->persons);
-    else if (iid == com::iid_of<ISelection>)
-        face = static_cast<ISelection*>(&faces_->selection);
-    else if (iid == com::iid_of<ISelectionTarget>)
-        face = static_cast<ISelectionTarget*>(&faces_->navigator);
-    else if (iid == com::iid_of<IExport>)
-        face = static_cast<IExport*>(&faces_->exporter);
-    else if (iid == com::iid_of<IPersonListEvents>)
-        face = static_cast<IPersonListEvents*>(&faces_->rowEvents);
-    else if (iid == com::iid_of<IPersonEvents>)
-        face = static_cast<IPersonEvents*>(&faces_->rowEvents);
-    if (!face) return CEditDlg::QueryInterface(iid, out);
-    *out = face;
-    AddRef();
-    return S_OK;
+void* CTableDlg::query_Face(REFIID iid) {
+    if (iid == com::iid_of<IPersonManager>) return static_cast<IPersonManager*>(&faces_->persons);
+    if (iid == com::iid_of<ISelection>) return static_cast<ISelection*>(&faces_->selection);
+    if (iid == com::iid_of<ISelectionTarget>) return static_cast<ISelectionTarget*>(&faces_->navigator);
+    if (iid == com::iid_of<IExport>) return static_cast<IExport*>(&faces_->exporter);
+    if (iid == com::iid_of<IPersonListEvents>) return static_cast<IPersonListEvents*>(&faces_->rowEvents);
+    if (iid == com::iid_of<IPersonEvents>) return static_cast<IPersonEvents*>(&faces_->rowEvents);
+    return CEditDlg::query_Face(iid);
 }
 
 HRESULT CTableDlg::get_MenuId(int* out) {

@@ -55,16 +55,11 @@ CTaskDlg::CTaskDlg(IUnknown* context) : CEditDlg(kTaskTemplate, context, nullptr
 
 CTaskDlg::~CTaskDlg() = default;
 
-HRESULT CTaskDlg::QueryInterface(REFIID iid, void** out) {
-    // The pane's own menu listener comes before the base's relay of menus to the tree.
-    if (out && iid == com::iid_of<IMenuSink>)
-        *out = static_cast<IMenuSink*>(&menuSink_);
-    else if (out && iid == com::iid_of<ICollectionSource>)
-        *out = static_cast<ICollectionSource*>(&itemSource_);
-    else
-        return CEditDlg::QueryInterface(iid, out);
-    AddRef();
-    return S_OK;
+// The pane's own menu listener comes before the base's relay of menus to the tree.
+void* CTaskDlg::query_Face(REFIID iid) {
+    if (iid == com::iid_of<IMenuSink>) return static_cast<IMenuSink*>(&menuSink_);
+    if (iid == com::iid_of<ICollectionSource>) return static_cast<ICollectionSource*>(&itemSource_);
+    return CEditDlg::query_Face(iid);
 }
 
 HRESULT CTaskDlg::set_Objects(IUnknown* object, IUnknown* other) {

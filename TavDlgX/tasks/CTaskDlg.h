@@ -36,7 +36,7 @@ public:
     explicit CTaskDlg(IUnknown* context);
     ~CTaskDlg() override;
 
-    HRESULT QueryInterface(REFIID iid, void** out) override;
+    void* query_Face(REFIID iid) override;
     const char16_t* get_ClassKeyText() const override { return u"CTaskDlg"; }
     // A command list in the object is shown; otherwise the pane listens to the menus of object and other.
     HRESULT set_Objects(IUnknown* object, IUnknown* other) override;

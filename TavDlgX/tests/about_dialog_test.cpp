@@ -20,7 +20,7 @@
 #include "platform/testing/TempFolder.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/testing/Layout.h"

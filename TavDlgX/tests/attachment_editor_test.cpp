@@ -15,7 +15,7 @@
 #include "platform/com/DataSource.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/testing/Layout.h"
 #include "platform/ui/testing/testing.h"
 #include "platform/win/dropfiles.h"

@@ -19,7 +19,7 @@
 #include "platform/com/ComObject.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/testing/Layout.h"
 #include "platform/ui/testing/testing.h"
 

@@ -50,7 +50,7 @@
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/dragdrop/DragSource.h"
 #include "platform/ui/testing/ExpectPopup.h"
 #include "platform/ui/testing/Layout.h"

@@ -9,7 +9,7 @@
 #include "TavDlgX/pages/ControlPageSource.h"
 #include "TavDlgX/panes/CSoundExDlg.h"
 #include "platform/ui/Hwnd.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/testing/Layout.h"
 #include "platform/ui/testing/testing.h"
 

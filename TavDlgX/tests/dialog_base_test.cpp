@@ -28,7 +28,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/resources/menus.h"
 #include "platform/text/text.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/dialogs/tests/fixtures/templates.h"
 #include "platform/ui/images/Icons.h"
 #include "platform/ui/paint/Convert.h"

@@ -37,7 +37,7 @@
 #include "platform/ui/ControlRequests.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/Dialog.h"

@@ -16,7 +16,7 @@
 #include "platform/com/ListenerRelays.h"
 #include "platform/gdi/IDisplayImage.h"
 #include "platform/ui/Hwnd.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/testing/Layout.h"
 #include "platform/ui/testing/testing.h"

@@ -34,7 +34,7 @@
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/testing/Layout.h"
 #include "platform/ui/testing/testing.h"

@@ -45,7 +45,7 @@
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/WxIds.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/Layout.h"

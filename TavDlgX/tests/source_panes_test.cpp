@@ -43,7 +43,7 @@
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/InfoColours.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/testing/Layout.h"
 #include "platform/ui/testing/harness.h"

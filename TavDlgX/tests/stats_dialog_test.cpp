@@ -32,7 +32,7 @@
 #include "platform/gdi/scopes.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/images/ImageStrip.h"
 #include "platform/ui/menus/Menus.h"

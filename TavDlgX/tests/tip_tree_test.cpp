@@ -11,7 +11,7 @@
 #include "TavDlgX/tooltips/CTipTreeCtrl.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/IObjectInfo.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/testing/FakeTimers.h"
 #include "platform/ui/testing/testing.h"
 #include "streams/stringable.h"

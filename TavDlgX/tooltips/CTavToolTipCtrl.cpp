@@ -3,7 +3,7 @@
 #include "TavDlgX/RegisteredNames.h"
 #include "platform/com/IObjectInfo.h"
 #include "platform/ui/Hwnd.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/widgets/InfoImage.h"
 
 void CTavToolTipCtrl::hide_Window() {

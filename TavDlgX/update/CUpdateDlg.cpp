@@ -16,7 +16,7 @@
 #include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/InfoColours.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/UiDispatcher.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/DialogBuilder.h"
@@ -147,13 +147,9 @@ CUpdateDlg::Opener CUpdateDlg::set_Opener(Opener open) {
     return old;
 }
 
-HRESULT CUpdateDlg::QueryInterface(REFIID iid, void** out) {
-    if (out && iid == com::iid_of<IProgressEvents>) {
-        *out = static_cast<IProgressEvents*>(&progress_);
-        AddRef();
-        return S_OK;
-    }
-    return CEditDlg::QueryInterface(iid, out);
+void* CUpdateDlg::query_Face(REFIID iid) {
+    if (iid == com::iid_of<IProgressEvents>) return static_cast<IProgressEvents*>(&progress_);
+    return CEditDlg::query_Face(iid);
 }
 
 HRESULT CUpdateDlg::set_Objects(IUnknown* object, IUnknown* other) {

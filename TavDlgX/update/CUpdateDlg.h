@@ -33,7 +33,7 @@ public:
     // A running download is stopped and waited for.
     ~CUpdateDlg() override;
 
-    HRESULT QueryInterface(REFIID iid, void** out) override;
+    void* query_Face(REFIID iid) override;
     const char16_t* get_ClassKeyText() const override { return u"CUpdateDlg"; }
     HRESULT set_Objects(IUnknown* object, IUnknown* other) override;
 

@@ -8,7 +8,7 @@
 #include "model/IConfigurable.h"
 #include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/Layout.h"
 

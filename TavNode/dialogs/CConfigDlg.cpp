@@ -20,7 +20,7 @@
 #include "platform/ui/Balloon.h"
 #include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/DialogMenu.h"
 #include "platform/ui/dialogs/Layout.h"

@@ -6,7 +6,7 @@
 
 #include "TavNode/dialogs/DialogHelpers.h"
 #include "platform/ui/Hwnd.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/win/module.h"
 
 namespace node {

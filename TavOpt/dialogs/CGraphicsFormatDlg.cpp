@@ -4,7 +4,7 @@
 
 #include "TavOpt/pages/PageControls.h"
 #include "platform/ui/Hwnd.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/Exchange.h"
 

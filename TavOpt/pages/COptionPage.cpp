@@ -6,7 +6,7 @@
 #include "TavOpt/pages/OptModule.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/InfoColours.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/dialogs/RowLayout.h"
 #include "platform/win/module.h"
 

@@ -2,7 +2,7 @@
 
 #include "TavOpt/pages/OptModule.h"
 #include "general/IGeneral.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 
 namespace opt {
 

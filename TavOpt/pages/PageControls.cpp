@@ -9,7 +9,7 @@
 #include "platform/ui/ControlLookup.h"
 #include "platform/ui/ControlRequests.h"
 #include "platform/ui/Hwnd.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/win/registered_names.h"
 
 namespace opt {

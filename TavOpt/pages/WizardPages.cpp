@@ -22,7 +22,7 @@
 #include "platform/text/text.h"
 #include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/win/path.h"
 
 namespace opt {

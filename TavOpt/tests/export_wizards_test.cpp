@@ -37,7 +37,7 @@
 #include "platform/testing/ScreenshotCheck.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/ui/Hwnd.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/ControlClasses.h"
 #include "platform/ui/dialogs/PropertySheet.h"

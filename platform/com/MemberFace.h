@@ -13,6 +13,16 @@
 // implementation class, the first one listed, which gets the arguments after the owner:
 //
 //     struct CEditPart final : com::MemberFace<CEditImpl> { ... };
+//
+// OwnerFace is a member face that also reaches its owner's own functions through `d`; Identity is the owner's
+// face that stands for its IUnknown:
+//
+//     template <class Face>
+//     using Face_ = com::OwnerFace<CReportDlg, IEditDialog, Face>;
+//     struct Exporter final : Face_<IExport> {
+//         using OwnerFace::OwnerFace;
+//         HRESULT Export(...) override { return d->export_Report(...); }
+//     };
 #pragma once
 
 #include <utility>
@@ -41,6 +51,15 @@ protected:
 
 private:
     IUnknown* owner_;
+};
+
+template <class Owner, class Identity, class Face>
+class OwnerFace : public MemberFace<Face> {
+public:
+    explicit OwnerFace(Owner* owner) : MemberFace<Face>(static_cast<Identity*>(owner)), d(owner) {}
+
+protected:
+    Owner* d;
 };
 
 }  // namespace com

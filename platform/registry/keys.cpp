@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/registry/Registry.h"
+#include "platform/registry/RegistryState.h"
 #include "platform/text/text.h"
 
 using namespace registry;

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <optional>
 
-#include "platform/registry/Registry.h"
+#include "platform/registry/RegistryState.h"
 #include "platform/text/text.h"
 #include "platform/win/env.h"
 

@@ -2,7 +2,7 @@
 
 #include "platform/com/hresult.h"
 #include "platform/ui/Hwnd.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 
 namespace ui {
 

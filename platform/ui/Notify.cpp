@@ -3,7 +3,7 @@
 #include <wx/window.h>
 
 #include "platform/ui/Hwnd.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WxIds.h"
 

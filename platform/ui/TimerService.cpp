@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "platform/ui/Hwnd.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/messages.h"
 
 namespace ui {

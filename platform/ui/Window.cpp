@@ -12,7 +12,7 @@
 #include <cwctype>
 
 #include "platform/log/log.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/TimerService.h"
 #include "platform/ui/messages.h"
 #include "platform/win/registered_names.h"

@@ -4,10 +4,10 @@
 
 #include "platform/com/classes.h"
 #include "platform/xml/DomDocument.h"
-#include "platform/xml/MXAttributes.h"
+#include "platform/xml/MxAttributeList.h"
 #include "platform/xml/SaxReader.h"
 #include "platform/xml/XmlWriter.h"
-#include "platform/xml/Xslt.h"
+#include "platform/xml/XslTemplate.h"
 
 namespace xml {
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "platform/ui/Hwnd.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "viewers/frame/CImgMainFrame.h"
 #include "viewers/frame/CommandIds.h"
 #include "viewers/module/ViewerModule.h"

@@ -8,7 +8,7 @@
 
 #include "platform/com/hresult.h"
 #include "platform/ui/Hwnd.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WxIds.h"
 #include "platform/ui/menus/Menus.h"

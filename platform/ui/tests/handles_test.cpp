@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/Hwnd.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/Notify.h"
 #include "platform/ui/UiDispatcher.h"
 #include "platform/ui/WxIds.h"

@@ -2,7 +2,7 @@
 // window ends the chain with help and label mnemonics.
 #include <gtest/gtest.h>
 
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/testing/testing.h"
 #include "platform/ui/tests/probe_window.h"

@@ -13,7 +13,7 @@
 #include "platform/gdi/syscolor.h"
 #include "platform/resources/resources.h"
 #include "platform/ui/Hwnd.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/Notify.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WxText.h"

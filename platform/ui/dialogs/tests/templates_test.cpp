@@ -28,7 +28,7 @@
 #include "platform/testing/ScreenshotCheck.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/dialogs/ControlStyles.h"
 #include "platform/ui/dialogs/tests/built_dialog.h"
 #include "platform/ui/dialogs/tests/catalogue.h"

@@ -1,4 +1,4 @@
-#include "platform/xml/MXAttributes.h"
+#include "platform/xml/MxAttributeList.h"
 
 #include "platform/text/text.h"
 

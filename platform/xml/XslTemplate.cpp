@@ -1,4 +1,4 @@
-#include "platform/xml/Xslt.h"
+#include "platform/xml/XslTemplate.h"
 
 #include <libxslt/imports.h>
 #include <libxslt/transform.h>

@@ -1,5 +1,5 @@
 // The registry's hives, views and handle table.
-#include "platform/registry/Registry.h"
+#include "platform/registry/RegistryState.h"
 
 #include <cstdlib>
 

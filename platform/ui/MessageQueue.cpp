@@ -1,4 +1,4 @@
-#include "platform/ui/Messages.h"
+#include "platform/ui/MessageQueue.h"
 
 #include <wx/window.h>
 
