@@ -347,8 +347,8 @@ std::unique_ptr<tavtest::TempFolder> SampleJudge::folder_;
 std::map<std::string, Judged> SampleJudge::judged_;
 bool SampleJudge::grampsRan_ = false;
 
-// A file the reader cannot open yet is judged once it can.
-const std::set<std::string> kNotOpened = {"others/Kennedy_Family.ged"};
+// A file the reader cannot open yet is judged once it can (every sample file opens now).
+const std::set<std::string> kNotOpened = {};
 
 // What the save of a file still changes, by file and kind ("census" for the tag census): each entry is a
 // fault still open, named beside it; the judge holds every other kind to the original.
@@ -364,6 +364,8 @@ const std::map<std::string, std::set<std::string>> kOpenFaults = {
     {"others/Lincoln_Family.ged", {"events", "census"}},
     // A child's second family without partners and the empty records, which the read drops; an ANSEL letter.
     {"others/Norse_Gods.ged", {"persons", "families", "child links", "events", "census"}},
+    // A religion the code table knows is written as its code ("Roman Catholic" comes back as "RO").
+    {"others/Kennedy_Family.ged", {"events"}},
     // Gramps reads a letter of the original's code page otherwise than we do ("Frémont").
     {"others/US_Presidents_Trees_I.ged", {"notes"}},
     // Web links as media.
