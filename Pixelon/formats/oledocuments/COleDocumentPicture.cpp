@@ -6,6 +6,7 @@
 #include "Pixelon/base/PixelonLog.h"
 #include "Pixelon/codecs/documents/OfficeConversion.h"
 #include "platform/gdi/gdi.h"
+#include "platform/text/text.h"
 
 namespace pixelon {
 
