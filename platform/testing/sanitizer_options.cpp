@@ -6,7 +6,9 @@ extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\nleak:libgtk-3.so\nleak:libgdk-3.so\nleak:libglib-2.0.so\n"
            "leak:libgobject-2.0.so\nleak:libgio-2.0.so\nleak:libpango\nleak:libcairo.so\nleak:libX11.so\n"
            "leak:libatk\nleak:libdbus\nleak:libXext.so\nleak:swrast_dri.so\nleak:libjvm.so\nleak:libzip."
-           "so\nleak:libwx_baseu-3.2.so\nleak:__argz_add_sep\n";
+           "so\nleak:libwx_baseu-3.2.so\nleak:__argz_add_sep\n"
+           // SANE's test backend keeps a block of a closed device now and then.
+           "leak:libsane-test.so\n";
 }
 
 // Weak: a program with needs of its own (the Java tests) defines its own options.
