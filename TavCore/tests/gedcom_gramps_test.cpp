@@ -1,11 +1,11 @@
-// Every sample file read and saved, judged from outside. Gramps imports the original and our save, and its
+// Every sample file read and saved, judged from outside. Gramps imports the sample file and our save, and its
 // own exports of both must hold the same persons (names as Gramps splits them, sex), families, child links,
 // events with their values, dates and places, citations with their pages, sources with their titles,
 // repositories, media paths and note texts, and Gramps must skip no more lines of our save than of the
-// original. The tree joins the notes of one owner into one and writes shared notes into each place that
-// points to them, so a note of the original must stand, exactly, inside a note of ours. Gramps takes seconds
-// for a file: all imports run side by side once, in the release build only. The tag census (every tag of
-// the original as often in our save) needs no Gramps and runs everywhere.
+// sample file. The tree joins the notes of one owner into one and writes shared notes into each place that
+// points to them, so a note of the sample file must stand, exactly, inside a note of ours. Gramps takes
+// seconds for a file: all imports run side by side once, in the release build only. The tag census (every tag
+// of the sample file as often in our save) needs no Gramps and runs everywhere.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -270,7 +270,7 @@ std::map<std::string, int> tag_Census(const std::string& text) {
     return census;
 }
 
-// The tags whose further lines in a save would be facts the original does not state.
+// The tags whose further lines in a save would be facts the sample file does not state.
 const std::set<std::string> kFactTags = {"0 INDI", "0 FAM", "SEX",  "DEAT", "BIRT", "BURI",
                                          "PHOT",   "CHIL",  "HUSB", "WIFE", "FAMC", "FAMS"};
 
@@ -278,7 +278,7 @@ const std::set<std::string> kFactTags = {"0 INDI", "0 FAM", "SEX",  "DEAT", "BIR
 struct Judged {
     std::string file;
     HRESULT read = E_FAIL;
-    std::string original;
+    std::string sample;
     std::string ours;
     std::string theirExport, ourExport;
     std::string theirLog, ourLog;
@@ -291,7 +291,7 @@ protected:
         for (const std::string& file : sample_Files()) {
             Judged& judged = judged_[file];
             judged.file = std::string(TAV_TESTDATA "/gedcom/") + file;
-            judged.original = utf8_Text(tavtest::TempFolder::read_File(judged.file));
+            judged.sample = utf8_Text(tavtest::TempFolder::read_File(judged.file));
             coretest::Tree tree;
             judged.read = core::read_GedcomFile(*tree, text::widen(judged.file).c_str(), nullptr);
             if (judged.read != S_OK) continue;
@@ -309,7 +309,7 @@ protected:
         folder_.reset();
     }
 
-    // Gramps' imports of every original and every save, six at a time, each in a home of its own and
+    // Gramps' imports of every sample file and every save, six at a time, each in a home of its own and
     // under a time limit; run once, by the first test that needs them.
     static void run_Gramps() {
         if (grampsRan_) return;
@@ -318,7 +318,7 @@ protected:
         for (const auto& [file, judged] : judged_) {
             if (judged.ours.empty()) continue;
             const std::string name = test_Name(file);
-            jobs += folder_->path(name + "-original") + "\t" + judged.file + "\n";
+            jobs += folder_->path(name + "-sample") + "\t" + judged.file + "\n";
             jobs += folder_->path(name + "-ours") + "\t" + folder_->path(name + ".ged") + "\n";
         }
         const std::string list = folder_->file("jobs.txt", jobs);
@@ -331,9 +331,9 @@ protected:
         tavtest::run_Shell(command, &status);
         for (auto& [file, judged] : judged_) {
             const std::string name = folder_->path(test_Name(file));
-            judged.theirExport = tavtest::TempFolder::read_File(name + "-original.ged");
+            judged.theirExport = tavtest::TempFolder::read_File(name + "-sample.ged");
             judged.ourExport = tavtest::TempFolder::read_File(name + "-ours.ged");
-            judged.theirLog = tavtest::TempFolder::read_File(name + "-original.log");
+            judged.theirLog = tavtest::TempFolder::read_File(name + "-sample.log");
             judged.ourLog = tavtest::TempFolder::read_File(name + "-ours.log");
         }
     }
@@ -351,7 +351,7 @@ bool SampleJudge::grampsRan_ = false;
 const std::set<std::string> kNotOpened = {};
 
 // What the save of a file still changes, by file and kind ("census" for the tag census): each entry is a
-// fault still open, named beside it; the judge holds every other kind to the original.
+// fault still open, named beside it; the judge holds every other kind to the sample file.
 const std::map<std::string, std::set<std::string>> kOpenFaults = {
     // Inline source texts become sources without a title.
     {"kennedy.ged", {"citations", "sources"}},
@@ -366,7 +366,7 @@ const std::map<std::string, std::set<std::string>> kOpenFaults = {
     {"others/Norse_Gods.ged", {"persons", "families", "child links", "events", "census"}},
     // A religion the code table knows is written as its code ("Roman Catholic" comes back as "RO").
     {"others/Kennedy_Family.ged", {"events"}},
-    // Gramps reads a letter of the original's code page otherwise than we do ("Frémont").
+    // Gramps reads a letter of the sample file's code page otherwise than we do ("Frémont").
     {"others/US_Presidents_Trees_I.ged", {"notes"}},
     // Web links as media.
     {"others/Simpsons_Cartoon_Family_Tree.ged", {"media", "census", "skipped"}},
@@ -377,12 +377,12 @@ bool is_OpenFault(const std::string& file, const std::string& kind) {
     return found != kOpenFaults.end() && found->second.count(kind);
 }
 
-TEST_P(SampleJudge, TagCensusOfTheSaveHoldsEveryTagOfTheOriginal) {
+TEST_P(SampleJudge, TagCensusOfTheSaveHoldsEveryTagOfTheSampleFile) {
     const Judged& judged = judged_.at(GetParam());
     if (kNotOpened.count(GetParam()) && judged.read != S_OK) GTEST_SKIP() << "not opened yet";
     ASSERT_EQ(judged.read, S_OK);
     ASSERT_FALSE(judged.ours.empty());
-    const auto theirs = tag_Census(judged.original), ours = tag_Census(judged.ours);
+    const auto theirs = tag_Census(judged.sample), ours = tag_Census(judged.ours);
     std::string table;
     for (const auto& [tag, count] : theirs) {
         const int saved = ours.count(tag) ? ours.at(tag) : 0;
@@ -403,7 +403,7 @@ TEST_P(SampleJudge, TagCensusOfTheSaveHoldsEveryTagOfTheOriginal) {
     std::printf("census %s: %s\n", GetParam().c_str(), table.empty() ? "alike" : table.c_str());
 }
 
-TEST_P(SampleJudge, GrampsReadsTheSaveAsTheOriginal) {
+TEST_P(SampleJudge, GrampsReadsTheSaveAsTheSampleFile) {
     if (kSanitized) GTEST_SKIP() << "judged by Gramps in the release build";
     TAV_NEED_TOOLS("gramps", "xargs", "timeout");
     const Judged& judged = judged_.at(GetParam());
@@ -442,8 +442,8 @@ TEST_P(SampleJudge, GrampsReadsTheSaveAsTheOriginal) {
     }
     table += "notes " + std::to_string(theirs.notes.size()) + " -" +
              std::to_string(theirs.notes.size() - kept) + "; ";
-    // Gramps skips no more lines of our save than of the original, tag by tag.
-    const auto skippedBefore = skipped_Lines(judged.theirLog, judged.original, false);
+    // Gramps skips no more lines of our save than of the sample file, tag by tag.
+    const auto skippedBefore = skipped_Lines(judged.theirLog, judged.sample, false);
     const auto skippedAfter = skipped_Lines(judged.ourLog, judged.ours, true);
     int before = 0, after = 0;
     for (const auto& [tag, count] : skippedBefore)
