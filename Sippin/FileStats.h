@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/text/text.h"
 #include "platform/win/types.h"
 
 struct IFamilyTree;
@@ -26,11 +27,33 @@ std::string format_Info(const FileStats& stats);
 template <typename Texts>
 std::u16string format_Tip(const FileStats& stats, Texts&& text);
 
+// The titles of a file manager's columns of the values --info gives, one "key=title" a line under the same
+// keys, in UTF-8.
+template <typename Texts>
+std::string format_Columns(Texts&& text);
+
 // The texts of the tool tip.
 inline constexpr UINT kTextProduct = 4096;
 inline constexpr UINT kTextPersons = 4780;
 inline constexpr UINT kTextFamilies = 4781;
 inline constexpr UINT kTextRoots = 4782;
+// The column titles. The roots' column takes "Stammpersonen": 4359 is the title of the list of all persons.
+inline constexpr UINT kColumnTitle = 4149;
+inline constexpr UINT kColumnPersons = 4113;
+inline constexpr UINT kColumnFamilies = 4115;
+inline constexpr UINT kColumnRoots = 4715;
+
+template <typename Texts>
+std::string format_Columns(Texts&& text) {
+    auto line = [&text](const char* key, UINT id) {
+        std::string title = text::to_Utf8(text(id));
+        for (char& c : title)
+            if (c == '\n' || c == '\r') c = ' ';
+        return std::string(key) + "=" + title + "\n";
+    };
+    return line("title", kColumnTitle) + line("persons", kColumnPersons) + line("families", kColumnFamilies) +
+           line("roots", kColumnRoots);
+}
 
 template <typename Texts>
 std::u16string format_Tip(const FileStats& stats, Texts&& text) {

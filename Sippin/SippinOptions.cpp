@@ -33,6 +33,7 @@ const char* usage_Text() {
            "              [--max-file-size MB] [--memory-limit MB] FILE OUTPUT\n"
            "       Sippin --info FILE\n"
            "       Sippin --tip FILE\n"
+           "       Sippin --columns\n"
            "Renders the first chart of a family file's root person as an enhanced metafile, SVG or PNG.\n";
 }
 
@@ -65,6 +66,10 @@ ParseResult parse_Options(const std::vector<std::string>& arguments) {
         }
         if (argument == "--tip") {
             options.action = Action::tip;
+            continue;
+        }
+        if (argument == "--columns") {
+            options.action = Action::columns;
             continue;
         }
         // The remaining switches take a value, as "--name value" or "--name=value".
@@ -103,10 +108,14 @@ ParseResult parse_Options(const std::vector<std::string>& arguments) {
             return fail("unknown option: " + name);
         }
     }
-    const std::size_t wanted = options.action == Action::render ? 2 : 1;
+    const std::size_t wanted = options.action == Action::render    ? 2
+                               : options.action == Action::columns ? 0
+                                                                   : 1;
     if (files.size() != wanted)
-        return fail(wanted == 2 ? "a family file and an output file are needed"
-                                : "one family file is needed");
+        return fail(wanted == 2   ? "a family file and an output file are needed"
+                    : wanted == 1 ? "one family file is needed"
+                                  : "--columns takes no file");
+    if (wanted == 0) return result;
     options.input = files[0];
     if (wanted == 2) {
         options.output = files[1];

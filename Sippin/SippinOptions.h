@@ -4,6 +4,7 @@
 //          [--memory-limit MB] FILE OUTPUT
 //   Sippin --info FILE        the title and counts of the family file, one "key=value" a line
 //   Sippin --tip FILE         the tool tip text of the family file (translated)
+//   Sippin --columns          the titles of a file manager's columns of --info's values (translated)
 //
 // Without --format the output's extension chooses the format; a file manager's thumbnailer passes an output
 // name of its own, so it names the format.
@@ -17,7 +18,7 @@
 namespace sippin {
 
 enum class OutputFormat { emf, svg, png };
-enum class Action { render, info, tip, help };
+enum class Action { render, info, tip, columns, help };
 
 struct Options {
     Action action = Action::render;

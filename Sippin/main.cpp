@@ -34,7 +34,16 @@ std::u16string full_Path(const std::string& path) {
     return win::get_FullPath(text::from_Utf8(path));
 }
 
+std::u16string text_Of(CAppContext& context, UINT id) {
+    const char16_t* text = context.get_String(id);
+    return text ? text : u"";
+}
+
 int run(const Options& options, CAppContext& context) {
+    if (options.action == Action::columns) {
+        std::fputs(format_Columns([&context](UINT id) { return text_Of(context, id); }).c_str(), stdout);
+        return 0;
+    }
     if (const std::string problem = check_InputFile(options.input, options.maxFileBytes); !problem.empty())
         return fail(options.input + ": " + problem);
     const OutputFormat format = output_Format(options).value_or(OutputFormat::png);
@@ -52,10 +61,7 @@ int run(const Options& options, CAppContext& context) {
     }
     if (options.action == Action::tip) {
         const std::u16string tip =
-            format_Tip(get_FileStats(tree.Get()), [&context](UINT id) -> std::u16string {
-                const char16_t* text = context.get_String(id);
-                return text ? text : u"";
-            });
+            format_Tip(get_FileStats(tree.Get()), [&context](UINT id) { return text_Of(context, id); });
         std::fputs((text::to_Utf8(tip) + "\n").c_str(), stdout);
         return 0;
     }

@@ -70,6 +70,7 @@ TEST(SippinOptions, WrongCommandLinesAreRefusedWithAReason) {
         {"in.ged", "o.png", "--size"},  // a switch without its value
         {"--info"},
         {"--info", "a.ged", "b.ged"},
+        {"--columns", "a.ged"},
     };
     for (const auto& arguments : wrong)
         EXPECT_NE(parsed(arguments).error, "") << testing::PrintToString(arguments);
@@ -79,6 +80,9 @@ TEST(SippinOptions, InfoTipAndHelpNeedNoOutput) {
     EXPECT_EQ(parsed({"--info", "a.ged"}).options.action, Action::info);
     EXPECT_EQ(parsed({"--tip", "a.ged"}).options.action, Action::tip);
     EXPECT_EQ(parsed({"--help"}).options.action, Action::help);
+    const ParseResult columns = parsed({"--columns"});
+    EXPECT_EQ(columns.error, "");
+    EXPECT_EQ(columns.options.action, Action::columns);
     // After "--" a name that begins with '-' is a file.
     const ParseResult dashed = parsed({"--", "-odd.ged", "out.svg"});
     ASSERT_EQ(dashed.error, "");
