@@ -8,6 +8,7 @@
 #include "Pixelon/codecs/FromFilename.h"
 #include "Pixelon/codecs/documents/DocumentViewReader.h"
 #include "Pixelon/codecs/documents/OfficeConversion.h"
+#include "Pixelon/codecs/documents/OleDocumentHandler.h"
 #include "platform/testing/RunTool.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
@@ -83,7 +84,7 @@ TEST(DocumentViewReader, PdfThatDoesNotRenderFailsTheRead) {
 TEST(DocumentViewReader, FilesWithoutAViewerDoNotOpen) {
     tavtest::TempFolder folder;
     pixelon::RowsHolder rows(pixelon::new_Rows32(4, 4));
-    for (const char* name : {"notes.xyz", "README", "page.html"}) {
+    for (const char* name : {"notes.xyz", "README"}) {
         std::u16string path = folder.write(name, "some text\n");
         CDocumentViewReader reader;
         EXPECT_FALSE(reader.open(path.c_str())) << name;
@@ -102,10 +103,11 @@ std::u16string word_Document(const tavtest::TempFolder& folder, const std::strin
     return made.status == 0 ? folder.wide(name + ".doc") : std::u16string();
 }
 
-int dark_Pixels(pixelon::Rows rows, int width, int height) {
+// The dark pixels of the rows inside the rectangle.
+int dark_Pixels(pixelon::Rows rows, const RECT& area) {
     int dark = 0;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x) {
             const DWORD pixel = pixelon::pixel_At(rows[y], x);
             if ((pixel & 0xFF) < 96 && ((pixel >> 8) & 0xFF) < 96 && ((pixel >> 16) & 0xFF) < 96) ++dark;
         }
@@ -124,11 +126,16 @@ TEST(DocumentViewReader, OfficeDocumentShowsItsFirstPageConvertedOnce) {
     constexpr int kWidth = 210, kHeight = 297;
     pixelon::RowsHolder rows(pixelon::new_Rows32(kWidth, kHeight));
     ASSERT_TRUE(reader.read_Rgba(kWidth, kHeight, rows.get()));
-    // The letters stand in the top part of a white page.
-    const int dark = dark_Pixels(rows.get(), kWidth, kHeight);
+    // The letters stand in the top part of a white page, inside the page's black frame.
+    pixelon::COleDocumentHandler page;
+    ASSERT_EQ(page.open(doc.c_str()), S_OK);
+    const RECT item = page.item_Rect(RECT{0, 0, kWidth, kHeight});
+    const RECT inside{item.left + 2, item.top + 2, item.right - 2, item.bottom - 2};
+    const int dark = dark_Pixels(rows.get(), inside);
     EXPECT_GT(dark, 100);
     EXPECT_LT(dark, kWidth * kHeight / 4);
-    EXPECT_GT(dark_Pixels(rows.get(), kWidth, kHeight / 3), dark * 9 / 10);
+    const RECT top{inside.left, inside.top, inside.right, inside.top + (inside.bottom - inside.top) / 3};
+    EXPECT_GT(dark_Pixels(rows.get(), top), dark * 9 / 10);
 
     // The conversion is kept: the same PDF again, not written anew.
     std::u16string first, again;

@@ -2,35 +2,9 @@
 
 #include <vector>
 
-#include "platform/gdi/gdi.h"
+#include "Pixelon/codecs/documents/RenderedDib.h"
 
 namespace pixelon {
-
-namespace {
-
-// Frees the context and bitmap of one rendering.
-struct RenderTarget {
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bitmap = nullptr;
-    HGDIOBJ previous = nullptr;
-
-    RenderTarget(int width, int height) {
-        bitmap = CreateCompatibleBitmap(screen, width, height);
-        if (dc && bitmap) previous = SelectObject(dc, bitmap);
-    }
-    ~RenderTarget() {
-        if (previous) SelectObject(dc, previous);
-        if (bitmap) DeleteObject(bitmap);
-        if (dc) DeleteDC(dc);
-        if (screen) ReleaseDC(nullptr, screen);
-    }
-    RenderTarget(const RenderTarget&) = delete;
-    RenderTarget& operator=(const RenderTarget&) = delete;
-    bool ready() const { return previous != nullptr; }
-};
-
-}  // namespace
 
 CDocumentViewReader::CDocumentViewReader() = default;
 CDocumentViewReader::~CDocumentViewReader() = default;
@@ -61,18 +35,10 @@ bool CDocumentViewReader::open(const char16_t* path) {
 
 bool CDocumentViewReader::read_Rgba(int width, int height, Rows rows) {
     if (!handler_ || !rows || width <= 0 || height <= 0) return false;
-    RenderTarget target(width, height);
-    if (!target.ready()) return false;
     // Rows the handler did not draw would keep whatever they held: a failed drawing is a failed read.
-    if (FAILED(handler_->draw(target.dc, RECT{0, 0, width, height}))) return false;
+    std::vector<BYTE> bits;
+    if (!render_Dib(*handler_, width, height, &bits)) return false;
     const size_t stride = (size_t(width) * 3 + 3) & ~size_t(3);
-    std::vector<BYTE> bits(stride * size_t(height));
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-    SelectObject(target.dc, target.previous);
-    target.previous = nullptr;
-    if (GetDIBits(target.dc, target.bitmap, 0, UINT(height), bits.data(), &info, DIB_RGB_COLORS) != height)
-        return false;
     for (int y = 0; y < height; ++y) {
         const BYTE* source = bits.data() + size_t(height - 1 - y) * stride;
         BYTE* row = rows[y];

@@ -6,73 +6,40 @@
 #include <string>
 
 #include "Pixelon/base/CacheNames.h"
-#include "Pixelon/codecs/documents/OfficeConversion.h"
+#include "Pixelon/codecs/documents/OleDocumentHandler.h"
+#include "Pixelon/codecs/documents/ProgramOutput.h"
+#include "Pixelon/codecs/documents/ShellThumbnailHandler.h"
 #include "platform/gdi/gdi.h"
 #include "platform/text/text.h"
-#include "platform/win/error.h"
 #include "platform/win/file.h"
-#include "platform/win/ownedhandle.h"
 #include "platform/win/process.h"
-#include "platform/win/sync.h"
-#include "platform/win/wholefile.h"
 
 namespace pixelon {
 
 namespace {
 
-// Shell thumbnails and ActiveX viewer controls do not exist here. What Linux can draw is the first page of a
-// PDF file, through poppler's pdftoppm, and of an office document through LibreOffice's conversion to PDF;
-// every other extension has no handler.
+// ActiveX viewer controls do not exist here: a PDF file's first page is drawn through poppler's pdftoppm.
+// Web pages and pictures get a thumbnail, office documents their first page on a hatched ground; every other
+// extension has no handler.
 const std::map<std::u16string, std::vector<ViewHandlerFactory>, NoCaseLess>& handler_Table() {
     static const auto table = [] {
         std::map<std::u16string, std::vector<ViewHandlerFactory>, NoCaseLess> made{
             {u"pdf",
              {[](HWND) -> std::unique_ptr<IViewHandler> { return std::make_unique<CPdfPageHandler>(); }}},
         };
+        for (const char16_t* thumbnail :
+             {u"htm", u"html", u"asp", u"gif", u"jpeg", u"png", u"bmp", u"tif", u"tiff"})
+            made[thumbnail] = {[](HWND) -> std::unique_ptr<IViewHandler> {
+                return std::make_unique<CShellThumbnailHandler>();
+            }};
         for (const char16_t* office :
              {u"doc", u"docx", u"odt", u"rtf", u"xls", u"xlsx", u"ods", u"ppt", u"pptx", u"odp"})
-            made[office] = {
-                [](HWND) -> std::unique_ptr<IViewHandler> { return std::make_unique<COfficePageHandler>(); }};
+            made[office] = {[](HWND) -> std::unique_ptr<IViewHandler> {
+                return std::make_unique<COleDocumentHandler>();
+            }};
         return made;
     }();
     return table;
-}
-
-// The screen's size from a screen context.
-void screen_Size(int* width, int* height) {
-    HDC screen = GetDC(nullptr);
-    *width = GetDeviceCaps(screen, HORZRES);
-    *height = GetDeviceCaps(screen, VERTRES);
-    ReleaseDC(nullptr, screen);
-}
-
-// Everything the program writes to its standard output, at most limit bytes; nullopt when it cannot start,
-// fails or writes more (then it is ended, with the last error ERROR_FILE_TOO_LARGE).
-std::optional<std::vector<BYTE>> run_Program(std::vector<std::u16string> arguments, std::uint64_t limit) {
-    HANDLE readEnd = nullptr, writeEnd = nullptr;
-    if (!CreatePipe(&readEnd, &writeEnd, nullptr, 0)) return std::nullopt;
-    win::COwnedHandle reader(readEnd), writer(writeEnd);
-    win::ProcessStart start;
-    start.arguments = std::move(arguments);
-    start.useStdHandles = true;
-    start.stdOutput = writer.get();
-    PROCESS_INFORMATION process{};
-    if (!win::start_Process(start, &process)) return std::nullopt;
-    win::COwnedHandle child(process.hProcess), thread(process.hThread);
-    writer.reset();
-    std::vector<BYTE> output;
-    if (!win::read_WholeFile(reader.get(), output, limit)) {
-        const DWORD error = GetLastError();
-        // Nobody reads the rest, so the program would wait on the pipe for ever.
-        TerminateProcess(child.get(), 1);
-        WaitForSingleObject(child.get(), INFINITE);
-        SetLastError(error);
-        return std::nullopt;
-    }
-    WaitForSingleObject(child.get(), INFINITE);
-    DWORD code = 1;
-    if (!GetExitCodeProcess(child.get(), &code) || code != 0) return std::nullopt;
-    return output;
 }
 
 // The most bytes a binary PPM of that size takes: the pixels and a header of three numbers. Both sides are
@@ -104,6 +71,13 @@ const BYTE* ppm_Pixels(const std::vector<BYTE>& ppm, int width, int height) {
 }
 
 }  // namespace
+
+void screen_Size(int* width, int* height) {
+    HDC screen = GetDC(nullptr);
+    *width = GetDeviceCaps(screen, HORZRES);
+    *height = GetDeviceCaps(screen, VERTRES);
+    ReleaseDC(nullptr, screen);
+}
 
 const std::vector<ViewHandlerFactory>& find_ViewHandlers(std::u16string_view extension) {
     static const std::vector<ViewHandlerFactory> none;
@@ -159,12 +133,6 @@ HRESULT CPdfPageHandler::draw(HDC dc, const RECT& rect) {
     int lines = SetDIBitsToDevice(dc, rect.left, rect.top, DWORD(width), DWORD(height), 0, 0, 0, UINT(height),
                                   dib.data(), &info, DIB_RGB_COLORS);
     return lines == height ? S_OK : E_FAIL;
-}
-
-HRESULT COfficePageHandler::open(const char16_t* path) {
-    std::u16string pdf;
-    const HRESULT hr = convert_ToPdf(path, &pdf);
-    return FAILED(hr) ? hr : page_.open(pdf.c_str());
 }
 
 }  // namespace pixelon

@@ -26,6 +26,9 @@ using ViewHandlerFactory = std::function<std::unique_ptr<IViewHandler>(HWND owne
 // The factories for an extension without dot, in the order to try them; empty for an unknown extension.
 const std::vector<ViewHandlerFactory>& find_ViewHandlers(std::u16string_view extension);
 
+// The screen's size in pixels.
+void screen_Size(int* width, int* height);
+
 // Draws the first page of a PDF file through poppler's pdftoppm program.
 class CPdfPageHandler final : public IViewHandler {
 public:
@@ -35,18 +38,6 @@ public:
 
 private:
     std::u16string path_;
-};
-
-// Draws the first page of an office document: LibreOffice converts it to PDF (kept in a cache), and the PDF
-// handler draws that.
-class COfficePageHandler final : public IViewHandler {
-public:
-    HRESULT open(const char16_t* path) override;
-    HRESULT draw(HDC dc, const RECT& rect) override { return page_.draw(dc, rect); }
-    HRESULT get_Size(int* width, int* height) override { return page_.get_Size(width, height); }
-
-private:
-    CPdfPageHandler page_;
 };
 
 }  // namespace pixelon
