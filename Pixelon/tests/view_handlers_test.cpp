@@ -16,6 +16,7 @@
 #include "platform/testing/RunTool.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
+#include "platform/win/typeicon.h"
 
 namespace {
 
@@ -191,6 +192,19 @@ Ground ground_Of(pixelon::Rows rows, const RECT& area) {
     return ground;
 }
 
+TEST(OleDocumentHandler, TypesAndTheirIconsComeFromTheDesktop) {
+    EXPECT_EQ(win::mime_TypeOfName(u"/letters/Brief.DOC"), "application/msword");
+    EXPECT_EQ(win::mime_TypeOfName(u"table.xls"), "application/vnd.ms-excel");
+    EXPECT_EQ(win::mime_TypeOfName(u"no-extension"), "");
+    EXPECT_EQ(win::mime_TypeOfName(u"odd.qqqzz"), "");
+    for (const char16_t* name : {u"a.doc", u"a.rtf", u"a.xls", u"a.ppt"}) {
+        const std::string icon = text::to_Utf8(win::type_IconFile(name, pixelon::kDocumentIconSize));
+        EXPECT_TRUE(icon.ends_with(".png") && std::filesystem::exists(icon))
+            << text::to_Utf8(name) << ": " << icon;
+    }
+    EXPECT_EQ(win::type_IconFile(u"odd.qqqzz", pixelon::kDocumentIconSize), u"");
+}
+
 TEST(OleDocumentHandler, FirstPageOnAHatchedGroundForEveryKind) {
     TAV_NEED_TOOLS("soffice", "pdftoppm", "pdfinfo");
     tavtest::TempFolder folder;
@@ -239,11 +253,16 @@ TEST(OleDocumentHandler, FirstPageOnAHatchedGroundForEveryKind) {
         }
         pixelon::RowsHolder rows(pixelon::new_Rows32(width, height));
         ASSERT_TRUE(reader.read_Rgba(width, height, rows.get())) << name;
-        const RECT margin = c.upright ? RECT{0, 0, item.left, height} : RECT{0, 0, width, item.top};
+        // The margin below the type's icon in the top-left corner.
+        const int icon = pixelon::kDocumentIconSize;
+        const RECT margin = c.upright ? RECT{0, icon, item.left, height} : RECT{icon, 0, width, item.top};
         const Ground hatched = ground_Of(rows.get(), margin);
         EXPECT_GT(hatched.grey, 0) << name;
         EXPECT_GT(hatched.white, 0) << name;
         EXPECT_EQ(hatched.black + hatched.other, 0) << name;
+        const Ground corner = ground_Of(rows.get(), RECT{0, 0, icon, icon});
+        EXPECT_GT(corner.other, icon * icon / 8) << name << ": the icon of its type";
+        EXPECT_LT(corner.black, icon * icon / 8) << name << ": the icon's clear pixels show the ground";
         // The frame is black all round the page.
         const Ground frame = ground_Of(rows.get(), RECT{item.left, item.top, item.left + 1, item.bottom});
         EXPECT_EQ(frame.black, item.bottom - item.top) << name;

@@ -1,10 +1,15 @@
 #include "Pixelon/codecs/documents/OleDocumentHandler.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <vector>
 
 #include "Pixelon/codecs/documents/OfficeConversion.h"
+#include "Pixelon/codecs/documents/PictureFile.h"
 #include "Pixelon/codecs/documents/ProgramOutput.h"
+#include "Pixelon/pixels/Rows.h"
 #include "platform/gdi/gdi.h"
+#include "platform/win/typeicon.h"
 
 namespace pixelon {
 
@@ -33,10 +38,41 @@ void fill(HDC dc, const RECT& rect, HBRUSH brush) {
     if (rect.right > rect.left && rect.bottom > rect.top) FillRect(dc, &rect, brush);
 }
 
+// Draws the icon file (a PNG with transparency) at its own size with its top-left corner at (x, y), blended
+// over what the context holds there (over white where that cannot be read).
+void draw_IconFile(HDC dc, int x, int y, const std::u16string& file) {
+    RowsHolder rows;
+    int width = 0, height = 0;
+    if (!read_IconFile(file, rows, &width, &height)) return;
+    const std::size_t stride = (std::size_t(width) * 3 + 3) & ~std::size_t(3);
+    std::vector<BYTE> dib(stride * std::size_t(height));
+    for (int row = 0; row < height; ++row) {
+        BYTE* target = dib.data() + std::size_t(height - 1 - row) * stride;
+        for (int column = 0; column < width; ++column) {
+            const DWORD pixel = pixel_At(rows.get()[row], column);
+            COLORREF under = GetPixel(dc, x + column, y + row);
+            if (under == COLORREF(CLR_INVALID)) under = 0xFFFFFF;
+            const unsigned alpha = pixel >> 24;
+            // COLORREF and the picture's pixels both hold red in the low byte; the DIB holds blue first.
+            for (int c = 0; c < 3; ++c) {
+                const unsigned mixed = (((pixel >> (8 * c)) & 0xFF) * alpha +
+                                        ((under >> (8 * c)) & 0xFF) * (255 - alpha) + 127) /
+                                       255;
+                target[3 * column + 2 - c] = BYTE(mixed);
+            }
+        }
+    }
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    SetDIBitsToDevice(dc, x, y, DWORD(width), DWORD(height), 0, 0, 0, UINT(height), dib.data(), &info,
+                      DIB_RGB_COLORS);
+}
+
 }  // namespace
 
 HRESULT COleDocumentHandler::open(const char16_t* path) {
     extentWidth_ = extentHeight_ = 0;
+    icon_.clear();
     std::u16string pdf;
     HRESULT hr = convert_ToPdf(path, &pdf);
     if (FAILED(hr)) return hr;
@@ -45,7 +81,11 @@ HRESULT COleDocumentHandler::open(const char16_t* path) {
         return E_FAIL;
     }
     hr = page_.open(pdf.c_str());
-    if (FAILED(hr)) extentWidth_ = extentHeight_ = 0;
+    if (FAILED(hr)) {
+        extentWidth_ = extentHeight_ = 0;
+        return hr;
+    }
+    icon_ = win::type_IconFile(path, kDocumentIconSize);
     return hr;
 }
 
@@ -100,6 +140,7 @@ HRESULT COleDocumentHandler::draw(HDC dc, const RECT& rect) {
     fill(into, item, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     const HRESULT drawn = page_.draw(into, item);
     FrameRect(into, &item, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    if (!icon_.empty()) draw_IconFile(into, area.left, area.top, icon_);
     if (!printer) BitBlt(dc, rect.left, rect.top, width, height, buffer.dc, 0, 0, SRCCOPY);
     return drawn;
 }

@@ -1,6 +1,6 @@
 // Draws an office document as an embedded document item: its first page (LibreOffice converts the document to
 // PDF, the PDF page handler draws it) in its own proportions, centred on a hatched ground, white under the
-// page and framed in black.
+// page and framed in black, with the icon of the document's type in the top-left corner.
 #pragma once
 
 #include <string>
@@ -24,7 +24,12 @@ private:
     CPdfPageHandler page_;
     // The page's extent, in points.
     double extentWidth_ = 0, extentHeight_ = 0;
+    // The desktop's icon of the document's type; empty when the icon theme has none.
+    std::u16string icon_;
 };
+
+// The side of the type's icon in pixels.
+inline constexpr int kDocumentIconSize = 32;
 
 // The hatch colour of the ground around the page.
 inline constexpr COLORREF kDocumentHatchColour = 0xC0C0C0;

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string_view>
 
-#include "Pixelon/codecs/FromFilename.h"
 #include "Pixelon/codecs/documents/OfficeConversion.h"
+#include "Pixelon/codecs/documents/PictureFile.h"
 #include "Pixelon/codecs/documents/ProgramOutput.h"
 #include "Pixelon/codecs/documents/RenderedDib.h"
 #include "Pixelon/pixels/Rows.h"
@@ -40,18 +39,11 @@ void fit_Size(double width, double height, int boxWidth, int boxHeight, bool enl
     *fitHeight = std::clamp(int(height * scale + 0.5), 1, boxHeight);
 }
 
-struct CodecRelease {
-    void operator()(CCodec* codec) const { codec->release(); }
-};
-
 // A picture read by its codec and shrunk by averaging, transparent parts on white.
 HRESULT picture_Thumbnail(const std::u16string& path, int width, int height, Thumbnail* thumbnail) {
-    const std::unique_ptr<CCodec, CodecRelease> codec(FromFilename(path.c_str(), true));
-    if (!codec) return E_FAIL;
-    const int sourceWidth = codec->get_Width(), sourceHeight = codec->get_Height();
-    if (sourceWidth <= 0 || sourceHeight <= 0) return E_FAIL;
-    RowsHolder rows(new_Rows32(sourceWidth, sourceHeight));
-    if (!rows || !codec->read_Rgba(sourceWidth, sourceHeight, rows.get())) return E_FAIL;
+    RowsHolder rows;
+    int sourceWidth = 0, sourceHeight = 0;
+    if (!read_PictureFile(path, rows, &sourceWidth, &sourceHeight)) return E_FAIL;
     int w = 0, h = 0;
     fit_Size(sourceWidth, sourceHeight, width, height, false, &w, &h);
     const std::size_t stride = (std::size_t(w) * 3 + 3) & ~std::size_t(3);
