@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Pixelon/codecs/FromFilename.h"
 #include "Pixelon/codecs/documents/DocumentViewReader.h"
 #include "Pixelon/codecs/documents/OleDocumentHandler.h"
 #include "Pixelon/codecs/documents/RenderedDib.h"
@@ -157,8 +158,12 @@ TEST(ShellThumbnails, WebPagesShowTheirFirstPage) {
         "<td bgcolor=\"#ff0000\" height=\"300\">&nbsp;</td></tr></table><p>Ostrelle</p></body></html>\n";
     for (const char* name : {"page.html", "page.asp"}) {
         const std::u16string path = folder.write(name, page);
-        CDocumentViewReader reader;
-        ASSERT_TRUE(reader.open(path.c_str())) << name;
+        // The codec chooser reads web pages through the view reader, and writes none.
+        pixelon::CCodec* chosen = FromFilename(path.c_str(), true);
+        ASSERT_NE(chosen, nullptr) << name;
+        EXPECT_EQ(chosen->get_Width(), chosen->get_Height()) << name;
+        chosen->release();
+        EXPECT_EQ(FromFilename(path.c_str(), false), nullptr) << name;
         pixelon::Thumbnail thumbnail;
         ASSERT_EQ(pixelon::make_Thumbnail(path, 100, 100, &thumbnail), S_OK) << name;
         // An upright page, as high as the box: red at its top, white below.
