@@ -124,6 +124,9 @@ void CPanelnubCtrl::OnDestroy() {
         panel->Unbind(wxEVT_LEFT_DOWN, &CPanelnubCtrl::on_LeftDown, this);
         panel->Unbind(wxEVT_LEFT_UP, &CPanelnubCtrl::on_LeftUp, this);
         panel->Unbind(wxEVT_MOTION, &CPanelnubCtrl::on_Motion, this);
+        // A press still held when the window goes.
+        if (panel->HasCapture()) panel->ReleaseMouse();
+        buttons_ = 0;
     }
     // The dialog window, a child, goes with this window.
     dialog_.Reset();
