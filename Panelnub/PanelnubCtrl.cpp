@@ -99,12 +99,18 @@ bool CPanelnubCtrl::Create(wxWindow* parent, int wxId, const wxPoint& at, const 
     attach(panel, info);
     panel->Bind(wxEVT_PAINT, &CPanelnubCtrl::on_Paint, this);
     panel->Bind(wxEVT_SIZE, &CPanelnubCtrl::on_Size, this);
+    panel->Bind(wxEVT_LEFT_DOWN, &CPanelnubCtrl::on_LeftDown, this);
+    panel->Bind(wxEVT_LEFT_UP, &CPanelnubCtrl::on_LeftUp, this);
+    panel->Bind(wxEVT_MOTION, &CPanelnubCtrl::on_Motion, this);
+    panel->Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { buttons_ = 0; });
     on_registered(u"Panelnub:ControlQI", [this](WPARAM, LPARAM l) -> LRESULT {
         if (ui::ControlQIRequest* request = ui::as_ControlQI(l))
             request->result = site_.QueryInterface(*request->iid, request->out);
         return 0;
     });
     keys_ = std::make_unique<KeyFilter>(*this);
+    // Nothing to load: the control is ready once it has its window.
+    readyState_ = READYSTATE_COMPLETE;
     // The window's reference, given up when the window goes.
     AddRef();
     return true;
@@ -115,6 +121,12 @@ void CPanelnubCtrl::OnDestroy() {
     if (wxWindow* panel = wx()) {
         panel->Unbind(wxEVT_PAINT, &CPanelnubCtrl::on_Paint, this);
         panel->Unbind(wxEVT_SIZE, &CPanelnubCtrl::on_Size, this);
+        panel->Unbind(wxEVT_LEFT_DOWN, &CPanelnubCtrl::on_LeftDown, this);
+        panel->Unbind(wxEVT_LEFT_UP, &CPanelnubCtrl::on_LeftUp, this);
+        panel->Unbind(wxEVT_MOTION, &CPanelnubCtrl::on_Motion, this);
+        // A press still held when the window goes.
+        if (panel->HasCapture()) panel->ReleaseMouse();
+        buttons_ = 0;
     }
     // The dialog window, a child, goes with this window.
     dialog_.Reset();

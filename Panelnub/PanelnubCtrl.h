@@ -4,11 +4,14 @@
 // control window alone. Empty, it paints light grey.
 //
 // The object is counted; its window holds one reference, given up once the window is gone. The site is part
-// of the object and does not count.
+// of the object and does not count. Its dispatch face (_DPanelnub) reads and writes the stock properties; its
+// stock events (IStockEventNotify, and the mouse on its own window) reach the sinks advised on its
+// _DPanelnubEvents connection point through their IDispatch.
 #pragma once
 
 #include <wx/event.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -17,21 +20,29 @@
 #include "model/IStockEventNotify.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
+#include "platform/com/ConnectionContainer.h"
 #include "platform/com/LeanObject.h"
 #include "platform/com/StaticObject.h"
+#include "platform/com/dispatch.h"
 #include "platform/ui/Window.h"
 #include "platform/win/export.h"
 
+class wxMouseEvent;
 class wxPaintEvent;
 class wxSizeEvent;
 
 inline constexpr GUID kPanelnubClsid = com::make_guid("A0E21822-0AC1-4D56-9B4A-448D75ED36BC");
 inline constexpr char16_t kPanelnubProgId[] = u"Panelnub.PanelnubCtrl.2";
 inline constexpr GUID kPanelnubTypeLib = com::make_guid("01C2A469-47FF-485E-B344-53D776229590");
+// The dispatch interface (_DPanelnub) and the event interface (_DPanelnubEvents), both dispatch-only.
+inline constexpr GUID kPanelnubDispatchIid = com::make_guid("D9E570F0-62A0-420D-A882-4C8436C1D78D");
+inline constexpr GUID kPanelnubEventsIid = com::make_guid("DA44793F-D657-48BF-B27C-AEC50F79F26F");
 // The window class name of the control's slot.
 inline constexpr char16_t kPanelnubClass[] = u"Panelnub";
 
-class CPanelnubCtrl : public com::ComObject<IStockEventNotify>, public ui::Window {
+class CPanelnubCtrl : public com::ComObject<IStockEventNotify, IDispatch>,
+                      public com::CConnectionContainerMember,
+                      public ui::Window {
 public:
     CPanelnubCtrl();
     ~CPanelnubCtrl() override;
@@ -47,21 +58,31 @@ public:
 
     // Text and Caption: the hosted dialog window's title; dropped without one.
     void set_Text(std::u16string_view text);
-    // The stock properties that cannot be written: E_NOTIMPL-like refusal, nothing changes.
+    // The stock properties that read as constants; writing them is refused (CTL_E_SETNOTSUPPORTED).
     short get_BorderStyle() const { return 1; }
     short get_Appearance() const { return 0; }
+    LONG get_ReadyState() const { return readyState_; }
 
-    // IStockEventNotify: the stock events fire nothing here (no container listens), each answers S_OK.
-    HRESULT fire_KeyDown(short*, short) override { return S_OK; }
-    HRESULT fire_KeyUp(short*, short) override { return S_OK; }
-    HRESULT fire_KeyPress(short*) override { return S_OK; }
-    HRESULT fire_MouseDown(short, short, LONG, LONG) override { return S_OK; }
-    HRESULT fire_MouseUp(short, short, LONG, LONG) override { return S_OK; }
-    HRESULT fire_MouseMove(short, short, LONG, LONG) override { return S_OK; }
-    HRESULT fire_Click() override { return S_OK; }
-    HRESULT fire_DblClick() override { return S_OK; }
-    HRESULT fire_Error(HRESULT, const char16_t*, DWORD) override { return S_OK; }
-    HRESULT fire_ReadyStateChange() override { return S_OK; }
+    // IStockEventNotify: each fires its stock event on the event connection point and answers S_OK.
+    HRESULT fire_KeyDown(short* key, short shift) override;
+    HRESULT fire_KeyUp(short* key, short shift) override;
+    HRESULT fire_KeyPress(short* character) override;
+    HRESULT fire_MouseDown(short button, short shift, LONG x, LONG y) override;
+    HRESULT fire_MouseUp(short button, short shift, LONG x, LONG y) override;
+    HRESULT fire_MouseMove(short button, short shift, LONG x, LONG y) override;
+    HRESULT fire_Click() override;
+    HRESULT fire_DblClick() override;
+    // Error (number, description by reference, code, source, help file, help id, cancel display by
+    // reference); unless a sink cancels the display, the description is shown over the control.
+    HRESULT fire_Error(HRESULT code, const char16_t* description, DWORD helpId) override;
+    HRESULT fire_ReadyStateChange() override;
+
+    // _DPanelnub: no type information; the stock properties by name and by dispatch id.
+    HRESULT GetTypeInfoCount(UINT* count) override;
+    HRESULT GetTypeInfo(UINT index, LCID locale, ITypeInfo** out) override;
+    HRESULT GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID locale, DISPID* ids) override;
+    HRESULT Invoke(DISPID id, REFIID iid, LCID locale, WORD flags, DISPPARAMS* params, VARIANT* result,
+                   EXCEPINFO* exception, UINT* argError) override;
 
     // Places the dialog window at the control's client area when that changed since the last placement.
     void place();
@@ -93,7 +114,19 @@ private:
     void attach_Dialog(IEmbeddedDialog* dialog);
     void on_Paint(wxPaintEvent& event);
     void on_Size(wxSizeEvent& event);
+    // The stock mouse handling of the control's own window: MouseDown, MouseUp and Click, MouseMove.
+    void on_LeftDown(wxMouseEvent& event);
+    void on_LeftUp(wxMouseEvent& event);
+    void on_Motion(wxMouseEvent& event);
     void OnDestroy() override;
+
+    // The dispatch face answers _DPanelnub's id; the connection container answers for the event point.
+    void* query_Face(REFIID iid) override;
+    IUnknown* get_Inner() const override { return get_Container(); }
+    // Calls every sink of the event point with the arguments, the first argument first.
+    void fire_Event(DISPID id, std::initializer_list<VARIANT> arguments);
+    HRESULT get_Property(DISPID id, VARIANT* result);
+    HRESULT put_Property(DISPID id, const VARIANT& value);
 
     Site site_;
     ComPtr<IEmbeddedDialog> dialog_;
@@ -101,6 +134,11 @@ private:
     HWND dialogWindow_ = nullptr;
     RECT last_{};
     int moves_ = 0;
+    // The stock Font, an IFont a container handed over (null until then).
+    ComPtr<IUnknown> font_;
+    LONG readyState_ = READYSTATE_LOADING;
+    // The buttons pressed on the control's own window (1 left).
+    short buttons_ = 0;
     std::unique_ptr<KeyFilter> keys_;
 };
 

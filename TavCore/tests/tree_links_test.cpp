@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "TavCore/foundation/base/CObjectSet.h"
 #include "TavCore/foundation/base/CPtrVector.h"
 #include "TavCore/foundation/base/CTreeLock.h"
 #include "TavCore/foundation/base/EntrySearch.h"
@@ -112,12 +113,14 @@ TEST(TreeLock, WalkVisitsEachPersonOnceAlongManyPathsAndLoops) {
         // person id -> father id, mother id (0 none), over persons 1 to 4
         std::pair<LONG, LONG> parents[4];
         std::size_t visits;
+        // Whether person 4 is an ancestor of person 1 (the search keeps its own visited set).
+        bool fourIsAncestor;
     };
     const Case cases[] = {
-        {"chain", {{2, 0}, {3, 0}, {0, 0}, {0, 0}}, 3},
-        {"common ancestor on two paths", {{2, 3}, {4, 0}, {4, 0}, {0, 0}}, 4},
-        {"loop", {{2, 0}, {3, 0}, {1, 0}, {0, 0}}, 3},
-        {"own parent", {{1, 1}, {0, 0}, {0, 0}, {0, 0}}, 1},
+        {"chain", {{2, 0}, {3, 0}, {0, 0}, {0, 0}}, 3, false},
+        {"common ancestor on two paths", {{2, 3}, {4, 0}, {4, 0}, {0, 0}}, 4, true},
+        {"loop", {{2, 0}, {3, 0}, {1, 0}, {0, 0}}, 3, false},
+        {"own parent", {{1, 1}, {0, 0}, {0, 0}, {0, 0}}, 1, false},
     };
     for (const Case& c : cases) {
         ComPtr<IFamilyTree> face = new_Tree();
@@ -129,7 +132,29 @@ TEST(TreeLock, WalkVisitsEachPersonOnceAlongManyPathsAndLoops) {
         }
         EXPECT_EQ(walk_Ancestors(tree.find_PersonById(1)).size(), c.visits) << c.name;
         EXPECT_EQ(walk_Ancestors(tree.find_PersonById(1)).size(), c.visits) << c.name << ", second walk";
+        CPerson* first = tree.find_PersonById(1);
+        EXPECT_EQ(first->is_Ancestor(tree.find_PersonById(4)), c.fourIsAncestor) << c.name;
+        EXPECT_EQ(first->is_Ancestor(tree.find_PersonById(2)), c.parents[0].first == 2) << c.name;
     }
+}
+
+TEST(ObjectSet, InsertTellsWhetherTheObjectWasThere) {
+    int objects[3] = {};
+    core::CObjectSet set;
+    EXPECT_FALSE(set.contains(&objects[1]));
+    EXPECT_FALSE(set.insert(&objects[1]));
+    EXPECT_TRUE(set.insert(&objects[1]));
+    EXPECT_FALSE(set.insert(&objects[0]));
+    EXPECT_TRUE(set.contains(&objects[0]));
+    EXPECT_TRUE(set.contains(&objects[1]));
+    EXPECT_FALSE(set.contains(&objects[2]));
+    EXPECT_FALSE(set.contains(nullptr));
+    EXPECT_EQ(set.size(), 2u);
+    // A set made for one search is freed with its nodes (the leak checker sees the rest).
+    auto* search = new core::CObjectSet;
+    for (int& object : objects)
+        EXPECT_FALSE(search->insert(&object));
+    core::delete_ObjectSet(search);
 }
 
 // ---- pointer vector

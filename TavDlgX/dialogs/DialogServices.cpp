@@ -4,6 +4,7 @@
 #include "TavDlgX/dialogs/DialogServices.h"
 
 #include "TavDlgX/app/DlgXModule.h"
+#include "TavDlgX/menus/MenuObjects.h"
 #include "appcontext/CAppContext.h"
 #include "model/IBabel.h"
 #include "platform/com/ComPtr.h"
@@ -66,6 +67,10 @@ HRESULT CDialogServices::track_ContextMenu(HMENU menu, const POINT* at) {
     return track_First(menu, at, window);
 }
 
-HRESULT CDialogServices::track_OwnerDrawMenu(IUnknown*, const POINT*) {
-    return E_NOTIMPL;
+HRESULT CDialogServices::track_OwnerDrawMenu(HMENU menu, const POINT* at) {
+    if (!ui::IsMenu(menu)) return E_FAIL;
+    if (!at) return E_POINTER;
+    HWND window = nullptr;
+    get_Window(&window);
+    return tavdlgx::track_OwnerDrawMenu(menu, *at, window);
 }

@@ -14,8 +14,9 @@ struct IDialogServices {
     virtual HRESULT track_MenuResource(UINT menuId, const POINT* at) = 0;
     // The first popup of a loaded menu; E_FAIL for no menu.
     virtual HRESULT track_ContextMenu(HMENU menu, const POINT* at) = 0;
-    // Owner-drawn menu objects: the menus here are the desktop's own, so there are none (E_NOTIMPL).
-    virtual HRESULT track_OwnerDrawMenu(IUnknown* menu, const POINT* at) = 0;
+    // The first popup of a menu of the menu kit, its labels prepared from the texts first; E_FAIL for no
+    // menu, S_OK without a first popup (nothing shown).
+    virtual HRESULT track_OwnerDrawMenu(HMENU menu, const POINT* at) = 0;
     virtual HRESULT get_Window(HWND* out) = 0;
     // The context object with a reference, or null; S_OK.
     virtual HRESULT get_Context(IUnknown** out) = 0;
@@ -30,7 +31,7 @@ public:
     HRESULT translate_Dialog(int captionId) override;
     HRESULT track_MenuResource(UINT menuId, const POINT* at) override;
     HRESULT track_ContextMenu(HMENU menu, const POINT* at) override;
-    HRESULT track_OwnerDrawMenu(IUnknown* menu, const POINT* at) override;
+    HRESULT track_OwnerDrawMenu(HMENU menu, const POINT* at) override;
 
 protected:
     ~CDialogServices() = default;

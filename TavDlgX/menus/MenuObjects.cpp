@@ -4,14 +4,20 @@
 #include <vector>
 
 #include "TavDlgX/app/DlgXModule.h"
+#include "TavDlgX/menus/CommandIcon.h"
 #include "appcontext/CAppContext.h"
 #include "model/ICommandItem.h"
 #include "model/ICommandItems.h"
 #include "model/ICommandTarget.h"
 #include "model/IEnumCommandItems.h"
+#include "model/IEnumObjectInfo.h"
 #include "model/IIconSource.h"
+#include "model/IObjectSequence.h"
 #include "platform/com/ComObject.h"
+#include "platform/com/IObjectInfo.h"
 #include "platform/com/enum.h"
+#include "platform/gdi/IDisplayImage.h"
+#include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
@@ -66,7 +72,40 @@ HMODULE library_Module() {
 
 // ---- command items
 
-class CMenuItemObject final : public com::ComObject<ICommandItem, IStringable, ICommandItems, IIconSource> {
+// The kind text of a menu item's caption.
+constexpr UINT kMenuItemKind = 4157;
+
+// The information rows of a popup item: its sub-items, each as IObjectInfo.
+class CMenuItemProperties final : public com::ComObject<IObjectSequence> {
+public:
+    explicit CMenuItemProperties(std::vector<ComPtr<IObjectInfo>> items) : items_(std::move(items)) {}
+
+    HRESULT get_Count(LONG* count) override {
+        if (!count) return E_POINTER;
+        *count = static_cast<LONG>(items_.size());
+        return S_OK;
+    }
+    HRESULT get_Item(LONG index, IObjectInfo** item) override {
+        if (!item) return E_POINTER;
+        *item = nullptr;
+        if (index < 1 || index > static_cast<LONG>(items_.size())) return E_FAIL;
+        return items_[static_cast<std::size_t>(index - 1)].CopyTo(item);
+    }
+    HRESULT get_Enum(IEnumObjectInfo** out) override {
+        // The enumerator keeps references of its own.
+        std::vector<IObjectInfo*> items;
+        items.reserve(items_.size());
+        for (const ComPtr<IObjectInfo>& item : items_)
+            items.push_back(item.Get());
+        return com::create_Enumerator(items, out);
+    }
+
+private:
+    std::vector<ComPtr<IObjectInfo>> items_;
+};
+
+class CMenuItemObject final : public com::ComObject<ICommandItem, IStringable, ICommandItems, IObjectInfo,
+                                                    IIconSource, IDisplayImage> {
 public:
     CMenuItemObject(HMENU menu, int position, ICommandTarget* target)
         : menu_(menu), position_(position), target_(target) {}
@@ -110,9 +149,28 @@ public:
     }
     HRESULT get_String(const char16_t** text) override { return get_Text(text); }
     HRESULT get_Items(ICommandItemList** out) override { return get_SubItems(out); }
+
+    // IObjectInfo: the item itself, its kind and label, its sub-items.
+    HRESULT query_Object(REFIID iid, void** out) override { return QueryInterface(iid, out); }
+    HRESULT get_Caption(const char16_t** kind, const char16_t** text) override {
+        if (kind) {
+            kind_ = text::view(load_String(kMenuItemKind));
+            *kind = kind_.c_str();
+        }
+        if (text) {
+            const HRESULT hr = get_Text(text);
+            if (FAILED(hr)) return hr;
+        }
+        return S_OK;
+    }
+    HRESULT get_Properties(IUnknown** out) override;
+
+    // IIconSource: the command's image as a shared icon (what the display image draws), null and E_FAIL
+    // without one.
     HRESULT get_Icon(HICON* icon) override {
-        if (icon) *icon = nullptr;
-        return E_NOTIMPL;
+        if (!icon) return E_POINTER;
+        *icon = command_Id() ? command_Icon(command_Id()) : nullptr;
+        return *icon ? S_OK : E_FAIL;
     }
     HRESULT get_IconId(LONG* id) override {
         if (!id) return E_POINTER;
@@ -120,16 +178,53 @@ public:
         return S_OK;
     }
 
+    // IDisplayImage: the command's image of the menus. Empty without a command id.
+    HRESULT is_Empty() override { return command_Id() ? S_FALSE : S_OK; }
+    HRESULT get_Path(BSTR* path) override { return label_Of(path); }
+    HRESULT get_FileName(BSTR* name) override { return label_Of(name); }
+    HRESULT get_Size(int* width, int* height) override {
+        if (!width || !height) return E_POINTER;
+        *width = *height = kMenuImageSize;
+        return S_OK;
+    }
+    HRESULT get_Rows(void**) override { return E_NOTIMPL; }
+    // Draws the image at the rectangle's top left corner, in its own size.
+    HRESULT draw(HDC dc, const RECT* bounds) override {
+        if (!dc || !bounds) return E_POINTER;
+        HICON icon = command_Id() ? command_Icon(command_Id()) : nullptr;
+        if (!icon) return E_FAIL;
+        const BOOL drawn = DrawIconEx(dc, bounds->left, bounds->top, icon, kMenuImageSize, kMenuImageSize, 0,
+                                      nullptr, DI_NORMAL);
+        return drawn ? S_OK : E_FAIL;
+    }
+    HRESULT get_Dimensions(int* width, int* height) override { return get_Size(width, height); }
+    // No pixel rows of its own: the image lives in the menus' image list.
+    HRESULT get_Data(void** rows) override {
+        if (rows) *rows = nullptr;
+        return E_FAIL;
+    }
+    HRESULT draw_Scaled(HDC dc, const RECT* bounds) override { return draw(dc, bounds); }
+    HRESULT release_Image() override { return S_OK; }
+
 private:
     UINT command_Id() const {
         const UINT id = ui::GetMenuItemID(menu_, position_);
         return id == static_cast<UINT>(-1) ? 0 : id;
+    }
+    // The label as the object's kept text (no BSTR to free).
+    HRESULT label_Of(BSTR* out) {
+        if (!out) return E_POINTER;
+        const char16_t* text = nullptr;
+        const HRESULT hr = get_Text(&text);
+        *out = SUCCEEDED(hr) ? const_cast<BSTR>(text) : nullptr;
+        return hr;
     }
 
     HMENU menu_;
     int position_;
     ComPtr<ICommandTarget> target_;
     std::u16string text_;
+    std::u16string kind_;
 };
 
 class CMenuItemList final : public com::ComObject<ICommandItemList> {
@@ -160,6 +255,28 @@ public:
 private:
     std::vector<ICommandItem*> items_;  // one reference each
 };
+
+HRESULT CMenuItemObject::get_Properties(IUnknown** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    ComPtr<ICommandItemList> sub;
+    const HRESULT hr = get_SubItems(&sub);
+    if (FAILED(hr)) return hr;
+    LONG count = 0;
+    if (FAILED(sub->get_Count(&count))) return E_FAIL;
+    std::vector<ComPtr<IObjectInfo>> infos;
+    infos.reserve(static_cast<std::size_t>(count));
+    for (LONG i = 1; i <= count; ++i) {
+        ComPtr<ICommandItem> item;
+        ComPtr<IObjectInfo> info;
+        if (SUCCEEDED(sub->get_Item(i, &item)) &&
+            SUCCEEDED(item->QueryInterface(IID_IObjectInfo, com::void_pp(&info))) && info)
+            infos.push_back(std::move(info));
+    }
+    ComPtr<CMenuItemProperties> properties = com::make_object<CMenuItemProperties>(std::move(infos));
+    *out = static_cast<IObjectSequence*>(properties.Detach());
+    return S_OK;
+}
 
 // ---- the menu-commands object
 

@@ -29,8 +29,10 @@
 #include "platform/resources/menus.h"
 #include "platform/text/text.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/tests/fixtures/templates.h"
 #include "platform/ui/images/Icons.h"
+#include "platform/ui/menus/Menus.h"
 #include "platform/ui/paint/Convert.h"
 #include "platform/ui/testing/ExpectPopup.h"
 #include "platform/ui/testing/Layout.h"
@@ -309,6 +311,45 @@ TEST_F(TranslatedPages, ServicesTranslateTheDialogAndPopUpItsMenus) {
     const POINT at{20, 20};
     EXPECT_EQ(services.track_MenuResource(7901, &at), E_FAIL);
     EXPECT_EQ(services.track_ContextMenu(nullptr, &at), E_FAIL);
+    frame->Destroy();
+    ui::testing::pump();
+}
+
+TEST_F(TranslatedPages, ServicesShowAnOwnerDrawnMenuWithItsLabelsPrepared) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "host");
+    MenuDialog dialog;
+    ASSERT_TRUE(dialog.Create(fixtures::kInitCombo, ui::hwnd_Of(frame)));
+    IDialogServices& services = dialog;
+    // A popup named by text id 2 inside the first popup, and a command.
+    HMENU bar = ui::CreateMenu(), first = ui::CreatePopupMenu(), named = ui::CreatePopupMenu();
+    ui::AppendMenuW(named, MF_STRING, 57637, u"Einfügen");
+    ui::AppendMenuW(first, MF_POPUP, reinterpret_cast<UINT_PTR>(named), u"0x2");
+    ui::AppendMenuW(first, MF_STRING, 57634, u"Kopieren");
+    ui::AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(first), u"0x3000");
+    const std::u16string text(text::view(load_String(2)));
+    ASSERT_FALSE(text.empty());
+    const std::u16string expected = text.substr(0, text.find_first_of(u"\r\n"));
+    int copies = 0;
+    dialog.commands().on(57634, [&] { ++copies; });
+    const POINT at{20, 20};
+    {
+        wxString shown;
+        ui::testing::ExpectPopup pick([&](wxMenu& menu) {
+            shown = menu.FindItemByPosition(0)->GetItemLabel();
+            return 57634u;
+        });
+        EXPECT_EQ(services.track_OwnerDrawMenu(bar, &at), S_OK);
+        ui::testing::pump();
+        EXPECT_EQ(ui::from_Wx(shown), expected);
+    }
+    EXPECT_EQ(copies, 1);
+    EXPECT_EQ(ui::get_MenuString(first, 0, MF_BYPOSITION).value_or(u""), expected);
+    ui::DestroyMenu(bar);
+    // No menu fails; a menu without a first popup shows nothing (an unexpected popup fails the test).
+    EXPECT_EQ(services.track_OwnerDrawMenu(bar, &at), E_FAIL);
+    HMENU empty = ui::CreateMenu();
+    EXPECT_EQ(services.track_OwnerDrawMenu(empty, &at), S_OK);
+    ui::DestroyMenu(empty);
     frame->Destroy();
     ui::testing::pump();
 }

@@ -2,16 +2,29 @@
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
 
+#include "TavDlgX/app/DlgXModule.h"
+#include "TavDlgX/menus/CommandIcon.h"
 #include "TavDlgX/menus/MenuObjects.h"
+#include "TavDlgX/tests/library_texts.h"
 #include "model/ICommandItem.h"
 #include "model/ICommandItems.h"
 #include "model/ICommandTarget.h"
 #include "model/IEnumCommandItems.h"
+#include "model/IEnumObjectInfo.h"
+#include "model/IIconSource.h"
+#include "model/IObjectSequence.h"
 #include "platform/com/ComObject.h"
+#include "platform/com/IObjectInfo.h"
+#include "platform/gdi/IDisplayImage.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/icon.h"
+#include "platform/text/text.h"
 #include "platform/ui/images/CommandImages.h"
 #include "platform/ui/menus/Menus.h"
 #include "platform/ui/testing/ExpectPopup.h"
@@ -126,6 +139,158 @@ TEST(MenuObjects, ItemsTellTheirStateAndRunTheirCommands) {
     for (ULONG i = 0; i < fetched; ++i)
         got[i]->Release();
     EXPECT_EQ(tavdlgx::get_MenuItems(&items, nullptr, target.Get()), E_INVALIDARG);
+    ui::DestroyMenu(menu.bar);
+}
+
+TEST(MenuObjects, ItemsDescribeThemselvesAndShowTheirCommandsImage) {
+    // The kind text comes translated from the library's context.
+    ASSERT_TRUE(dlgxtest::enter_Library());
+    TestMenu menu;
+    // The library's icon 9011 stands for the copy command.
+    tavdlgx::register_CommandImages({{9011, 57634}});
+    auto target = com::make_object<CTarget>();
+    ComPtr<ICommandItemList> items;
+    ASSERT_EQ(tavdlgx::get_MenuItems(&items, menu.popup, target.Get()), S_OK);
+    auto info_At = [&](LONG index) {
+        ComPtr<ICommandItem> item;
+        ComPtr<IObjectInfo> info;
+        EXPECT_EQ(items->get_Item(index, &item), S_OK);
+        if (item) {
+            EXPECT_EQ(item->QueryInterface(IID_PPV_ARGS(&info)), S_OK);
+        }
+        return info;
+    };
+
+    // The caption: the kind text 4157 and the label.
+    ComPtr<IObjectInfo> copy = info_At(3);
+    ASSERT_TRUE(copy);
+    const std::u16string kindText(text::view(load_String(4157)));
+    EXPECT_FALSE(kindText.empty());
+    const char16_t *kind = nullptr, *label = nullptr;
+    EXPECT_EQ(copy->get_Caption(&kind, &label), S_OK);
+    EXPECT_EQ(std::u16string(text::view(kind)), kindText);
+    EXPECT_EQ(std::u16string(text::view(label)), u"&Kopieren");
+    label = nullptr;
+    EXPECT_EQ(copy->get_Caption(nullptr, &label), S_OK);
+    EXPECT_EQ(std::u16string(text::view(label)), u"&Kopieren");
+    ComPtr<ICommandItem> same;
+    EXPECT_EQ(copy->query_Object(IID_ICommandItem, com::void_pp(&same)), S_OK);
+    ComPtr<ICommandItem> listed;
+    items->get_Item(3, &listed);
+    EXPECT_EQ(same.Get(), listed.Get());
+    // A command has no properties; the separator has no label.
+    ComPtr<IUnknown> none;
+    EXPECT_EQ(copy->get_Properties(&none), E_INVALIDARG);
+    EXPECT_EQ(none.Get(), nullptr);
+    ComPtr<IObjectInfo> separator = info_At(2);
+    ASSERT_TRUE(separator);
+    EXPECT_EQ(separator->get_Caption(nullptr, &label), E_FAIL);
+
+    // A popup's properties are its sub-items, each as IObjectInfo.
+    ComPtr<IObjectInfo> popup = info_At(1);
+    ASSERT_TRUE(popup);
+    ComPtr<IUnknown> properties;
+    ASSERT_EQ(popup->get_Properties(&properties), S_OK);
+    ComPtr<IObjectSequence> sequence;
+    ASSERT_EQ(properties->QueryInterface(IID_PPV_ARGS(&sequence)), S_OK);
+    LONG count = 0;
+    EXPECT_EQ(sequence->get_Count(&count), S_OK);
+    EXPECT_EQ(count, 1);
+    ComPtr<IObjectInfo> sub;
+    EXPECT_EQ(sequence->get_Item(0, &sub), E_FAIL);
+    EXPECT_EQ(sequence->get_Item(2, &sub), E_FAIL);
+    ASSERT_EQ(sequence->get_Item(1, &sub), S_OK);
+    EXPECT_EQ(sub->get_Caption(nullptr, &label), S_OK);
+    EXPECT_EQ(std::u16string(text::view(label)), u"x");
+    ComPtr<IEnumObjectInfo> walk;
+    ASSERT_EQ(sequence->get_Enum(&walk), S_OK);
+    IObjectInfo* got[2] = {};
+    ULONG fetched = 0;
+    EXPECT_EQ(walk->Next(2, got, &fetched), S_FALSE);
+    ASSERT_EQ(fetched, 1u);
+    EXPECT_EQ(got[0], sub.Get());
+    got[0]->Release();
+
+    // The icon source: the command id and the command's image as an icon; nothing for the separator.
+    ComPtr<IIconSource> icons;
+    ASSERT_EQ(copy->QueryInterface(IID_PPV_ARGS(&icons)), S_OK);
+    LONG iconId = 0;
+    EXPECT_EQ(icons->get_IconId(&iconId), S_OK);
+    EXPECT_EQ(iconId, 57634);
+    HICON icon = nullptr;
+    ASSERT_EQ(icons->get_Icon(&icon), S_OK);
+    ASSERT_NE(icon, nullptr);
+    ICONINFO parts{};
+    EXPECT_TRUE(GetIconInfo(icon, &parts));
+    BITMAP layout{};
+    EXPECT_EQ(GetObjectW(parts.hbmColor, sizeof layout, &layout), static_cast<int>(sizeof layout));
+    EXPECT_EQ(layout.bmWidth, tavdlgx::kMenuImageSize);
+    EXPECT_EQ(layout.bmHeight, tavdlgx::kMenuImageSize);
+    DeleteObject(parts.hbmColor);
+    DeleteObject(parts.hbmMask);
+    // The icon is shared, as loaded icons are: a caller that destroys it leaves it to the next one.
+    EXPECT_TRUE(DestroyIcon(icon));
+    HICON again = nullptr;
+    EXPECT_EQ(icons->get_Icon(&again), S_OK);
+    EXPECT_EQ(again, icon);
+    EXPECT_TRUE(GetIconInfo(again, &parts));
+    DeleteObject(parts.hbmColor);
+    DeleteObject(parts.hbmMask);
+    ComPtr<IIconSource> separatorIcons;
+    ASSERT_EQ(separator->QueryInterface(IID_PPV_ARGS(&separatorIcons)), S_OK);
+    icon = reinterpret_cast<HICON>(1);
+    EXPECT_EQ(separatorIcons->get_Icon(&icon), E_FAIL);
+    EXPECT_EQ(icon, nullptr);
+
+    // The display image: the menus' image size, the label as its name, and the image drawn at a point.
+    ComPtr<IDisplayImage> image;
+    ASSERT_EQ(copy->QueryInterface(IID_PPV_ARGS(&image)), S_OK);
+    EXPECT_EQ(image->is_Empty(), S_FALSE);
+    int width = 0, height = 0;
+    EXPECT_EQ(image->get_Size(&width, &height), S_OK);
+    EXPECT_EQ(std::pair(width, height), std::pair(tavdlgx::kMenuImageSize, tavdlgx::kMenuImageSize));
+    EXPECT_EQ(image->get_Dimensions(&width, &height), S_OK);
+    EXPECT_EQ(width, tavdlgx::kMenuImageSize);
+    BSTR name = nullptr;
+    EXPECT_EQ(image->get_Path(&name), S_OK);
+    EXPECT_EQ(std::u16string(text::view(name)), u"&Kopieren");
+    EXPECT_EQ(image->get_FileName(&name), S_OK);
+    EXPECT_EQ(std::u16string(text::view(name)), u"&Kopieren");
+    void* rows = nullptr;
+    EXPECT_EQ(image->get_Rows(&rows), E_NOTIMPL);
+    EXPECT_EQ(image->release_Image(), S_OK);
+    // Drawn on white at (8, 4) of a 32 x 24 picture: only the image's own square changes.
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof info.bmiHeader, 32, -24, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP picture = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_TRUE(picture && bits);
+    auto* pixels = static_cast<std::uint32_t*>(bits);
+    std::fill(pixels, pixels + 32 * 24, 0xFFFFFFu);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, picture);
+    const RECT at{8, 4, 30, 22};
+    EXPECT_EQ(image->draw(dc, &at), S_OK);
+    SelectObject(dc, old);
+    int inside = 0, outside = 0;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const bool changed = (pixels[y * 32 + x] & 0xFFFFFFu) != 0xFFFFFFu;
+            const bool square =
+                x >= 8 && x < 8 + tavdlgx::kMenuImageSize && y >= 4 && y < 4 + tavdlgx::kMenuImageSize;
+            (square ? inside : outside) += changed ? 1 : 0;
+        }
+    EXPECT_GT(inside, 0);
+    EXPECT_EQ(outside, 0);
+    // Without a command id there is nothing to show or draw.
+    ComPtr<IDisplayImage> empty;
+    EXPECT_EQ(separator->QueryInterface(IID_PPV_ARGS(&empty)), S_OK);
+    if (empty) {
+        EXPECT_EQ(empty->is_Empty(), S_OK);
+        EXPECT_EQ(empty->draw(dc, &at), E_FAIL);
+    }
+    DeleteDC(dc);
+    DeleteObject(picture);
     ui::DestroyMenu(menu.bar);
 }
 

@@ -1,23 +1,12 @@
 // Property bags: named values read and written as variants, and the error log they may report to.
 #pragma once
 
+#include "platform/com/excepinfo.h"
 #include "platform/com/variant.h"
 
 using CLIPFORMAT = WORD;
 
-// What an error log receives for one property.
-struct EXCEPINFO {
-    WORD wCode;
-    WORD wReserved;
-    BSTR bstrSource;
-    BSTR bstrDescription;
-    BSTR bstrHelpFile;
-    DWORD dwHelpContext;
-    void* pvReserved;
-    HRESULT (*pfnDeferredFillIn)(EXCEPINFO*);
-    SCODE scode;
-};
-
+// Receives an EXCEPINFO for each property that failed.
 struct IErrorLog : IUnknown {
     TAV_INTERFACE(IErrorLog, IUnknown, "3127CA40-446E-11CE-8135-00AA004BB851")
     virtual HRESULT AddError(LPCOLESTR propertyName, EXCEPINFO* info) = 0;

@@ -44,6 +44,11 @@ void VariantInit(VARIANT* v) {
 
 HRESULT VariantClear(VARIANT* v) {
     if (!v) return E_INVALIDARG;
+    if (v->vt & VT_BYREF) {
+        if (!com::detail::is_SupportedType(v->vt & ~VT_BYREF)) return DISP_E_BADVARTYPE;
+        VariantInit(v);
+        return S_OK;
+    }
     if (!com::detail::is_SupportedType(v->vt)) return DISP_E_BADVARTYPE;
     if (v->vt == VT_BSTR)
         SysFreeString(v->bstrVal);
@@ -56,7 +61,7 @@ HRESULT VariantClear(VARIANT* v) {
 HRESULT VariantCopy(VARIANT* dest, const VARIANT* src) {
     if (!dest || !src) return E_INVALIDARG;
     if (dest == src) return S_OK;
-    if (!com::detail::is_SupportedType(src->vt)) return DISP_E_BADVARTYPE;
+    if (!com::detail::is_SupportedType(src->vt & ~VT_BYREF)) return DISP_E_BADVARTYPE;
     // Make the copy before letting go of dest, so a failure leaves dest as it was.
     VARIANT copy = *src;
     if (src->vt == VT_BSTR && src->bstrVal) {

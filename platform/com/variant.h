@@ -45,6 +45,8 @@ enum VARENUM : VARTYPE {
     VT_INT = 22,
     VT_UINT = 23,
     VT_TYPEMASK = 0x0FFF,
+    // The variant points at a value its caller owns (automation's by-reference arguments).
+    VT_BYREF = 0x4000,
 };
 
 // Flags of VariantChangeType.
@@ -87,6 +89,10 @@ struct VARIANT {
         ULONGLONG ullVal;
         INT intVal;
         UINT uintVal;
+        SHORT* piVal;
+        LONG* plVal;
+        BSTR* pbstrVal;
+        VARIANT_BOOL* pboolVal;
     };
 };
 using VARIANTARG = VARIANT;
@@ -113,7 +119,8 @@ using LPVARIANT = VARIANT*;
 #define V_UNKNOWN(v) ((v)->punkVal)
 
 void VariantInit(VARIANT* v);
-// Frees what the variant owns (its BSTR, its interface reference) and leaves it VT_EMPTY.
+// Frees what the variant owns (its BSTR, its interface reference; a by-reference value owns nothing) and
+// leaves it VT_EMPTY.
 // DISP_E_BADVARTYPE for a type outside the supported set (the variant is left as it was).
 HRESULT VariantClear(VARIANT* v);
 // Clears dest, then copies src into it (a new BSTR, a new reference). Copying onto itself does nothing.

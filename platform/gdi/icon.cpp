@@ -277,6 +277,13 @@ BOOL draw_IconSquare(HDC dc, const RECT& bounds, HICON icon) {
     return DrawIconEx(dc, x, y, icon, static_cast<int>(side), static_cast<int>(side), 0, nullptr, DI_NORMAL);
 }
 
+HICON share_Icon(HICON icon) {
+    std::lock_guard lock(iconMutex);
+    if (!icons.count(icon)) return nullptr;
+    sharedHandles.insert(icon);
+    return icon;
+}
+
 }  // namespace gdi
 
 HANDLE LoadImageW(HINSTANCE module, LPCWSTR name, UINT type, int cx, int cy, UINT flags) {

@@ -51,6 +51,9 @@ namespace gdi {
 // height) at ((left + right - s) / 2, (top + bottom - s) / 2), divisions truncating toward zero. What
 // display images of icons draw into their cell.
 TAV_EXPORT BOOL draw_IconSquare(HDC dc, const RECT& bounds, HICON icon);
+// Makes a made icon shared, as loaded icons are: it lives as long as the process and DestroyIcon leaves it.
+// The icon, or null when it is no icon.
+TAV_EXPORT HICON share_Icon(HICON icon);
 // A new icon of the system's icon size showing the picture at its aspect, centred, transparent around it;
 // null when the picture has no size or does not draw. DestroyIcon frees it.
 TAV_EXPORT HICON icon_OfPicture(IDisplayImage* picture);

@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "TavCore/foundation/base/CObjectSet.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/tree/CFamilyTree.h"
 #include "TavCore/tree/creators/CPersonCreatorImpl.h"
@@ -52,30 +53,20 @@ bool is_Listed(const CPerson* partner, CFamily* family, FamilyOrder order) {
     return at != families.end() && *at == family;
 }
 
-// The objects one search has met.
-class VisitedSet {
-public:
-    // True when the object is new to the search.
-    bool visit(const void* object) { return seen_.insert(object).second; }
-
-private:
-    std::unordered_set<const void*> seen_;
-};
-
 // Walks the descendants below start, each family from the last and its children from the last, and answers
 // whether target is among them. Families are marked too when markFamilies is set.
 bool find_Descendant(const CPerson* start, const CPerson* target, bool markFamilies) {
     if (!start || !target) return false;
-    VisitedSet persons, families;
+    CObjectSet persons, families;
     std::vector<const CPerson*> stack{start};
     while (!stack.empty()) {
         const CPerson* person = stack.back();
         stack.pop_back();
-        if (!persons.visit(person)) continue;
+        if (persons.insert(person)) continue;
         const auto& own = person->families();
         for (int f = own.count() - 1; f >= 0; --f) {
             CFamily* family = own[f];
-            if (markFamilies && !families.visit(family)) continue;
+            if (markFamilies && families.insert(family)) continue;
             const auto& children = family->children();
             for (int c = children.count() - 1; c >= 0; --c) {
                 if (children[c] == target) return true;
@@ -315,12 +306,12 @@ bool CPerson::get_Siblings(CPtrVector<CPerson>& list) const {
 
 bool CPerson::is_Ancestor(const CPerson* other) const {
     if (!other) return false;
-    VisitedSet visited;
+    CObjectSet visited;
     std::vector<const CPerson*> stack{this};
     while (!stack.empty()) {
         const CPerson* person = stack.back();
         stack.pop_back();
-        if (!person || !visited.visit(person)) continue;
+        if (!person || visited.insert(person)) continue;
         if (person->is_Parent(other)) return true;
         // The father's line first, as the family tree is read.
         stack.push_back(person->mother_);
@@ -341,14 +332,14 @@ int CPerson::get_Depth() {
     CTreeLock pass;
     if (!stamp_.update()) return 1;
     // Families carry no visit stamp of their own here: this pass marks them.
-    VisitedSet marks;
+    CObjectSet marks;
     std::vector<WalkFrame> stack{{this, nullptr, 0, 0, 0}};
     int depth = 0;
     while (!stack.empty()) {
         WalkFrame& top = stack.back();
         if (top.person && top.next < top.person->families_.count()) {
             CFamily* family = top.person->families_[top.next++];
-            if (marks.visit(family))
+            if (!marks.insert(family))
                 stack.push_back({nullptr, family, 0, 0, 0});
             else
                 top.deepest = std::max(top.deepest, 1);
@@ -372,7 +363,7 @@ int CPerson::get_Depth() {
 bool CPerson::walk(int level, PersonVisitor onPerson, FamilyVisitor onFamily, void* data) {
     CTreeLock pass;
     // Families carry no visit stamp of their own here: this pass marks them.
-    VisitedSet marks;
+    CObjectSet marks;
     // A person or family enters the stack once its visitor has agreed.
     auto enter_Person = [&](std::vector<WalkFrame>& stack, CPerson* person, int at) {
         if (!person->stamp_.update()) return true;
@@ -387,7 +378,7 @@ bool CPerson::walk(int level, PersonVisitor onPerson, FamilyVisitor onFamily, vo
         const int at = top.level + 1;
         if (top.person && top.next < top.person->families_.count()) {
             CFamily* family = top.person->families_[top.next++];
-            if (!marks.visit(family)) continue;
+            if (marks.insert(family)) continue;
             if (onFamily && !onFamily(at, family, data)) return false;
             stack.push_back({nullptr, family, at, 0, 0});
         } else if (top.family && top.next < top.family->children().count()) {

@@ -378,6 +378,24 @@ TEST(ComVariant, CopyAndClearOwnTheirValues) {
     EXPECT_EQ(VariantCopy(&copy, &bad), DISP_E_BADVARTYPE);
     EXPECT_EQ(copy.vt, VT_BSTR);  // left as it was
     EXPECT_EQ(VariantClear(&bad), DISP_E_BADVARTYPE);
+
+    // A by-reference value belongs to its caller: copies share the pointer, clearing frees nothing.
+    BSTR owned = SysAllocString(u"Text");
+    VARIANT byRef;
+    VariantInit(&byRef);
+    byRef.vt = VT_BSTR | VT_BYREF;
+    byRef.pbstrVal = &owned;
+    Variant shared;
+    ASSERT_EQ(VariantCopy(&shared, &byRef), S_OK);
+    EXPECT_EQ(shared.vt, VT_BSTR | VT_BYREF);
+    EXPECT_EQ(shared.pbstrVal, &owned);
+    EXPECT_EQ(shared.Clear(), S_OK);
+    EXPECT_EQ(VariantClear(&byRef), S_OK);
+    EXPECT_EQ(byRef.vt, VT_EMPTY);
+    EXPECT_EQ(std::u16string_view(owned, SysStringLen(owned)), u"Text");
+    SysFreeString(owned);
+    bad.vt = 9 | VT_BYREF;
+    EXPECT_EQ(VariantClear(&bad), DISP_E_BADVARTYPE);
 }
 
 TEST(ComVariant, ConstructorsPickTheTypeOfTheValue) {
