@@ -12,6 +12,8 @@
 #include <wx/image.h>
 #include <wx/stattext.h>
 
+#include "TavDlgX/host/CEditGenericDlg.h"
+#include "TavDlgX/images/CSelectAttachmentDlg.h"
 #include "TavDlgX/notes/CActiveDocumentDlg.h"
 #include "TavDlgX/notes/CRichEditDlg.h"
 #include "TavDlgX/notes/CRichTextCtrl.h"
@@ -22,6 +24,7 @@
 #include "platform/ui/WxText.h"
 #include "platform/ui/menus/Menus.h"
 #include "platform/ui/testing/Layout.h"
+#include "platform/ui/testing/harness.h"
 #include "platform/ui/testing/testing.h"
 #include "platform/ui/widgets/DocumentView.h"
 
@@ -273,6 +276,52 @@ TEST_F(DocumentViewPaneTest, RichTextAndPlainTextOpenInTheRichTextPane) {
         EXPECT_EQ(pane_.host().get_Frame(), text->wx());
         EXPECT_TRUE(ui::testing::check_Layout(pane_.wx())) << c.name;
     }
+}
+
+// The way a user reaches it: a click on the attachment editor's preview opens the document pane in the host
+// dialog, and there an RTF attachment shows in the rich-text pane, with its formatting.
+TEST(DocumentViewReach, AttachmentPreviewOpensAnRtfInTheRichTextPane) {
+    tavtest::TempFolder folder;
+    const std::u16string rtf = folder.write(
+        "brief.rtf", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs28 Lieber {\\b Onkel} Karl\\par}");
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "Anlage", wxPoint(20, 20), wxSize(420, 260));
+    auto editor = std::make_unique<CSelectAttachmentDlg>(nullptr);
+    ASSERT_TRUE(editor->Create(kAttachmentTemplate, ui::hwnd_Of(frame)));
+    editor->wx()->SetSize(frame->GetClientSize());
+    frame->Show();
+    auto attachment = com::make_object<CPathAttachment>(rtf);
+    ASSERT_EQ(editor->set_Objects(static_cast<IAttachment*>(attachment.Get()), nullptr), S_OK);
+    ui::testing::pump();
+
+    int shown = 0;
+    ui::testing::ExpectModal<CEditGenericDlg> host(
+        [&](CEditGenericDlg& dialog) {
+            ++shown;
+            ui::testing::pump();
+            auto* text =
+                dynamic_cast<CRichTextCtrl*>(ui::testing::find_Control(dialog.wx(), CRichEditDlg::kText));
+            EXPECT_NE(text, nullptr);
+            if (text) {
+                EXPECT_EQ(ui::from_Wx(text->GetValue()).substr(0, 17), u"Lieber Onkel Karl");
+                wxRichTextAttr style;
+                EXPECT_TRUE(text->GetStyle(8, style));
+                EXPECT_EQ(style.GetFontWeight(), wxFONTWEIGHT_BOLD);
+            }
+            EXPECT_TRUE(ui::testing::check_Layout(dialog.wx()));
+            ui::testing::screenshot(dialog.wx(), "rich_text_from_attachment");
+            return IDCANCEL;
+        },
+        ui::testing::ModalMode::live);
+    wxWindow* preview = ui::testing::find_Control(editor->wx(), CSelectAttachmentDlg::kPreview);
+    ASSERT_NE(preview, nullptr);
+    wxMouseEvent click(wxEVT_LEFT_UP);
+    click.SetEventObject(preview);
+    preview->GetEventHandler()->ProcessEvent(click);
+    EXPECT_EQ(shown, 1);
+    editor->DestroyWindow();
+    editor.reset();
+    frame->Destroy();
+    ui::testing::pump();
 }
 
 // Documents written by LibreOffice show their first page through its conversion to PDF.
