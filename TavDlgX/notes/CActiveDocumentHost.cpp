@@ -17,6 +17,7 @@
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/widgets/DocumentView.h"
+#include "platform/win/path.h"
 
 namespace {
 
@@ -78,9 +79,12 @@ HRESULT CActiveDocumentHost::open(const char16_t* file, REFCLSID classId, wxWind
     close();
     error_.clear();
     if (!file || !*file) return E_INVALIDARG;
+    // Attachments may be stored with '\' and relative to the current folder.
+    const std::u16string path = win::get_FullPath(file);
     std::error_code ignored;
-    if (!std::filesystem::is_regular_file(std::filesystem::path(text::to_Utf8(file)), ignored))
+    if (!std::filesystem::is_regular_file(std::filesystem::path(win::to_NativePath(path)), ignored))
         return fail(u"Die Datei gibt es nicht.");
+    file = path.c_str();
     // Every document here shows in place: one that cannot is not opened.
     (void)activate;
     const std::u16string extension = extension_Of(file);

@@ -276,6 +276,11 @@ TEST_F(DocumentViewPaneTest, RichTextAndPlainTextOpenInTheRichTextPane) {
         EXPECT_EQ(pane_.host().get_Frame(), text->wx());
         EXPECT_TRUE(ui::testing::check_Layout(pane_.wx())) << c.name;
     }
+    // An attachment's path as it may be stored, with '\\'.
+    std::u16string stored = folder_.wide("brief.rtf");
+    std::replace(stored.begin(), stored.end(), u'/', u'\\');
+    ASSERT_EQ(show(stored), S_OK);
+    EXPECT_NE(pane_.host().get_Text(), nullptr) << ui::to_Wx(message());
 }
 
 // The way a user reaches it: a click on the attachment editor's preview opens the document pane in the host
