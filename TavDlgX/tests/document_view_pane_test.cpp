@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -91,7 +93,8 @@ protected:
         : frame_(new wxFrame(nullptr, wxID_ANY, "Dokument", wxPoint(20, 20), wxSize(520, 640))) {
         frame_->Show();
         created_ = pane_.Create(kActiveDocumentTemplate, ui::hwnd_Of(frame_));
-        if (created_) pane_.wx()->SetSize(frame_->GetClientSize());
+        // A size of its own: under a window manager the frame gets its size only later.
+        if (created_) pane_.wx()->SetSize(0, 0, 500, 600);
         ui::testing::pump();
     }
     ~DocumentViewPaneTest() override {
@@ -223,6 +226,24 @@ TEST_F(DocumentViewPaneTest, PdfShowsWithItsPagesZoomAndPrintCommands) {
     EXPECT_EQ(pane_.host().get_View(), nullptr);
     EXPECT_FALSE(enabled(CActiveDocumentDlg::kNextPage));
     EXPECT_EQ(menu_Ids().size(), 4u);
+}
+
+// A document that does not open within the time limit is given up; its loading ends on its own later.
+TEST_F(DocumentViewPaneTest, TheViewGivesUpADocumentThatTakesTooLong) {
+    ASSERT_TRUE(created_);
+    folder_.write("lang.pdf", pdf_Of(40));
+    std::unique_ptr<ui::DocumentView> view = ui::create_DocumentView(pane_.wx(), wxID_ANY);
+    ASSERT_NE(view, nullptr);
+    std::u16string reason;
+    EXPECT_FALSE(view->load(folder_.wide("lang.pdf"), std::chrono::milliseconds(0), &reason));
+    EXPECT_EQ(reason, u"timeout");
+    EXPECT_EQ(view->page_Count(), 0);
+    EXPECT_FALSE(view->can_Execute(ui::DocumentView::Command::next_page));
+    // The same file with time to open.
+    EXPECT_TRUE(view->load(folder_.wide("lang.pdf"), std::chrono::seconds(30), &reason));
+    EXPECT_EQ(view->page_Count(), 40);
+    view->window()->Destroy();
+    EXPECT_FALSE(view->can_Execute(ui::DocumentView::Command::next_page));
 }
 
 TEST_F(DocumentViewPaneTest, FilesThatCannotBeShownLeaveTheReason) {

@@ -27,9 +27,20 @@ struct LoadState {
     std::string error;
 };
 
+// One document loads at a time: evince's backends register their types on first use, which two loads at
+// once (one given up, one new) would do twice.
+std::mutex& factory_Mutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
 void load_On_Thread(const std::shared_ptr<LoadState>& state, const std::string& uri) {
     GError* error = nullptr;
-    EvDocument* document = ev_document_factory_get_document(uri.c_str(), &error);
+    EvDocument* document = nullptr;
+    {
+        std::lock_guard factory(factory_Mutex());
+        document = ev_document_factory_get_document(uri.c_str(), &error);
+    }
     std::lock_guard lock(state->mutex);
     if (error) {
         state->error = error->message ? error->message : "";
