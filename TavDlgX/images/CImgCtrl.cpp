@@ -3,6 +3,7 @@
 #include <wx/window.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "Pixelon/model/CImg256.h"
 #include "TavCore/foundation/module/LinkedModule.h"
@@ -71,8 +72,29 @@ wxWindow* CImgCtrl::Create(wxWindow* parent, int wxId, int controlId) {
     window->SetBackgroundStyle(wxBG_STYLE_PAINT);
     attach(window, ui::WindowInfo{controlId, u"Static", WS_CHILD | WS_VISIBLE | SS_NOTIFY});
     Bind(wxEVT_PAINT, [this](wxPaintEvent&) { paint(); });
+    // The drag starts once the pressed mouse moves past the desktop's drag distance: a drag's loop takes the
+    // button's release, and a plain click is left to the control's owner (the attachment editor opens it).
     Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
-        if (!drag_Image()) event.Skip();
+        pressedAt_ = event.GetPosition();
+        pressed_ = true;
+        event.Skip();
+    });
+    Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& event) {
+        pressed_ = false;
+        event.Skip();
+    });
+    Bind(wxEVT_MOTION, [this](wxMouseEvent& event) {
+        event.Skip();
+        if (!pressed_ || !event.LeftIsDown()) {
+            pressed_ = false;
+            return;
+        }
+        const wxPoint moved = event.GetPosition() - pressedAt_;
+        if (std::abs(moved.x) <= drag_Distance(wxSYS_DRAG_X) &&
+            std::abs(moved.y) <= drag_Distance(wxSYS_DRAG_Y))
+            return;
+        pressed_ = false;
+        drag_Image();
     });
     OnInit({});
     return window;
@@ -332,6 +354,11 @@ void CImgCtrl::free_Renderer() {
 }
 
 // ---- dragging
+
+int CImgCtrl::drag_Distance(wxSystemMetric metric) {
+    const int distance = wxSystemSettings::GetMetric(metric);
+    return distance > 0 ? distance : 4;
+}
 
 bool CImgCtrl::drag_Image() {
     wxWindow* window = IsWindow() ? wx() : nullptr;

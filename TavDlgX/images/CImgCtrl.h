@@ -5,6 +5,9 @@
 
 #include <string>
 
+#include <wx/gdicmn.h>
+#include <wx/settings.h>
+
 #include "TavDlgX/edit/CEditDlgBase.h"
 #include "platform/gdi/IDisplayImage.h"
 #include "platform/gdi/gdi_types.h"
@@ -85,6 +88,8 @@ public:
     // A left press at the control: drags the image's data out when its file exists; true when the drop
     // copied it (the press is consumed).
     bool drag_Image();
+    // The distance (a metric of the desktop, 4 without one) the pressed mouse moves before a drag starts.
+    static int drag_Distance(wxSystemMetric metric);
 
 protected:
     bool WindowProc(UINT message, WPARAM w, LPARAM l, LRESULT& result) override;
@@ -119,6 +124,9 @@ private:
 
     ComPtr<IUnknown> context_;
     pixelon::CImg256* renderer_ = nullptr;
+    // Where the left button went down, while it is down and no drag has started.
+    wxPoint pressedAt_;
+    bool pressed_ = false;
     HBRUSH background_ = nullptr;
     HFONT font_ = nullptr;
     bool ownFont_ = false;

@@ -1,27 +1,76 @@
 #include "TavDlgX/notes/CActiveDocumentDlg.h"
 
+#include <algorithm>
+#include <utility>
+
+#include <wx/stattext.h>
 #include <wx/utils.h>
 #include <wx/window.h>
 
 #include "TavDlgX/RegisteredNames.h"
+#include "TavDlgX/app/DlgXModule.h"
 #include "TavDlgX/controls/CHoverButton.h"
+#include "appcontext/CAppContext.h"
 #include "general/IGeneral.h"
+#include "model/IBabel.h"
 #include "platform/com/classes.h"
 #include "platform/com/guid.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/DialogBuilder.h"
 #include "platform/ui/dialogs/Layout.h"
+#include "platform/ui/menus/Menus.h"
+#include "platform/ui/widgets/DocumentView.h"
 #include "platform/win/module.h"
 
 namespace {
 
 constexpr int kActiveDocumentIcon = 8952, kActiveDocumentIconAway = 8953;
 
+using Command = ui::DocumentView::Command;
+constexpr std::pair<UINT, Command> kViewCommands[] = {
+    {CActiveDocumentDlg::kZoomIn, Command::zoom_in},
+    {CActiveDocumentDlg::kZoomOut, Command::zoom_out},
+    {CActiveDocumentDlg::kFitPage, Command::fit_page},
+    {CActiveDocumentDlg::kFitWidth, Command::fit_width},
+    {CActiveDocumentDlg::kFirstPage, Command::first_page},
+    {CActiveDocumentDlg::kPreviousPage, Command::previous_page},
+    {CActiveDocumentDlg::kNextPage, Command::next_page},
+    {CActiveDocumentDlg::kLastPage, Command::last_page},
+    {CActiveDocumentDlg::kPrint, Command::print},
+};
+
+const char16_t* view_CommandText(UINT id) {
+    switch (id) {
+        case CActiveDocumentDlg::kZoomIn:
+            return u"Ver&größern";
+        case CActiveDocumentDlg::kZoomOut:
+            return u"Ver&kleinern";
+        case CActiveDocumentDlg::kFitPage:
+            return u"&Ganze Seite";
+        case CActiveDocumentDlg::kFitWidth:
+            return u"Seiten&breite";
+        case CActiveDocumentDlg::kFirstPage:
+            return u"&Erste Seite";
+        case CActiveDocumentDlg::kPreviousPage:
+            return u"&Vorherige Seite";
+        case CActiveDocumentDlg::kNextPage:
+            return u"&Nächste Seite";
+        case CActiveDocumentDlg::kLastPage:
+            return u"&Letzte Seite";
+        case CActiveDocumentDlg::kPrint:
+            return u"&Drucken...";
+        default:
+            return u"";
+    }
+}
+
 }  // namespace
 
 CActiveDocumentDlg::CActiveDocumentDlg(IUnknown* context)
-    : CEditDlg(kActiveDocumentTemplate, context, nullptr) {}
+    : CEditDlg(kActiveDocumentTemplate, context, nullptr) {
+    host_.set_Context(context);
+}
 
 CActiveDocumentDlg::~CActiveDocumentDlg() = default;
 
@@ -58,27 +107,42 @@ HRESULT CActiveDocumentDlg::layout(wxWindow* frame) {
     if (frame)
         root << item(ui::GetDlgCtrlID(ui::hwnd_Of(frame)), ui::grow);
     else
-        root << ui::item_growing();
+        root << item(kMessage, ui::grow);
+    if (wxWindow* message = ui::window_Of(GetDlgItem(kMessage))) message->Show(!frame);
     root << item(kMenuButton, ui::top);
     return ui::apply_Panes(wx(), root, 5) ? S_OK : E_FAIL;
 }
 
 HRESULT CActiveDocumentDlg::close_Document() {
     host_.close();
+    show_Message(u"");
     return layout(nullptr);
 }
 
 HRESULT CActiveDocumentDlg::open_Class(REFCLSID classId, const char16_t* path) {
     const HRESULT hr = host_.open(path, classId, IsWindow() ? wx() : nullptr, frameRect_, true);
+    show_Message(SUCCEEDED(hr) ? std::u16string() : host_.get_Error());
     layout(SUCCEEDED(hr) ? host_.get_Frame() : nullptr);
     return SUCCEEDED(hr) ? S_OK : E_FAIL;
 }
 
 HRESULT CActiveDocumentDlg::open_Document(const char16_t* path) {
     if (SUCCEEDED(open_Class(CLSID_NULL, path))) return S_OK;
+    // The first reason stays when the class of the extension does not open it either.
+    const std::u16string reason = host_.get_Error();
     CLSID classId{};
     if (FAILED(class_For(&classId, path))) return E_FAIL;
-    return open_Class(classId, path);
+    if (SUCCEEDED(open_Class(classId, path))) return S_OK;
+    if (!reason.empty()) show_Message(reason);
+    return E_FAIL;
+}
+
+void CActiveDocumentDlg::show_Message(const std::u16string& text) {
+    auto* message = dynamic_cast<wxStaticText*>(ui::window_Of(GetDlgItem(kMessage)));
+    if (!message) return;
+    message->SetLabel(text.empty() ? wxString()
+                                   : ui::to_Wx(u"Das Dokument kann nicht angezeigt werden. " + text));
+    message->Wrap(std::max(message->GetParent()->GetClientSize().x - 40, 120));
 }
 
 HRESULT CActiveDocumentDlg::show_Attachment(IAttachment* attachment) {
@@ -99,6 +163,8 @@ HRESULT CActiveDocumentDlg::class_For(CLSID* out, const char16_t* path) {
 }
 
 HRESULT CActiveDocumentDlg::class_FromProgId(CLSID* out, const char16_t* progId) {
+    // The rich-text document answers to WordPad's ProgID.
+    (void)CActiveDocumentHost::rich_TextClass();
     return CLSIDFromProgID(progId, out);
 }
 
@@ -118,8 +184,7 @@ void CActiveDocumentDlg::add_Commands() {
         wxWindow* button = ui::window_Of(GetDlgItem(kMenuButton));
         if (!button) return;
         const wxPoint corner = button->ClientToScreen(wxPoint(0, button->GetSize().y));
-        const POINT at{corner.x, corner.y};
-        track_MenuResource(kMenu, &at);
+        show_Menu(POINT{corner.x, corner.y});
     });
     const auto whileOpen = [this](ui::CmdUI& ui) { ui.Enable(has_Document()); };
     commands().on(kNew, [this] { close_Document(); });
@@ -129,6 +194,41 @@ void CActiveDocumentDlg::add_Commands() {
     commands().on(kSaveAs, [] {});
     for (UINT id : {kNew, kOpen, kSave, kSaveAs})
         commands().on_update(id, whileOpen);
+    using Command = ui::DocumentView::Command;
+    for (const auto& [id, command] : kViewCommands) {
+        const Command which = command;
+        commands().on(id, [this, which] {
+            if (ui::DocumentView* view = host_.get_View()) view->execute(which);
+        });
+        commands().on_update(id, [this, which](ui::CmdUI& ui) {
+            ui::DocumentView* view = host_.get_View();
+            ui.Enable(view && view->can_Execute(which));
+        });
+    }
+}
+
+HMENU CActiveDocumentDlg::make_Menu() {
+    HMENU menu = ui::LoadMenu(menu_Module(), kMenu);
+    if (!ui::IsMenu(menu)) return nullptr;
+    if (CAppContext* context = get_AppContext())
+        if (IBabel* babel = context->get_Language()) babel->translate_Menu(menu);
+    // The document view's own commands join the pane's while it shows a document.
+    HMENU popup = ui::GetSubMenu(menu, 0);
+    if (popup && host_.get_View()) {
+        ui::AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
+        for (const auto& [id, command] : kViewCommands) {
+            if (id == kFirstPage || id == kPrint) ui::AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
+            ui::AppendMenuW(popup, MF_STRING, id, view_CommandText(id));
+        }
+    }
+    return menu;
+}
+
+void CActiveDocumentDlg::show_Menu(const POINT& at) {
+    HMENU menu = make_Menu();
+    if (!menu) return;
+    (void)track_ContextMenu(menu, &at);
+    ui::DestroyMenu(menu);
 }
 
 void CActiveDocumentDlg::prepare(ui::DialogBuilder& builder) {
@@ -142,13 +242,13 @@ bool CActiveDocumentDlg::OnInitDialog() {
     CEditDlg::OnInitDialog();
     if (auto* button = dynamic_cast<CHoverButton*>(ui::window_Of(GetDlgItem(kMenuButton))))
         button->set_IconResource(win::this_Module(), kActiveDocumentIcon, kActiveDocumentIconAway);
+    new wxStaticText(wx(), kMessage, wxString());
     layout(nullptr);
     add_Commands();
     Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& event) {
         const wxPoint at =
             event.GetPosition() == wxDefaultPosition ? wxGetMousePosition() : event.GetPosition();
-        const POINT point{at.x, at.y};
-        track_MenuResource(kMenu, &point);
+        show_Menu(POINT{at.x, at.y});
     });
     OnInit({});
     return true;

@@ -1,6 +1,6 @@
-// The document viewer pane: the file of an object's attachment opened as an active document in place, beside
-// the menu button. Which files open depends on the platform's active-document servers (this one has none:
-// see CActiveDocumentHost); a file that does not open leaves the pane with its menu button alone.
+// The document viewer pane: the file of an object's attachment opened as a document in place, beside the menu
+// button: PDF and office documents in the document view, rich text in the rich-text pane (see
+// CActiveDocumentHost). A file that does not open leaves the pane with its menu button and says why.
 #pragma once
 
 #include <string>
@@ -18,6 +18,12 @@ public:
     static constexpr int kMenuButton = 8355;
     static constexpr UINT kMenu = 9015;
     static constexpr UINT kNew = 57600, kOpen = 57601, kSave = 57603, kSaveAs = 57604;
+    // The shown document's own commands, added to the menu while it is open.
+    static constexpr UINT kZoomIn = 18700, kZoomOut = 18701, kFitPage = 18702, kFitWidth = 18703,
+                          kFirstPage = 18704, kPreviousPage = 18705, kNextPage = 18706, kLastPage = 18707,
+                          kPrint = 57607;
+    // Why the document could not be shown, in place of the document.
+    static constexpr int kMessage = 8356;
 
     explicit CActiveDocumentDlg(IUnknown* context);
     ~CActiveDocumentDlg() override;
@@ -40,6 +46,9 @@ public:
 
     HRESULT FileOpen(const char16_t* path, HWND owner);
     bool has_Document() const { return host_.is_Open(); }
+    const CActiveDocumentHost& host() const { return host_; }
+    // The menu with the document's commands, as the menu button shows it; the caller destroys it.
+    HMENU make_Menu();
 
 protected:
     void prepare(ui::DialogBuilder& builder) override;
@@ -60,6 +69,9 @@ private:
     };
 
     void add_Commands();
+    void show_Menu(const POINT& at);
+    // The reason the last document did not open, or nothing.
+    void show_Message(const std::u16string& text);
 
     CActiveDocumentHost host_;
     RECT frameRect_{0, 0, 10, 10};

@@ -1,41 +1,153 @@
 #include "TavDlgX/notes/CActiveDocumentHost.h"
 
+#include <chrono>
+#include <filesystem>
+#include <mutex>
+#include <string_view>
+#include <system_error>
+
 #include <wx/utils.h>
 #include <wx/window.h>
 
+#include "Pixelon/codecs/documents/OfficeConversion.h"
+#include "TavDlgX/embedded/DialogKinds.h"
+#include "TavDlgX/notes/CRichEditDlg.h"
+#include "platform/com/classes.h"
 #include "platform/com/guid.h"
-#include "platform/gdi/olepackage.h"
+#include "platform/text/text.h"
+#include "platform/ui/Hwnd.h"
+#include "platform/ui/widgets/DocumentView.h"
+#include "platform/win/path.h"
 
 namespace {
 
-// The interface of an object that can be activated in place in a container's window.
-const IID kInPlaceObject = com::make_guid("00000113-0000-0000-C000-000000000046");
+constexpr CLSID kRichTextDocument = com::make_guid("7402326E-F6AE-4550-825C-8E454D11F2E2");
+constexpr int kRichTextKind = 53;
+
+// The file's extension in lower case, without the dot; empty when it has none.
+std::u16string extension_Of(std::u16string_view file) {
+    const std::size_t dot = file.rfind(u'.'), slash = file.rfind(u'/');
+    if (dot == std::u16string_view::npos || (slash != std::u16string_view::npos && dot < slash)) return {};
+    std::u16string extension(file.substr(dot + 1));
+    for (char16_t& c : extension)
+        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    return extension;
+}
 
 }  // namespace
+
+CActiveDocumentHost::CActiveDocumentHost() = default;
+
+CActiveDocumentHost::~CActiveDocumentHost() {
+    close();
+}
+
+const CLSID& CActiveDocumentHost::rich_TextClass() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // An object of the class is the rich-text pane.
+        (void)com::register_Class(kRichTextDocument, u"WordPad.Document.1", u"WordPad.Document",
+                                  [](IUnknown* outer, REFIID iid, void** out) -> HRESULT {
+                                      if (!out) return E_POINTER;
+                                      *out = nullptr;
+                                      if (outer) return CLASS_E_NOAGGREGATION;
+                                      ComPtr<IEmbeddedDialog> dialog;
+                                      const HRESULT hr =
+                                          tavdlgx::create_DialogOfKind(kRichTextKind, &dialog, nullptr);
+                                      if (FAILED(hr)) return hr;
+                                      return dialog->QueryInterface(iid, out);
+                                  });
+    });
+    return kRichTextDocument;
+}
+
+wxWindow* CActiveDocumentHost::get_Frame() const {
+    if (view_) return view_->window();
+    if (text_ && text_->IsWindow()) return text_->wx();
+    return nullptr;
+}
+
+HRESULT CActiveDocumentHost::fail(std::u16string reason, HRESULT hr) {
+    close();
+    error_ = std::move(reason);
+    return hr;
+}
 
 HRESULT CActiveDocumentHost::open(const char16_t* file, REFCLSID classId, wxWindow* parent, const RECT& rect,
                                   bool activate) {
     wxBusyCursor wait;
     close();
-    if (!file) return E_INVALIDARG;
-    ComPtr<IUnknown> document;
-    HRESULT hr = OleCreateFromFile(classId, file, com::iid_of<IUnknown>, OLERENDER_DRAW,
-                                   reinterpret_cast<void**>(document.GetAddressOf()));
+    error_.clear();
+    if (!file || !*file) return E_INVALIDARG;
+    // Attachments may be stored with '\' and relative to the current folder.
+    const std::u16string path = win::get_FullPath(file);
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(std::filesystem::path(win::to_NativePath(path)), ignored))
+        return fail(u"Die Datei gibt es nicht.");
+    file = path.c_str();
+    // Every document here shows in place: one that cannot is not opened.
+    (void)activate;
+    const std::u16string extension = extension_Of(file);
+    HRESULT hr = E_FAIL;
+    if (classId == rich_TextClass())
+        hr = open_RichText(file, parent);
+    else if (classId != CLSID_NULL)
+        return fail(u"Für die Art dieses Dokuments gibt es hier keine Ansicht.");
+    else if (extension == u"pdf")
+        hr = open_Pdf(file, parent);
+    // Rich text is the rich-text document's own format.
+    else if (extension == u"rtf")
+        hr = open_RichText(file, parent);
+    else if (pixelon::is_OfficeDocument(file)) {
+        std::u16string pdf;
+        if (FAILED(pixelon::convert_ToPdf(file, &pdf)))
+            return fail(
+                u"LibreOffice hat das Dokument nicht in PDF umgewandelt: es ist nicht installiert, die "
+                u"Umwandlung "
+                u"ist fehlgeschlagen oder hat zu lange gedauert.");
+        hr = open_Pdf(pdf, parent);
+    } else
+        return fail(u"Für Dateien dieser Art gibt es hier keine Ansicht.");
     if (FAILED(hr)) return hr;
-    if (activate) {
-        ComPtr<IUnknown> inPlace;
-        hr = document->QueryInterface(kInPlaceObject, reinterpret_cast<void**>(inPlace.GetAddressOf()));
-        // No object of this platform activates in place, so no frame is ever made for one.
-        if (FAILED(hr)) return hr;
+    if (wxWindow* frame = get_Frame())
+        frame->SetSize(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    return S_OK;
+}
+
+HRESULT CActiveDocumentHost::open_Pdf(const std::u16string& pdf, wxWindow* parent) {
+    if (!parent) return fail(u"Das Dokument hat kein Fenster, in dem es angezeigt werden kann.");
+    std::unique_ptr<ui::DocumentView> view = ui::create_DocumentView(parent, kFrameId);
+    if (!view) return fail(u"Die Dokumentansicht (evince) ist nicht installiert.");
+    std::u16string reason;
+    if (!view->load(pdf, std::chrono::seconds(kLoadSeconds), &reason)) {
+        if (wxWindow* window = view->window()) window->Destroy();
+        if (reason == u"timeout")
+            return fail(u"Das Dokument ließ sich nicht in " + text::from_Utf8(std::to_string(kLoadSeconds)) +
+                        u" Sekunden öffnen.");
+        return fail(u"Das Dokument lässt sich nicht öffnen" + (reason.empty() ? u"." : u": " + reason));
     }
-    (void)parent;
-    (void)rect;
-    document_ = std::move(document);
+    view_ = std::move(view);
+    return S_OK;
+}
+
+HRESULT CActiveDocumentHost::open_RichText(const char16_t* file, wxWindow* parent) {
+    if (!parent) return fail(u"Das Dokument hat kein Fenster, in dem es angezeigt werden kann.");
+    auto text = std::make_unique<CRichEditDlg>(context_.Get());
+    if (!text->Create(kRichEditTemplate, ui::hwnd_Of(parent)))
+        return fail(u"Der Text des Dokuments kann nicht angezeigt werden.");
+    text->wx()->SetId(kFrameId);
+    text_ = std::move(text);
+    if (FAILED(text_->load_File(file))) return fail(u"Der Text des Dokuments lässt sich nicht lesen.");
     return S_OK;
 }
 
 void CActiveDocumentHost::close() {
-    if (frame_) frame_->Destroy();
-    frame_ = nullptr;
-    document_ = nullptr;
+    if (view_) {
+        if (wxWindow* window = view_->window()) window->Destroy();
+        view_.reset();
+    }
+    if (text_) {
+        if (text_->IsWindow()) text_->DestroyWindow();
+        text_.reset();
+    }
 }

@@ -7,6 +7,7 @@
 #include <wx/utils.h>
 
 #include "Pixelon/filters/IImageFilter.h"
+#include "Pixelon/services/FilterManagers.h"
 #include "TavCommon/settings/IFileFilters.h"
 #include "TavDlgX/controls/CHoverButton.h"
 #include "TavDlgX/notes/CRichTextCtrl.h"
@@ -130,15 +131,23 @@ void CRichEditDlg::paste_Special() {
 
 // ---- documents
 
-HRESULT CRichEditDlg::open_Document(const char16_t* path, HWND owner) {
+HRESULT CRichEditDlg::document_Filters(IImageFilterManager** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
     ComPtr<IUnknown> context;
     get_Context(&context);
     ComPtr<IAppContext> app;
-    if (!context || FAILED(context.As(&app)) || !app) return E_FAIL;
-    ComPtr<IImageFilterManager> filters;
-    HRESULT hr = app->get_ImportFilters(&filters, 1);
+    // A pane without the application's context takes the image library's list itself.
+    if (!context || FAILED(context.As(&app)) || !app) return CreateImportFiltersW(out, 1);
+    const HRESULT hr = app->get_ImportFilters(out, 1);
     if (FAILED(hr)) return hr;
-    if (!filters) return E_FAIL;
+    return *out ? S_OK : E_FAIL;
+}
+
+HRESULT CRichEditDlg::open_Document(const char16_t* path, HWND owner) {
+    ComPtr<IImageFilterManager> filters;
+    HRESULT hr = document_Filters(&filters);
+    if (FAILED(hr)) return hr;
     ComPtr<IImageFilter> filter;
     const char16_t* chosen = nullptr;
     hr = filters->select_File(&filter, &chosen, path, owner ? owner : hwnd());
@@ -148,7 +157,31 @@ HRESULT CRichEditDlg::open_Document(const char16_t* path, HWND owner) {
     return load_Document(import.Get(), std::u16string(chosen).c_str());
 }
 
-HRESULT CRichEditDlg::load_Document(IDocumentImport* filter, const char16_t* path) {
+HRESULT CRichEditDlg::load_File(const char16_t* path) {
+    if (!path || !*path) return E_INVALIDARG;
+    ComPtr<IImageFilterManager> filters;
+    HRESULT hr = document_Filters(&filters);
+    if (FAILED(hr)) return hr;
+    const std::u16string name(path);
+    const std::size_t dot = name.rfind(u'.'), slash = name.rfind(u'/');
+    if (dot == std::u16string::npos || (slash != std::u16string::npos && dot < slash)) return E_FAIL;
+    ComPtr<IImageFilter> filter;
+    std::u16string extension = name.substr(dot + 1);
+    for (char16_t& c : extension)
+        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    hr = filters->find_FilterByExtension(&filter, extension.c_str());
+    // The filter of the extension must take the file's content too (a Word file is no plain text).
+    if (FAILED(hr) || !filter || filter->accepts(path) != S_OK) return E_FAIL;
+    ComPtr<IDocumentImport> import;
+    if (FAILED(filter.As(&import)) || !import) return E_NOINTERFACE;
+    // Only the RTF filter's text must be RTF; what the others give that is not RTF is plain text.
+    ComPtr<IImageFilter> rtf;
+    const bool isRtf = SUCCEEDED(filters->find_FilterByExtension(&rtf, u"rtf")) && rtf &&
+                       com::is_SameObject(rtf.Get(), filter.Get());
+    return load_Document(import.Get(), path, !isRtf);
+}
+
+HRESULT CRichEditDlg::load_Document(IDocumentImport* filter, const char16_t* path, bool plainText) {
     CRichTextCtrl* control = text();
     if (!control) return E_FAIL;
     ComPtr<tavdlgx::IPipeJob> job;
@@ -162,7 +195,13 @@ HRESULT CRichEditDlg::load_Document(IDocumentImport* filter, const char16_t* pat
     ULONG got = 0;
     while (SUCCEEDED(pipe->Read(piece, sizeof piece, &got)) && got > 0)
         rtf.append(piece, got);
-    if (!read_Rtf(*control, rtf)) return E_FAIL;
+    if (!read_Rtf(*control, rtf)) {
+        // As the rich edit control reads a stream that is not RTF: its text, UTF-8 or else Latin-1.
+        if (!plainText || rtf.empty() || rtf.starts_with("{\\rtf")) return E_FAIL;
+        wxString plain = wxString::FromUTF8(rtf.data(), rtf.size());
+        if (plain.empty()) plain = wxString(rtf.data(), wxConvISO8859_1, rtf.size());
+        control->SetValue(plain);
+    }
     control->Refresh();
     return S_OK;
 }

@@ -13,6 +13,7 @@
 #include "platform/com/MemberFace.h"
 
 class CRichTextCtrl;
+struct IImageFilterManager;
 class wxFindDialogEvent;
 class wxFindReplaceDialog;
 
@@ -68,9 +69,12 @@ public:
 
     // Lets the user choose a document through the document import filters and shows it.
     HRESULT open_Document(const char16_t* path, HWND owner);
+    // Shows the file through the document import filter of its extension, without asking.
+    HRESULT load_File(const char16_t* path);
     // The filter converts the document into RTF on a second thread; the control reads it as it comes. E_FAIL
     // when nothing readable came.
-    HRESULT load_Document(IDocumentImport* filter, const char16_t* path);
+    // With plainText, text that is not RTF shows as it is.
+    HRESULT load_Document(IDocumentImport* filter, const char16_t* path, bool plainText = false);
 
 protected:
     void prepare(ui::DialogBuilder& builder) override;
@@ -95,6 +99,8 @@ private:
         CRichEditDlg* dialog_;
     };
 
+    // The document import filters of the application context.
+    HRESULT document_Filters(IImageFilterManager** out);
     void add_Commands();
     void on_FindEvent(wxFindDialogEvent& event);
     void show_Menu(const POINT& at);

@@ -1,6 +1,6 @@
 // The document panes: the viewer panel (kind 31) fits its document with the proportions kept, the
-// active-document pane (kind 68) opens only what the platform can activate in place and picks WordPad's class
-// by extension, and the verification panel (kind 69) is its menu button.
+// active-document pane (kind 68) picks WordPad's class by extension, and the verification panel (kind 69) is
+// its menu button.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -121,7 +121,7 @@ private:
     std::u16string path_;
 };
 
-TEST_F(DocumentPanesTest, ActiveDocumentPaneOpensOnlyWhatActivatesInPlace) {
+TEST_F(DocumentPanesTest, ActiveDocumentPaneTakesWordPadsClassByExtension) {
     CActiveDocumentDlg pane(nullptr);
     ASSERT_TRUE(show(pane, kActiveDocumentTemplate, "active_document_8780"));
     // WordPad's class for its extensions in any case; none for other files.
@@ -139,12 +139,11 @@ TEST_F(DocumentPanesTest, ActiveDocumentPaneOpensOnlyWhatActivatesInPlace) {
         EXPECT_EQ(CActiveDocumentDlg::class_For(&found, c.path), c.result);
         EXPECT_TRUE(found == (c.result == S_OK ? wordPad : CLSID_NULL));
     }
-    // No object of this platform activates in place: the file's attachment leaves the pane empty, and all
-    // four document commands stay disabled.
+    // A Write file opens with WordPad's class, whose rich-text pane has no filter for it: the attachment
+    // leaves the pane empty, and all four document commands stay disabled.
     auto attachment = com::make_object<CFileAttachment>(file("brief.WRI"));
     EXPECT_EQ(pane.set_Objects(static_cast<IAttachment*>(attachment.Get()), nullptr), S_OK);
     EXPECT_FALSE(pane.has_Document());
-    EXPECT_EQ(pane.open_Document(file("notiz.txt").c_str()), E_FAIL);
     for (UINT id : {CActiveDocumentDlg::kNew, CActiveDocumentDlg::kOpen, CActiveDocumentDlg::kSave,
                     CActiveDocumentDlg::kSaveAs}) {
         BOOL enabled = TRUE, checked = FALSE;

@@ -298,7 +298,7 @@ TEST_F(ImageControl, QualityIsStoredInItsOwnSection) {
     EXPECT_FALSE(control_.is_FastDisplay());
 }
 
-TEST_F(ImageControl, DraggingConsumesThePressOnlyWhenTheDropCopied) {
+TEST_F(ImageControl, DraggingStartsWhenThePressedMouseMovesAndConsumesOnlyACopy) {
     auto image = com::make_object<CFakeImage>(10, 10);
     control_.set_Image(image.Get());
     // No file: no drag at all.
@@ -327,6 +327,28 @@ TEST_F(ImageControl, DraggingConsumesThePressOnlyWhenTheDropCopied) {
         EXPECT_EQ(control_.drag_Image(), c.consumed) << c.effect;
     }
     EXPECT_EQ(drags, 3);
+
+    // By the mouse: a click starts no drag (its release stays with the control's owner); a press that moves
+    // past the drag distance starts one, once.
+    wxWindow* window = control_.wx();
+    ASSERT_NE(window, nullptr);
+    const auto mouse = [&](wxEventType type, int x, int y, bool left) {
+        wxMouseEvent event(type);
+        event.SetPosition(wxPoint(x, y));
+        event.m_leftDown = left;
+        event.SetEventObject(window);
+        window->GetEventHandler()->ProcessEvent(event);
+    };
+    mouse(wxEVT_LEFT_DOWN, 5, 5, true);
+    mouse(wxEVT_LEFT_UP, 5, 5, false);
+    EXPECT_EQ(drags, 3);
+    mouse(wxEVT_LEFT_DOWN, 5, 5, true);
+    mouse(wxEVT_MOTION, 6, 6, true);
+    EXPECT_EQ(drags, 3);
+    mouse(wxEVT_MOTION, 40, 40, true);
+    mouse(wxEVT_MOTION, 60, 60, true);
+    EXPECT_EQ(drags, 4);
+    mouse(wxEVT_LEFT_UP, 60, 60, false);
     set_DragSourceHook(nullptr);
     std::remove(file.c_str());
 }

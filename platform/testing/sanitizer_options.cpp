@@ -8,7 +8,9 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libatk\nleak:libdbus\nleak:libXext.so\nleak:swrast_dri.so\nleak:libjvm.so\nleak:libzip."
            "so\nleak:libwx_baseu-3.2.so\nleak:__argz_add_sep\n"
            // SANE's test backend keeps a block of a closed device now and then.
-           "leak:libsane-test.so\n";
+           "leak:libsane-test.so\n"
+           // Evince's PDF backend leaves the SyncTeX scanner of every document it opens.
+           "leak:libsynctex.so\n";
 }
 
 // Weak: a program with needs of its own (the Java tests) defines its own options.
