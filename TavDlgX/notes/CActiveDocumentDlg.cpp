@@ -210,9 +210,8 @@ void CActiveDocumentDlg::add_Commands() {
 HMENU CActiveDocumentDlg::make_Menu() {
     HMENU menu = ui::LoadMenu(menu_Module(), kMenu);
     if (!ui::IsMenu(menu)) return nullptr;
-    if (CAppContext* context = get_AppContext())
-        if (IBabel* babel = context->get_Language()) babel->translate_Menu(menu);
-    // The document view's own commands join the pane's while it shows a document.
+    // The document view's own commands join the pane's while it shows a document; the language object
+    // translates them with the others, by their command numbers.
     HMENU popup = ui::GetSubMenu(menu, 0);
     if (popup && host_.get_View()) {
         ui::AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
@@ -221,6 +220,8 @@ HMENU CActiveDocumentDlg::make_Menu() {
             ui::AppendMenuW(popup, MF_STRING, id, view_CommandText(id));
         }
     }
+    if (CAppContext* context = get_AppContext())
+        if (IBabel* babel = context->get_Language()) babel->translate_Menu(menu);
     return menu;
 }
 
