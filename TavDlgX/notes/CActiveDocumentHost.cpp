@@ -10,6 +10,7 @@
 #include <wx/window.h>
 
 #include "Pixelon/codecs/documents/OfficeConversion.h"
+#include "TavDlgX/app/DlgXModule.h"
 #include "TavDlgX/embedded/DialogKinds.h"
 #include "TavDlgX/notes/CRichEditDlg.h"
 #include "platform/com/classes.h"
@@ -23,6 +24,28 @@ namespace {
 
 constexpr CLSID kRichTextDocument = com::make_guid("7402326E-F6AE-4550-825C-8E454D11F2E2");
 constexpr int kRichTextKind = 53;
+
+// Why a document is not shown: the program's texts, in German where no language object answers.
+enum ReasonText : UINT {
+    kNoFile = 18710,
+    kNoViewForKind = 18711,
+    kNotConverted = 18712,
+    kNoViewForFiles = 18713,
+    kNoWindow = 18714,
+    kNoViewer = 18715,
+    kTimedOut = 18716,
+    kNotOpened = 18717,
+    kNotOpenedBecause = 18718,
+    kTextNotShown = 18719,
+    kTextNotRead = 18720,
+};
+
+std::u16string reason_Text(ReasonText id, std::u16string_view german, std::u16string_view insert = {}) {
+    const char16_t* translated = load_String(id);
+    std::u16string text(translated && *translated ? std::u16string_view(translated) : german);
+    if (const auto at = text.find(u"%1"); at != std::u16string::npos) text.replace(at, 2, insert);
+    return text;
+}
 
 // The file's extension in lower case, without the dot; empty when it has none.
 std::u16string extension_Of(std::u16string_view file) {
@@ -83,7 +106,7 @@ HRESULT CActiveDocumentHost::open(const char16_t* file, REFCLSID classId, wxWind
     const std::u16string path = win::get_FullPath(file);
     std::error_code ignored;
     if (!std::filesystem::is_regular_file(std::filesystem::path(win::to_NativePath(path)), ignored))
-        return fail(u"Die Datei gibt es nicht.");
+        return fail(reason_Text(kNoFile, u"Die Datei gibt es nicht."));
     file = path.c_str();
     // Every document here shows in place: one that cannot is not opened.
     (void)activate;
@@ -92,7 +115,7 @@ HRESULT CActiveDocumentHost::open(const char16_t* file, REFCLSID classId, wxWind
     if (classId == rich_TextClass())
         hr = open_RichText(file, parent);
     else if (classId != CLSID_NULL)
-        return fail(u"Für die Art dieses Dokuments gibt es hier keine Ansicht.");
+        return fail(reason_Text(kNoViewForKind, u"Für die Art dieses Dokuments gibt es hier keine Ansicht."));
     else if (extension == u"pdf")
         hr = open_Pdf(file, parent);
     // Rich text is the rich-text document's own format.
@@ -102,12 +125,12 @@ HRESULT CActiveDocumentHost::open(const char16_t* file, REFCLSID classId, wxWind
         std::u16string pdf;
         if (FAILED(pixelon::convert_ToPdf(file, &pdf)))
             return fail(
-                u"LibreOffice hat das Dokument nicht in PDF umgewandelt: es ist nicht installiert, die "
-                u"Umwandlung "
-                u"ist fehlgeschlagen oder hat zu lange gedauert.");
+                reason_Text(kNotConverted,
+                            u"LibreOffice hat das Dokument nicht in PDF umgewandelt: es ist nicht "
+                            u"installiert, die Umwandlung ist fehlgeschlagen oder hat zu lange gedauert."));
         hr = open_Pdf(pdf, parent);
     } else
-        return fail(u"Für Dateien dieser Art gibt es hier keine Ansicht.");
+        return fail(reason_Text(kNoViewForFiles, u"Für Dateien dieser Art gibt es hier keine Ansicht."));
     if (FAILED(hr)) return hr;
     if (wxWindow* frame = get_Frame())
         frame->SetSize(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
@@ -115,29 +138,36 @@ HRESULT CActiveDocumentHost::open(const char16_t* file, REFCLSID classId, wxWind
 }
 
 HRESULT CActiveDocumentHost::open_Pdf(const std::u16string& pdf, wxWindow* parent) {
-    if (!parent) return fail(u"Das Dokument hat kein Fenster, in dem es angezeigt werden kann.");
+    if (!parent)
+        return fail(
+            reason_Text(kNoWindow, u"Das Dokument hat kein Fenster, in dem es angezeigt werden kann."));
     std::unique_ptr<ui::DocumentView> view = ui::create_DocumentView(parent, kFrameId);
-    if (!view) return fail(u"Die Dokumentansicht (evince) ist nicht installiert.");
+    if (!view) return fail(reason_Text(kNoViewer, u"Die Dokumentansicht (evince) ist nicht installiert."));
     std::u16string reason;
     if (!view->load(pdf, std::chrono::seconds(kLoadSeconds), &reason)) {
         if (wxWindow* window = view->window()) window->Destroy();
         if (reason == u"timeout")
-            return fail(u"Das Dokument ließ sich nicht in " + text::from_Utf8(std::to_string(kLoadSeconds)) +
-                        u" Sekunden öffnen.");
-        return fail(u"Das Dokument lässt sich nicht öffnen" + (reason.empty() ? u"." : u": " + reason));
+            return fail(reason_Text(kTimedOut, u"Das Dokument ließ sich nicht in %1 Sekunden öffnen.",
+                                    text::from_Utf8(std::to_string(kLoadSeconds))));
+        return fail(reason.empty() ? reason_Text(kNotOpened, u"Das Dokument lässt sich nicht öffnen.")
+                                   : reason_Text(kNotOpenedBecause,
+                                                 u"Das Dokument lässt sich nicht öffnen: %1", reason));
     }
     view_ = std::move(view);
     return S_OK;
 }
 
 HRESULT CActiveDocumentHost::open_RichText(const char16_t* file, wxWindow* parent) {
-    if (!parent) return fail(u"Das Dokument hat kein Fenster, in dem es angezeigt werden kann.");
+    if (!parent)
+        return fail(
+            reason_Text(kNoWindow, u"Das Dokument hat kein Fenster, in dem es angezeigt werden kann."));
     auto text = std::make_unique<CRichEditDlg>(context_.Get());
     if (!text->Create(kRichEditTemplate, ui::hwnd_Of(parent)))
-        return fail(u"Der Text des Dokuments kann nicht angezeigt werden.");
+        return fail(reason_Text(kTextNotShown, u"Der Text des Dokuments kann nicht angezeigt werden."));
     text->wx()->SetId(kFrameId);
     text_ = std::move(text);
-    if (FAILED(text_->load_File(file))) return fail(u"Der Text des Dokuments lässt sich nicht lesen.");
+    if (FAILED(text_->load_File(file)))
+        return fail(reason_Text(kTextNotRead, u"Der Text des Dokuments lässt sich nicht lesen."));
     return S_OK;
 }
 
