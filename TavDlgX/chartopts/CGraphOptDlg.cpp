@@ -22,6 +22,7 @@
 #include "TavDlgX/embedded/HostedDialogs.h"
 #include "TavDlgX/entry/ObjectEntryPoints.h"
 #include "TavDlgX/windows/WorkArea.h"
+#include "model/DialogKind.h"
 #include "model/IText.h"
 #include "platform/gdi/syscolor.h"
 #include "platform/text/text.h"
@@ -475,7 +476,7 @@ bool CGraphOptDlg::OnInitDialog() {
         button->set_IconResource(win::this_Module(), kGraphOptIcon, kGraphOptIconAway);
         button->set_Menu(win::this_Module(), kGraphOptMenu, hwnd());
     }
-    host_Dialog(*this, kPreview, tavdlgx::kChartKind, context_.Get());
+    host_Dialog(*this, kPreview, dialogkind::kChart, context_.Get());
     host_Dialog(*this, kFontPage, kFontKind, context_.Get());
     OnInit_Ids({kPreview, kFontPage, 0});
     translate_Dialog(static_cast<int>(kGraphOptTemplate));

@@ -15,6 +15,7 @@
 #include "TavDlgX/embedded/DialogKinds.h"
 #include "TavDlgX/embedded/HostedDialogs.h"
 #include "TavDlgX/treedrag/CTreeCtrlDragDrop.h"
+#include "model/DialogKind.h"
 #include "model/IFamily.h"
 #include "model/IPerson.h"
 #include "platform/gdi/syscolor.h"
@@ -338,7 +339,7 @@ bool CPersonOptPage::OnInitDialog() {
     CEditDlg::OnInitDialog();
     ComPtr<IUnknown> context;
     get_Context(&context);
-    host_Dialog(*this, kExample, tavdlgx::kChartKind, context.Get());
+    host_Dialog(*this, kExample, dialogkind::kChart, context.Get());
     OnInit_Ids({kExample, 0});
     translate_Dialog(static_cast<int>(kPersonOptTemplate));
     for (const wxBitmap& image : ui::load_ImageStrip(template_Module(), kImagesBitmap, 16, kImageMask))

@@ -8,6 +8,7 @@
 #include "TavDlgX/embedded/DialogKinds.h"
 #include "TavDlgX/embedded/HostedDialogs.h"
 #include "TavDlgX/entry/ObjectEntryPoints.h"
+#include "model/DialogKind.h"
 #include "model/IAttachments.h"
 #include "model/IEnumEvents.h"
 #include "model/IEvent.h"
@@ -63,7 +64,7 @@ bool CEventPage::OnInitDialog() {
     CEditDlg::OnInitDialog();
     ComPtr<IUnknown> context;
     get_Context(&context);
-    host_Dialog(*this, kPane, tavdlgx::kEventPaneKind, context.Get());
+    host_Dialog(*this, kPane, dialogkind::kEventPane, context.Get());
     OnInit_Ids({kPane, 0});
     // The empty line at the top is no part of the layout: the pane fills the page.
     if (wxWindow* top = ui::window_Of(GetDlgItem(kTop))) top->Hide();

@@ -14,6 +14,7 @@
 #include "TavDlgX/events/EventChanges.h"
 #include "TavDlgX/events/EventTypeData.h"
 #include "TavDlgX/services/TextHelpers.h"
+#include "model/DialogKind.h"
 #include "model/IDataChecker.h"
 #include "model/IEventTypeMap.h"
 #include "model/IValidationResults.h"
@@ -79,7 +80,7 @@ bool CEditEventListDlg::OnInitDialog() {
     ComPtr<IUnknown> context;
     get_Context(&context);
     host_Dialog(*this, kTypeTree, kTypeTreeKind, context.Get());
-    host_Dialog(*this, kEventPane, tavdlgx::kEventPaneKind, context.Get());
+    host_Dialog(*this, kEventPane, dialogkind::kEventPane, context.Get());
     OnInit_Ids({kTypeTree, kEventPane, 0});
     translate_Dialog(static_cast<int>(kEditEventListTemplate));
     ComPtr<IEventTypeMap> map;
