@@ -484,7 +484,8 @@ bool CGraphOptDlg::OnInitDialog() {
         if (auto* slider = control<wxSlider>(*this, id)) slider->SetRange(0, distancescale::kSteps - 1);
     emphasize_Labels(hwnd(), {kLinesHeading, kFramesHeading, kFontHeading, kColoursHeading});
     // The edited configuration and the second object are the base's objects; the preview gets its own.
-    CEditDlg::set_Objects(edited_.Get(), other_.Get());
+    // The base only keeps the objects here (S_FALSE before its start); nothing can fail.
+    (void)CEditDlg::set_Objects(edited_.Get(), other_.Get());
     Display(edited_.Get());
     ui::apply_Panes(
         wx(),

@@ -141,7 +141,8 @@ HRESULT CEventPage::set_Objects(IUnknown* object, IUnknown* other) {
     event_ = nullptr;
     // The tree of the other object, else of the object, makes the page's validation results.
     ComPtr<IUnknown> tree;
-    if (FAILED(find_Tree(other, tree.GetAddressOf()))) find_Tree(object, tree.GetAddressOf());
+    // Without either the page validates without a tree.
+    if (FAILED(find_Tree(other, tree.GetAddressOf()))) (void)find_Tree(object, tree.GetAddressOf());
     set_Tree(tree.Get());
     if (object) {
         object->QueryInterface(IID_PPV_ARGS(&event_));

@@ -48,7 +48,8 @@ std::u16string display_Name(IEvent* event) {
 CEditEventListDlg::CEditEventListDlg(IEventList* list, IFeatureHolder* owner, IUnknown* context, HWND parent)
     : CEditDlg(kEditEventListTemplate, context, parent, true), list_(list), owner_(owner) {
     // Kept by the edit part, which finds the tree and the object factory through them.
-    CEditDlg::set_Objects(list, owner);
+    // The base only keeps the objects here (S_FALSE before its start); nothing can fail.
+    (void)CEditDlg::set_Objects(list, owner);
 }
 
 CEditEventListDlg::~CEditEventListDlg() = default;
@@ -159,7 +160,9 @@ void CEditEventListDlg::add_Commands() {
     });
     map.on(kValidate, [this] { check_Input(kEvents, kValidText); });
     map.on(kPaste, [this] { paste_Type(nullptr); });
-    map.on(kApply, [this] { apply_Self(); });
+    map.on(kApply, [this] {
+        if (const HRESULT hr = apply_Self(); FAILED(hr)) log_EditFailure("CEditEventListDlg::OnApply", hr);
+    });
     map.on_update(kNew, [this](ui::CmdUI& ui) { ui.Enable(list_ != nullptr); });
     map.on_update(kValidate, [this](ui::CmdUI& ui) { ui.Enable(list_ != nullptr); });
     map.on_update(kEdit, [this](ui::CmdUI& ui) { ui.Enable(selected_Event() != nullptr); });

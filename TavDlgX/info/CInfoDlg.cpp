@@ -626,8 +626,9 @@ HRESULT CInfoDlg::Advise() {
         return S_OK;
     }
     connections_->advise(tree.Get(), static_cast<IEditDialog*>(this), com::iid_of<IPersonEvents>);
-    // The picture pane hears the tree's picture changes, and the tree the pane's.
-    add_ConnectionFromCtrl(connections_.Get(), kPicturePane, tree.Get(), com::iid_of<IImageEvents>);
+    // The picture pane hears the tree's picture changes, and the tree the pane's (a pane that cannot be
+    // reached is logged there; without it only its events are missed).
+    (void)add_ConnectionFromCtrl(connections_.Get(), kPicturePane, tree.Get(), com::iid_of<IImageEvents>);
     ComPtr<IUnknown> pane;
     if (SUCCEEDED(query_Control(GetDlgItem(kPicturePane), com::iid_of<IUnknown>, com::void_pp(&pane))) &&
         pane)
