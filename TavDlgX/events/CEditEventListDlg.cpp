@@ -34,9 +34,9 @@ namespace {
 
 constexpr int kTypeTreeKind = 9;
 constexpr int kEditEventListIcon = 8952, kEditEventListIconAway = 8953;
-constexpr int kValidText = 4594;
+constexpr int kListValidText = 4594;
 
-std::u16string display_Name(IEvent* event) {
+std::u16string event_DisplayName(IEvent* event) {
     ComPtr<IEventType> type;
     const char16_t* text = nullptr;
     if (event && SUCCEEDED(event->get_Type(&type)) && type) type->get_DisplayText(&text);
@@ -158,7 +158,7 @@ void CEditEventListDlg::add_Commands() {
         if (IEvent* event = selected_Event(); event && SUCCEEDED(event->get_Type(&type)))
             listFace_.remove_Event(type.Get());
     });
-    map.on(kValidate, [this] { check_Input(kEvents, kValidText); });
+    map.on(kValidate, [this] { check_Input(kEvents, kListValidText); });
     map.on(kPaste, [this] { paste_Type(nullptr); });
     map.on(kApply, [this] {
         if (const HRESULT hr = apply_Self(); FAILED(hr)) log_EditFailure("CEditEventListDlg::OnApply", hr);
@@ -210,7 +210,7 @@ void CEditEventListDlg::fill_Events(int place) {
     events_ = std::move(fresh);
     int selected = wxNOT_FOUND;
     for (std::size_t i = 0; i < events_.size(); ++i) {
-        box->Append(ui::to_Wx(display_Name(events_[i].Get())));
+        box->Append(ui::to_Wx(event_DisplayName(events_[i].Get())));
         ComPtr<IEventType> type;
         if (kept && SUCCEEDED(events_[i]->get_Type(&type)) && com::is_SameObject(type.Get(), kept.Get()))
             selected = static_cast<int>(i);

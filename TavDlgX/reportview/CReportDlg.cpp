@@ -39,7 +39,7 @@ using tavdlgx::file_Url;
 
 namespace {
 
-constexpr int kReportIcon = 8971, kReportIconAway = 8972, kIconSize = 16;
+constexpr int kReportIcon = 8971, kReportIconAway = 8972, kTreeIconSize = 16;
 // The index kind chosen when nothing was chosen before.
 constexpr LONG kDefaultKind = 3;
 
@@ -206,7 +206,8 @@ wxTreeCtrl* CReportDlg::tree() const {
 
 bool CReportDlg::OnInitDialog() {
     CEditDlg::OnInitDialog();
-    if (wxTreeCtrl* items = tree()) items->AssignImageList(new wxImageList(kIconSize, kIconSize, true));
+    if (wxTreeCtrl* items = tree())
+        items->AssignImageList(new wxImageList(kTreeIconSize, kTreeIconSize, true));
     bind_Tree();
     Bind(
         wxEVT_CHOICE,
@@ -449,8 +450,8 @@ int CReportDlg::item_Icon(IUnknown* object) {
                     wxBitmap bitmap = ui::to_Bitmap(icon);
                     DestroyIcon(icon);
                     if (bitmap.IsOk() && items->GetImageList()) {
-                        if (bitmap.GetWidth() != kIconSize || bitmap.GetHeight() != kIconSize)
-                            bitmap = wxBitmap(bitmap.ConvertToImage().Scale(kIconSize, kIconSize));
+                        if (bitmap.GetWidth() != kTreeIconSize || bitmap.GetHeight() != kTreeIconSize)
+                            bitmap = wxBitmap(bitmap.ConvertToImage().Scale(kTreeIconSize, kTreeIconSize));
                         index = items->GetImageList()->Add(bitmap);
                     }
                 }
