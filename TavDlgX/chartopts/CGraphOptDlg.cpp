@@ -131,11 +131,8 @@ public:
     }
 
 private:
-    ComPtr<IBusyEvents> base() {
-        ComPtr<IBusyEvents> relay;
-        owner_->CEditDlg::QueryInterface(IID_PPV_ARGS(&relay));
-        return relay;
-    }
+    // The base's relay of busy events to the dialog's own listeners.
+    ComPtr<IBusyEvents> base() { return owner_->busy_Events(); }
     CGraphOptDlg* owner_;
 };
 
@@ -154,19 +151,10 @@ CGraphOptDlg::~CGraphOptDlg() {
     drop_Connections();  // the font page's connection holds the font listener
 }
 
-HRESULT CGraphOptDlg::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    if (iid == com::iid_of<IDocumentFile>) {
-        *out = static_cast<IDocumentFile*>(file_.get());
-        AddRef();
-        return S_OK;
-    }
-    if (iid == com::iid_of<IBusyEvents>) {
-        *out = static_cast<IBusyEvents*>(fontListener_.get());
-        AddRef();
-        return S_OK;
-    }
-    return CEditDlg::QueryInterface(iid, out);
+void* CGraphOptDlg::query_Face(REFIID iid) {
+    if (iid == com::iid_of<IDocumentFile>) return static_cast<IDocumentFile*>(file_.get());
+    if (iid == com::iid_of<IBusyEvents>) return static_cast<IBusyEvents*>(fontListener_.get());
+    return CEditDlg::query_Face(iid);
 }
 
 HRESULT CGraphOptDlg::get_MenuId(int* out) {
