@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "TavCore/charts/graph2/CGraphTree2.h"
-#include "TavCore/charts/graph2/GraphDot.h"
 #include "TavCore/charts/paths/CPathManager.h"
+#include "TavCore/charts/relationshipgraph/CGraphTree2.h"
+#include "TavCore/charts/relationshipgraph/GraphDot.h"
 #include "TavCore/formats/gedcom/GedcomReader.h"
 #include "TavCore/tree/CFamilyTree.h"
 #include "TavCore/tree/persons/CPerson.h"

@@ -341,7 +341,7 @@ set(TAV_TEST_UNITY_SKIP
   TavControls/tests/menu_button_test.cpp
   TavControls/tests/picture_ctrl_test.cpp
   TavControls/tests/zoom_ctrl_test.cpp
-  TavCore/charts/graph2/tests/graph_picture_test.cpp
+  TavCore/charts/relationshipgraph/tests/graph_picture_test.cpp
   TavCore/charts/tests/chart_frame_test.cpp
   TavCore/charts/tests/chart_objects_test.cpp
   TavCore/postscript/tests/ps_surface_test.cpp

@@ -216,7 +216,9 @@ bool CMainFrame::create_Frame() {
     set_MenuFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
     restore_Layout();
 
-    inner_->set_Mode(1);
+    // The inner frame passes the mode on to its panes; none of them can refuse it in a way the start could
+    // act on.
+    (void)inner_->set_Mode(1);
     check_Display();
     relay_ = std::make_unique<CCommandRelayDlg>();
     if (!relay_->Create(kCommandRelayTemplate, hwnd())) return false;

@@ -23,6 +23,7 @@
 #include "platform/com/ComPtr.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/StandardCommands.h"
 #include "platform/ui/menus/MenuModel.h"
 #include "platform/ui/menus/Menus.h"
 #include "platform/ui/menus/PopupMenu.h"
@@ -42,15 +43,18 @@ constexpr UINT kLayoutReset = 16675;
 constexpr UINT kToolbarList = 16649;
 constexpr UINT kStandardToolbar = 59392;
 constexpr UINT kStatusBar = 59393;
-constexpr UINT kNewWindow = 57648;
-constexpr UINT kArrangeIcons = 57649;
-constexpr UINT kUnsplitPages = 57650;
-constexpr UINT kSplitPages = 57651;
+constexpr UINT kNewWindow = ui::commands::kWindowNew;
+constexpr UINT kArrangeIcons = ui::commands::kWindowArrange;
+constexpr UINT kUnsplitPages = ui::commands::kWindowCascade;
+constexpr UINT kSplitPages = ui::commands::kWindowTile;
 constexpr UINT kLayoutChangedText = 4570;
 // The languages' commands in the order of their indexes.
 constexpr UINT kLanguageCommands[] = {16813, 16814, 16816, 16815, 16817};
 // File commands that wait while the frame is busy.
-constexpr UINT kFileCommands[] = {57600, 57601, 57603, 57604, 57606, 57607, 57609};
+constexpr UINT kFileCommands[] = {ui::commands::kFileNew,         ui::commands::kFileOpen,
+                                  ui::commands::kFileSave,        ui::commands::kFileSaveAs,
+                                  ui::commands::kFilePrintSetup,  ui::commands::kFilePrint,
+                                  ui::commands::kFilePrintPreview};
 
 void show_Warning(HWND owner, UINT textId) {
     const char16_t* text = load_String(textId);
@@ -184,38 +188,38 @@ void CMainFrame::add_Commands() {
     }
 
     // The framework's file commands, where MFC's application and document answered them.
-    map.on(57600, [this] { m_docManager->CreateNewDocument(); });
-    map.on(57601, [this] { m_docManager->CreateDocument(wxString(), 0); });
-    map.on(57602, [this] {
+    map.on(ui::commands::kFileNew, [this] { m_docManager->CreateNewDocument(); });
+    map.on(ui::commands::kFileOpen, [this] { m_docManager->CreateDocument(wxString(), 0); });
+    map.on(ui::commands::kFileClose, [this] {
         if (wxDocument* document = m_docManager->GetCurrentDocument()) m_docManager->CloseDocument(document);
     });
-    map.on(57603, [this] {
+    map.on(ui::commands::kFileSave, [this] {
         if (wxDocument* document = m_docManager->GetCurrentDocument()) document->Save();
     });
-    map.on(57604, [this] {
+    map.on(ui::commands::kFileSaveAs, [this] {
         if (wxDocument* document = m_docManager->GetCurrentDocument()) document->SaveAs();
     });
-    for (UINT command : {57602u, 57603u, 57604u})
+    for (UINT command : {ui::commands::kFileClose, ui::commands::kFileSave, ui::commands::kFileSaveAs})
         map.on_update(command, [this](ui::CmdUI& item) {
             item.Enable(busy_ == 0 && m_docManager->GetCurrentDocument() != nullptr);
         });
-    map.on(57665, [this] { Close(); });
-    map.on_range(57616, 57631, [this](UINT id) {
+    map.on(ui::commands::kAppExit, [this] { Close(); });
+    map.on_range(ui::commands::kFileRecentFirst, ui::commands::kFileRecentLast, [this](UINT id) {
         wxFileHistory* history = m_docManager->GetFileHistory();
-        const size_t index = id - 57616;
+        const size_t index = id - ui::commands::kFileRecentFirst;
         if (history && index < history->GetCount())
             m_docManager->CreateDocument(history->GetHistoryFile(index), wxDOC_SILENT);
     });
-    map.on_update(57616, 57631, [this](ui::CmdUI& item) {
+    map.on_update(ui::commands::kFileRecentFirst, ui::commands::kFileRecentLast, [this](ui::CmdUI& item) {
         wxFileHistory* history = m_docManager->GetFileHistory();
-        item.Enable(busy_ == 0 && history && item.id - 57616 < history->GetCount());
+        item.Enable(busy_ == 0 && history && item.id - ui::commands::kFileRecentFirst < history->GetCount());
     });
 }
 
 void CMainFrame::show_ToolbarMenu(wxAuiToolBar* bar, int id) {
     HMENU popup = ui::CreatePopupMenu();
     HMENU source = nullptr;
-    if (id == 57643 || id == 57644) {
+    if (id == static_cast<int>(ui::commands::kEditUndo) || id == static_cast<int>(ui::commands::kEditRedo)) {
         if (auto* document = dynamic_cast<HistoryMenuSource*>(m_docManager->GetCurrentDocument()))
             document->fill_HistoryMenu(static_cast<UINT>(id), popup);
     } else {

@@ -219,7 +219,8 @@ void CObjectView::release_Document() {
     drop_Connections();
     ComPtr<IEditDialog> edit;
     if (hosted_ && SUCCEEDED(hosted_.As(&edit))) edit->set_Objects(nullptr, nullptr);
-    CEditDlgBase::set_Objects(nullptr, nullptr);
+    // Letting go: the base answers nothing the teardown could act on.
+    (void)CEditDlgBase::set_Objects(nullptr, nullptr);
 }
 
 void CObjectView::OnActivateView(bool activate, wxView*, wxView*) {

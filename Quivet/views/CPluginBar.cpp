@@ -3,6 +3,7 @@
 #include "Panelnub/PanelnubCtrl.h"
 #include "Quivet/res/MainResources.h"
 #include "Quivet/services/CServiceObject.h"
+#include "model/DialogKind.h"
 #include "platform/ui/dialogs/Layout.h"
 
 namespace quivet {
@@ -25,7 +26,7 @@ HRESULT CPluginBar::get_DialogId(int* out) {
 
 bool CPluginBar::OnInitDialog() {
     CDialogHost::OnInitDialog();
-    init_Hosted(kPluginPaneKind, context_.Get());
+    init_Hosted(dialogkind::kPlugin, context_.Get());
     OnInit_Ids({kHostedControl, 0});
     hosted_ = query_Hosted();
     // Border 5 and extra border -5: the control fills the page.

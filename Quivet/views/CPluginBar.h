@@ -1,4 +1,4 @@
-// The plug-in page of the main frame's Outlook bar (page 4099): the dialog library's plug-in pane (kind 44)
+// The plug-in page of the main frame's Outlook bar (page 4099): the dialog library's plug-in pane
 // in a Panelnub control that fills the page. Enter and Esc do not close it; busy events go to the pane.
 #pragma once
 
@@ -9,7 +9,6 @@
 namespace quivet {
 
 inline constexpr UINT kPluginBarTemplate = 8877;
-inline constexpr int kPluginPaneKind = 44;
 
 class CPluginBar : public com::AddFaces<CDialogHost, IBusyEvents> {
 public:

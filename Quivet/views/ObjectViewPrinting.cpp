@@ -9,6 +9,7 @@
 #include "Quivet/document/CQuivetDoc.h"
 #include "Quivet/views/CObjectView.h"
 #include "TavCore/printing/IPrintable.h"
+#include "model/DialogKind.h"
 #include "model/IEditDialog.h"
 #include "model/IFamilyTree.h"
 #include "model/IGraphTree.h"
@@ -29,8 +30,6 @@ struct IPrintView : IPrintable {
 };
 
 constexpr UINT kPrintCaption = 4096;
-// The kind of the family-tree chart's view.
-constexpr int kChartKind = 26;
 // The person set whose first member roots a family file's chart.
 constexpr LONG kRootPersonSet = 9;
 
@@ -150,7 +149,7 @@ bool CObjectView::print_Direct(const ui::PrinterSettings& printer, const std::u1
         // person, in a view of its own.
         ComPtr<IUnknown> chart;
         CObjectView* chartView = nullptr;
-        if (kind_ != kChartKind && SUCCEEDED(new_RootChart(&chart)) && chart)
+        if (kind_ != dialogkind::kChart && SUCCEEDED(new_RootChart(&chart)) && chart)
             chartView = dynamic_cast<CObjectView*>(static_cast<IEditDialog*>(chart.Get()));
         if (chartView) return chartView->print_Direct(printer, outputFile);
         method.log_Failure(E_NOINTERFACE);

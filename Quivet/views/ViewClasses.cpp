@@ -2,6 +2,7 @@
 
 #include "Quivet/app/QuivetModule.h"
 #include "Quivet/document/CQuivetDoc.h"
+#include "model/DialogKind.h"
 #include "model/IFamilyTree.h"
 #include "model/IPerson.h"
 
@@ -71,7 +72,7 @@ void CPersonView::show_AllPersons(const char* method) {
     edit->set_Objects(persons.Get(), tree.Get());
 }
 
-CGraphView::CGraphView() : CObjectView(26) {
+CGraphView::CGraphView() : CObjectView(dialogkind::kChart) {
     commands().on(kCompress, [this] {
         // The document's compress command takes the hosted chart; it comes with the document commands.
         if (CQuivetDoc* doc = document()) {

@@ -3,13 +3,14 @@
 #pragma once
 
 #include "Quivet/views/CObjectView.h"
+#include "model/DialogKind.h"
 
 namespace quivet {
 
 // The first view of every document: the list of all persons of the tree.
 class CPersonView : public CObjectView {
 public:
-    CPersonView() : CObjectView(10) {}
+    CPersonView() : CObjectView(dialogkind::kPersonList) {}
     void OnInitialUpdate() override;
     void OnUpdate(wxView* sender, wxObject* hint) override;
 
@@ -37,22 +38,25 @@ public:
     CKindView() : CObjectView(Kind) {}
 };
 
-class CReportView : public CKindView<21> {
+// Hosts the HTML report.
+class CReportView : public CKindView<dialogkind::kHtmlReport> {
     wxDECLARE_DYNAMIC_CLASS(CReportView);
 };
-class CStatView : public CKindView<24> {
+class CStatView : public CKindView<dialogkind::kStatistics> {
     wxDECLARE_DYNAMIC_CLASS(CStatView);
 };
-class CTableView : public CKindView<25> {
+class CTableView : public CKindView<dialogkind::kTable> {
     wxDECLARE_DYNAMIC_CLASS(CTableView);
 };
-class C3dView : public CKindView<59> {
+class C3dView : public CKindView<dialogkind::k3dChart> {
     wxDECLARE_DYNAMIC_CLASS(C3dView);
 };
-class CCategoryView : public CKindView<22> {
+// Hosts the report pane (list type, tree and browser).
+class CCategoryView : public CKindView<dialogkind::kReportPane> {
     wxDECLARE_DYNAMIC_CLASS(CCategoryView);
 };
-class CPictureView : public CKindView<23> {
+// Hosts the relationship graph: the second chart's picture with its graph tree.
+class CPictureView : public CKindView<dialogkind::kRelationshipGraph> {
 protected:
     void OnDestroy() override;
     // The hosted chart pane picks its persons by the view's mode.

@@ -14,7 +14,7 @@
 #include "TavCore/app/services/CUpdateInfo.h"
 #include "TavCore/canvas/CCanvasDevice.h"
 #include "TavCore/charts/chart/CGraphTree.h"
-#include "TavCore/charts/graph2/CGraphTree2.h"
+#include "TavCore/charts/relationshipgraph/CGraphTree2.h"
 #include "TavCore/editing/CEditCommandKind.h"
 #include "TavCore/editing/undo/CUndoManager.h"
 #include "TavCore/export/CBook.h"

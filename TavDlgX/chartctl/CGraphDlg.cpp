@@ -10,6 +10,7 @@
 #include <wx/slider.h>
 #include <wx/stattext.h>
 
+#include "TavDlgX/edit/EditDlgLog.h"
 #include "platform/gdi/gdi.h"
 
 #include "TavCore/foundation/module/LinkedModule.h"
@@ -616,7 +617,9 @@ void CGraphDlg::add_Commands() {
 
     map.on(kCopy, [this] { chart_.copy(); });
     map.on_update(kCopy, when(hasObject));
-    map.on(kPaste, [this] { chart_.paste(); });
+    map.on(kPaste, [this] {
+        if (const HRESULT hr = chart_.paste(); FAILED(hr)) log_EditFailure("CGraphDlg::OnPaste", hr);
+    });
     map.on_update(kPaste, when([this] { return chart_.can_Paste() == S_OK; }));
     map.on(kFind, [this] { find_Person(); });
     map.on_update(kFind, when(hasObject));

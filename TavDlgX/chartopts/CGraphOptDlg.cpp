@@ -22,6 +22,7 @@
 #include "TavDlgX/embedded/HostedDialogs.h"
 #include "TavDlgX/entry/ObjectEntryPoints.h"
 #include "TavDlgX/windows/WorkArea.h"
+#include "model/DialogKind.h"
 #include "model/IText.h"
 #include "platform/gdi/syscolor.h"
 #include "platform/text/text.h"
@@ -130,11 +131,8 @@ public:
     }
 
 private:
-    ComPtr<IBusyEvents> base() {
-        ComPtr<IBusyEvents> relay;
-        owner_->CEditDlg::QueryInterface(IID_PPV_ARGS(&relay));
-        return relay;
-    }
+    // The base's relay of busy events to the dialog's own listeners.
+    ComPtr<IBusyEvents> base() { return owner_->busy_Events(); }
     CGraphOptDlg* owner_;
 };
 
@@ -153,19 +151,10 @@ CGraphOptDlg::~CGraphOptDlg() {
     drop_Connections();  // the font page's connection holds the font listener
 }
 
-HRESULT CGraphOptDlg::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    if (iid == com::iid_of<IDocumentFile>) {
-        *out = static_cast<IDocumentFile*>(file_.get());
-        AddRef();
-        return S_OK;
-    }
-    if (iid == com::iid_of<IBusyEvents>) {
-        *out = static_cast<IBusyEvents*>(fontListener_.get());
-        AddRef();
-        return S_OK;
-    }
-    return CEditDlg::QueryInterface(iid, out);
+void* CGraphOptDlg::query_Face(REFIID iid) {
+    if (iid == com::iid_of<IDocumentFile>) return static_cast<IDocumentFile*>(file_.get());
+    if (iid == com::iid_of<IBusyEvents>) return static_cast<IBusyEvents*>(fontListener_.get());
+    return CEditDlg::query_Face(iid);
 }
 
 HRESULT CGraphOptDlg::get_MenuId(int* out) {
@@ -475,7 +464,7 @@ bool CGraphOptDlg::OnInitDialog() {
         button->set_IconResource(win::this_Module(), kGraphOptIcon, kGraphOptIconAway);
         button->set_Menu(win::this_Module(), kGraphOptMenu, hwnd());
     }
-    host_Dialog(*this, kPreview, tavdlgx::kChartKind, context_.Get());
+    host_Dialog(*this, kPreview, dialogkind::kChart, context_.Get());
     host_Dialog(*this, kFontPage, kFontKind, context_.Get());
     OnInit_Ids({kPreview, kFontPage, 0});
     translate_Dialog(static_cast<int>(kGraphOptTemplate));
@@ -483,7 +472,8 @@ bool CGraphOptDlg::OnInitDialog() {
         if (auto* slider = control<wxSlider>(*this, id)) slider->SetRange(0, distancescale::kSteps - 1);
     emphasize_Labels(hwnd(), {kLinesHeading, kFramesHeading, kFontHeading, kColoursHeading});
     // The edited configuration and the second object are the base's objects; the preview gets its own.
-    CEditDlg::set_Objects(edited_.Get(), other_.Get());
+    // The base only keeps the objects here (S_FALSE before its start); nothing can fail.
+    (void)CEditDlg::set_Objects(edited_.Get(), other_.Get());
     Display(edited_.Get());
     ui::apply_Panes(
         wx(),

@@ -31,7 +31,7 @@ public:
     CGraphOptDlg(IGraphConfig* edited, IUnknown* other, IUnknown* context, HWND parent);
     ~CGraphOptDlg() override;
 
-    HRESULT QueryInterface(REFIID iid, void** out) override;
+    void* query_Face(REFIID iid) override;
     const char16_t* get_ClassKeyText() const override { return u"GraphOptDlg"; }
     HRESULT get_MenuId(int* out) override;
 

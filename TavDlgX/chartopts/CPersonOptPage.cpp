@@ -15,6 +15,7 @@
 #include "TavDlgX/embedded/DialogKinds.h"
 #include "TavDlgX/embedded/HostedDialogs.h"
 #include "TavDlgX/treedrag/CTreeCtrlDragDrop.h"
+#include "model/DialogKind.h"
 #include "model/IFamily.h"
 #include "model/IPerson.h"
 #include "platform/gdi/syscolor.h"
@@ -38,7 +39,7 @@ constexpr int kShownItem = 9, kShownCount = 10, kHiddenItem = 11, kHiddenCount =
 constexpr int kBoldBit = 1, kItalicBit = 2, kUnderlineBit = 4;
 constexpr int kPersonExample = 15, kFamilyExample = 23;
 // Texts: further colours, the style of a feature, no feature chosen.
-constexpr UINT kMoreColoursText = 4542, kStyleOfText = 4684, kNoStyleText = 4685;
+constexpr UINT kPageMoreColoursText = 4542, kStyleOfText = 4684, kNoStyleText = 4685;
 
 template <class T>
 T* control(const CPersonOptPage& page, int id) {
@@ -338,7 +339,7 @@ bool CPersonOptPage::OnInitDialog() {
     CEditDlg::OnInitDialog();
     ComPtr<IUnknown> context;
     get_Context(&context);
-    host_Dialog(*this, kExample, tavdlgx::kChartKind, context.Get());
+    host_Dialog(*this, kExample, dialogkind::kChart, context.Get());
     OnInit_Ids({kExample, 0});
     translate_Dialog(static_cast<int>(kPersonOptTemplate));
     for (const wxBitmap& image : ui::load_ImageStrip(template_Module(), kImagesBitmap, 16, kImageMask))
@@ -346,7 +347,7 @@ bool CPersonOptPage::OnInitDialog() {
     for (CTreeCtrlDragDrop* tree : {shown_Tree(), hidden_Tree()})
         if (tree) tree->SetImageList(&images_);
     if (auto* button = control<CColourButton>(*this, kColour)) {
-        button->set_MoreColours(std::u16string(text::view(load_String(kMoreColoursText))));
+        button->set_MoreColours(std::u16string(text::view(load_String(kPageMoreColoursText))));
         button->set_FaceIndex(COLOR_BTNFACE);
     }
     if (auto* slider = control<wxSlider>(*this, kSize)) slider->SetRange(0, kSteps - 1);

@@ -105,11 +105,8 @@ public:
     }
 
 private:
-    ComPtr<IBusyEvents> base() {
-        ComPtr<IBusyEvents> relay;
-        owner_->CEditDlg::QueryInterface(IID_PPV_ARGS(&relay));
-        return relay;
-    }
+    // The base's relay of busy events to the dialog's own listeners.
+    ComPtr<IBusyEvents> base() { return owner_->busy_Events(); }
     CSymbolsDlg* owner_;
 };
 
@@ -121,14 +118,9 @@ CSymbolsDlg::~CSymbolsDlg() {
     drop_Connections();
 }
 
-HRESULT CSymbolsDlg::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    if (iid == com::iid_of<IBusyEvents>) {
-        *out = static_cast<IBusyEvents*>(fontListener_.get());
-        AddRef();
-        return S_OK;
-    }
-    return CEditDlg::QueryInterface(iid, out);
+void* CSymbolsDlg::query_Face(REFIID iid) {
+    if (iid == com::iid_of<IBusyEvents>) return static_cast<IBusyEvents*>(fontListener_.get());
+    return CEditDlg::query_Face(iid);
 }
 
 HRESULT CSymbolsDlg::set_Objects(IUnknown* object, IUnknown* other) {

@@ -31,7 +31,7 @@ public:
     explicit CSymbolsDlg(IUnknown* context);
     ~CSymbolsDlg() override;
 
-    HRESULT QueryInterface(REFIID iid, void** out) override;
+    void* query_Face(REFIID iid) override;
     const char16_t* get_ClassKeyText() const override { return u"SymbolsDlg"; }
 
     // The configuration is the first object's, else the second's; a new working copy is cloned from it.

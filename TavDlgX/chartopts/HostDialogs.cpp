@@ -32,7 +32,8 @@ public:
           context_(context) {
         // The base holds the objects: its validated apply of OK finds the tree, and with it the factory of
         // its report, through them.
-        CEditDlg::set_Objects(object, other);
+        // The base only keeps the objects here (S_FALSE before its start); nothing can fail.
+        (void)CEditDlg::set_Objects(object, other);
     }
 
     const char16_t* get_ClassKeyText() const override { return spec_.classKey; }

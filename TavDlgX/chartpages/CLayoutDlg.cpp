@@ -11,6 +11,7 @@
 #include "TavDlgX/dialogs/ObjectHelpers.h"
 #include "TavDlgX/embedded/DialogKinds.h"
 #include "TavDlgX/embedded/HostedDialogs.h"
+#include "model/DialogKind.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/MessageQueue.h"
@@ -234,7 +235,7 @@ bool CLayoutDlg::OnInitDialog() {
         slider->SetRange(-pictureratio::kRange, pictureratio::kRange);
         slider->SetValue(0);
     }
-    host_Dialog(*this, kPreview, tavdlgx::kChartKind, context_.Get());
+    host_Dialog(*this, kPreview, dialogkind::kChart, context_.Get());
     OnInit_Ids({kPreview, 0});
     emphasize_Labels(hwnd(), {kPreviewHeading, kTypeHeading, kSizeHeading});
     ui::apply_Panes(

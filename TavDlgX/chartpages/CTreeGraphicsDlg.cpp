@@ -4,6 +4,7 @@
 #include "TavDlgX/dialogs/ObjectHelpers.h"
 #include "TavDlgX/embedded/DialogKinds.h"
 #include "TavDlgX/embedded/HostedDialogs.h"
+#include "model/DialogKind.h"
 #include "model/ICommandTarget.h"
 #include "model/IDialogMode.h"
 #include "model/IObjectCollection.h"
@@ -105,7 +106,7 @@ bool CTreeGraphicsDlg::OnInitDialog() {
         button->set_IconResource(win::this_Module(), kTreeGraphicsIcon, kTreeGraphicsIconAway);
         button->set_Menu(win::this_Module(), kTreeGraphicsMenu, hwnd());
     }
-    host_Dialog(*this, kChart, tavdlgx::kChartKind, context_.Get());
+    host_Dialog(*this, kChart, dialogkind::kChart, context_.Get());
     OnInit_Ids({kChart, 0});
     ui::apply_Panes(wx(), ui::vpane(4)
                               << (ui::hpane(4) << ui::item(kCaption, ui::grow_h) << ui::item(kMenuButton))

@@ -99,17 +99,17 @@ public:
     }
 
     // IEditDialog
-    HRESULT set_Objects(IUnknown* object, IUnknown* other) override;
-    HRESULT get_Object(REFIID iid, void** out) override;
-    HRESULT is_Modified() override { return modified_ ? S_OK : E_FAIL; }
-    HRESULT validate() override;
-    HRESULT apply() override;
-    HRESULT reset() override;
+    [[nodiscard]] HRESULT set_Objects(IUnknown* object, IUnknown* other) override;
+    [[nodiscard]] HRESULT get_Object(REFIID iid, void** out) override;
+    [[nodiscard]] HRESULT is_Modified() override { return modified_ ? S_OK : E_FAIL; }
+    [[nodiscard]] HRESULT validate() override;
+    [[nodiscard]] HRESULT apply() override;
+    [[nodiscard]] HRESULT reset() override;
 
     // IApply, IValidate: the sub-dialogs in registration order; classes call these first, then do their own.
-    HRESULT apply_All(IUnknown* report) override;
-    HRESULT apply_for_Validation(IUnknown* report) override;
-    HRESULT Validate(IUnknown* report, LONG* flags) override;
+    [[nodiscard]] HRESULT apply_All(IUnknown* report) override;
+    [[nodiscard]] HRESULT apply_for_Validation(IUnknown* report) override;
+    [[nodiscard]] HRESULT Validate(IUnknown* report, LONG* flags) override;
 
     // IConfigurable: the class-key section, "ctrl%x" per sub-dialog and "state" for the dialog's own.
     bool load_Settings(IProperties* store) override;
@@ -117,63 +117,63 @@ public:
     bool Configure(HWND, IUnknown*, LONG_PTR) override { return false; }
 
     // IDialogMode
-    HRESULT set_Mode(int mode) override;
-    HRESULT get_Mode(int* out) override;
-    HRESULT change_Mode(int mask, int bits) override;
+    [[nodiscard]] HRESULT set_Mode(int mode) override;
+    [[nodiscard]] HRESULT get_Mode(int* out) override;
+    [[nodiscard]] HRESULT change_Mode(int mask, int bits) override;
     bool test_Mode(int bits, bool all) const { return all ? (mode_ & bits) == bits : (mode_ & bits) != 0; }
 
     // IDialogId
-    HRESULT get_ID(int* out) override;
-    HRESULT set_Focus(HWND* out) override;
-    HRESULT get_Focus(HWND* out) override;
+    [[nodiscard]] HRESULT get_ID(int* out) override;
+    [[nodiscard]] HRESULT set_Focus(HWND* out) override;
+    [[nodiscard]] HRESULT get_Focus(HWND* out) override;
 
     // IChildState: the states of the dialog itself and of its sub-dialogs; a change of the aggregate is
     // told to the dialog's own IChildState listeners.
-    HRESULT set_Modified(BOOL flag, IUnknown* reporter, LONG_PTR arg) override;
-    HRESULT set_Valid(BOOL flag, IUnknown* reporter, LONG_PTR arg) override;
+    [[nodiscard]] HRESULT set_Modified(BOOL flag, IUnknown* reporter, LONG_PTR arg) override;
+    [[nodiscard]] HRESULT set_Valid(BOOL flag, IUnknown* reporter, LONG_PTR arg) override;
 
     // IDropTarget: the highlight and the drag images; the base accepts nothing (effect none).
-    HRESULT DragEnter(IDataObject* data, DWORD keys, POINTL point, DWORD* effect) override;
-    HRESULT DragOver(DWORD keys, POINTL point, DWORD* effect) override;
-    HRESULT DragLeave() override;
-    HRESULT Drop(IDataObject* data, DWORD keys, POINTL point, DWORD* effect) override;
+    [[nodiscard]] HRESULT DragEnter(IDataObject* data, DWORD keys, POINTL point, DWORD* effect) override;
+    [[nodiscard]] HRESULT DragOver(DWORD keys, POINTL point, DWORD* effect) override;
+    [[nodiscard]] HRESULT DragLeave() override;
+    [[nodiscard]] HRESULT Drop(IDataObject* data, DWORD keys, POINTL point, DWORD* effect) override;
 
     // IClipboardCommands: copy (and cut, which removes nothing) puts the selected person's data there.
-    HRESULT cut() override { return copy(); }
-    HRESULT copy() override;
-    HRESULT paste() override { return E_FAIL; }
-    HRESULT can_Paste() override { return test_Mode(0x300, false) ? E_FAIL : S_OK; }
+    [[nodiscard]] HRESULT cut() override { return copy(); }
+    [[nodiscard]] HRESULT copy() override;
+    [[nodiscard]] HRESULT paste() override { return E_FAIL; }
+    [[nodiscard]] HRESULT can_Paste() override { return test_Mode(0x300, false) ? E_FAIL : S_OK; }
 
     // ICommandTarget
-    HRESULT OnCommand(UINT message, WPARAM wparam, LPARAM lparam) override;
-    HRESULT OnCommandUI(UINT id, BOOL* enabled, BOOL* checked) override;
+    [[nodiscard]] HRESULT OnCommand(UINT message, WPARAM wparam, LPARAM lparam) override;
+    [[nodiscard]] HRESULT OnCommandUI(UINT id, BOOL* enabled, BOOL* checked) override;
 
     // IHelpTarget: each goes to the tree's help viewer.
-    HRESULT set_HelpFile(const char16_t* name) override;
-    HRESULT search_Keyword(const char16_t* text, HWND window) override;
+    [[nodiscard]] HRESULT set_HelpFile(const char16_t* name) override;
+    [[nodiscard]] HRESULT search_Keyword(const char16_t* text, HWND window) override;
     HRESULT show_Help(LONG helpId, HWND window) override;
-    HRESULT show_Topic(const char16_t* topic, HWND window) override;
+    [[nodiscard]] HRESULT show_Topic(const char16_t* topic, HWND window) override;
 
     // IIconSource
-    HRESULT get_Icon(HICON* icon) override;
-    HRESULT get_IconId(LONG* id) override;
+    [[nodiscard]] HRESULT get_Icon(HICON* icon) override;
+    [[nodiscard]] HRESULT get_IconId(LONG* id) override;
 
     // IMenuEvents: a menu goes to the tree's menu sink, whose listeners may add to it.
-    HRESULT on_Menu(IUnknown* menu) override;
+    [[nodiscard]] HRESULT on_Menu(IUnknown* menu) override;
     IConnectionPointContainer* get_Connections() override { return get_Container(); }
 
     // ITreeHolder: the tree given, else the one of the other object, else the one of the object.
-    HRESULT get_Tree(IUnknown** out) override;
-    HRESULT set_Tree(IUnknown* tree) override;
+    [[nodiscard]] HRESULT get_Tree(IUnknown** out) override;
+    [[nodiscard]] HRESULT set_Tree(IUnknown* tree) override;
 
     // IObjectFactory: the tree's factory, else the object's, else the other object's.
-    HRESULT create_Object(REFIID clsid, IUnknown** out) override;
+    [[nodiscard]] HRESULT create_Object(REFIID clsid, IUnknown** out) override;
 
     // IStringable: the text of the object, else of the other object.
-    HRESULT get_String(const char16_t** text) override;
+    [[nodiscard]] HRESULT get_String(const char16_t** text) override;
 
     // IGuardedObject: the guard of the current window's life; a new window gets a new guard.
-    HRESULT get_Guard(IObjectGuard** out) override;
+    [[nodiscard]] HRESULT get_Guard(IObjectGuard** out) override;
     bool is_Disposed() const { return disposed_; }
 
     // The aggregated connection container (without a reference); its faces lead back to the dialog.
@@ -184,45 +184,45 @@ public:
 
     // The registered sub-dialogs as a list that holds the dialog: items counted from 1, an enumerator in
     // registration order.
-    HRESULT get_SubDialogs(IObjectList** out);
+    [[nodiscard]] HRESULT get_SubDialogs(IObjectList** out);
 
     // An object offered by a sub-dialog or a drop (IDialogEvents slot 4): with offer handling on, the edit
     // manager acts on it first (a person becomes a child or partner, files are attached); then the offer
     // goes to the dialog's listeners, whose result is the answer.
-    HRESULT on_ObjectOffer(IDataObject* data);
+    [[nodiscard]] HRESULT on_ObjectOffer(IDataObject* data);
     // What an offer describes: the description a drop object carries; the window side also reads other
     // dropped data.
-    virtual HRESULT read_Offer(IDataObject* data, IDropDescription** out);
+    [[nodiscard]] virtual HRESULT read_Offer(IDataObject* data, IDropDescription** out);
     void set_OfferHandling(bool on) { offerHandling_ = on; }
     bool is_OfferHandling() const { return offerHandling_; }
     // The family tree's IChangeNotify, which the dialog's own change notifications are passed to.
-    HRESULT get_ChangeNotify(IChangeNotify** out);
+    [[nodiscard]] HRESULT get_ChangeNotify(IChangeNotify** out);
 
     // The edit manager's host: the dialog's window as the owner of its boxes (E_POINTER without one).
-    HRESULT get_ParentWnd(HWND* out);
-    HRESULT get_ParentWindow(HWND* out) override { return get_ParentWnd(out); }
+    [[nodiscard]] HRESULT get_ParentWnd(HWND* out);
+    [[nodiscard]] HRESULT get_ParentWindow(HWND* out) override { return get_ParentWnd(out); }
     int show_Question(HWND, DWORD, UINT, const std::vector<std::u16string>&) override { return 0; }
     int show_Box(HWND, DWORD, UINT, const std::vector<std::u16string>&) override { return 0; }
     // The object the dialog shows.
-    HRESULT get_Object(IUnknown** out) override;
+    [[nodiscard]] HRESULT get_Object(IUnknown** out) override;
     // The checker the object or the other object answers, else the one of their tree.
-    HRESULT get_Checker(IDataChecker** out) override;
+    [[nodiscard]] HRESULT get_Checker(IDataChecker** out) override;
     // The person the dialog's selection hands out.
-    HRESULT get_Person(IPerson** out) override;
+    [[nodiscard]] HRESULT get_Person(IPerson** out) override;
     // The dialog's validated apply of itself and its pages.
-    HRESULT apply_All() override { return apply_Self(); }
+    [[nodiscard]] HRESULT apply_All() override { return apply_Self(); }
 
     // The window side.
     virtual const char16_t* get_ClassKeyText() const = 0;
-    virtual HRESULT get_DlgItem(HWND* out, int id) = 0;
-    HRESULT get_Window(HWND* out) override = 0;
+    [[nodiscard]] virtual HRESULT get_DlgItem(HWND* out, int id) = 0;
+    [[nodiscard]] HRESULT get_Window(HWND* out) override = 0;
     // The control id of a window as its parent knows it.
-    virtual HRESULT get_WindowId(HWND window, int* out) = 0;
+    [[nodiscard]] virtual HRESULT get_WindowId(HWND window, int* out) = 0;
     // The object of a hosted control (the control query "Panelnub:ControlQI"); E_FAIL without one.
-    virtual HRESULT query_Control(HWND control, REFIID iid, void** out) = 0;
+    [[nodiscard]] virtual HRESULT query_Control(HWND control, REFIID iid, void** out) = 0;
     // The window rectangle in screen coordinates, and moving the window there.
-    virtual HRESULT get_WindowRect(RECT* out) = 0;
-    virtual HRESULT move_Window(const RECT& rect) = 0;
+    [[nodiscard]] virtual HRESULT get_WindowRect(RECT* out) = 0;
+    [[nodiscard]] virtual HRESULT move_Window(const RECT& rect) = 0;
     // Whether a stored rectangle shows on some display at all.
     virtual bool is_OnDisplay(const RECT& rect) = 0;
     // The window with the keyboard focus (null when none).
@@ -231,15 +231,15 @@ public:
     virtual HWND parent_Of(HWND) { return nullptr; }
     virtual bool is_Inside(HWND, HWND) { return false; }
     // Sends a message to a window; the answer in *result.
-    virtual HRESULT send_Message(HWND, UINT, WPARAM, LPARAM, LRESULT* result) {
+    [[nodiscard]] virtual HRESULT send_Message(HWND, UINT, WPARAM, LPARAM, LRESULT* result) {
         if (result) *result = 0;
         return E_NOTIMPL;
     }
     // Runs the window's own update handlers of a command (an id without one changes nothing).
-    virtual HRESULT update_Command(UINT, BOOL*, BOOL*) { return S_OK; }
+    [[nodiscard]] virtual HRESULT update_Command(UINT, BOOL*, BOOL*) { return S_OK; }
     // Gives a control the focus, and selects its whole text when asked.
-    virtual HRESULT focus_Control(HWND, bool) { return E_NOTIMPL; }
-    virtual HRESULT enable_Window(HWND, bool) { return E_NOTIMPL; }
+    [[nodiscard]] virtual HRESULT focus_Control(HWND, bool) { return E_NOTIMPL; }
+    [[nodiscard]] virtual HRESULT enable_Window(HWND, bool) { return E_NOTIMPL; }
     // The message box of the library with the dialog's IMessageNotify as sink; the button pressed, 0 when
     // no box could be shown.
     virtual int show_Message(HWND owner, DWORD style, UINT textId, const char16_t* argument) { return 0; }
@@ -248,20 +248,22 @@ public:
     // The module whose resources the dialog's icon and texts come from.
     virtual HINSTANCE get_ResourceModule() { return nullptr; }
     // The dialog's context object (the application context); none in the base.
-    HRESULT get_Context(IUnknown** out) override {
+    [[nodiscard]] HRESULT get_Context(IUnknown** out) override {
         if (out) *out = nullptr;
         return E_NOTIMPL;
     }
     // The library's display entry point (DisplayObjectW) with the dialog's window as the owner.
-    virtual HRESULT display_Entry(REFIID, IUnknown*, IUnknown*, IUnknown*, HWND) { return E_NOTIMPL; }
+    [[nodiscard]] virtual HRESULT display_Entry(REFIID, IUnknown*, IUnknown*, IUnknown*, HWND) {
+        return E_NOTIMPL;
+    }
     // The client rectangle, and the highlight frame over it shown or hidden.
-    virtual HRESULT get_ClientRect(RECT* out) {
+    [[nodiscard]] virtual HRESULT get_ClientRect(RECT* out) {
         if (out) *out = RECT{};
         return E_NOTIMPL;
     }
-    virtual HRESULT show_TrackRect(const RECT&, bool) { return E_NOTIMPL; }
+    [[nodiscard]] virtual HRESULT show_TrackRect(const RECT&, bool) { return E_NOTIMPL; }
     // The menu-commands object for a context menu (title, menu resource, window).
-    virtual HRESULT create_MenuCommands(int dialogId, int menuId, HWND window, IUnknown** out) {
+    [[nodiscard]] virtual HRESULT create_MenuCommands(int dialogId, int menuId, HWND window, IUnknown** out) {
         return E_NOTIMPL;
     }
 
@@ -272,7 +274,7 @@ public:
     HRESULT OnInit(std::initializer_list<IUnknown*> subDialogs);
     HRESULT OnInit_Ids(std::initializer_list<int> ids);  // ids up to the first 0
     HRESULT OnInitSubItem(IUnknown* child);
-    virtual HRESULT init_Dialog();
+    [[nodiscard]] virtual HRESULT init_Dialog();
     // The dialog's own state.
     HRESULT mark_Modified(bool flag);
     HRESULT mark_Valid(bool flag);
@@ -280,18 +282,18 @@ public:
     bool is_Initialised() const { return initialised_; }
 
     // Validation and apply with a report.
-    virtual HRESULT validate_Object(IUnknown* object);
-    virtual HRESULT apply_Object(IUnknown* object);
-    HRESULT apply_Self() { return apply_Object(static_cast<IEditDialog*>(this)); }
-    HRESULT validate_All();
+    [[nodiscard]] virtual HRESULT validate_Object(IUnknown* object);
+    [[nodiscard]] virtual HRESULT apply_Object(IUnknown* object);
+    [[nodiscard]] HRESULT apply_Self() { return apply_Object(static_cast<IEditDialog*>(this)); }
+    [[nodiscard]] HRESULT validate_All();
     // The report of a validation run, and showing it to the user.
-    HRESULT create_Report(IUnknown** out) override;
-    HRESULT show_Report(IUnknown* report) override;
+    [[nodiscard]] HRESULT create_Report(IUnknown** out) override;
+    [[nodiscard]] HRESULT show_Report(IUnknown* report) override;
     // Asks whether an object with warnings is applied all the same; true for Yes.
     virtual bool confirm_Warnings(IUnknown* object);
 
     // Validation from a control's view: the findings as a balloon at the control, else the report.
-    HRESULT Validate(int controlId);
+    [[nodiscard]] HRESULT Validate(int controlId);
     // The "Validate" command: the success text at the control, or the failure with the dialog's text.
     HRESULT check_Input(int controlId, int textId);
 
@@ -299,63 +301,63 @@ public:
     virtual int get_IconResource() { return -1; }
     int get_IconInfo(int* id, HINSTANCE* module);
     // The dialog's template id; the window's control id in the base.
-    virtual HRESULT get_DialogId(int* out) { return get_ID(out); }
+    [[nodiscard]] virtual HRESULT get_DialogId(int* out) { return get_ID(out); }
     // The menu resource of the dialog's context menu; none (-1) in the base.
-    virtual HRESULT get_MenuId(int* out) {
+    [[nodiscard]] virtual HRESULT get_MenuId(int* out) {
         if (out) *out = -1;
         return E_FAIL;
     }
-    HRESULT show_ContextMenu();
+    [[nodiscard]] HRESULT show_ContextMenu();
     HRESULT FireOnMenu(int menuId);
     HRESULT show_Help();
-    HRESULT show_CtrlHelp(HWND control);
-    HRESULT get_Viewer(IHelpTarget** out);
+    [[nodiscard]] HRESULT show_CtrlHelp(HWND control);
+    [[nodiscard]] HRESULT get_Viewer(IHelpTarget** out);
     HRESULT enable_Controls(bool enable, std::initializer_list<int> ids);
     // The interface of the object of the control with the id (the control query); a control that cannot
     // be reached is logged and its failure answered.
-    HRESULT get_Ctrl(REFIID iid, void** out, int controlId);
+    [[nodiscard]] HRESULT get_Ctrl(REFIID iid, void** out, int controlId);
     // The dialog hosted in the control becomes a source that calls the listener for iid, kept in the list; a
     // control that cannot be reached is logged and its failure answered.
-    HRESULT add_ConnectionFromCtrl(common::IAdviseList* connections, int controlId, IUnknown* listener,
-                                   REFIID iid);
+    [[nodiscard]] HRESULT add_ConnectionFromCtrl(common::IAdviseList* connections, int controlId,
+                                                 IUnknown* listener, REFIID iid);
     // The dialog hosted in the control listens to the source for iid, kept in the list.
-    HRESULT add_ConnectionToCtrl(common::IAdviseList* connections, IUnknown* source, int controlId,
-                                 REFIID iid);
+    [[nodiscard]] HRESULT add_ConnectionToCtrl(common::IAdviseList* connections, IUnknown* source,
+                                               int controlId, REFIID iid);
     // This dialog listens to the control's dialog, or to a source, for iid (its image and object events pass
     // on to its own listeners).
-    HRESULT listen_ToCtrl(common::IAdviseList* connections, int controlId, REFIID iid);
-    HRESULT listen_To(common::IAdviseList* connections, IUnknown* source, REFIID iid);
+    [[nodiscard]] HRESULT listen_ToCtrl(common::IAdviseList* connections, int controlId, REFIID iid);
+    [[nodiscard]] HRESULT listen_To(common::IAdviseList* connections, IUnknown* source, REFIID iid);
     // The objects of the edit dialog hosted in the control window, or in the control with the id.
-    HRESULT set_Object(HWND control, IUnknown* object, IUnknown* other);
-    HRESULT internal_set_Object(int controlId, IUnknown* object, IUnknown* other);
+    [[nodiscard]] HRESULT set_Object(HWND control, IUnknown* object, IUnknown* other);
+    [[nodiscard]] HRESULT internal_set_Object(int controlId, IUnknown* object, IUnknown* other);
     // Tells the dialog's parent the code as WM_NOTIFY from the dialog; the parent's answer.
     LRESULT notify_Parent(int code);
     // Enter for the control with the focus, when it lies inside the dialog; its answer, else 0.
     LRESULT forward_Enter();
-    HRESULT set_FocusCtrl(HWND* out, int id);
+    [[nodiscard]] HRESULT set_FocusCtrl(HWND* out, int id);
     // A hint shown once per key: never twice in a run, never again once it was shown.
     HRESULT ShowHint(int controlId, int textId, const char16_t* key);
     HRESULT ShowHint(int controlId, const char16_t* key) { return ShowHint(controlId, 4584, key); }
     // The find a tree of an object: the object's own, else its parents' root.
-    static HRESULT find_Tree(IUnknown* object, IUnknown** out);
+    [[nodiscard]] static HRESULT find_Tree(IUnknown* object, IUnknown** out);
     // The persons the dialog shows, by id.
-    HRESULT build_PersonCache();
+    [[nodiscard]] HRESULT build_PersonCache();
     HRESULT drop_PersonCache();
-    HRESULT contains_Person(IPerson* const* persons);
-    static HRESULT share_Persons(IObjectCollection* first, IObjectCollection* second);
+    [[nodiscard]] HRESULT contains_Person(IPerson* const* persons);
+    [[nodiscard]] static HRESULT share_Persons(IObjectCollection* first, IObjectCollection* second);
     // The persons the dialog shows, as a collection in id order over a copy of the cache.
-    HRESULT get_Persons(IObjectCollection** out);
+    [[nodiscard]] HRESULT get_Persons(IObjectCollection** out);
     // IAttachments: the attachments of the persons the dialog shows, gathered in id order.
-    HRESULT get_Attachments(IUnknown** out) override;
+    [[nodiscard]] HRESULT get_Attachments(IUnknown** out) override;
     // Drag and drop: the dialog's window as a drop target, or the drop-target object of a control.
-    virtual HRESULT get_DropFormats(const CLIPFORMAT** out);
-    virtual HRESULT get_DropRegistrar(IDropRegistrar** out) {
+    [[nodiscard]] virtual HRESULT get_DropFormats(const CLIPFORMAT** out);
+    [[nodiscard]] virtual HRESULT get_DropRegistrar(IDropRegistrar** out) {
         if (out) *out = nullptr;
         return E_NOTIMPL;
     }
     // Drag images are not available on this platform: both answer E_FAIL.
-    HRESULT get_DropHelper(IDropTargetHelper** out);
-    HRESULT get_DragHelper(IDragSourceHelper** out);
+    [[nodiscard]] HRESULT get_DropHelper(IDropTargetHelper** out);
+    [[nodiscard]] HRESULT get_DragHelper(IDragSourceHelper** out);
     HRESULT register_DragDrop(bool enable);
     bool is_DropRegistered() const { return dropRegistered_; }
     // Turns the highlight of the client area on or off: each call flips it, as an XOR frame would.
@@ -364,10 +366,10 @@ public:
     const RECT& track_Rect() const { return trackRect_; }
     // Shows an object through the library's display entry point, with the dialog's tree as the other
     // object, or with the other object given.
-    HRESULT display_Object(REFIID iid, IUnknown* object);
-    HRESULT display_Object(REFIID iid, IUnknown* object, IUnknown* other);
+    [[nodiscard]] HRESULT display_Object(REFIID iid, IUnknown* object);
+    [[nodiscard]] HRESULT display_Object(REFIID iid, IUnknown* object, IUnknown* other);
     // Mails the object through the mail object of the dialog's factory, after its settings dialog.
-    HRESULT send_Mail(IUnknown* object);
+    [[nodiscard]] HRESULT send_Mail(IUnknown* object);
     // The icon image: draws the icon as the largest centred square of a rectangle.
     IDisplayImage* icon_Image() { return &iconImage_; }
 
@@ -377,9 +379,9 @@ public:
     bool is_EditAllowed() const { return editAllowed_; }
 
     // The dialog's own state, restored and saved within its settings section.
-    virtual HRESULT load_State(IProperties*) { return S_OK; }
-    virtual HRESULT save_State(IProperties*) { return S_OK; }
-    virtual HRESULT OnModeChanged(int) { return S_OK; }
+    [[nodiscard]] virtual HRESULT load_State(IProperties*) { return S_OK; }
+    [[nodiscard]] virtual HRESULT save_State(IProperties*) { return S_OK; }
+    [[nodiscard]] virtual HRESULT OnModeChanged(int) { return S_OK; }
     HRESULT release_Objects();
     HRESULT clear_SubObjects();
     HRESULT OnSizeInit();
@@ -392,7 +394,7 @@ public:
     IUnknown* get_ObjectPtr() const { return object_.Get(); }
     IUnknown* get_OtherPtr() const { return other_.Get(); }
     // The store of the dialog settings; the registry store by default.
-    virtual HRESULT open_Settings(IProperties** out);
+    [[nodiscard]] virtual HRESULT open_Settings(IProperties** out);
 
     IStateEvents* state_Events() { return &stateNotify_; }
     IMessageNotify* message_Notify() { return &messageNotify_; }
@@ -403,7 +405,7 @@ public:
     IBusyEvents* busy_Events() { return &busyEvents_; }
     // begin_Busy to the listeners with the text formatted by the wide printf rules, cut to one entry of the
     // general library's text ring (8191 characters); S_OK.
-    HRESULT fire_BeginBusyFormat(const char16_t* format, ...);
+    [[nodiscard]] HRESULT fire_BeginBusyFormat(const char16_t* format, ...);
 
 protected:
     // The edit manager answers IEditConfirm only: IEditManager is the tree's, not the dialog's.
@@ -507,9 +509,9 @@ private:
         IConnectionPointContainer* get_Connections() override { return host()->get_RelayContainer(); }
     };
 
-    HRESULT set_State(std::map<IUnknown*, bool>& entries, bool& aggregate, bool any, BOOL flag,
-                      IUnknown* reporter, LONG_PTR arg,
-                      HRESULT (IChildState::*event)(BOOL, IUnknown*, LONG_PTR));
+    [[nodiscard]] HRESULT set_State(std::map<IUnknown*, bool>& entries, bool& aggregate, bool any, BOOL flag,
+                                    IUnknown* reporter, LONG_PTR arg,
+                                    HRESULT (IChildState::*event)(BOOL, IUnknown*, LONG_PTR));
     IUnknown* own_Id();
     template <class Face, class Call>
     void for_Each_Sub(Call call);

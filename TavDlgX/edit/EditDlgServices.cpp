@@ -342,7 +342,8 @@ HRESULT CEditDlgBase::copy() {
     ComPtr<IPersonManager> manager;
     if (FAILED(get_Object(IID_PPV_ARGS(&manager))) || !manager) return S_OK;
     ComPtr<IUnknown> tree;
-    find_Tree(manager.Get(), &tree);
+    // Without a tree the list itself stands for it in the clip.
+    (void)find_Tree(manager.Get(), &tree);
     PersonClip clip;
     clip.processId = GetCurrentProcessId();
     clip.treeToken = tree_Token(tree ? tree.Get() : static_cast<IUnknown*>(manager.Get()));

@@ -1,20 +1,16 @@
-// The dialogs of the library by kind (0 to 69) for the dialog-hosting controls, and the entry point that
-// hands one to a control.
+// The dialogs of the library by kind (model/DialogKind.h) for the dialog-hosting controls, and the entry
+// point that hands one to a control.
 #pragma once
 
 #include <functional>
 #include <memory>
 
 #include "TavDlgX/edit/CEditDlg.h"
+#include "model/DialogKind.h"
 #include "model/IEmbeddedDialog.h"
 #include "platform/win/export.h"
 
 namespace tavdlgx {
-
-// Kinds that dialogs host inside themselves.
-inline constexpr int kEventPaneKind = 6;
-inline constexpr int kPersonsKind = 11;
-inline constexpr int kChartKind = 26;
 
 // The template of a kind; 0 for kind 59 and kinds outside 0..69.
 int template_OfKind(int kind);

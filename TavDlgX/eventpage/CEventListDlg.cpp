@@ -147,7 +147,9 @@ void CEventListDlg::add_Commands() {
     map.on(kDelete, [this] {
         if (ComPtr<IEventType> type = type_Of(selected_Event())) listFace_.remove_Event(type.Get());
     });
-    map.on(kApply, [this] { apply_Self(); });
+    map.on(kApply, [this] {
+        if (const HRESULT hr = apply_Self(); FAILED(hr)) log_EditFailure("CEventListDlg::OnApply", hr);
+    });
     map.on(kValidate, [this] { check_Input(kEvents, kValidText); });
     map.on(kAttachments, [this] {
         ComPtr<IUnknown> context, tree;

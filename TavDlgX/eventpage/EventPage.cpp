@@ -8,6 +8,7 @@
 #include "TavDlgX/embedded/DialogKinds.h"
 #include "TavDlgX/embedded/HostedDialogs.h"
 #include "TavDlgX/entry/ObjectEntryPoints.h"
+#include "model/DialogKind.h"
 #include "model/IAttachments.h"
 #include "model/IEnumEvents.h"
 #include "model/IEvent.h"
@@ -63,7 +64,7 @@ bool CEventPage::OnInitDialog() {
     CEditDlg::OnInitDialog();
     ComPtr<IUnknown> context;
     get_Context(&context);
-    host_Dialog(*this, kPane, tavdlgx::kEventPaneKind, context.Get());
+    host_Dialog(*this, kPane, dialogkind::kEventPane, context.Get());
     OnInit_Ids({kPane, 0});
     // The empty line at the top is no part of the layout: the pane fills the page.
     if (wxWindow* top = ui::window_Of(GetDlgItem(kTop))) top->Hide();
@@ -140,7 +141,8 @@ HRESULT CEventPage::set_Objects(IUnknown* object, IUnknown* other) {
     event_ = nullptr;
     // The tree of the other object, else of the object, makes the page's validation results.
     ComPtr<IUnknown> tree;
-    if (FAILED(find_Tree(other, tree.GetAddressOf()))) find_Tree(object, tree.GetAddressOf());
+    // Without either the page validates without a tree.
+    if (FAILED(find_Tree(other, tree.GetAddressOf()))) (void)find_Tree(object, tree.GetAddressOf());
     set_Tree(tree.Get());
     if (object) {
         object->QueryInterface(IID_PPV_ARGS(&event_));

@@ -1,10 +1,11 @@
 #include "TavDlgX/events/CEditEventDlg.h"
 
 #include "TavDlgX/embedded/DialogKinds.h"
+#include "model/DialogKind.h"
 #include "platform/ui/MessageBox.h"
 
 CEditEventDlg::CEditEventDlg(IUnknown* object, IUnknown* other, IUnknown* context, HWND parent)
-    : CPaneFrameDlg(kEditEventTemplate, kPane, tavdlgx::kEventPaneKind, object, other, context, parent) {}
+    : CPaneFrameDlg(kEditEventTemplate, kPane, dialogkind::kEventPane, object, other, context, parent) {}
 
 CEditEventDlg::~CEditEventDlg() = default;
 

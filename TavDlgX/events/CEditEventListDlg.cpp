@@ -14,6 +14,7 @@
 #include "TavDlgX/events/EventChanges.h"
 #include "TavDlgX/events/EventTypeData.h"
 #include "TavDlgX/services/TextHelpers.h"
+#include "model/DialogKind.h"
 #include "model/IDataChecker.h"
 #include "model/IEventTypeMap.h"
 #include "model/IValidationResults.h"
@@ -33,9 +34,9 @@ namespace {
 
 constexpr int kTypeTreeKind = 9;
 constexpr int kEditEventListIcon = 8952, kEditEventListIconAway = 8953;
-constexpr int kValidText = 4594;
+constexpr int kListValidText = 4594;
 
-std::u16string display_Name(IEvent* event) {
+std::u16string event_DisplayName(IEvent* event) {
     ComPtr<IEventType> type;
     const char16_t* text = nullptr;
     if (event && SUCCEEDED(event->get_Type(&type)) && type) type->get_DisplayText(&text);
@@ -47,7 +48,8 @@ std::u16string display_Name(IEvent* event) {
 CEditEventListDlg::CEditEventListDlg(IEventList* list, IFeatureHolder* owner, IUnknown* context, HWND parent)
     : CEditDlg(kEditEventListTemplate, context, parent, true), list_(list), owner_(owner) {
     // Kept by the edit part, which finds the tree and the object factory through them.
-    CEditDlg::set_Objects(list, owner);
+    // The base only keeps the objects here (S_FALSE before its start); nothing can fail.
+    (void)CEditDlg::set_Objects(list, owner);
 }
 
 CEditEventListDlg::~CEditEventListDlg() = default;
@@ -79,7 +81,7 @@ bool CEditEventListDlg::OnInitDialog() {
     ComPtr<IUnknown> context;
     get_Context(&context);
     host_Dialog(*this, kTypeTree, kTypeTreeKind, context.Get());
-    host_Dialog(*this, kEventPane, tavdlgx::kEventPaneKind, context.Get());
+    host_Dialog(*this, kEventPane, dialogkind::kEventPane, context.Get());
     OnInit_Ids({kTypeTree, kEventPane, 0});
     translate_Dialog(static_cast<int>(kEditEventListTemplate));
     ComPtr<IEventTypeMap> map;
@@ -156,9 +158,11 @@ void CEditEventListDlg::add_Commands() {
         if (IEvent* event = selected_Event(); event && SUCCEEDED(event->get_Type(&type)))
             listFace_.remove_Event(type.Get());
     });
-    map.on(kValidate, [this] { check_Input(kEvents, kValidText); });
+    map.on(kValidate, [this] { check_Input(kEvents, kListValidText); });
     map.on(kPaste, [this] { paste_Type(nullptr); });
-    map.on(kApply, [this] { apply_Self(); });
+    map.on(kApply, [this] {
+        if (const HRESULT hr = apply_Self(); FAILED(hr)) log_EditFailure("CEditEventListDlg::OnApply", hr);
+    });
     map.on_update(kNew, [this](ui::CmdUI& ui) { ui.Enable(list_ != nullptr); });
     map.on_update(kValidate, [this](ui::CmdUI& ui) { ui.Enable(list_ != nullptr); });
     map.on_update(kEdit, [this](ui::CmdUI& ui) { ui.Enable(selected_Event() != nullptr); });
@@ -206,7 +210,7 @@ void CEditEventListDlg::fill_Events(int place) {
     events_ = std::move(fresh);
     int selected = wxNOT_FOUND;
     for (std::size_t i = 0; i < events_.size(); ++i) {
-        box->Append(ui::to_Wx(display_Name(events_[i].Get())));
+        box->Append(ui::to_Wx(event_DisplayName(events_[i].Get())));
         ComPtr<IEventType> type;
         if (kept && SUCCEEDED(events_[i]->get_Type(&type)) && com::is_SameObject(type.Get(), kept.Get()))
             selected = static_cast<int>(i);

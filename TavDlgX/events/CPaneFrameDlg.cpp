@@ -12,7 +12,8 @@ CPaneFrameDlg::CPaneFrameDlg(UINT templateId, int hostControl, int paneKind, IUn
       hostControl_(hostControl),
       paneKind_(paneKind) {
     // Kept by the edit part, which finds the tree and the object factory through them.
-    CEditDlg::set_Objects(object, other);
+    // The base only keeps the objects here (S_FALSE before its start); nothing can fail.
+    (void)CEditDlg::set_Objects(object, other);
 }
 
 CPaneFrameDlg::~CPaneFrameDlg() = default;

@@ -161,14 +161,15 @@ HRESULT CEventListTableDlg::set_Objects(IUnknown* object, IUnknown* other) {
     ComPtr<IEventList> copy;
     if (!list || FAILED(call_Clone(com::iid_of<IEventList>, com::void_pp(&copy), list.Get())) || !copy) {
         clear_Pane();
-        CEditDlg::set_Objects(nullptr, other);
+        // The pane is emptied either way; the bad list is the answer.
+        (void)CEditDlg::set_Objects(nullptr, other);
         return E_INVALIDARG;
     }
     clear_Pane();
     given_ = list;
     working_ = copy;
     working_->get_TypeMap(&typeMap_);
-    CEditDlg::set_Objects(object, other);
+    if (const HRESULT hr = CEditDlg::set_Objects(object, other); FAILED(hr)) return hr;
     ComPtr<IUnknown> tree, context;
     get_Tree(&tree);
     get_Context(&context);
@@ -407,7 +408,8 @@ std::u16string CEventListTableDlg::dropped_Tag(IDataObject* data) {
 }
 
 HRESULT CEventListTableDlg::Drop(IDataObject* data, DWORD keys, POINTL point, DWORD* effect) {
-    CEditDlg::Drop(data, keys, point, effect);
+    // The base only ends the highlight and the drag; the table decides the effect below.
+    (void)CEditDlg::Drop(data, keys, point, effect);
     const std::u16string tag = dropped_Tag(data);
     if (tag.empty()) return S_OK;
     const HRESULT hr = add_EventByTag(tag.c_str());

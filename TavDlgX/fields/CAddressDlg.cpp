@@ -12,6 +12,7 @@
 #include "TavDlgX/RegisteredNames.h"
 #include "TavDlgX/controls/CHoverButton.h"
 #include "TavDlgX/dialogs/DialogHelpers.h"
+#include "TavDlgX/edit/EditDlgLog.h"
 #include "TavDlgX/embedded/HostedDialogs.h"
 #include "TavDlgX/fields/ShellTargets.h"
 #include "general/IGeneral.h"
@@ -403,7 +404,9 @@ void CAddressDlg::add_Commands() {
     const auto whileShown = [this](ui::CmdUI& ui) { ui.Enable(shownAddress_ != nullptr); };
     commands().on(kClear, [this] { clear(); });
     commands().on_update(kClear, whileShown);
-    commands().on(kApply, [this] { apply_Self(); });
+    commands().on(kApply, [this] {
+        if (const HRESULT hr = apply_Self(); FAILED(hr)) log_EditFailure("CAddressDlg::OnApply", hr);
+    });
     commands().on_update(kApply, whileShown);
     commands().on(kValidate, [this] { check_Input(kTypeList, static_cast<int>(kTextValid)); });
     commands().on_update(kValidate, whileShown);

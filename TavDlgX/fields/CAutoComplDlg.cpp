@@ -172,8 +172,9 @@ HRESULT CAutoComplDlg::apply_All(IUnknown* report) {
                             reinterpret_cast<LONG_PTR>(static_cast<IEditDialog*>(this)),
                             reinterpret_cast<LONG_PTR>(list_.Get()));
     } else if (hr == S_OK) {
-        CEditDlg::apply_All(report);
-        hr = commit_Text();
+        // A disposed field, or a sub-dialog that refuses, stops the commit: its failure is the answer.
+        hr = CEditDlg::apply_All(report);
+        if (SUCCEEDED(hr)) hr = commit_Text();
     }
     mark_Modified(FAILED(hr));
     return hr;
@@ -355,7 +356,8 @@ void CAutoComplDlg::set_FieldText(const std::u16string& text) {
 
 void CAutoComplDlg::report_State() {
     if (!IsWindow()) return;
-    CEditDlg::Validate(kCombo);
+    // The findings show at the control; the state below is the field's own.
+    (void)CEditDlg::Validate(kCombo);
     // The edit base's second state is the empty flag of its children.
     mark_Valid(is_Empty() == S_OK);
     mark_Modified(is_Modified() == S_OK);

@@ -196,7 +196,8 @@ wxTextCtrl* CDateDlg::edit() const {
 
 void CDateDlg::report_State() {
     if (!IsWindow()) return;
-    CEditDlg::Validate(kEdit);
+    // The findings show at the control; the state below is the field's own.
+    (void)CEditDlg::Validate(kEdit);
     CJulianDate shown;
     // The edit base's second state is the empty flag of its children.
     mark_Valid(!field_Date(&shown) || !shown.packed());

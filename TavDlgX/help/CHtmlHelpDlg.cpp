@@ -103,16 +103,16 @@ CHtmlHelpDlg::CHtmlHelpDlg(IUnknown* context)
 
 CHtmlHelpDlg::~CHtmlHelpDlg() = default;
 
-HRESULT CHtmlHelpDlg::QueryInterface(REFIID iid, void** out) {
-    // The help file is the pane's text, before the dialog's own.
-    if (out && iid == com::iid_of<IStringable>)
-        *out = static_cast<IStringable*>(&string_);
-    else if (out && iid == com::iid_of<IText>)
-        *out = static_cast<IText*>(&text_);
-    else
-        return CEditDlg::QueryInterface(iid, out);
-    AddRef();
-    return S_OK;
+// The help file is the pane's text, before the dialog's own: IStringable is one of the base's listed faces,
+// so the pane answers it in the walk.
+void* CHtmlHelpDlg::walk_Faces(REFIID iid) {
+    if (iid == com::iid_of<IStringable>) return static_cast<IStringable*>(&string_);
+    return CEditDlg::walk_Faces(iid);
+}
+
+void* CHtmlHelpDlg::query_Face(REFIID iid) {
+    if (iid == com::iid_of<IText>) return static_cast<IText*>(&text_);
+    return CEditDlg::query_Face(iid);
 }
 
 HRESULT CHtmlHelpDlg::set_HelpFile(const char16_t* name) {

@@ -50,7 +50,8 @@ public:
     explicit CHtmlHelpDlg(IUnknown* context);
     ~CHtmlHelpDlg() override;
 
-    HRESULT QueryInterface(REFIID iid, void** out) override;
+    void* walk_Faces(REFIID iid) override;
+    void* query_Face(REFIID iid) override;
     const char16_t* get_ClassKeyText() const override { return u"HtmlHelpDlg"; }
     // S_OK when the file is found; otherwise the name becomes the help file as given and E_FAIL.
     HRESULT set_HelpFile(const char16_t* name) override;

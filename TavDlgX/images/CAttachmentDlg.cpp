@@ -346,7 +346,8 @@ void CAttachmentDlg::add_Commands() {
     };
     map.on(kCopy, [this] { copy(); });
     map.on_update(kCopy, when(selected));
-    map.on(kValidate, [this] { validate_All(); });
+    // validate_All shows its findings itself.
+    map.on(kValidate, [this] { (void)validate_All(); });
     map.on_update(kValidate, when([this] { return attachments_ != nullptr; }));
     map.on(kProperties, [this] { edit_Selected(); });
     map.on_update(kProperties, when([this, selected] { return attachments_ && selected(); }));

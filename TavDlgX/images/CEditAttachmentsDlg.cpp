@@ -16,7 +16,8 @@ CEditAttachmentsDlg::CEditAttachmentsDlg(IUnknown* attachments, IUnknown* other,
                                          HWND parent)
     : CEditDlg(kEditAttachmentsTemplate, context, parent, true), context_(context) {
     // Kept before the window exists; initialisation hands them to the pane.
-    CEditDlg::set_Objects(attachments, other);
+    // The base only keeps the objects here (S_FALSE before its start); nothing can fail.
+    (void)CEditDlg::set_Objects(attachments, other);
 }
 
 CEditAttachmentsDlg::~CEditAttachmentsDlg() = default;

@@ -10,7 +10,8 @@
 CImageInfoDlg::CImageInfoDlg(IUnknown* images, IUnknown* other, IUnknown* context, HWND parent)
     : CEditDlg(kImageInfoTemplate, context, parent, true), context_(context) {
     // Kept before the window exists; initialisation hands them to the pane.
-    CEditDlg::set_Objects(images, other);
+    // The base only keeps the objects here (S_FALSE before its start); nothing can fail.
+    (void)CEditDlg::set_Objects(images, other);
 }
 
 CImageInfoDlg::~CImageInfoDlg() = default;

@@ -111,33 +111,16 @@ const GUID* CInfoDlg::CClassFace::get_ClassId() {
     return &kInfoDlgClass;
 }
 
-HRESULT CInfoDlg::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
+void* CInfoDlg::query_Face(REFIID iid) {
     // The pane's own answers to the busy and picture events come before the base's relays.
-    IUnknown* face = nullptr;
-    if (iid == com::iid_of<IBusyNotify>)
-        face = static_cast<IBusyNotify*>(&busyNotify_);
-    else if (iid == com::iid_of<IBusyEvents>)
-        face = static_cast<IBusyEvents*>(&busyEvents_);
-    else if (iid == com::iid_of<IImageEvents>)
-        face = static_cast<IImageEvents*>(&images_);
-    else if (iid == com::iid_of<IPersonEvents>)
-        face = static_cast<IPersonEvents*>(&personChanges_);
-    if (face) {
-        *out = face;
-        AddRef();
-        return S_OK;
-    }
-    const HRESULT hr = CEditDlg::QueryInterface(iid, out);
-    if (hr != E_NOINTERFACE) return hr;
-    if (iid == com::iid_of<IText>)
-        face = static_cast<IText*>(&text_);
-    else if (iid == com::iid_of<IClassInfo>)
-        face = static_cast<IClassInfo*>(&class_);
-    if (!face) return hr;
-    *out = face;
-    AddRef();
-    return S_OK;
+    if (iid == com::iid_of<IBusyNotify>) return static_cast<IBusyNotify*>(&busyNotify_);
+    if (iid == com::iid_of<IBusyEvents>) return static_cast<IBusyEvents*>(&busyEvents_);
+    if (iid == com::iid_of<IImageEvents>) return static_cast<IImageEvents*>(&images_);
+    if (iid == com::iid_of<IPersonEvents>) return static_cast<IPersonEvents*>(&personChanges_);
+    if (void* face = CEditDlg::query_Face(iid)) return face;
+    if (iid == com::iid_of<IText>) return static_cast<IText*>(&text_);
+    if (iid == com::iid_of<IClassInfo>) return static_cast<IClassInfo*>(&class_);
+    return nullptr;
 }
 
 HRESULT CInfoDlg::get_String(const char16_t** text) {
@@ -626,8 +609,9 @@ HRESULT CInfoDlg::Advise() {
         return S_OK;
     }
     connections_->advise(tree.Get(), static_cast<IEditDialog*>(this), com::iid_of<IPersonEvents>);
-    // The picture pane hears the tree's picture changes, and the tree the pane's.
-    add_ConnectionFromCtrl(connections_.Get(), kPicturePane, tree.Get(), com::iid_of<IImageEvents>);
+    // The picture pane hears the tree's picture changes, and the tree the pane's (a pane that cannot be
+    // reached is logged there; without it only its events are missed).
+    (void)add_ConnectionFromCtrl(connections_.Get(), kPicturePane, tree.Get(), com::iid_of<IImageEvents>);
     ComPtr<IUnknown> pane;
     if (SUCCEEDED(query_Control(GetDlgItem(kPicturePane), com::iid_of<IUnknown>, com::void_pp(&pane))) &&
         pane)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include <wx/font.h>
@@ -42,7 +43,7 @@ public:
     explicit CInfoDlg(IUnknown* context);
     ~CInfoDlg() override;
 
-    HRESULT QueryInterface(REFIID iid, void** out) override;
+    void* query_Face(REFIID iid) override;
     const char16_t* get_ClassKeyText() const override { return u"InfoDlg"; }
     // The person of the object, else of the other object, displayed.
     HRESULT set_Objects(IUnknown* object, IUnknown* other) override;
@@ -127,10 +128,12 @@ private:
         }
 
     private:
+        // The base's relay of the same events to the dialog's own listeners.
         ComPtr<Face> relay() const {
-            ComPtr<Face> face;
-            owner_->CEditDlg::QueryInterface(com::iid_of<Face>, com::void_pp(&face));
-            return face;
+            if constexpr (std::is_same_v<Face, IBusyEvents>)
+                return owner_->busy_Events();
+            else
+                return owner_->busy_Notify();
         }
         CInfoDlg* owner_;
     };

@@ -3,6 +3,7 @@
 #include <wx/window.h>
 
 #include "TavDlgX/controls/CHoverButton.h"
+#include "TavDlgX/edit/EditDlgLog.h"
 #include "TavDlgX/embedded/HostedDialogs.h"
 #include "model/IEditDialog.h"
 #include "model/IFeature.h"
@@ -150,7 +151,9 @@ void CPersonMiscPage::add_Commands() {
     const auto has_Person = [this](ui::CmdUI& state) { state.Enable(person_ != nullptr); };
     map.on(kClear, [this] { clear_Objects(); });
     map.on_update(kClear, [](ui::CmdUI& state) { state.Enable(true); });
-    map.on(kApply, [this] { apply_Self(); });
+    map.on(kApply, [this] {
+        if (const HRESULT hr = apply_Self(); FAILED(hr)) log_EditFailure("CPersonMiscPage::OnApply", hr);
+    });
     map.on_update(kApply, has_Person);
     map.on(kValidate, [this] { check_Input(kRefNumber, kValidText); });
     map.on_update(kValidate, has_Person);

@@ -11,6 +11,7 @@
 #include "TavDlgX/edit/CEditDlg.h"
 #include "model/IDocumentFile.h"
 #include "platform/com/MemberFace.h"
+#include "platform/ui/StandardCommands.h"
 
 class CRichTextCtrl;
 struct IImageFilterManager;
@@ -24,12 +25,15 @@ public:
     static constexpr int kMenuButton = 8355, kText = 8627;
     static constexpr UINT kMenu = 9076;
     static constexpr UINT kBold = 16606, kItalic = 16607, kUnderline = 16608, kChooseColour = 16615,
-                          kNew = 57600, kOpen = 57601, kSave = 57603, kSaveAs = 57604, kUndo = 57643,
-                          kRedo = 57644, kCut = 16637, kCopy = 16638, kPaste = 16639, kPasteSpecial = 57639,
-                          kFind = 57636, kReplace = 57641, kLeft = 16609, kRight = 16611, kCentre = 16610,
-                          kJustify = 16612, kBullets = 16613, kNumbers = 16614, kFirstColour = 16616,
-                          kLastColour = 16631, kSpace = 16634, kBackspace = 16635, kNewLine = 16633,
-                          kTab = 16636, kClear = 57632, kNothing = 57633;
+                          kNew = ui::commands::kFileNew, kOpen = ui::commands::kFileOpen,
+                          kSave = ui::commands::kFileSave, kSaveAs = ui::commands::kFileSaveAs,
+                          kUndo = ui::commands::kEditUndo, kRedo = ui::commands::kEditRedo, kCut = 16637,
+                          kCopy = 16638, kPaste = 16639, kPasteSpecial = ui::commands::kEditPasteSpecial,
+                          kFind = ui::commands::kEditFind, kReplace = ui::commands::kEditReplace,
+                          kLeft = 16609, kRight = 16611, kCentre = 16610, kJustify = 16612, kBullets = 16613,
+                          kNumbers = 16614, kFirstColour = 16616, kLastColour = 16631, kSpace = 16634,
+                          kBackspace = 16635, kNewLine = 16633, kTab = 16636,
+                          kClear = ui::commands::kEditClear, kNothing = ui::commands::kEditClearAll;
     static constexpr UINT kReplaceQuestion = 4610;
     // The colours of the colour commands in menu order: alpha, red, green and blue from the high byte down.
     static constexpr std::array<DWORD, 16> kColours = {

@@ -16,12 +16,10 @@ CSoundExDlg::CSoundExDlg(IUnknown* context) : CEditDlg(kSoundExTemplate, context
 
 CSoundExDlg::~CSoundExDlg() = default;
 
-HRESULT CSoundExDlg::QueryInterface(REFIID iid, void** out) {
-    const HRESULT hr = CEditDlg::QueryInterface(iid, out);
-    if (hr != E_NOINTERFACE || iid != com::iid_of<IText>) return hr;
-    *out = static_cast<IText*>(&text_);
-    AddRef();
-    return S_OK;
+void* CSoundExDlg::query_Face(REFIID iid) {
+    // The pane's text after the dialog's own faces.
+    if (void* face = CEditDlg::query_Face(iid)) return face;
+    return iid == com::iid_of<IText> ? static_cast<IText*>(&text_) : nullptr;
 }
 
 HRESULT CSoundExDlg::set_Objects(IUnknown* object, IUnknown* other) {

@@ -17,7 +17,7 @@ public:
     explicit CSoundExDlg(IUnknown* context);
     ~CSoundExDlg() override;
 
-    HRESULT QueryInterface(REFIID iid, void** out) override;
+    void* query_Face(REFIID iid) override;
     const char16_t* get_ClassKeyText() const override { return u"SoundExDlg"; }
     // Keeps the first of the two objects that computes codes.
     HRESULT set_Objects(IUnknown* object, IUnknown* other) override;

@@ -9,7 +9,8 @@
 CEditParentsDlg::CEditParentsDlg(IUnknown* object, IUnknown* other, IUnknown* context, HWND parent)
     : CEditDlg(kEditParentsTemplate, context, parent, true), context_(context) {
     // Kept before the window exists; initialisation shows them.
-    CEditDlg::set_Objects(object, other);
+    // The base only keeps the objects here (S_FALSE before its start); nothing can fail.
+    (void)CEditDlg::set_Objects(object, other);
     if (object) object->QueryInterface(IID_PPV_ARGS(&creator_));
 }
 

@@ -29,7 +29,8 @@ constexpr UINT kTextDiscard = 4569;
 
 CEditPersonDlg::CEditPersonDlg(IPerson* person, IFamilyTree* tree, IUnknown* context, HWND parent)
     : CEditDlg(kEditPersonTemplate, context, parent, true), person_(person), tree_(tree), context_(context) {
-    set_Tree(tree);
+    // The base keeps the tree; a null one is refused and leaves the dialog without one.
+    (void)set_Tree(tree);
 }
 
 CEditPersonDlg::~CEditPersonDlg() = default;

@@ -31,7 +31,7 @@ HRESULT CEditPersonPage::get_ID(int* out) {
 // ---- the objects
 
 HRESULT CEditPersonPage::set_Objects(IUnknown* object, IUnknown* other) {
-    CEditDlg::set_Objects(object, other);
+    if (const HRESULT hr = CEditDlg::set_Objects(object, other); FAILED(hr)) return hr;
     tree_ = nullptr;
     person_ = nullptr;
     tree_.Attach(static_cast<IFamilyTree*>(query_ObjectOrOther(com::iid_of<IFamilyTree>, object, other)));

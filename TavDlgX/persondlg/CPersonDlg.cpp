@@ -342,7 +342,9 @@ HRESULT CPersonDlg::connect_NamePage() {
         ComPtr<IName> name;
         if (SUCCEEDED(own_Person()->get_Name(&name)) && name)
             nameConnections_->advise(name.Get(), &headerListener_, com::iid_of<IFieldEvents>);
-        add_ConnectionFromCtrl(nameConnections_.Get(), kNamePage, &sexListener_, com::iid_of<IFieldEvents>);
+        // The name page's changes reach the sex icon (a page that cannot be reached is logged there).
+        (void)add_ConnectionFromCtrl(nameConnections_.Get(), kNamePage, &sexListener_,
+                                     com::iid_of<IFieldEvents>);
     }
     // A refresh of the tree empties the person's cached texts.
     if (refreshConnections_) refreshConnections_->clear();

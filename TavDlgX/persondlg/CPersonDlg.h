@@ -17,6 +17,7 @@
 #include "model/IPerson.h"
 #include "platform/com/MemberFace.h"
 #include "platform/com/StaticObject.h"
+#include "platform/ui/StandardCommands.h"
 
 class wxListCtrl;
 
@@ -33,8 +34,9 @@ public:
                          kNext = 8773;
     static constexpr UINT kMenu = 9067;
     // The commands of the context menu.
-    static constexpr UINT kSave = 57603, kSaveAs = 57604, kExchangeSex = 16442, kValidate = 16790,
-                          kAttachments = 16684, kHelp = 57670;
+    static constexpr UINT kSave = ui::commands::kFileSave, kSaveAs = ui::commands::kFileSaveAs,
+                          kExchangeSex = 16442, kValidate = 16790, kAttachments = 16684,
+                          kHelp = ui::commands::kHelp;
     // Controls inside the pages that the dialog's IPerson face reads and writes.
     static constexpr int kParentsList = 8555, kAddressList = 8224, kRefNumber = 8607, kPlaces = 8279,
                          kSources = 8681, kNote = 8532;

@@ -2,6 +2,7 @@
 
 #include "TavDlgX/app/DlgXModule.h"
 #include "TavDlgX/embedded/DialogKinds.h"
+#include "model/DialogKind.h"
 #include "model/IEditDialog.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/MessageBox.h"
@@ -18,7 +19,7 @@ std::u16string caption() {
 }  // namespace
 
 CSelectPersonDlg::CSelectPersonDlg(IUnknown* object, IUnknown* other, IUnknown* context, HWND parent)
-    : CEditGenericDlg(tavdlgx::kPersonsKind, caption(), object, other, context, parent) {}
+    : CEditGenericDlg(dialogkind::kPersons, caption(), object, other, context, parent) {}
 
 CSelectPersonDlg::~CSelectPersonDlg() {
     if (connections_) connections_->clear();

@@ -62,10 +62,11 @@ bool CFindDlg::OnInitDialog() {
     translate_Dialog(static_cast<int>(kFindDlgTemplate));
     if (auto* top = dynamic_cast<wxTopLevelWindow*>(wx()))
         top->SetIcon(ui::LoadIcon(win::this_Module(), kSmallIcon, 16).GetIcon(wxSize(16, 16)));
-    // The finder's events reach the dialog: an activated person opens its own dialog.
+    // The finder's events reach the dialog: an activated person opens its own dialog (a pane that cannot be
+    // reached is logged there; without it only its events are missed).
     if (SUCCEEDED(create_ConnectionList(&panelConnection_)) && panelConnection_)
-        add_ConnectionFromCtrl(panelConnection_.Get(), kFinder, static_cast<IEditDialog*>(this),
-                               com::iid_of<IDialogEvents>);
+        (void)add_ConnectionFromCtrl(panelConnection_.Get(), kFinder, static_cast<IEditDialog*>(this),
+                                     com::iid_of<IDialogEvents>);
     ui::apply_Panes(
         wx(),
         ui::vpane(5) << ui::item(kFinder, ui::grow)

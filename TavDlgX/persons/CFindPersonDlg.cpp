@@ -19,6 +19,7 @@
 #include "TavDlgX/embedded/DialogKinds.h"
 #include "TavDlgX/embedded/HostedDialogs.h"
 #include "TavDlgX/entry/ObjectEntryPoints.h"
+#include "model/DialogKind.h"
 #include "model/IDialogEvents.h"
 #include "model/IFamilyTree.h"
 #include "model/IFileDropHost.h"
@@ -495,7 +496,7 @@ bool CFindPersonDlg::OnInitDialog() {
         label->SetFont(bold_);
         label->InvalidateBestSize();
     }
-    host_Dialog(*this, kPage, tavdlgx::kPersonsKind, context_Object());
+    host_Dialog(*this, kPage, dialogkind::kPersons, context_Object());
     page_ = nullptr;
     query_Control(GetDlgItem(kPage), com::iid_of<IUnknown>, com::void_pp(&page_));
     if (auto* button = dynamic_cast<CHoverButton*>(ui::window_Of(GetDlgItem(kMenuButton)))) {

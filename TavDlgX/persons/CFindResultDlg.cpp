@@ -2,6 +2,7 @@
 
 #include "TavDlgX/embedded/DialogKinds.h"
 #include "TavDlgX/embedded/HostedDialogs.h"
+#include "model/DialogKind.h"
 #include "model/IEditDialog.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/MessageQueue.h"
@@ -84,7 +85,7 @@ bool CFindResultDlg::OnInitDialog() {
             if (width > label->GetSize().x) label->SetSize(wxSize(width, label->GetSize().y));
         }
     for (int page : {kSourcePage, kHitsPage})
-        host_Dialog(*this, page, tavdlgx::kPersonsKind, context_Object());
+        host_Dialog(*this, page, dialogkind::kPersons, context_Object());
     // The captions keep their width; the values and the two pages take the rest.
     ui::apply_Panes(
         wx(),

@@ -21,10 +21,10 @@ namespace tavdlgx {
 
 namespace {
 
-constexpr UINT kTextFailed = 4221, kTextReading = 4357, kTextSorting = 4358;
-constexpr size_t kBatch = 64;
+constexpr UINT kFlatTextFailed = 4221, kFlatTextReading = 4357, kFlatTextSorting = 4358;
+constexpr size_t kFlatBatch = 64;
 
-struct FillEnd {
+struct FlatFillEnd {
     HRESULT code;
 };
 
@@ -38,7 +38,7 @@ HRESULT CPersonFlatFillTask::begin() {
 }
 
 void CPersonFlatFillTask::stop_Check() const {
-    if (host_ && host_->stop_Requested()) throw FillEnd{kTaskStopped};
+    if (host_ && host_->stop_Requested()) throw FlatFillEnd{kTaskStopped};
 }
 
 void CPersonFlatFillTask::set_Progress(UINT textId) {
@@ -64,8 +64,8 @@ HRESULT CPersonFlatFillTask::execute(ITaskHost* host) {
                 return true;
             },
             stop);
-        if (!done) throw FillEnd{kTaskStopped};
-        if (!*done) throw FillEnd{E_FAIL};
+        if (!done) throw FlatFillEnd{kTaskStopped};
+        if (!*done) throw FlatFillEnd{E_FAIL};
     };
     HRESULT result = S_OK;
     wxTreeItemId remembered;
@@ -77,16 +77,16 @@ HRESULT CPersonFlatFillTask::execute(ITaskHost* host) {
             tree.set_BoldRows(false);
         });
         const auto started = std::chrono::steady_clock::now();
-        set_Progress(kTextReading);
+        set_Progress(kFlatTextReading);
         ComPtr<IObjectCollection> persons;
         if (HRESULT hr = list_->get_Persons(&persons); FAILED(hr) || !persons)
-            throw FillEnd{FAILED(hr) ? hr : E_FAIL};
+            throw FlatFillEnd{FAILED(hr) ? hr : E_FAIL};
         LONG count = 0;
         persons->get_Count(&count);
         std::vector<ComPtr<IUnknown>> objects;
         for (com::CursorOf<IObjectCollection> cursor(persons.Get()); !cursor.at_End(); cursor.advance())
             if (IUnknown* object = cursor.get()) objects.emplace_back(object);
-        set_Progress(kTextSorting);
+        set_Progress(kFlatTextSorting);
         // The old root items, reused in their order; the surplus goes.
         std::vector<wxTreeItemId> old;
         with_Tree([&](CPersonTreeCtrl& tree) {
@@ -96,10 +96,10 @@ HRESULT CPersonFlatFillTask::execute(ITaskHost* host) {
                 old.push_back(item);
         });
         size_t reused = 0;
-        for (size_t first = 0; first < objects.size(); first += kBatch) {
+        for (size_t first = 0; first < objects.size(); first += kFlatBatch) {
             stop_Check();
             with_Tree([&](CPersonTreeCtrl& tree) {
-                for (size_t i = first; i < std::min(objects.size(), first + kBatch); ++i) {
+                for (size_t i = first; i < std::min(objects.size(), first + kFlatBatch); ++i) {
                     if (host_ && host_->stop_Requested()) return;
                     IUnknown* person = objects[i].Get();
                     wxTreeItemId item;
@@ -142,7 +142,7 @@ HRESULT CPersonFlatFillTask::execute(ITaskHost* host) {
             tree.Thaw();
             locked = false;
         });
-    } catch (const FillEnd& end) {
+    } catch (const FlatFillEnd& end) {
         result = end.code;
         dispatcher.send([&] {
             CPersonTreeCtrl* tree = person_Tree(tree_);
@@ -151,9 +151,9 @@ HRESULT CPersonFlatFillTask::execute(ITaskHost* host) {
             if (result != kTaskStopped && tree) {
                 if (!locked) tree->Freeze();
                 locked = true;
-                if (label) ui::SetWindowText(label_, load_String(kTextReading));
+                if (label) ui::SetWindowText(label_, load_String(kFlatTextReading));
                 tree->DeleteChildren(tree->root());
-                if (label) ui::SetWindowText(label_, load_String(kTextFailed));
+                if (label) ui::SetWindowText(label_, load_String(kFlatTextFailed));
             }
             if (locked && tree && tree->IsFrozen()) tree->Thaw();
             locked = false;

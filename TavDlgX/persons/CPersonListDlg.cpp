@@ -505,7 +505,8 @@ HRESULT CPersonListDlg::set_Mode(int flag) {
     mode_ = flag != 0 ? 1 : 0;
     showIcons_ = flag == 0;
     if (CPersonTreeCtrl* tree = this->tree()) tree->show_Icons(showIcons_);
-    CEditDlg::set_Mode(mode_);
+    // The base passes the mode on to the sub-dialogs; the list shown again below is the answer.
+    (void)CEditDlg::set_Mode(mode_);
     if (!list_) return S_OK;
     ComPtr<IPersonManager> list = list_;
     return set_Object(list.Get(), get_OtherPtr());
@@ -521,7 +522,8 @@ HRESULT CPersonListDlg::set_ListMode(int mode) {
     showIcons_ = mode == 0;
     mode_ = mode;
     if (CPersonTreeCtrl* tree = this->tree()) tree->show_Icons(showIcons_);
-    CEditDlg::set_Mode(mode);
+    // As in set_Mode: the display is the answer.
+    (void)CEditDlg::set_Mode(mode);
     return Display(selectedPerson_.Get(), list_.Get());
 }
 

@@ -62,7 +62,9 @@ void CPersonListDlg::add_Commands() {
             log_EditFailure("CPersonListDlg::OnViewPersons", hr);
             return;
         }
-        display_Object(com::iid_of<IPersonManager>, merged.Get(), familyTree.Get());
+        if (const HRESULT shown = display_Object(com::iid_of<IPersonManager>, merged.Get(), familyTree.Get());
+            FAILED(shown))
+            log_EditFailure("CPersonListDlg::OnViewPersons", shown);
     });
     map.on_update(kPersonList, kPersonList, listReady);
     map.on(kCopy, [this] { copy(); });
@@ -118,7 +120,8 @@ void CPersonListDlg::add_Commands() {
             log_EditFailure("CPersonListDlg::OnFileSendEmail", hr);
             return;
         }
-        send_Mail(familyTree.Get());
+        if (const HRESULT sent = send_Mail(familyTree.Get()); FAILED(sent))
+            log_EditFailure("CPersonListDlg::OnFileSendEmail", sent);
     });
     map.on_update(kSendMail, kSendMail, [this](ui::CmdUI& cmd) {
         ComPtr<IFamilyTree> familyTree;

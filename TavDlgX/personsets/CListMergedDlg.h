@@ -10,6 +10,7 @@
 #include "model/IFamilyTree.h"
 #include "model/IMergedList.h"
 #include "model/IPersonManager.h"
+#include "platform/ui/StandardCommands.h"
 
 class CCheckTree;
 class wxTreeItemId;
@@ -25,8 +26,9 @@ public:
                          kNegativeTree = 8374, kNegativeMenuButton = 8356, kNegativeLabel = 8310,
                          kNegativeNew = 8376, kNegativeDelete = 8375, kNegativeRelatives = 8373;
     static constexpr UINT kMenuBar = 9057, kPositiveMenu = 9056, kNegativeMenu = 9055;
-    static constexpr UINT kFileNew = 57600, kFileOpen = 57601, kFileClose = 57602, kFileSave = 57603,
-                          kFileSaveAs = 57604;
+    static constexpr UINT kFileNew = ui::commands::kFileNew, kFileOpen = ui::commands::kFileOpen,
+                          kFileClose = ui::commands::kFileClose, kFileSave = ui::commands::kFileSave,
+                          kFileSaveAs = ui::commands::kFileSaveAs;
     static constexpr UINT kNewPositive = 16762, kDeletePositive = 16713, kImportPositive = 16757,
                           kExportPositive = 16737, kInfoPositive = 16758, kNewNegative = 16761,
                           kDeleteNegative = 16712, kImportNegative = 16756, kExportNegative = 16736,

@@ -101,9 +101,11 @@ bool CSelectPersonManagerDlg::OnInitDialog() {
         FAILED(pane->set_Objects(tree_.Get(), tree_.Get())))
         log_EditFailure("CSelectPersonManagerDlg::OnInitDialog", E_NOINTERFACE);
     connections_ = nullptr;
+    // The finder's events reach the dialog (a pane that cannot be reached is logged there; without it only
+    // its events are missed).
     if (SUCCEEDED(common::CreateAdviseList(&connections_)))
-        add_ConnectionFromCtrl(connections_.Get(), kFinder, static_cast<IDialogEvents*>(&events_),
-                               com::iid_of<IDialogEvents>);
+        (void)add_ConnectionFromCtrl(connections_.Get(), kFinder, static_cast<IDialogEvents*>(&events_),
+                                     com::iid_of<IDialogEvents>);
     // Never smaller than the finder needs, whatever size was remembered.
     grow_ToHostedOnShow(wx(), kFinder, placed);
     return true;

@@ -192,7 +192,8 @@ bool CShortPersonEditDlg::OnInitDialog() {
     OnInit_Ids({kFirstName, kSurname, 0});
     translate_Dialog(static_cast<int>(kNewPersonTemplate));
     // Find searches the tree of the name lists: the edit part holds them as its object.
-    CFaderDlg::set_Objects(names_.Get(), creator_.Get());
+    // The base only keeps the objects here (S_FALSE before its start); nothing can fail.
+    (void)CFaderDlg::set_Objects(names_.Get(), creator_.Get());
     ui::apply_Panes(
         wx(),
         ui::vpane(5) << (ui::hpane(5)
@@ -235,14 +236,16 @@ void CShortPersonEditDlg::add_Commands() {
     });
     map.on(kPaste, [this] {
         ComPtr<IUnknown> tree;
-        CEditDlgBase::get_Tree(&tree);
+        // Without a tree the clipboard is read without one.
+        (void)CEditDlgBase::get_Tree(&tree);
         CDropData clipboard(nullptr, tree.Get());
         ComPtr<IPerson> person;
         if (SUCCEEDED(clipboard.get_Person(&person)) && person) take_Person(person.Get());
     });
     map.on_update(kPaste, [this](ui::CmdUI& state) {
         ComPtr<IUnknown> tree;
-        CEditDlgBase::get_Tree(&tree);
+        // Without a tree the clipboard is read without one.
+        (void)CEditDlgBase::get_Tree(&tree);
         state.Enable(CDropData(nullptr, tree.Get()).is_Available(com::iid_of<IPerson>) == S_OK);
     });
     if (wxBitmapComboBox* list = sex_List())

@@ -168,9 +168,11 @@ HRESULT CGraph2Dlg::set_Objects(IUnknown* object, IUnknown* other) {
             person_ = nullptr;
             personSet_ = nullptr;
             tree_ = nullptr;
-            CPictureDlg::get_Object(com::iid_of<IPerson>, reinterpret_cast<void**>(person_.GetAddressOf()));
-            CPictureDlg::get_Object(com::iid_of<IPersonManager>,
-                                    reinterpret_cast<void**>(personSet_.GetAddressOf()));
+            // Each stays null when the objects do not answer it.
+            (void)CPictureDlg::get_Object(com::iid_of<IPerson>,
+                                          reinterpret_cast<void**>(person_.GetAddressOf()));
+            (void)CPictureDlg::get_Object(com::iid_of<IPersonManager>,
+                                          reinterpret_cast<void**>(personSet_.GetAddressOf()));
             ComPtr<IUnknown> tree;
             com::check(get_Tree(&tree));
             if (!tree) com::check(E_POINTER);

@@ -11,6 +11,7 @@
 #include "TavCommon/printing/IPrintDevice.h"
 #include "TavDlgX/edit/CEditDlg.h"
 #include "platform/com/picture.h"
+#include "platform/ui/StandardCommands.h"
 
 class CLayoutCtrl;
 struct IFileFilters;
@@ -24,9 +25,11 @@ inline constexpr int kPictureIcon = 9011;
 class CPictureDlg : public CEditDlg {
 public:
     static constexpr int kMenuButton = 8355, kPlaceholder = 8309, kZoom = 8551;
-    static constexpr UINT kCopy = 57634, kExport = 16743, kPersonList = 16644, kViewEps = 16490,
-                          kZoomFirst = 16469, kZoomLast = 16474, kPrint = 57607, kPrintSetup = 57606,
-                          kPrintPreview = 57609, kSave = 57603, kSaveAs = 57604, kRedraw = 16683;
+    static constexpr UINT kCopy = ui::commands::kEditCopy, kExport = 16743, kPersonList = 16644,
+                          kViewEps = 16490, kZoomFirst = 16469, kZoomLast = 16474,
+                          kPrint = ui::commands::kFilePrint, kPrintSetup = ui::commands::kFilePrintSetup,
+                          kPrintPreview = ui::commands::kFilePrintPreview, kSave = ui::commands::kFileSave,
+                          kSaveAs = ui::commands::kFileSaveAs, kRedraw = 16683;
 
     explicit CPictureDlg(IUnknown* context);
     ~CPictureDlg() override;

@@ -185,29 +185,19 @@ CHtmlDlg::~CHtmlDlg() {
     connections_.Reset();
 }
 
-HRESULT CHtmlDlg::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    void* face = nullptr;
+void* CHtmlDlg::query_Face(REFIID iid) {
     if (iid == com::iid_of<ISelectionTarget>)
-        face = static_cast<ISelectionTarget*>(&faces_->selectionControl);
-    else if (iid == com::iid_of<ISelection>)
-        face = static_cast<ISelection*>(&faces_->selection);
-    else if (iid == com::iid_of<IPrintable>)
-        face = static_cast<IPrintable*>(&faces_->printing);
-    else if (iid == com::iid_of<IPersonManager>)
-        face = static_cast<IPersonManager*>(&faces_->persons);
-    else if (iid == com::iid_of<IPersonListEvents>)
-        face = static_cast<IPersonListEvents*>(&faces_->personsChanged);
-    else if (iid == com::iid_of<IObjectChangeEvents>)
-        face = static_cast<IObjectChangeEvents*>(&faces_->objectChanged);
-    else if (iid == com::iid_of<IExport>)
-        face = static_cast<IExport*>(&faces_->exporter);
-    else if (iid == com::iid_of<IDocumentFile>)
-        face = static_cast<IDocumentFile*>(&faces_->file);
-    if (!face) return CEditDlg::QueryInterface(iid, out);
-    *out = face;
-    AddRef();
-    return S_OK;
+        return static_cast<ISelectionTarget*>(&faces_->selectionControl);
+    if (iid == com::iid_of<ISelection>) return static_cast<ISelection*>(&faces_->selection);
+    if (iid == com::iid_of<IPrintable>) return static_cast<IPrintable*>(&faces_->printing);
+    if (iid == com::iid_of<IPersonManager>) return static_cast<IPersonManager*>(&faces_->persons);
+    if (iid == com::iid_of<IPersonListEvents>)
+        return static_cast<IPersonListEvents*>(&faces_->personsChanged);
+    if (iid == com::iid_of<IObjectChangeEvents>)
+        return static_cast<IObjectChangeEvents*>(&faces_->objectChanged);
+    if (iid == com::iid_of<IExport>) return static_cast<IExport*>(&faces_->exporter);
+    if (iid == com::iid_of<IDocumentFile>) return static_cast<IDocumentFile*>(&faces_->file);
+    return CEditDlg::query_Face(iid);
 }
 
 HRESULT CHtmlDlg::get_MenuId(int* out) {

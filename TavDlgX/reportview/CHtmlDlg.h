@@ -42,7 +42,7 @@ public:
     explicit CHtmlDlg(IUnknown* context);
     ~CHtmlDlg() override;
 
-    HRESULT QueryInterface(REFIID iid, void** out) override;
+    void* query_Face(REFIID iid) override;
     const char16_t* get_ClassKeyText() const override { return u"HtmlDlg"; }
     HRESULT get_MenuId(int* out) override;
     HRESULT set_Objects(IUnknown* object, IUnknown* other) override;

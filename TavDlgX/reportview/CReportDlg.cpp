@@ -39,7 +39,7 @@ using tavdlgx::file_Url;
 
 namespace {
 
-constexpr int kReportIcon = 8971, kReportIconAway = 8972, kIconSize = 16;
+constexpr int kReportIcon = 8971, kReportIconAway = 8972, kTreeIconSize = 16;
 // The index kind chosen when nothing was chosen before.
 constexpr LONG kDefaultKind = 3;
 
@@ -151,27 +151,17 @@ CReportDlg::~CReportDlg() {
     connections_.Reset();
 }
 
-HRESULT CReportDlg::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    void* face = nullptr;
-    if (iid == com::iid_of<ISelection>)
-        face = static_cast<ISelection*>(&faces_->selection);
-    else if (iid == com::iid_of<ISelectionTarget>)
-        face = static_cast<ISelectionTarget*>(&faces_->selectionControl);
-    else if (iid == com::iid_of<IPersonManager>)
-        face = static_cast<IPersonManager*>(&faces_->persons);
-    else if (iid == com::iid_of<IPersonListEvents>)
-        face = static_cast<IPersonListEvents*>(&faces_->personsChanged);
-    else if (iid == com::iid_of<IExport>)
-        face = static_cast<IExport*>(&faces_->exporter);
-    else if (iid == com::iid_of<IDocumentFile>)
-        face = static_cast<IDocumentFile*>(&faces_->file);
-    else if (iid == com::iid_of<IPrintable>)
-        face = static_cast<IPrintable*>(&faces_->printing);
-    if (!face) return CEditDlg::QueryInterface(iid, out);
-    *out = face;
-    AddRef();
-    return S_OK;
+void* CReportDlg::query_Face(REFIID iid) {
+    if (iid == com::iid_of<ISelection>) return static_cast<ISelection*>(&faces_->selection);
+    if (iid == com::iid_of<ISelectionTarget>)
+        return static_cast<ISelectionTarget*>(&faces_->selectionControl);
+    if (iid == com::iid_of<IPersonManager>) return static_cast<IPersonManager*>(&faces_->persons);
+    if (iid == com::iid_of<IPersonListEvents>)
+        return static_cast<IPersonListEvents*>(&faces_->personsChanged);
+    if (iid == com::iid_of<IExport>) return static_cast<IExport*>(&faces_->exporter);
+    if (iid == com::iid_of<IDocumentFile>) return static_cast<IDocumentFile*>(&faces_->file);
+    if (iid == com::iid_of<IPrintable>) return static_cast<IPrintable*>(&faces_->printing);
+    return CEditDlg::query_Face(iid);
 }
 
 HRESULT CReportDlg::get_MenuId(int* out) {
@@ -206,7 +196,8 @@ wxTreeCtrl* CReportDlg::tree() const {
 
 bool CReportDlg::OnInitDialog() {
     CEditDlg::OnInitDialog();
-    if (wxTreeCtrl* items = tree()) items->AssignImageList(new wxImageList(kIconSize, kIconSize, true));
+    if (wxTreeCtrl* items = tree())
+        items->AssignImageList(new wxImageList(kTreeIconSize, kTreeIconSize, true));
     bind_Tree();
     Bind(
         wxEVT_CHOICE,
@@ -449,8 +440,8 @@ int CReportDlg::item_Icon(IUnknown* object) {
                     wxBitmap bitmap = ui::to_Bitmap(icon);
                     DestroyIcon(icon);
                     if (bitmap.IsOk() && items->GetImageList()) {
-                        if (bitmap.GetWidth() != kIconSize || bitmap.GetHeight() != kIconSize)
-                            bitmap = wxBitmap(bitmap.ConvertToImage().Scale(kIconSize, kIconSize));
+                        if (bitmap.GetWidth() != kTreeIconSize || bitmap.GetHeight() != kTreeIconSize)
+                            bitmap = wxBitmap(bitmap.ConvertToImage().Scale(kTreeIconSize, kTreeIconSize));
                         index = items->GetImageList()->Add(bitmap);
                     }
                 }

@@ -19,6 +19,7 @@
 #include "model/IIndexes.h"
 #include "model/IPersonManager.h"
 #include "model/IReportFactory.h"
+#include "platform/ui/StandardCommands.h"
 
 class wxTreeCtrl;
 class wxTreeEvent;
@@ -34,14 +35,16 @@ class CReportDlg : public CEditDlg {
 public:
     static constexpr int kStatus = 8309, kListTypeLabel = 8500, kListType = 8501, kBrowser = 8252,
                          kMenuButton = 8355, kTree = 8715;
-    static constexpr UINT kCopy = 57634, kExport = 16743, kPersonList = 16644, kConsidered = 16643,
-                          kRefresh = 16683, kInformation = 16682, kPrint = 57607, kPrintPreview = 57609,
-                          kPrintSetup = 57606, kSave = 57603, kSaveAs = 57604, kHelp = 57670;
+    static constexpr UINT kCopy = ui::commands::kEditCopy, kExport = 16743, kPersonList = 16644,
+                          kConsidered = 16643, kRefresh = 16683, kInformation = 16682,
+                          kPrint = ui::commands::kFilePrint, kPrintPreview = ui::commands::kFilePrintPreview,
+                          kPrintSetup = ui::commands::kFilePrintSetup, kSave = ui::commands::kFileSave,
+                          kSaveAs = ui::commands::kFileSaveAs, kHelp = ui::commands::kHelp;
 
     explicit CReportDlg(IUnknown* context);
     ~CReportDlg() override;
 
-    HRESULT QueryInterface(REFIID iid, void** out) override;
+    void* query_Face(REFIID iid) override;
     const char16_t* get_ClassKeyText() const override { return u"ReportDlg"; }
     HRESULT get_MenuId(int* out) override;
     HRESULT set_Objects(IUnknown* object, IUnknown* other) override;

@@ -22,7 +22,8 @@ constexpr int kNumberLabel = 8457;
 CEditSourceShortDlg::CEditSourceShortDlg(ISourceCreator* creator, IUnknown* context, HWND parent)
     : CEditDlg(kEditSourceShortTemplate, context, parent, true), creator_(creator) {
     // The framework's start step passes the stored objects to set_Objects again.
-    CEditDlg::set_Objects(creator, nullptr);
+    // The base only keeps the objects here (S_FALSE before its start); nothing can fail.
+    (void)CEditDlg::set_Objects(creator, nullptr);
 }
 
 CEditSourceShortDlg::~CEditSourceShortDlg() = default;

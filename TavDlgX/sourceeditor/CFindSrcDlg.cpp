@@ -58,7 +58,8 @@ bool CFindSrcDlg::OnInitDialog() {
         self->SetSize(size);
         self->Layout();
     });
-    CEditDlg::set_Objects(object_.Get(), other_.Get());
+    // The base only keeps the objects here (S_FALSE before its start); nothing can fail.
+    (void)CEditDlg::set_Objects(object_.Get(), other_.Get());
     ComPtr<IEditDialog> pane;
     HRESULT hr = query_Control(GetDlgItem(kPane), com::iid_of<IEditDialog>, com::void_pp(&pane));
     if (SUCCEEDED(hr) && !pane) hr = E_NOINTERFACE;

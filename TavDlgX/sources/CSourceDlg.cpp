@@ -17,7 +17,7 @@
 namespace {
 
 constexpr int kSourceIcon = 9001, kSourceIconHot = 9002;
-constexpr int kHintText = 4584;
+constexpr int kSourceHintText = 4584;
 
 }  // namespace
 
@@ -204,7 +204,7 @@ void CSourceDlg::OnDestroy() {
 void CSourceDlg::on_TextFocus() {
     busy_Notify()->set_Progress(static_cast<ISourceable*>(&sourceable_),
                                 reinterpret_cast<LONG_PTR>(container_.Get()));
-    ShowHint(kMenuButton, kHintText, get_ClassKey().c_str());
+    ShowHint(kMenuButton, kSourceHintText, get_ClassKey().c_str());
 }
 
 void CSourceDlg::add_Commands() {

@@ -22,7 +22,8 @@ CSourceFrameDlg::CSourceFrameDlg(const SourceFrame& frame, IUnknown* object, IUn
       other_(other),
       context_(context) {
     // The frame's own objects: its family tree, its validation and the source handler find them there.
-    CEditDlg::set_Objects(object, other);
+    // The base only keeps the objects here (S_FALSE before its start); nothing can fail.
+    (void)CEditDlg::set_Objects(object, other);
 }
 
 CSourceFrameDlg::~CSourceFrameDlg() = default;

@@ -127,7 +127,8 @@ HRESULT CStatInfoDlg::show_PersonList(int host, IPersonManager* persons, IUnknow
 
 HRESULT CStatInfoDlg::fill_PersonLists() {
     ComPtr<IUnknown> tree;
-    if (FAILED(get_Tree(&tree))) find_Tree(persons_.Get(), &tree);
+    // Without either the persons are shown without a tree.
+    if (FAILED(get_Tree(&tree))) (void)find_Tree(persons_.Get(), &tree);
     ComPtr<IPersonManager> counted;
     if (result_) result_->QueryInterface(IID_PPV_ARGS(&counted));
     ComPtr<IStatisticPersons> cells;
@@ -212,7 +213,8 @@ HRESULT CStatInfoDlg::show_CellPersons(LONG row, LONG column) {
 
 HRESULT CStatInfoDlg::show_Persons(IPersonManager* persons) {
     ComPtr<IUnknown> tree;
-    if (FAILED(get_Tree(&tree))) find_Tree(persons_.Get(), &tree);
+    // Without either the persons are shown without a tree.
+    if (FAILED(get_Tree(&tree))) (void)find_Tree(persons_.Get(), &tree);
     return display_Object(com::iid_of<IPersonManager>, persons, tree.Get());
 }
 

@@ -80,7 +80,7 @@ TEST(EditBase, TheAggregateStateFollowsTheSubDialogs) {
     // New objects: not modified, no event.
     a.mark_Modified(true);
     listener->events.clear();
-    parent.set_Objects(object->get_Unknown(), nullptr);
+    EXPECT_TRUE(SUCCEEDED(parent.set_Objects(object->get_Unknown(), nullptr)));
     EXPECT_EQ(parent.is_Modified(), E_FAIL);
     EXPECT_TRUE(listener->events.empty());
 }
@@ -99,7 +99,7 @@ TEST(EditBase, ValidateObjectReadsTheFlagsAndTheValidatorsResult) {
         auto object = com::make_object<CEdited>();
         object->flagsSet = c.flags;
         object->answer = c.answer;
-        dialog.set_Objects(object->get_Unknown(), nullptr);
+        EXPECT_TRUE(SUCCEEDED(dialog.set_Objects(object->get_Unknown(), nullptr)));
         EXPECT_EQ(dialog.validate_Object(static_cast<IValidate*>(object.Get())), c.result)
             << std::hex << c.flags << " " << c.answer;
         EXPECT_EQ(dialog.reportsShown, c.reports);
@@ -132,7 +132,7 @@ TEST(EditBase, AnObjectWithoutAReportFactoryIsStillValidatedAndApplied) {
         CTestDialog dialog;
         auto object = com::make_object<CBare>();
         object->flagsSet = flags;
-        dialog.set_Objects(object->get_Unknown(), nullptr);
+        EXPECT_TRUE(SUCCEEDED(dialog.set_Objects(object->get_Unknown(), nullptr)));
         EXPECT_EQ(dialog.apply_Object(static_cast<IValidate*>(object.Get())), flags ? E_FAIL : S_OK);
         EXPECT_EQ(object->applied, flags ? 0 : 1);
         EXPECT_EQ(object->reports, std::vector<IUnknown*>(flags ? 1 : 2, nullptr));
@@ -185,11 +185,11 @@ TEST(EditBase, ModesPassDownToTheSubDialogs) {
     EXPECT_EQ(parent.get_Mode(&mode), S_OK);
     EXPECT_EQ(mode, -1);
     EXPECT_EQ(parent.get_Mode(nullptr), E_INVALIDARG);
-    parent.set_Mode(0x20F);
-    parent.change_Mode(0x300, 0x100);
-    parent.get_Mode(&mode);
+    EXPECT_TRUE(SUCCEEDED(parent.set_Mode(0x20F)));
+    EXPECT_TRUE(SUCCEEDED(parent.change_Mode(0x300, 0x100)));
+    EXPECT_TRUE(SUCCEEDED(parent.get_Mode(&mode)));
     EXPECT_EQ(mode, 0x10F);
-    child.get_Mode(&mode);
+    EXPECT_TRUE(SUCCEEDED(child.get_Mode(&mode)));
     EXPECT_EQ(mode, 0x10F);
     EXPECT_EQ(parent.modes, (std::vector<int>{0x20F, 0x10F}));
     EXPECT_TRUE(parent.test_Mode(0x300, false));

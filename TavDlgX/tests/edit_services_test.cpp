@@ -163,7 +163,7 @@ TEST(EditServices, TheTreeGivenWinsAndItsFactoryMakesTheObjects) {
     CTestDialog dialog;
     // The object's place leads up to the tree.
     auto placed = com::make_object<CPlaced>(static_cast<IFamilyTree*>(tree.Get()));
-    dialog.set_Objects(object->get_Unknown(), placed->get_Unknown());
+    EXPECT_TRUE(SUCCEEDED(dialog.set_Objects(object->get_Unknown(), placed->get_Unknown())));
     ComPtr<IUnknown> found;
     ASSERT_EQ(dialog.get_Tree(&found), S_OK);
     EXPECT_EQ(found.Get(), static_cast<IUnknown*>(static_cast<IFamilyTree*>(tree.Get())));
@@ -209,7 +209,7 @@ TEST(EditServices, ValidateAtAControlShowsTheFindingsThereOrTheReport) {
         dialog.controls[7] = nullptr;
         dialog.answer = c.answer;
         dialog.focus = c.focus;
-        dialog.set_Objects(object->get_Unknown(), nullptr);
+        EXPECT_TRUE(SUCCEEDED(dialog.set_Objects(object->get_Unknown(), nullptr)));
         EXPECT_EQ(dialog.Validate(c.controlId), c.answer);
         EXPECT_EQ(dialog.messages, c.messages) << c.controlId << " " << c.answer;
         EXPECT_EQ(dialog.focused, c.focused);
@@ -224,7 +224,8 @@ TEST(EditServices, TheValidateCommandTellsSuccessOrTheDialogsText) {
         CCheckedDialog dialog;
         dialog.controls[7] = nullptr;
         dialog.answer = answer;
-        dialog.set_Objects(static_cast<IStringable*>(named.Get()), factory->get_Unknown());
+        EXPECT_TRUE(
+            SUCCEEDED(dialog.set_Objects(static_cast<IStringable*>(named.Get()), factory->get_Unknown())));
         EXPECT_EQ(dialog.check_Input(7, 4711), answer);
         if (answer == S_OK) {
             EXPECT_EQ(dialog.messages, (std::vector<std::string>{"7 0x10000040 4711 "}));
@@ -243,7 +244,7 @@ TEST(EditServices, WarningsAreAppliedOnlyAfterAYes) {
         auto factory = com::make_object<CEdited>();
         CTestDialog dialog;
         dialog.answer = button;
-        dialog.set_Objects(factory->get_Unknown(), nullptr);
+        EXPECT_TRUE(SUCCEEDED(dialog.set_Objects(factory->get_Unknown(), nullptr)));
         EXPECT_EQ(dialog.apply_Object(static_cast<IValidate*>(named.Get())), button == 6 ? S_OK : E_FAIL);
         EXPECT_EQ(dialog.messages, (std::vector<std::string>{"1 0x23 4585 Anna Kennedy"}));
         EXPECT_EQ(named->applied, button == 6 ? 1 : 0);
@@ -291,7 +292,7 @@ TEST(EditServices, ContextMenusGoToTheTreesMenuSink) {
     for (int menu : {-1, 0, 9120}) {
         CMenuDialog dialog;
         dialog.menuId = menu;
-        dialog.set_Tree(static_cast<IFamilyTree*>(tree.Get()));
+        EXPECT_TRUE(SUCCEEDED(dialog.set_Tree(static_cast<IFamilyTree*>(tree.Get()))));
         tree->menus.clear();
         EXPECT_EQ(dialog.show_ContextMenu(), S_OK);
         EXPECT_EQ(tree->menus.size(), menu > 0 ? 1u : 0u);
@@ -299,7 +300,7 @@ TEST(EditServices, ContextMenusGoToTheTreesMenuSink) {
     }
     CMenuDialog bare;
     auto noSink = com::make_object<CBareTree>();
-    bare.set_Tree(noSink->get_Unknown());
+    EXPECT_TRUE(SUCCEEDED(bare.set_Tree(noSink->get_Unknown())));
     EXPECT_EQ(bare.FireOnMenu(9120), E_INVALIDARG);
     // The base has no menu.
     CTestDialog plain;
@@ -311,7 +312,7 @@ TEST(EditServices, ContextMenusGoToTheTreesMenuSink) {
 TEST(EditServices, HelpIsShownForTheDialogsTopicThroughTheTreesViewer) {
     auto tree = com::make_object<CTree>();
     CTestDialog dialog(u"help", 8306);
-    dialog.set_Tree(static_cast<IFamilyTree*>(tree.Get()));
+    EXPECT_TRUE(SUCCEEDED(dialog.set_Tree(static_cast<IFamilyTree*>(tree.Get()))));
     EXPECT_EQ(dialog.show_Help(), S_OK);
     EXPECT_EQ(dialog.show_CtrlHelp(reinterpret_cast<HWND>(static_cast<intptr_t>(1021))), S_OK);
     EXPECT_EQ(tree->help, (std::vector<std::pair<LONG, int>>{{8306, 1}, {1021, 1021}}));
@@ -326,7 +327,7 @@ TEST(EditServices, PastingFollowsTheModeAndTheIconIsOnlyThereWhenTheDialogHasOne
     for (auto [mode, result] :
          {std::pair{0x200, E_FAIL}, {0x100, E_FAIL}, {-1, E_FAIL}, {0, S_OK}, {0x40F, S_OK}}) {
         CTestDialog dialog;
-        dialog.set_Mode(mode);
+        EXPECT_TRUE(SUCCEEDED(dialog.set_Mode(mode)));
         EXPECT_EQ(dialog.can_Paste(), result) << std::hex << mode;
     }
     CTestDialog dialog;
@@ -510,7 +511,7 @@ TEST(EditServices, ObjectsAreShownWithTheTreeOrTheOtherObjectGiven) {
     // Without a tree nothing is shown.
     EXPECT_EQ(dialog.display_Object(com::iid_of<IPerson>, object), E_FAIL);
     EXPECT_TRUE(dialog.displayed.empty());
-    dialog.set_Tree(static_cast<IFamilyTree*>(tree.Get()));
+    EXPECT_TRUE(SUCCEEDED(dialog.set_Tree(static_cast<IFamilyTree*>(tree.Get()))));
     EXPECT_EQ(dialog.display_Object(com::iid_of<IPerson>, object), S_OK);
     EXPECT_EQ(dialog.display_Object(com::iid_of<INote>, object, nullptr), S_OK);
     ASSERT_EQ(dialog.displayed.size(), 2u);
@@ -567,7 +568,7 @@ public:
 TEST(EditServices, MailIsSentOnlyAfterItsSettingsWereConfirmed) {
     CTestDialog dialog;
     auto factory = com::make_object<CMailFactory>();
-    dialog.set_Objects(static_cast<IObjectFactory*>(factory.Get()), nullptr);
+    EXPECT_TRUE(SUCCEEDED(dialog.set_Objects(static_cast<IObjectFactory*>(factory.Get()), nullptr)));
     EXPECT_EQ(dialog.send_Mail(nullptr), S_OK);
     EXPECT_EQ(factory->mail->sent, 1);
     EXPECT_EQ(factory->asked, (std::vector<IID>{com::iid_of<IMailSender>}));
@@ -764,7 +765,8 @@ TEST(EditServices, CopyPutsTheSelectedPersonOnTheClipboardAsARecord) {
     CSelectingDialog dialog;
     auto manager = com::make_object<CManager>();
     auto tree = com::make_object<CTree>();
-    dialog.set_Objects(static_cast<IPersonManager*>(manager.Get()), static_cast<IFamilyTree*>(tree.Get()));
+    EXPECT_TRUE(SUCCEEDED(dialog.set_Objects(static_cast<IPersonManager*>(manager.Get()),
+                                             static_cast<IFamilyTree*>(tree.Get()))));
     // Nothing selected: nothing copied, and still S_OK.
     EXPECT_EQ(dialog.copy(), S_OK);
     ComPtr<IUnknown> held;

@@ -319,6 +319,16 @@ TEST_F(AutoComplField, NotifiesOncePerFinishedEditAndFollowsTheList) {
     EXPECT_TRUE(field_->is_ListDirty());
 }
 
+// Once its window is gone the field's apply is refused, as every edit dialog's is, instead of answering
+// success.
+TEST_F(AutoComplField, ApplyAfterTheWindowIsGoneIsRefused) {
+    const std::u16string existing = feature_Texts(places_.Get()).back();
+    ASSERT_EQ(field_->set_Objects(feature_Of(existing.c_str()).Get(), places_.Get()), S_OK);
+    EXPECT_EQ(field_->apply_All(nullptr), S_OK);
+    field_->dispose();
+    EXPECT_EQ(field_->apply_All(nullptr), E_UNEXPECTED);
+}
+
 TEST_F(AutoComplField, WithoutAListTheFieldIsClearedAndDisabled) {
     ASSERT_EQ(field_->set_Objects(feature_Of(u"").Get(), places_.Get()), S_OK);
     EXPECT_TRUE(combo_->IsEnabled());

@@ -96,8 +96,8 @@ protected:
         ASSERT_EQ(CreateFamilyTreeW(&tree_), S_OK);
         ASSERT_EQ(tree_.As(&document), S_OK);
         ASSERT_EQ(document->FileOpen(text::from_Utf8(file).c_str(), nullptr), S_OK);
-        host_.set_Tree(tree_.Get());
-        host_.set_Objects(tree_.Get(), nullptr);
+        EXPECT_TRUE(SUCCEEDED(host_.set_Tree(tree_.Get())));
+        EXPECT_TRUE(SUCCEEDED(host_.set_Objects(tree_.Get(), nullptr)));
         frame_ = new wxFrame(nullptr, wxID_ANY, "person page", wxPoint(20, 20), wxSize(560, 460));
         page_ = std::make_unique<Page>(nullptr);
         ASSERT_TRUE(page_->Create(page_->template_Id(), ui::hwnd_Of(frame_)));

@@ -39,7 +39,7 @@ HRESULT result_Of(net::Outcome outcome) {
     }
 }
 
-struct FileCloser {
+struct DownloadFileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
@@ -64,7 +64,7 @@ HRESULT download_File(const std::u16string& url, const std::u16string& target, D
 
     win::CSafeFileWrite file(target);
     if (file.temp_Path().empty()) return HRESULT_FROM_WIN32(GetLastError());
-    std::unique_ptr<std::FILE, FileCloser> out(
+    std::unique_ptr<std::FILE, DownloadFileCloser> out(
         std::fopen(win::to_NativePath(file.temp_Path()).c_str(), "wb"));
     if (!out) return E_ACCESSDENIED;
 

@@ -1,17 +1,24 @@
 // The viewer's command, menu, tool bar and message numbers.
 #pragma once
 
+#include "platform/ui/StandardCommands.h"
 #include "platform/win/types.h"
 
 namespace viewers {
 
 // Files and the frame.
-inline constexpr UINT kNew = 57600, kOpen = 57601, kSave = 57603, kSaveAs = 57604, kPrintSetup = 57606;
-inline constexpr UINT kPrint = 57607, kPrintDirect = 57608, kPrintPreview = 57609;
-inline constexpr UINT kExit = 57665, kAbout = 57664, kScan = 16736, kSelectSource = 16740;
+inline constexpr UINT kNew = ui::commands::kFileNew, kOpen = ui::commands::kFileOpen,
+                      kSave = ui::commands::kFileSave, kSaveAs = ui::commands::kFileSaveAs,
+                      kPrintSetup = ui::commands::kFilePrintSetup;
+inline constexpr UINT kPrint = ui::commands::kFilePrint, kPrintDirect = ui::commands::kFilePrintDirect,
+                      kPrintPreview = ui::commands::kFilePrintPreview;
+inline constexpr UINT kExit = ui::commands::kAppExit, kAbout = ui::commands::kAppAbout, kScan = 16736,
+                      kSelectSource = 16740;
 inline constexpr UINT kToolBar = 59392, kStatusBar = 59393;
 // Editing.
-inline constexpr UINT kUndo = 57643, kRedo = 57644, kCut = 57635, kCopy = 57634, kPaste = 57637;
+inline constexpr UINT kUndo = ui::commands::kEditUndo, kRedo = ui::commands::kEditRedo,
+                      kCut = ui::commands::kEditCut, kCopy = ui::commands::kEditCopy,
+                      kPaste = ui::commands::kEditPaste;
 // The view.
 inline constexpr UINT kZoomIn = 16465, kZoomOut = 16466, kActualSize = 16468, kRedraw = 16678;
 // The picture operations.

@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "TavCore/charts/graph2/CGraphContext2.h"
+#include "TavCore/charts/relationshipgraph/CGraphContext2.h"
 #include "platform/com/guard.h"
 
 // The relaxed heap is kept in Boost for the shortest-path search; its header calls itself deprecated.

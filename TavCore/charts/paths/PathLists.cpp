@@ -1,6 +1,6 @@
 #include "TavCore/charts/paths/PathLists.h"
 
-#include "TavCore/charts/graph2/CGraph2Node.h"
+#include "TavCore/charts/relationshipgraph/CGraph2Node.h"
 #include "TavLayout/RecordLists.h"
 #include "platform/com/guard.h"
 

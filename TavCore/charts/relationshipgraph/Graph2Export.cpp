@@ -1,4 +1,4 @@
-#include "TavCore/charts/graph2/Graph2Export.h"
+#include "TavCore/charts/relationshipgraph/Graph2Export.h"
 
 #include <string>
 
@@ -15,8 +15,8 @@
 #include "TavCore/canvas/GraphicsLog.h"
 #include "TavCore/charts/chart_texts.h"
 #include "TavCore/charts/export/PsExportSetup.h"
-#include "TavCore/charts/graph2/CGraphTree2.h"
-#include "TavCore/charts/graph2/GraphDot.h"
+#include "TavCore/charts/relationshipgraph/CGraphTree2.h"
+#include "TavCore/charts/relationshipgraph/GraphDot.h"
 #include "TavCore/postscript/DrawingOutput.h"
 #include "platform/com/IProgressSrc.h"
 #include "platform/com/guard.h"

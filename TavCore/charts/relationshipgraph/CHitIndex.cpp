@@ -1,9 +1,9 @@
-#include "TavCore/charts/graph2/CHitIndex.h"
+#include "TavCore/charts/relationshipgraph/CHitIndex.h"
 
 #include <algorithm>
 
-#include "TavCore/charts/graph2/CGraph2Node.h"
-#include "TavCore/charts/graph2/CGraphContext2.h"
+#include "TavCore/charts/relationshipgraph/CGraph2Node.h"
+#include "TavCore/charts/relationshipgraph/CGraphContext2.h"
 #include "platform/com/guard.h"
 
 namespace TavGraph {

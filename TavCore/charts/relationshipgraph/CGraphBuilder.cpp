@@ -1,4 +1,4 @@
-#include "TavCore/charts/graph2/CGraphBuilder.h"
+#include "TavCore/charts/relationshipgraph/CGraphBuilder.h"
 
 #include "model/IFamily.h"
 #include "model/IPerson.h"

@@ -1,9 +1,9 @@
-#include "TavCore/charts/graph2/CGraph2Parts.h"
+#include "TavCore/charts/relationshipgraph/CGraph2Parts.h"
 
 #include "TavCommon/settings/Properties.h"
 #include "TavCore/canvas/GraphicsLog.h"
 #include "TavCore/charts/config/ConfigFileFilters.h"
-#include "TavCore/charts/graph2/CGraphTree2.h"
+#include "TavCore/charts/relationshipgraph/CGraphTree2.h"
 #include "model/IPerson.h"
 
 namespace TavGraph {

@@ -8,10 +8,10 @@
 #include <map>
 #include <set>
 
-#include "TavCore/charts/graph2/CGraphTree2.h"
-#include "TavCore/charts/graph2/GraphDot.h"
-#include "TavCore/charts/graph2/tests/Graph2Fixture.h"
 #include "TavCore/charts/nodes/CComposer.h"
+#include "TavCore/charts/relationshipgraph/CGraphTree2.h"
+#include "TavCore/charts/relationshipgraph/GraphDot.h"
+#include "TavCore/charts/relationshipgraph/tests/Graph2Fixture.h"
 #include "TavCore/charts/tests/CountingCanvas.h"
 #include "model/IItemCollection.h"
 #include "model/IObjectCollection.h"

@@ -1,4 +1,4 @@
-#include "TavCore/charts/graph2/CGraphTree2.h"
+#include "TavCore/charts/relationshipgraph/CGraphTree2.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,10 +11,10 @@
 #include "TavCore/canvas/CScalingCanvas.h"
 #include "TavCore/canvas/GraphicsLog.h"
 #include "TavCore/charts/draw/CDrawScene.h"
-#include "TavCore/charts/graph2/CGraphLayersPicture.h"
-#include "TavCore/charts/graph2/CGraphTypes.h"
-#include "TavCore/charts/graph2/Graph2Export.h"
 #include "TavCore/charts/nodes/CComposer.h"
+#include "TavCore/charts/relationshipgraph/CGraphLayersPicture.h"
+#include "TavCore/charts/relationshipgraph/CGraphTypes.h"
+#include "TavCore/charts/relationshipgraph/Graph2Export.h"
 #include "TavLayout/RecordLists.h"
 #include "model/IPerson.h"
 #include "platform/com/connection.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "TavCore/charts/graph2/CGraphBuilder.h"
+#include "TavCore/charts/relationshipgraph/CGraphBuilder.h"
 #include "TavLayout/LayoutInterfaces.h"
 #include "TavLayout/LayoutLists.h"
 #include "platform/com/ComPtr.h"

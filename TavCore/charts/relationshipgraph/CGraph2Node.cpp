@@ -1,4 +1,4 @@
-#include "TavCore/charts/graph2/CGraph2Node.h"
+#include "TavCore/charts/relationshipgraph/CGraph2Node.h"
 
 #include "TavCore/charts/config/CBoxRenderer.h"
 #include "TavCore/charts/config/CGraphCfg.h"

@@ -1,9 +1,9 @@
-#include "TavCore/charts/graph2/CGraphLayersPicture.h"
+#include "TavCore/charts/relationshipgraph/CGraphLayersPicture.h"
 
 #include "TavCommon/pictures/PictureFactories.h"
 #include "TavCommon/pictures/PictureNotify.h"
 #include "TavCore/canvas/GraphicsLog.h"
-#include "TavCore/charts/graph2/CGraphTree2Picture.h"
+#include "TavCore/charts/relationshipgraph/CGraphTree2Picture.h"
 #include "platform/com/guard.h"
 
 namespace TavGraph {

@@ -1,12 +1,12 @@
-#include "TavCore/charts/graph2/CGraphTypes.h"
+#include "TavCore/charts/relationshipgraph/CGraphTypes.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "TavCore/canvas/GraphicsLog.h"
-#include "TavCore/charts/graph2/CGraphBuilder.h"
-#include "TavCore/charts/graph2/GraphOrders.h"
+#include "TavCore/charts/relationshipgraph/CGraphBuilder.h"
+#include "TavCore/charts/relationshipgraph/GraphOrders.h"
 #include "TavCore/tree/persons/CFamily.h"
 #include "TavCore/tree/persons/CPerson.h"
 #include "model/IObjectCollection.h"

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "TavCore/charts/graph2/CGraph2Node.h"
+#include "TavCore/charts/relationshipgraph/CGraph2Node.h"
 #include "TavLayout/LayoutInterfaces.h"
 
 namespace TavGraph {

@@ -7,10 +7,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "TavCore/charts/graph2/CHitIndex.h"
-#include "TavCore/charts/graph2/GraphDot.h"
-#include "TavCore/charts/graph2/tests/Graph2Fixture.h"
 #include "TavCore/charts/paths/CPathManager.h"
+#include "TavCore/charts/relationshipgraph/CHitIndex.h"
+#include "TavCore/charts/relationshipgraph/GraphDot.h"
+#include "TavCore/charts/relationshipgraph/tests/Graph2Fixture.h"
 #include "model/IObjectList.h"
 #include "platform/testing/RunTool.h"
 #include "platform/text/text.h"

@@ -7,10 +7,10 @@
 
 #include "Pixelon/readers/IImageReader.h"
 #include "TavCore/canvas/GraphicsLog.h"
-#include "TavCore/charts/graph2/CGraphLayersPicture.h"
-#include "TavCore/charts/graph2/CGraphTree2.h"
-#include "TavCore/charts/graph2/CGraphTree2Picture.h"
-#include "TavCore/charts/graph2/tests/Graph2Fixture.h"
+#include "TavCore/charts/relationshipgraph/CGraphLayersPicture.h"
+#include "TavCore/charts/relationshipgraph/CGraphTree2.h"
+#include "TavCore/charts/relationshipgraph/CGraphTree2Picture.h"
+#include "TavCore/charts/relationshipgraph/tests/Graph2Fixture.h"
 #include "platform/com/connection.h"
 #include "platform/log/tests/capture.h"
 

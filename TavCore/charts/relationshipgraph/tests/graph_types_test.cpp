@@ -2,7 +2,7 @@
 // in-laws, over an empty person set and over a line of 100,000 generations; and the builder's own rules.
 #include <gtest/gtest.h>
 
-#include "TavCore/charts/graph2/tests/Graph2Fixture.h"
+#include "TavCore/charts/relationshipgraph/tests/Graph2Fixture.h"
 #include "TavCore/tree/CFamilyTree.h"
 #include "model/IPersonManager.h"
 

@@ -1,9 +1,9 @@
-#include "TavCore/charts/graph2/CGraphTree2Picture.h"
+#include "TavCore/charts/relationshipgraph/CGraphTree2Picture.h"
 
 #include "TavCommon/pictures/PictureFactories.h"
 #include "TavCommon/pictures/PictureNotify.h"
 #include "TavCore/canvas/GraphicsLog.h"
-#include "TavCore/charts/graph2/CGraphTree2.h"
+#include "TavCore/charts/relationshipgraph/CGraphTree2.h"
 #include "platform/com/guard.h"
 #include "platform/gdi/gdi.h"
 

@@ -1,4 +1,4 @@
-#include "TavCore/charts/graph2/CGraphContext2.h"
+#include "TavCore/charts/relationshipgraph/CGraphContext2.h"
 
 #include "TavCore/canvas/GraphicsLog.h"
 #include "TavCore/foundation/collections/CCollection.h"

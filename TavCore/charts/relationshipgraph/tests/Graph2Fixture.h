@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "TavCore/charts/graph2/CGraphBuilder.h"
-#include "TavCore/charts/graph2/CGraphContext2.h"
-#include "TavCore/charts/graph2/CGraphTypes.h"
+#include "TavCore/charts/relationshipgraph/CGraphBuilder.h"
+#include "TavCore/charts/relationshipgraph/CGraphContext2.h"
+#include "TavCore/charts/relationshipgraph/CGraphTypes.h"
 #include "TavCore/charts/tests/ChartFixture.h"
 #include "TavCore/tree/persons/CFamily.h"
 #include "TavLayout/ResultLists.h"

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "TavCore/charts/graph2/CGraphTree2.h"
-#include "TavCore/charts/graph2/Graph2Export.h"
-#include "TavCore/charts/graph2/tests/Graph2Fixture.h"
+#include "TavCore/charts/relationshipgraph/CGraphTree2.h"
+#include "TavCore/charts/relationshipgraph/Graph2Export.h"
+#include "TavCore/charts/relationshipgraph/tests/Graph2Fixture.h"
 #include "platform/com/picture.h"
 #include "platform/testing/RunTool.h"
 #include "platform/text/text.h"

@@ -1,4 +1,4 @@
-#include "TavCore/charts/graph2/GraphDot.h"
+#include "TavCore/charts/relationshipgraph/GraphDot.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "TavCore/charts/graph2/GraphOrders.h"
+#include "TavCore/charts/relationshipgraph/GraphOrders.h"
 
 #include <algorithm>
 
