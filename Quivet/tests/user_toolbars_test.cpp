@@ -10,6 +10,7 @@
 #include <wx/listbox.h>
 #include <wx/msgdlg.h>
 
+#include <filesystem>
 #include <set>
 
 #include "Quivet/app/AppCommands.h"
@@ -262,6 +263,55 @@ TEST(UserImages, AStripCutIntoSquaresOfItsHeight) {
     wxLogNull quiet;
     EXPECT_FALSE(images.load(folder.path("UserImages.bmp"), wxSize(24, 24)));
     EXPECT_EQ(images.count(), 0u);
+}
+
+TEST_F(UserToolbarFrame, UserImagesOfTheCurrentFolderServeTheButtons) {
+    EXPECT_EQ(bars().images().count(), 0u);
+    // Two 16-pixel images, red and blue, in the folder the program starts in.
+    tavtest::TempFolder folder("user-images-frame");
+    wxImage strip(32, 16);
+    for (int x = 0; x < 32; ++x)
+        for (int y = 0; y < 16; ++y)
+            strip.SetRGB(x, y, x < 16 ? 255 : 0, 0, x < 16 ? 0 : 255);
+    ASSERT_TRUE(strip.SaveFile(folder.path("UserImages.bmp"), wxBITMAP_TYPE_BMP));
+    close_Frame();
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
+    open_Frame();
+    std::filesystem::current_path(before);
+    ASSERT_EQ(bars().images().count(), 2u);
+
+    ASSERT_EQ(bars().add(u"Bilder"), 0);
+    {
+        // The customisation gives the chosen button the second image, takes it back and gives it again.
+        ui::testing::ExpectModal<quivet::CToolbarCustomizeDlg> customize(
+            [&](quivet::CToolbarCustomizeDlg& dialog) {
+                dialog.add_Chosen();
+                dialog.set_Image(1);
+                EXPECT_EQ(bars().toolbar(0)->buttons.front().image, 1);
+                dialog.set_Image(5);  // beyond the strip: the command's image
+                EXPECT_EQ(bars().toolbar(0)->buttons.front().image, quivet::kCommandImage);
+                dialog.set_Image(1);
+                dialog.add_Separator();
+                dialog.set_Image(0);  // a separator has no image
+                dialog.move_Chosen(-1);
+                dialog.move_Chosen(1);
+                return wxID_CANCEL;
+            });
+        EXPECT_TRUE(frame_->run_Command(16662));
+    }
+    const quivet::UserToolbar* shown = bars().toolbar(0);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(shown->buttons.size(), 2u);
+    EXPECT_EQ(shown->buttons[0].image, 1);
+    EXPECT_EQ(shown->buttons[1].command, 0u);
+    // The button draws the blue image, kept with the toolbar.
+    wxAuiToolBarItem* tool = bars().bar(0)->FindToolByIndex(0);
+    ASSERT_NE(tool, nullptr);
+    const wxImage drawn = tool->GetBitmapBundle().GetBitmap(wxSize(24, 24)).ConvertToImage();
+    EXPECT_EQ(drawn.GetBlue(12, 12), 255);
+    EXPECT_EQ(drawn.GetRed(12, 12), 0);
+    EXPECT_EQ(quivet::read_UserToolbars()[0]->buttons[0].image, 1);
 }
 
 TEST_F(UserToolbarFrame, TheWindowListActivatesAndClosesWindows) {
