@@ -632,6 +632,7 @@ void CMainFrame::apply_Skin(int id) {
     skin_ = id;
     // The own looks' art first: the colours go onto the art in use.
     apply_SkinArt(id, aui_, toolbars_.data(), kToolbarCount, tabs_);
+    if (userBars_) userBars_->take_Art(toolbars_[0]);
     quivet::apply_Skin(aui_, look);
     for (auto& shown : bars_)
         if (shown) shown->set_Face(look.face);

@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <set>
+#include <typeinfo>
 
 #include "Quivet/app/AppCommands.h"
 #include "Quivet/document/CQuivetDoc.h"
@@ -175,6 +176,16 @@ TEST_F(UserToolbarFrame, MadeFilledNamedAndKeptAcrossARestart) {
     EXPECT_EQ(registry::GetProfileStringW(u"Workspace", u"UserToolbar1", u""), u"Umbenannt");
     // The freed place is the next new toolbar's.
     EXPECT_EQ(bars().add(u"Neu"), 0);
+
+    // The user toolbars draw in the look in use, as the frame's own toolbars do.
+    EXPECT_TRUE(frame_->run_Command(16778));
+    ui::testing::pump(std::chrono::milliseconds(50));
+    for (int index : {0, 1}) {
+        const wxAuiToolBarArt& own = *frame_->toolbar(0)->GetArtProvider();
+        const wxAuiToolBarArt& user = *bars().bar(index)->GetArtProvider();
+        EXPECT_EQ(typeid(user), typeid(own)) << index;
+    }
+    EXPECT_TRUE(frame_->run_Command(16775));
 }
 
 TEST_F(UserToolbarFrame, TheCustomisationMakesAndFillsAToolbar) {

@@ -141,6 +141,15 @@ void CUserToolbars::create() {
     });
 }
 
+void CUserToolbars::take_Art(wxAuiToolBar* model) {
+    artModel_ = model;
+    for (wxAuiToolBar* drawn : bars_) {
+        if (!drawn || !model || !model->GetArtProvider()) continue;
+        drawn->SetArtProvider(model->GetArtProvider()->Clone());
+        drawn->Refresh();
+    }
+}
+
 void CUserToolbars::raise_Floating() {
     for (wxAuiToolBar* floating : bars_) {
         if (!floating) continue;
@@ -302,6 +311,7 @@ void CUserToolbars::make_Pane(int index, bool floating) {
     auto* made = new CFrameToolBar(frame_, wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_HORZ_LAYOUT);
     made->SetId(ui::WxIds::to_Wx(static_cast<int>(kFirstUserToolbarId) + index));
     made->SetToolBitmapSize(kUserBarsImageSize);
+    if (artModel_ && artModel_->GetArtProvider()) made->SetArtProvider(artModel_->GetArtProvider()->Clone());
     bars_[static_cast<size_t>(index)] = made;
     made->Bind(wxEVT_AUITOOLBAR_RIGHT_CLICK,
                [this](wxAuiToolBarEvent&) { contextMenu_(wxGetMousePosition()); });

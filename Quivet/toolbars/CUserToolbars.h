@@ -54,6 +54,9 @@ public:
     bool remove(int index);
     bool set_Buttons(int index, std::vector<UserButton> buttons);
 
+    // The user toolbars draw as the model toolbar does (the look in use), also the ones made later.
+    void take_Art(wxAuiToolBar* model);
+
     const UserToolbarSet& toolbars() const { return set_; }
     const UserToolbar* toolbar(int index) const;
     wxAuiToolBar* bar(int index) const;
@@ -81,6 +84,7 @@ private:
     std::array<wxAuiToolBar*, kUserToolbarCount> bars_{};
     UserImages images_;
     std::vector<OfferedCommand> menuTexts_;
+    wxAuiToolBar* artModel_ = nullptr;
 };
 
 }  // namespace quivet
