@@ -223,6 +223,20 @@ TEST_F(RestartJourney, AUserToolbarIsMadeFilledMovedAndFoundAgain) {
     // The start's splash goes first.
     std::this_thread::sleep_for(std::chrono::seconds(6));
     screenshot("toolbar_again");
+    // Its first button is the first command of the list, Neu: a new family file becomes the window's.
+    const std::string before = title_Of(display_, frame);
+    XTestFakeMotionEvent(display_, -1, found.x + 20, found.y + 27, 0);
+    XFlush(display_);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    XTestFakeMotionEvent(display_, -1, found.x + 23, found.y + 29, 0);
+    XFlush(display_);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    XTestFakeButtonEvent(display_, 1, True, 0);
+    XTestFakeButtonEvent(display_, 1, False, 0);
+    XFlush(display_);
+    EXPECT_TRUE(wait_For([&] { return title_Of(display_, frame) != before; }, std::chrono::seconds(20)))
+        << "the window stays " << before;
+    screenshot("toolbar_button");
     quit(*program, frame, "toolbar-second");
 }
 
