@@ -2,6 +2,7 @@
 // the toolbars are made before the stored layout places them, the menus name them and offer both dialogs.
 #include <wx/aui/auibook.h>
 
+#include "Quivet/app/QuivetModule.h"
 #include "Quivet/frame/CMainFrame.h"
 #include "Quivet/frame/CWindowListDlg.h"
 #include "Quivet/frame/ToolbarButtons.h"

@@ -3,6 +3,7 @@
 #include <wx/aui/auibar.h>
 #include <wx/aui/framemanager.h>
 #include <wx/dcmemory.h>
+#include <wx/frame.h>
 #include <wx/settings.h>
 #include <wx/utils.h>
 
