@@ -28,6 +28,7 @@
 #include "Quivet/frame/XInnerFrame.h"
 #include "Quivet/res/MainResources.h"
 #include "Quivet/services/CServiceObject.h"
+#include "Quivet/toolbars/CUserToolbars.h"
 #include "Quivet/views/CCommandRelayDlg.h"
 #include "Quivet/views/CObjectView.h"
 #include "Quivet/views/CPluginBar.h"
@@ -205,6 +206,8 @@ bool CMainFrame::create_Frame() {
 
     if (!create_Toolbars()) return false;
     add_ToolbarContextMenus();
+    create_UserToolbars();
+    prepare_UserMenus();
     // The menu bar is made once the toolbars have registered their images, so its items show them.
     reset_Keys(false);
     CreateStatusBar(4);
@@ -631,6 +634,7 @@ void CMainFrame::apply_Skin(int id) {
     skin_ = id;
     // The own looks' art first: the colours go onto the art in use.
     apply_SkinArt(id, aui_, toolbars_.data(), kToolbarCount, tabs_);
+    if (userBars_) userBars_->take_Art(toolbars_[0]);
     quivet::apply_Skin(aui_, look);
     for (auto& shown : bars_)
         if (shown) shown->set_Face(look.face);

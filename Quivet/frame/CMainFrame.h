@@ -44,6 +44,7 @@ struct AppCommandState;
 class CCommandRelayDlg;
 class CPanelnubBar;
 class CPluginBar;
+class CUserToolbars;
 class XInnerFrame;
 
 class CMainFrame : public ui::ThemeAttributes<ui::ThawedUpdate<wxDocParentFrameAny<wxFrame>>>,
@@ -114,6 +115,12 @@ public:
     void show_UpdateNotice(bool on);
     // The toolbar list (menu 9071) as a popup at the screen point, its commands to the frame.
     void show_ToolbarContextMenu(const wxPoint& screen);
+    // The user toolbars and the dialog that customises them (16662); the window list (16791).
+    CUserToolbars* user_Toolbars() const { return userBars_.get(); }
+    void show_Customize();
+    void show_WindowList();
+    // Closes the window of the notebook's page, with its document when it is the last; false when it stays.
+    bool close_Page(wxWindow* page);
     bool is_UpdateNoticeShown() const { return updateShown_; }
     // The menu font: the frame's copy, which the status bar and the navigation bar's buttons take, and the
     // caption bar's font at one and a half times its height. The menus themselves keep the system's font.
@@ -200,6 +207,13 @@ private:
     // The toolbar list in place of its placeholder in both menus.
     void prepare_Menus();
     bool create_Toolbars();
+    // The user toolbars from the profile, with their commands; before the layout is restored.
+    void create_UserToolbars();
+    // The menus' toolbar lists name the user toolbars and end with the customisation; the window menu
+    // ends with the window list.
+    void prepare_UserMenus();
+    // The same for the toolbar list shown as a toolbar's context menu.
+    void prepare_ToolbarMenu(HMENU popup);
     bool create_DlgBars();
     void create_CaptionBar();
     void create_NavigationBar();
@@ -223,6 +237,7 @@ private:
     wxAuiNotebook* tabs_ = nullptr;
     std::array<std::unique_ptr<CPanelnubBar>, kBarCount> bars_;
     std::array<wxAuiToolBar*, kToolbarCount> toolbars_{};
+    std::unique_ptr<CUserToolbars> userBars_;
     wxWindow* caption_ = nullptr;
     wxStaticText* captionText_ = nullptr;
     wxStaticBitmap* captionIcon_ = nullptr;

@@ -14,6 +14,7 @@ void CMainFrame::show_ToolbarContextMenu(const wxPoint& screen) {
     HMENU first = menu ? ui::GetSubMenu(menu, 0) : nullptr;
     if (first) {
         translate_Menu(first);
+        prepare_ToolbarMenu(first);
         ui::TrackPopupMenu(first, TPM_LEFTALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, 0, hwnd(), nullptr);
     }
     if (menu) ui::DestroyMenu(menu);
