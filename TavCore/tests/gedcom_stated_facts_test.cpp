@@ -217,4 +217,58 @@ TEST(GedcomStatedFacts, HeaderPointersNameTheSavedRecords) {
     EXPECT_FALSE(contains(trip.first, "@P5@")) << trip.first;
 }
 
+// A child's further family of no partners is a family of the child's; a record that holds nothing is dropped,
+// and the open's report names it.
+TEST(GedcomStatedFacts, AChildsFamilyWithoutPartnersIsKept) {
+    const std::string file = kHead +
+                             "0 @I1@ INDI\n1 NAME Karl /Berg/\n1 SEX M\n1 FAMS @F41@\n"
+                             "0 @I2@ INDI\n1 NAME Anna /Kron/\n1 SEX F\n1 FAMS @F41@\n"
+                             "0 @I3@ INDI\n1 NAME Eva /Berg/\n1 FAMC @F41@\n1 FAMC @F44@\n1 FAMS @F47@\n"
+                             "0 @F41@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n"
+                             "0 @F44@ FAM\n1 CHIL @I3@\n"
+                             "0 @F45@ FAM\n1 CHAN\n2 DATE 1 JAN 2000\n"
+                             "0 @F46@ FAM\n1 CHIL @I99@\n0 TRLR\n";
+    RoundTrip trip(file);
+    const std::string& out = trip.first;
+    const std::size_t eva = out.find("1 NAME Eva /Berg/");
+    ASSERT_NE(eva, std::string::npos) << out;
+    const std::string record = out.substr(eva, out.find("\n0 ", eva) - eva);
+    EXPECT_EQ(count_Of(record, "\n1 FAMC @F"), 2) << out;
+    // Two families: the parents' and the one of the child alone.
+    EXPECT_EQ(count_Of(out, " FAM\n"), 2) << out;
+    EXPECT_EQ(count_Of(out, "\n1 CHIL @I3@\n"), 2) << out;
+    EXPECT_EQ(count_Of(out, "\n1 HUSB "), 1) << out;
+    EXPECT_EQ(count_Of(out, "\n1 WIFE "), 1) << out;
+    // No person is made of the family without partners.
+    for (const Tree* tree : {&trip.tree, &trip.again}) {
+        int persons = 0;
+        for (const core::CPerson* person : (*tree)->persons())
+            persons += person->is_Placeholder() ? 0 : 1;
+        EXPECT_EQ(persons, 3);
+    }
+    // The records that hold nothing, each named.
+    Tree tree;
+    ASSERT_EQ(read_Bytes(*tree, file), S_OK);
+    for (const char* named :
+         {"Familie @F45@ ohne Partner und Kinder", "Familie @F46@ ohne Partner und Kinder",
+          "Verweis @I99@: Datensatz fehlt", "Verweis @F47@: Datensatz fehlt"})
+        EXPECT_TRUE(coretest::has_Problem(named)) << named << testing::PrintToString(coretest::problems());
+    EXPECT_FALSE(coretest::has_Problem("Familie @F44@")) << testing::PrintToString(coretest::problems());
+}
+
+// A religion is written as the file named it while the person keeps it; a changed one as its code.
+TEST(GedcomStatedFacts, AReligionIsWrittenAsRead) {
+    for (const char* religion : {"Roman Catholic", "RO", "rk"}) {
+        RoundTrip trip(kHead + "0 @I1@ INDI\n1 NAME Karl /Berg/\n1 RELI " + religion + "\n0 TRLR\n");
+        EXPECT_TRUE(contains(trip.first, std::string("\n1 RELI ") + religion + "\n")) << trip.first;
+    }
+    RoundTrip trip(kHead + "0 @I1@ INDI\n1 NAME Karl /Berg/\n1 RELI Roman Catholic\n0 TRLR\n");
+    core::CPerson* karl = trip.tree->find_PersonById(1);
+    ASSERT_NE(karl, nullptr);
+    karl->set_Religion(8);
+    const std::string changed = saved(*trip.tree, trip.folder, "changed.ged");
+    EXPECT_TRUE(contains(changed, "\n1 RELI EV\n")) << changed;
+    EXPECT_FALSE(contains(changed, "Roman")) << changed;
+}
+
 }  // namespace

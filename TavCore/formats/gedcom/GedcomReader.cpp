@@ -90,6 +90,7 @@ enum : UINT {
     kTextNotTheCharset = 4918,
     kTextTrailerFirst = 4919,
     kTextNoRecordRead = 4920,
+    kTextEmptyFamily = 4921,
 };
 
 void add_Problem(UINT id, ...) {
@@ -332,6 +333,9 @@ private:
     // notes into the places that point to them; a family's pointer is left out, as the save numbers the
     // families anew.
     void respell_KeptPointers();
+    // Whether the family names a partner, and a child the file has.
+    bool couple_Named(const FamilyRefs& refs) const;
+    bool has_KnownChild(const FamilyRefs& refs) const;
     // The person of the xref; a pointer to a missing record makes the person, once per xref.
     CPerson* resolve(std::u16string_view xref, LONG sex);
     // A placeholder partner of the number, named by it.
@@ -351,6 +355,8 @@ private:
     std::pmr::vector<PendingFamily> families_;
     std::pmr::vector<ChildLink> childLinks_;
     std::vector<std::u16string_view> parentFamilies_;
+    // The xrefs of every FAMS line, whose families are looked up once all records are in.
+    std::vector<std::u16string_view> spouseFamilies_;
     // The persons numbered by the hashes of their xrefs, once these are digested.
     struct HashedPerson {
         CPerson* person;
@@ -386,7 +392,7 @@ void CGedcomRead::read_Person(CGedcomParser& parser) {
     // An xref without a plain number is hashed with the others once the records are in.
     LONG number = 0;
     const bool decimal = decimal_XrefId(parser.get_Line()->xref_, &number);
-    if (!read_Individual(&parser, &person, &tree_, &notes_, &parentFamilies_, &number) ||
+    if (!read_Individual(&parser, &person, &tree_, &notes_, &parentFamilies_, &number, &spouseFamilies_) ||
         !tree_.data().persons_.array_Add(person)) {
         notes_.forget_Since(mark);
         delete person;
@@ -478,13 +484,17 @@ void CGedcomRead::take_Title(const std::u16string& file) {
 }
 
 void CGedcomRead::unite_ChildLinks() {
-    if (childLinks_.empty()) return;
+    if (childLinks_.empty() && spouseFamilies_.empty()) return;
     const mem::CScratchArena::Scope pass(scratch_);
     // The first family of an xref is the one its pointers name.
     CViewIndex<std::size_t> byXref(&scratch_);
     byXref.reserve(families_.size());
     for (std::size_t index = 0; index < families_.size(); ++index)
         if (!families_[index].xref.empty()) byXref.insert(families_[index].xref, index);
+    // Relations come from the families: a FAMS line of a family the file lacks gives nothing.
+    for (const std::u16string_view family : spouseFamilies_)
+        if (!byXref.find(family)) add_Problem(kTextMissingRecord, family.data());
+    spouseFamilies_ = {};
     // The children of long lists by family; an empty xref marks a family whose list is in.
     constexpr std::size_t kShortChildList = 16;
     struct ListedHash {
@@ -715,6 +725,15 @@ void CGedcomRead::respell_KeptPointers() {
     if (!unlinked.empty()) list_Tags(kTextDroppedTag, unlinked);
 }
 
+bool CGedcomRead::couple_Named(const FamilyRefs& refs) const {
+    return !refs.husband.empty() || !refs.wife.empty();
+}
+
+bool CGedcomRead::has_KnownChild(const FamilyRefs& refs) const {
+    return std::any_of(refs.children.begin(), refs.children.end(),
+                       [&](std::u16string_view child) { return persons_.find(child) != nullptr; });
+}
+
 CPerson* CGedcomRead::resolve(std::u16string_view xref, LONG sex) {
     if (xref.empty()) return nullptr;
     if (CPerson* found = persons_.find(xref)) return found;
@@ -783,6 +802,11 @@ HRESULT CGedcomRead::link_Families() {
     }
     for (CPerson* person : linked)
         person->settle_Families();
+    // A family of neither partner nor child holds nothing the tree can show: the save leaves it out.
+    for (std::size_t index = 0; index < families_.size(); ++index)
+        if (!couple_Named(families_[index].refs) && !has_KnownChild(families_[index].refs))
+            add_Problem(kTextEmptyFamily,
+                        families_[index].xref.empty() ? u"FAM" : families_[index].xref.data());
     // A couple's further family (a remarriage) stays in the tree's list only. Its children join the family
     // the couple has, which is the one a child's parents lead to.
     range.new_Pass();

@@ -634,7 +634,13 @@ bool read_PersonLine(CPerson& person, const CGedcomLine* line, CGedcomParser* pa
                                   [&](const std::u16string& text, bool onlyIfEmpty) {
                                       const LONG code = find_ReligionCode(text.c_str());
                                       if (code <= 0) return false;
-                                      if (!onlyIfEmpty || person.religion() <= 0) person.set_Religion(code);
+                                      if (onlyIfEmpty && person.religion() > 0) return true;
+                                      person.set_Religion(code);
+                                      // A name of the religion comes back as written, not as its code.
+                                      if (text != get_ReligionCode(code)) {
+                                          CPersonExtra* extra = person.extra();
+                                          if (extra) extra->set_ReligionLine(text);
+                                      }
                                       return true;
                                   });
         case u"REFN"_tag:
@@ -1075,7 +1081,8 @@ void read_EventTypeDefs(CGedcomParser* parser) {
 }
 
 bool read_Individual(CGedcomParser* parser, CPerson** out, CFamilyTree* tree, CSharedNotes* notes,
-                     std::vector<std::u16string_view>* parentFamilies, const LONG* number) {
+                     std::vector<std::u16string_view>* parentFamilies, const LONG* number,
+                     std::vector<std::u16string_view>* spouseFamilies) {
     if (!out || !parser) return false;
     *out = nullptr;
     std::unique_ptr<CPerson> person(
@@ -1086,6 +1093,8 @@ bool read_Individual(CGedcomParser* parser, CPerson** out, CFamilyTree* tree, CS
         if (is_VoidPointer(line)) return false;
         if (parentFamilies && line->is_Tag(u"FAMC") && is_Pointer(value_Of(line)))
             parentFamilies->emplace_back(line->value_);
+        if (spouseFamilies && line->is_Tag(u"FAMS") && is_Pointer(value_Of(line)))
+            spouseFamilies->emplace_back(line->value_);
         return read_PersonLine(*person, line, parser, tree, notes);
     });
     *out = person.release();
