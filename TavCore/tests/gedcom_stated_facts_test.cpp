@@ -271,4 +271,26 @@ TEST(GedcomStatedFacts, AReligionIsWrittenAsRead) {
     EXPECT_FALSE(contains(changed, "Roman")) << changed;
 }
 
+// The notes of a person become one note; what lay below each NOTE line comes back below it.
+TEST(GedcomStatedFacts, LinesBelowEachNoteAreKept) {
+    RoundTrip trip(kHead +
+                   "0 @I1@ INDI\n1 NAME Karl /Berg/\n1 NOTE King of Maui\n2 SOUR @S1@\n"
+                   "1 NOTE deposed by his wife\n2 SOUR @S2@\n2 DATE 1779\n3 SOUR @S2@\n"
+                   "0 @S1@ SOUR\n1 TITL One\n0 @S2@ SOUR\n1 TITL Two\n0 TRLR\n");
+    const std::string& out = trip.first;
+    for (const char* kept : {"\n2 SOUR @S1@\n", "\n2 SOUR @S2@\n2 DATE 1779\n3 SOUR @S2@\n"})
+        EXPECT_TRUE(contains(out, kept)) << kept << "\n" << out;
+}
+
+// A source record's empty TITL line and a second title come back, also from a second read.
+TEST(GedcomStatedFacts, FurtherTitleLinesOfASourceAreKept) {
+    RoundTrip trip(kHead +
+                   "0 @I1@ INDI\n1 NAME Karl /Berg/\n1 SOUR @S1@\n"
+                   "0 @S1@ SOUR\n1 TITL\n1 TEXT /\n1 TITL Jr.\n1 TITL Other\n0 TRLR\n");
+    const std::string& out = trip.first;
+    EXPECT_EQ(count_Of(out, "\n1 TITL\n"), 1) << out;
+    EXPECT_EQ(count_Of(out, "\n1 TITL Jr.\n"), 1) << out;
+    EXPECT_EQ(count_Of(out, "\n1 TITL Other\n"), 1) << out;
+}
+
 }  // namespace

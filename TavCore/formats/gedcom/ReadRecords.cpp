@@ -986,8 +986,10 @@ HRESULT read_SourceLines(ISource* source, CGedcomParser* parser, ISourceable* so
             if (!pictureList) failure = citation_Face(source, 1, pictureList);
             collect_PicturePaths(parser, pictures);
         } else if (child->is_Tag(u"TITL")) {
-            // An empty title line is kept as it is.
-            if (parser->has_Children() || *value_Of(child)) recordTitle = parser->get_Text();
+            // An empty title line, and a title after the first, is kept as it is: the record writes its title
+            // first, and a second read must find the same.
+            if (!recordTitle.empty() || (!parser->has_Children() && !*value_Of(child))) return false;
+            recordTitle = parser->get_Text();
             if (recordTitle.empty()) return false;
         } else if (child->is_Tag(u"PUBL")) {
             // A publication text of its own ("New York, 1880") has no place among the publication's
