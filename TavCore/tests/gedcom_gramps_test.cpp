@@ -355,17 +355,14 @@ const std::set<std::string> kNotOpened = {};
 const std::map<std::string, std::set<std::string>> kOpenFaults = {
     // Inline source texts become sources without a title.
     {"kennedy.ged", {"citations", "sources"}},
-    // A second DATE line of an event, the lines below a note's SOUR line; the source of a title below a name
-    // comes back below the name's own source.
-    {"others/Hawaiian_Kings.ged", {"census", "skipped"}},
-    // A man named as the wife of a family.
+    // Two person records of one xref (@I59@, a woman and a man): the family pointers name the first, so the
+    // man's family takes the woman as its husband; Gramps makes one person of the two.
     {"others/Japanese_Imperial_Family.ged", {"persons", "census"}},
-    // An occupation with a date below it.
-    {"others/Lincoln_Family.ged", {"events", "census"}},
-    // A child's second family without partners and the empty records, which the read drops; an ANSEL letter.
+    // The source of a title below a name comes back below the name's own source.
+    {"others/Hawaiian_Kings.ged", {"skipped"}},
+    // Families whose only child is a record the file lacks, and families of nothing, are left out with a
+    // line in the open's report (Gramps makes a person of each missing child); an ANSEL letter.
     {"others/Norse_Gods.ged", {"persons", "families", "child links", "events", "census"}},
-    // A religion the code table knows is written as its code ("Roman Catholic" comes back as "RO").
-    {"others/Kennedy_Family.ged", {"events"}},
     // Gramps reads a letter of the sample file's code page otherwise than we do ("Frémont").
     {"others/US_Presidents_Trees_I.ged", {"notes"}},
     // Web links as media.

@@ -293,4 +293,13 @@ TEST(GedcomStatedFacts, FurtherTitleLinesOfASourceAreKept) {
     EXPECT_EQ(count_Of(out, "\n1 TITL Other\n"), 1) << out;
 }
 
+// A second occupation comes back after the first, as in the file.
+TEST(GedcomStatedFacts, ASecondOccupationIsKept) {
+    RoundTrip trip(kHead +
+                   "0 @I1@ INDI\n1 NAME Abraham /Lincoln/\n1 OCCU 16th President\n1 OCCU Lawyer\n0 TRLR\n");
+    const std::size_t first = trip.first.find("\n1 OCCU 16th President\n");
+    ASSERT_NE(first, std::string::npos) << trip.first;
+    EXPECT_NE(trip.first.find("\n1 OCCU Lawyer\n", first), std::string::npos) << trip.first;
+}
+
 }  // namespace

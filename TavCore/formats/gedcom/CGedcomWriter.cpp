@@ -359,7 +359,6 @@ void CGedcomWriter::match_Kept(const char16_t* tag, const char16_t* value, bool 
         return lines.size();
     };
     std::size_t index = found(true);
-    const bool exact = index != lines.size();
     if (index == lines.size() && !pointer) index = found(false);
     // The lines below a person's FAMC line, whose family the save numbers anew, go below the FAMC it writes.
     if (index == lines.size() && pointer && key.compare(0, tagEnd, core::kParentFamilyAnchor) == 0)
@@ -369,7 +368,7 @@ void CGedcomWriter::match_Kept(const char16_t* tag, const char16_t* value, bool 
     if (index == lines.size()) return;
     // The notes of one owner are one note: the lines below each of the file's NOTE lines go below it.
     std::vector<std::size_t> blocks{index};
-    if (!exact && text::view(tag) == u"NOTE") {
+    if (!pointer && text::view(tag) == u"NOTE") {
         for (std::size_t at = index + 1; at < lines.size(); ++at)
             if (lines[at].opens && !owner.written[at] &&
                 owner.keys[at].compare(0, tagEnd, key, 0, tagEnd) == 0 &&

@@ -615,6 +615,9 @@ bool read_PersonLine(CPerson& person, const CGedcomLine* line, CGedcomParser* pa
             person.set_SexLetter(value_Of(line)[0]);
             return person.sex() != 0;
         case u"OCCU"_tag:
+            // The person has one occupation: a further one of a line alone is kept as it is, after it as
+            // in the file.
+            if (*person.get_OccupationText() && !parser->has_Children()) return false;
             return read_Attribute(events, parser, tree, notes,
                                   [&](const std::u16string& text, bool onlyIfEmpty) {
                                       if (!onlyIfEmpty || !*person.get_OccupationText())
