@@ -302,4 +302,15 @@ TEST(GedcomStatedFacts, ASecondOccupationIsKept) {
     EXPECT_NE(trip.first.find("\n1 OCCU Lawyer\n", first), std::string::npos) << trip.first;
 }
 
+// Media paths are written as this platform spells them, also on a second save.
+TEST(GedcomStatedFacts, MediaPathsHaveThePlatformsSeparators) {
+    RoundTrip trip(
+        kHead +
+        "0 @I1@ INDI\n1 NAME Karl /Berg/\n1 OBJE\n2 FILE ..\\pics\\a.jpg\n1 OBJE\n2 FILE /home/user/b.jpg\n"
+        "0 TRLR\n");
+    EXPECT_TRUE(contains(trip.first, "\n2 FILE ../pics/a.jpg\n")) << trip.first;
+    EXPECT_TRUE(contains(trip.first, "\n2 FILE /home/user/b.jpg\n")) << trip.first;
+    EXPECT_FALSE(contains(trip.first, "\\")) << trip.first;
+}
+
 }  // namespace
