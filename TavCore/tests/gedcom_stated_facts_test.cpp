@@ -311,6 +311,11 @@ TEST(GedcomStatedFacts, MediaPathsHaveThePlatformsSeparators) {
     EXPECT_TRUE(contains(trip.first, "\n2 FILE ../pics/a.jpg\n")) << trip.first;
     EXPECT_TRUE(contains(trip.first, "\n2 FILE /home/user/b.jpg\n")) << trip.first;
     EXPECT_FALSE(contains(trip.first, "\\")) << trip.first;
+    // A web address is no file of the tree's folder: read from a file, it comes back as it was.
+    RoundTrip web(kHead +
+                  "0 @I1@ INDI\n1 NAME Bart /Simpson/\n1 OBJE\n2 FORM URL\n"
+                  "2 FILE http://en.wikipedia.org/wiki/Bart_Simpson\n0 TRLR\n");
+    EXPECT_TRUE(contains(web.second, "\n2 FILE http://en.wikipedia.org/wiki/Bart_Simpson\n")) << web.second;
 }
 
 }  // namespace
