@@ -365,8 +365,9 @@ const std::map<std::string, std::set<std::string>> kOpenFaults = {
     {"others/Norse_Gods.ged", {"persons", "families", "child links", "events", "census"}},
     // Gramps reads a letter of the sample file's code page otherwise than we do ("Frémont").
     {"others/US_Presidents_Trees_I.ged", {"notes"}},
-    // Web links as media.
-    {"others/Simpsons_Cartoon_Family_Tree.ged", {"media", "census", "skipped"}},
+    // Two e-mail addresses given as web links ("FORM URL") come back with the form their "extension" gives
+    // (".com"), so Gramps takes them for files.
+    {"others/Simpsons_Cartoon_Family_Tree.ged", {"media", "skipped"}},
 };
 
 bool is_OpenFault(const std::string& file, const std::string& kind) {

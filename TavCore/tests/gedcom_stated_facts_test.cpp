@@ -315,7 +315,8 @@ TEST(GedcomStatedFacts, MediaPathsHaveThePlatformsSeparators) {
     RoundTrip web(kHead +
                   "0 @I1@ INDI\n1 NAME Bart /Simpson/\n1 OBJE\n2 FORM URL\n"
                   "2 FILE http://en.wikipedia.org/wiki/Bart_Simpson\n0 TRLR\n");
-    EXPECT_TRUE(contains(web.second, "\n2 FILE http://en.wikipedia.org/wiki/Bart_Simpson\n")) << web.second;
+    EXPECT_TRUE(contains(web.second, "\n2 FORM URL\n2 FILE http://en.wikipedia.org/wiki/Bart_Simpson\n"))
+        << web.second;
 }
 
 }  // namespace

@@ -22,9 +22,7 @@ HRESULT get_BaseFolder(IUnknown* source, const char16_t** folder) {
     return tree->get_Folder(folder);
 }
 
-namespace {
-
-// A web address ("http://host/page"): no file of the folder, and its "//" is no doubled separator.
+// Its "//" is no doubled separator that a relative form would fold.
 bool is_WebAddress(std::u16string_view path) {
     const std::size_t scheme = path.find(u"://");
     if (scheme == std::u16string_view::npos || scheme < 2) return false;
@@ -33,8 +31,6 @@ bool is_WebAddress(std::u16string_view path) {
                c == u'+' || c == u'-' || c == u'.';
     });
 }
-
-}  // namespace
 
 const char16_t* make_Relative(const char16_t* path, const char16_t* base) {
     if (!path) return nullptr;

@@ -5,6 +5,7 @@
 #include "TavCore/formats/gedcom/emitters/CEmitterOf.h"
 #include "TavCore/formats/gedcom/emitters/GedcomEmitters.h"
 #include "TavCore/formats/gedcom/emitters/GedcomRecord.h"
+#include "TavCore/record/images/BaseFolder.h"
 #include "model/IAttachment.h"
 #include "model/IAttachmentList.h"
 #include "model/IAttachments.h"
@@ -44,7 +45,8 @@ private:
     HRESULT emit(IFileLink* link, IGedcomWriter* writer) override {
         const char16_t* path = nullptr;
         if (FAILED(link->get_Path(&path)) || !path || !*path) return S_OK;
-        const std::u16string form = extension_Of(path);
+        // A web page's address names no file form: GEDCOM calls the form of a web link "URL".
+        const std::u16string form = images::is_WebAddress(path) ? std::u16string(u"URL") : extension_Of(path);
         const std::u16string native = platform_Form(path);
         // The media link alone: a PHOT line beside it is read by other programs as an event of its own.
         GedcomRecord record(writer, iid_, link);
