@@ -355,9 +355,8 @@ const std::set<std::string> kNotOpened = {};
 const std::map<std::string, std::set<std::string>> kOpenFaults = {
     // Inline source texts become sources without a title.
     {"kennedy.ged", {"citations", "sources"}},
-    // Two person records of one xref (@I59@, a woman and a man): the family pointers name the first, so the
-    // man's family takes the woman as its husband; Gramps makes one person of the two.
-    {"others/Japanese_Imperial_Family.ged", {"persons", "census"}},
+    // Two person records of one xref (@I59@, a woman and a man): we keep both, Gramps makes one of them.
+    {"others/Japanese_Imperial_Family.ged", {"persons"}},
     // The source of a title below a name comes back below the name's own source.
     {"others/Hawaiian_Kings.ged", {"skipped"}},
     // Families whose only child is a record the file lacks, and families of nothing, are left out with a

@@ -319,4 +319,22 @@ TEST(GedcomStatedFacts, MediaPathsHaveThePlatformsSeparators) {
         << web.second;
 }
 
+// Of two records of one xref, a family points to the one whose FAMS or FAMC line names it.
+TEST(GedcomStatedFacts, AFamilyPointsToTheRecordOfAnXrefGivenTwiceThatNamesIt) {
+    RoundTrip trip(kHead +
+                   "0 @I5@ INDI\n1 NAME Kanmu /Tenno/\n1 SEX F\n1 FAMS @F1@\n"
+                   "0 @I5@ INDI\n1 NAME Heizei /Tenno/\n1 SEX M\n1 FAMS @F2@\n"
+                   "0 @I7@ INDI\n1 NAME Saga /Tenno/\n1 SEX M\n1 FAMC @F2@\n"
+                   "0 @I8@ INDI\n1 NAME Aki /Tenno/\n1 SEX F\n1 FAMS @F2@\n"
+                   "0 @F1@ FAM\n1 WIFE @I5@\n0 @F2@ FAM\n1 HUSB @I5@\n1 WIFE @I8@\n1 CHIL @I7@\n0 TRLR\n");
+    const core::CPerson* saga = trip.again->find_PersonById(7);
+    ASSERT_NE(saga, nullptr);
+    ASSERT_NE(saga->father(), nullptr) << trip.first;
+    EXPECT_EQ(text::to_Utf8(text::view(saga->father()->details().name.get_GivenName())), "Heizei")
+        << trip.first;
+    EXPECT_EQ(saga->father()->sex(), 1);
+    EXPECT_EQ(count_Of(trip.first, "\n1 HUSB "), 1) << trip.first;
+    EXPECT_EQ(count_Of(trip.first, "\n1 WIFE "), 2) << trip.first;
+}
+
 }  // namespace

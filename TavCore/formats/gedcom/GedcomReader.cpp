@@ -336,8 +336,11 @@ private:
     // Whether the family names a partner, and a child the file has.
     bool couple_Named(const FamilyRefs& refs) const;
     bool has_KnownChild(const FamilyRefs& refs) const;
-    // The person of the xref; a pointer to a missing record makes the person, once per xref.
-    CPerson* resolve(std::u16string_view xref, LONG sex);
+    // The person of the xref; a pointer to a missing record makes the person, once per xref. Of an xref
+    // given twice, the record whose FAMS line names the family.
+    CPerson* resolve(std::u16string_view xref, LONG sex, std::u16string_view family = {});
+    // The person of the xref as a partner (spouse) or a child of the family.
+    CPerson* find_Member(std::u16string_view xref, std::u16string_view family, bool spouse) const;
     // A placeholder partner of the number, named by it.
     CPerson* placeholder(LONG sex, LONG number);
     bool is_Taken(LONG number) const;
@@ -357,6 +360,13 @@ private:
     std::vector<std::u16string_view> parentFamilies_;
     // The xrefs of every FAMS line, whose families are looked up once all records are in.
     std::vector<std::u16string_view> spouseFamilies_;
+    // A further record of an xref the file gave twice, with the families its FAMS and FAMC lines name: a
+    // family that one of them names points to that record, not to the first of the xref.
+    struct Duplicate {
+        CPerson* person;
+        std::vector<std::u16string_view> spouseOf, childOf;
+    };
+    std::unordered_map<std::u16string_view, std::vector<Duplicate>> duplicates_;
     // The persons numbered by the hashes of their xrefs, once these are digested.
     struct HashedPerson {
         CPerson* person;
@@ -392,6 +402,7 @@ void CGedcomRead::read_Person(CGedcomParser& parser) {
     // An xref without a plain number is hashed with the others once the records are in.
     LONG number = 0;
     const bool decimal = decimal_XrefId(parser.get_Line()->xref_, &number);
+    const std::size_t spouseMark = spouseFamilies_.size();
     if (!read_Individual(&parser, &person, &tree_, &notes_, &parentFamilies_, &number, &spouseFamilies_) ||
         !tree_.data().persons_.array_Add(person)) {
         notes_.forget_Since(mark);
@@ -406,7 +417,14 @@ void CGedcomRead::read_Person(CGedcomParser& parser) {
         hashed_.push_back({person, xref});
     }
     if (xref.empty()) return;
-    if (!persons_.insert(xref, person)) add_Problem(kTextDuplicateXref, xref.data());
+    if (!persons_.insert(xref, person)) {
+        add_Problem(kTextDuplicateXref, xref.data());
+        duplicates_[xref].push_back(
+            {person,
+             std::vector<std::u16string_view>(spouseFamilies_.begin() + std::ptrdiff_t(spouseMark),
+                                              spouseFamilies_.end()),
+             parentFamilies_});
+    }
     for (std::u16string_view family : parentFamilies_)
         childLinks_.push_back({xref, family, person});
 }
@@ -734,9 +752,22 @@ bool CGedcomRead::has_KnownChild(const FamilyRefs& refs) const {
                        [&](std::u16string_view child) { return persons_.find(child) != nullptr; });
 }
 
-CPerson* CGedcomRead::resolve(std::u16string_view xref, LONG sex) {
+CPerson* CGedcomRead::find_Member(std::u16string_view xref, std::u16string_view family, bool spouse) const {
+    if (!duplicates_.empty() && !family.empty()) {
+        const auto twice = duplicates_.find(xref);
+        if (twice != duplicates_.end())
+            for (const Duplicate& record : twice->second) {
+                const std::vector<std::u16string_view>& families = spouse ? record.spouseOf : record.childOf;
+                if (std::find(families.begin(), families.end(), family) != families.end())
+                    return record.person;
+            }
+    }
+    return persons_.find(xref);
+}
+
+CPerson* CGedcomRead::resolve(std::u16string_view xref, LONG sex, std::u16string_view family) {
     if (xref.empty()) return nullptr;
-    if (CPerson* found = persons_.find(xref)) return found;
+    if (CPerson* found = find_Member(xref, family, true)) return found;
     add_Problem(kTextMissingRecord, xref.data());
     LONG number = parse_XrefId(xref.data());
     if (number <= 0 || is_Taken(number)) number = free_Number();
@@ -761,8 +792,9 @@ HRESULT CGedcomRead::link_Families() {
     std::pmr::vector<Partners> partners(&scratch_);
     partners.reserve(families_.size());
     for (const PendingFamily& pending : families_) {
-        CPerson* husband = resolve(pending.refs.husband, 1);
-        partners.push_back({husband, resolve(pending.refs.wife, husband && husband->sex() == 2 ? 1 : 2)});
+        CPerson* husband = resolve(pending.refs.husband, 1, pending.xref);
+        partners.push_back(
+            {husband, resolve(pending.refs.wife, husband && husband->sex() == 2 ? 1 : 2, pending.xref)});
     }
     for (Partners& couple : partners) {
         if (!couple.husband) couple.husbandNumber = free_Number();
@@ -833,7 +865,7 @@ HRESULT CGedcomRead::link_Families() {
             children.clear();
             for (auto child = pending->refs.children.rbegin(); child != pending->refs.children.rend();
                  ++child) {
-                CPerson* person = persons_.find(*child);
+                CPerson* person = find_Member(*child, pending->xref, false);
                 if (!person) {
                     add_Problem(kTextMissingRecord, child->data());
                     continue;
