@@ -574,6 +574,9 @@ TEST_F(GedcomEmitters, MediaLinksNameTheFileFormByTheExtensionOfTheFileName) {
         {u"C:\\Bilder\\oma.jpg", "0 OBJE\n1 FORM jpg\n1 FILE C:\\Bilder\\oma.jpg\n"},
         {u"C:\\Daten.alt\\bild", "0 OBJE\n1 FILE C:\\Daten.alt\\bild\n"},
         {u"bilder.neu/scan.1.TIF", "0 OBJE\n1 FORM TIF\n1 FILE bilder.neu/scan.1.TIF\n"},
+        // A stored relative path is written with this platform's separators.
+        {u"..\\pics\\a.jpg", "0 OBJE\n1 FORM jpg\n1 FILE ../pics/a.jpg\n"},
+        {u"\\\\server\\pics\\a.jpg", "0 OBJE\n1 FORM jpg\n1 FILE \\\\server\\pics\\a.jpg\n"},
         {u"brief.", "0 OBJE\n1 FILE brief.\n"},
         {u"", ""},
     };

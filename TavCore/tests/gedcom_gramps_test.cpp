@@ -355,21 +355,18 @@ const std::set<std::string> kNotOpened = {};
 const std::map<std::string, std::set<std::string>> kOpenFaults = {
     // Inline source texts become sources without a title.
     {"kennedy.ged", {"citations", "sources"}},
-    // A second DATE line of an event, the lines below a note's SOUR line; the source of a title below a name
-    // comes back below the name's own source.
-    {"others/Hawaiian_Kings.ged", {"census", "skipped"}},
-    // A man named as the wife of a family.
-    {"others/Japanese_Imperial_Family.ged", {"persons", "census"}},
-    // An occupation with a date below it.
-    {"others/Lincoln_Family.ged", {"events", "census"}},
-    // A child's second family without partners and the empty records, which the read drops; an ANSEL letter.
+    // Two person records of one xref (@I59@, a woman and a man): we keep both, Gramps makes one of them.
+    {"others/Japanese_Imperial_Family.ged", {"persons"}},
+    // The source of a title below a name comes back below the name's own source.
+    {"others/Hawaiian_Kings.ged", {"skipped"}},
+    // Families whose only child is a record the file lacks, and families of nothing, are left out with a
+    // line in the open's report (Gramps makes a person of each missing child); an ANSEL letter.
     {"others/Norse_Gods.ged", {"persons", "families", "child links", "events", "census"}},
-    // A religion the code table knows is written as its code ("Roman Catholic" comes back as "RO").
-    {"others/Kennedy_Family.ged", {"events"}},
     // Gramps reads a letter of the sample file's code page otherwise than we do ("Frémont").
     {"others/US_Presidents_Trees_I.ged", {"notes"}},
-    // Web links as media.
-    {"others/Simpsons_Cartoon_Family_Tree.ged", {"media", "census", "skipped"}},
+    // Two e-mail addresses given as web links ("FORM URL") come back with the form their "extension" gives
+    // (".com"), so Gramps takes them for files.
+    {"others/Simpsons_Cartoon_Family_Tree.ged", {"media", "skipped"}},
 };
 
 bool is_OpenFault(const std::string& file, const std::string& kind) {

@@ -217,4 +217,124 @@ TEST(GedcomStatedFacts, HeaderPointersNameTheSavedRecords) {
     EXPECT_FALSE(contains(trip.first, "@P5@")) << trip.first;
 }
 
+// A child's further family of no partners is a family of the child's; a record that holds nothing is dropped,
+// and the open's report names it.
+TEST(GedcomStatedFacts, AChildsFamilyWithoutPartnersIsKept) {
+    const std::string file = kHead +
+                             "0 @I1@ INDI\n1 NAME Karl /Berg/\n1 SEX M\n1 FAMS @F41@\n"
+                             "0 @I2@ INDI\n1 NAME Anna /Kron/\n1 SEX F\n1 FAMS @F41@\n"
+                             "0 @I3@ INDI\n1 NAME Eva /Berg/\n1 FAMC @F41@\n1 FAMC @F44@\n1 FAMS @F47@\n"
+                             "0 @F41@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n"
+                             "0 @F44@ FAM\n1 CHIL @I3@\n"
+                             "0 @F45@ FAM\n1 CHAN\n2 DATE 1 JAN 2000\n"
+                             "0 @F46@ FAM\n1 CHIL @I99@\n0 TRLR\n";
+    RoundTrip trip(file);
+    const std::string& out = trip.first;
+    const std::size_t eva = out.find("1 NAME Eva /Berg/");
+    ASSERT_NE(eva, std::string::npos) << out;
+    const std::string record = out.substr(eva, out.find("\n0 ", eva) - eva);
+    EXPECT_EQ(count_Of(record, "\n1 FAMC @F"), 2) << out;
+    // Two families: the parents' and the one of the child alone.
+    EXPECT_EQ(count_Of(out, " FAM\n"), 2) << out;
+    EXPECT_EQ(count_Of(out, "\n1 CHIL @I3@\n"), 2) << out;
+    EXPECT_EQ(count_Of(out, "\n1 HUSB "), 1) << out;
+    EXPECT_EQ(count_Of(out, "\n1 WIFE "), 1) << out;
+    // No person is made of the family without partners.
+    for (const Tree* tree : {&trip.tree, &trip.again}) {
+        int persons = 0;
+        for (const core::CPerson* person : (*tree)->persons())
+            persons += person->is_Placeholder() ? 0 : 1;
+        EXPECT_EQ(persons, 3);
+    }
+    // The records that hold nothing, each named.
+    Tree tree;
+    ASSERT_EQ(read_Bytes(*tree, file), S_OK);
+    for (const char* named :
+         {"Familie @F45@ ohne Partner und Kinder", "Familie @F46@ ohne Partner und Kinder",
+          "Verweis @I99@: Datensatz fehlt", "Verweis @F47@: Datensatz fehlt"})
+        EXPECT_TRUE(coretest::has_Problem(named)) << named << testing::PrintToString(coretest::problems());
+    EXPECT_FALSE(coretest::has_Problem("Familie @F44@")) << testing::PrintToString(coretest::problems());
+}
+
+// A religion is written as the file named it while the person keeps it; a changed one as its code.
+TEST(GedcomStatedFacts, AReligionIsWrittenAsRead) {
+    for (const char* religion : {"Roman Catholic", "RO", "rk"}) {
+        RoundTrip trip(kHead + "0 @I1@ INDI\n1 NAME Karl /Berg/\n1 RELI " + religion + "\n0 TRLR\n");
+        EXPECT_TRUE(contains(trip.first, std::string("\n1 RELI ") + religion + "\n")) << trip.first;
+    }
+    RoundTrip trip(kHead + "0 @I1@ INDI\n1 NAME Karl /Berg/\n1 RELI Roman Catholic\n0 TRLR\n");
+    core::CPerson* karl = trip.tree->find_PersonById(1);
+    ASSERT_NE(karl, nullptr);
+    karl->set_Religion(8);
+    const std::string changed = saved(*trip.tree, trip.folder, "changed.ged");
+    EXPECT_TRUE(contains(changed, "\n1 RELI EV\n")) << changed;
+    EXPECT_FALSE(contains(changed, "Roman")) << changed;
+}
+
+// The notes of a person become one note; what lay below each NOTE line comes back below it.
+TEST(GedcomStatedFacts, LinesBelowEachNoteAreKept) {
+    RoundTrip trip(kHead +
+                   "0 @I1@ INDI\n1 NAME Karl /Berg/\n1 NOTE King of Maui\n2 SOUR @S1@\n"
+                   "1 NOTE deposed by his wife\n2 SOUR @S2@\n2 DATE 1779\n3 SOUR @S2@\n"
+                   "0 @S1@ SOUR\n1 TITL One\n0 @S2@ SOUR\n1 TITL Two\n0 TRLR\n");
+    const std::string& out = trip.first;
+    for (const char* kept : {"\n2 SOUR @S1@\n", "\n2 SOUR @S2@\n2 DATE 1779\n3 SOUR @S2@\n"})
+        EXPECT_TRUE(contains(out, kept)) << kept << "\n" << out;
+}
+
+// A source record's empty TITL line and a second title come back, also from a second read.
+TEST(GedcomStatedFacts, FurtherTitleLinesOfASourceAreKept) {
+    RoundTrip trip(kHead +
+                   "0 @I1@ INDI\n1 NAME Karl /Berg/\n1 SOUR @S1@\n"
+                   "0 @S1@ SOUR\n1 TITL\n1 TEXT /\n1 TITL Jr.\n1 TITL Other\n0 TRLR\n");
+    const std::string& out = trip.first;
+    EXPECT_EQ(count_Of(out, "\n1 TITL\n"), 1) << out;
+    EXPECT_EQ(count_Of(out, "\n1 TITL Jr.\n"), 1) << out;
+    EXPECT_EQ(count_Of(out, "\n1 TITL Other\n"), 1) << out;
+}
+
+// A second occupation comes back after the first, as in the file.
+TEST(GedcomStatedFacts, ASecondOccupationIsKept) {
+    RoundTrip trip(kHead +
+                   "0 @I1@ INDI\n1 NAME Abraham /Lincoln/\n1 OCCU 16th President\n1 OCCU Lawyer\n0 TRLR\n");
+    const std::size_t first = trip.first.find("\n1 OCCU 16th President\n");
+    ASSERT_NE(first, std::string::npos) << trip.first;
+    EXPECT_NE(trip.first.find("\n1 OCCU Lawyer\n", first), std::string::npos) << trip.first;
+}
+
+// Media paths are written as this platform spells them, also on a second save.
+TEST(GedcomStatedFacts, MediaPathsHaveThePlatformsSeparators) {
+    RoundTrip trip(
+        kHead +
+        "0 @I1@ INDI\n1 NAME Karl /Berg/\n1 OBJE\n2 FILE ..\\pics\\a.jpg\n1 OBJE\n2 FILE /home/user/b.jpg\n"
+        "0 TRLR\n");
+    EXPECT_TRUE(contains(trip.first, "\n2 FILE ../pics/a.jpg\n")) << trip.first;
+    EXPECT_TRUE(contains(trip.first, "\n2 FILE /home/user/b.jpg\n")) << trip.first;
+    EXPECT_FALSE(contains(trip.first, "\\")) << trip.first;
+    // A web address is no file of the tree's folder: read from a file, it comes back as it was.
+    RoundTrip web(kHead +
+                  "0 @I1@ INDI\n1 NAME Bart /Simpson/\n1 OBJE\n2 FORM URL\n"
+                  "2 FILE http://en.wikipedia.org/wiki/Bart_Simpson\n0 TRLR\n");
+    EXPECT_TRUE(contains(web.second, "\n2 FORM URL\n2 FILE http://en.wikipedia.org/wiki/Bart_Simpson\n"))
+        << web.second;
+}
+
+// Of two records of one xref, a family points to the one whose FAMS or FAMC line names it.
+TEST(GedcomStatedFacts, AFamilyPointsToTheRecordOfAnXrefGivenTwiceThatNamesIt) {
+    RoundTrip trip(kHead +
+                   "0 @I5@ INDI\n1 NAME Kanmu /Tenno/\n1 SEX F\n1 FAMS @F1@\n"
+                   "0 @I5@ INDI\n1 NAME Heizei /Tenno/\n1 SEX M\n1 FAMS @F2@\n"
+                   "0 @I7@ INDI\n1 NAME Saga /Tenno/\n1 SEX M\n1 FAMC @F2@\n"
+                   "0 @I8@ INDI\n1 NAME Aki /Tenno/\n1 SEX F\n1 FAMS @F2@\n"
+                   "0 @F1@ FAM\n1 WIFE @I5@\n0 @F2@ FAM\n1 HUSB @I5@\n1 WIFE @I8@\n1 CHIL @I7@\n0 TRLR\n");
+    const core::CPerson* saga = trip.again->find_PersonById(7);
+    ASSERT_NE(saga, nullptr);
+    ASSERT_NE(saga->father(), nullptr) << trip.first;
+    EXPECT_EQ(text::to_Utf8(text::view(saga->father()->details().name.get_GivenName())), "Heizei")
+        << trip.first;
+    EXPECT_EQ(saga->father()->sex(), 1);
+    EXPECT_EQ(count_Of(trip.first, "\n1 HUSB "), 1) << trip.first;
+    EXPECT_EQ(count_Of(trip.first, "\n1 WIFE "), 2) << trip.first;
+}
+
 }  // namespace

@@ -180,6 +180,35 @@ TEST_F(PersonSets, EachModeOnTheSample) {
         EXPECT_EQ(walk(mode, none.Get()), Ids{}) << "mode " << mode;
 }
 
+// A line of men, each beside a wife without parents: the first man and his wife reach everybody; a second
+// wife of a man, with a child of her own, reaches fewer.
+TEST_F(PersonSets, TheLargestClosureOfALineOfCouples) {
+    constexpr LONG kGenerations = 40;
+    core::CPerson* father = tree_.new_Person(1, 1);
+    for (LONG id = 2; id <= kGenerations; ++id) {
+        core::CPerson* mother = tree_.new_Person(kGenerations + id, 2);
+        core::CPerson* child = tree_.new_Person(id, 1);
+        tree_.new_Family(mother, father)->insert_Child(child);
+        child->set_Parents(father, mother);
+        father = child;
+    }
+    IUnknown* all = static_cast<IPersonManager*>(&tree_);
+    EXPECT_EQ(walk(PersonSetMostDescendants, all), (Ids{1, kGenerations + 2}));
+    EXPECT_EQ(walk(PersonSetMostAncestors, all), (Ids{kGenerations}));
+    // Two wives of the second man: neither shares his closure.
+    core::CPerson* second = tree_.find_PersonById(2);
+    core::CPerson* wife = tree_.new_Person(3 * kGenerations, 2);
+    core::CPerson* child = tree_.new_Person(3 * kGenerations + 1, 1);
+    tree_.new_Family(wife, second)->insert_Child(child);
+    child->set_Parents(second, wife);
+    EXPECT_EQ(walk(PersonSetMostDescendants, all), (Ids{1, kGenerations + 2}));
+    PersonHashSet below;
+    ASSERT_EQ(collect_PersonSet(PersonSetMostDescendants, start({kGenerations + 3, 3 * kGenerations}).Get(),
+                                nullptr, below),
+              S_OK);
+    EXPECT_EQ(ids_Of(below), (Ids{kGenerations + 3}));
+}
+
 TEST_F(PersonSets, DepthsAndRoots) {
     build_Sample(tree_);
     struct Case {

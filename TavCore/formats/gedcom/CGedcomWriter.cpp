@@ -240,7 +240,7 @@ HRESULT CGedcomWriter::end_Line(REFIID, IUnknown*) {
     if (finished_) return E_UNEXPECTED;
     if (!keptOwners_.empty()) {
         KeptOwner& owner = keptOwners_.back();
-        if (!owner.pending.empty() && owner.pendingDepth.back() == depth_) {
+        while (!owner.pending.empty() && owner.pendingDepth.back() == depth_) {
             const std::size_t index = owner.pending.back();
             owner.pending.pop_back();
             owner.pendingDepth.pop_back();
@@ -366,12 +366,26 @@ void CGedcomWriter::match_Kept(const char16_t* tag, const char16_t* value, bool 
             if (lines[index].opens && !owner.written[index] && owner.keys[index] == core::kParentFamilyAnchor)
                 break;
     if (index == lines.size()) return;
-    owner.written[index] = true;
+    // The notes of one owner are one note: the lines below each of the file's NOTE lines go below it.
+    std::vector<std::size_t> blocks{index};
+    if (!pointer && text::view(tag) == u"NOTE") {
+        for (std::size_t at = index + 1; at < lines.size(); ++at)
+            if (lines[at].opens && !owner.written[at] &&
+                owner.keys[at].compare(0, tagEnd, key, 0, tagEnd) == 0 &&
+                owner.keys[at].compare(tagEnd, 1, u"@") != 0)
+                blocks.push_back(at);
+    }
+    for (const std::size_t block : blocks)
+        owner.written[block] = true;
     if (opened) {
-        owner.pending.push_back(index);
-        owner.pendingDepth.push_back(depth_ + 1);
+        // Written from the end of the list: the first block is the last pending.
+        for (auto block = blocks.rbegin(); block != blocks.rend(); ++block) {
+            owner.pending.push_back(*block);
+            owner.pendingDepth.push_back(depth_ + 1);
+        }
     } else {
-        write_Anchored(index, depth_ + 1);
+        for (const std::size_t block : blocks)
+            write_Anchored(block, depth_ + 1);
     }
 }
 

@@ -90,6 +90,7 @@ enum : UINT {
     kTextNotTheCharset = 4918,
     kTextTrailerFirst = 4919,
     kTextNoRecordRead = 4920,
+    kTextEmptyFamily = 4921,
 };
 
 void add_Problem(UINT id, ...) {
@@ -332,8 +333,14 @@ private:
     // notes into the places that point to them; a family's pointer is left out, as the save numbers the
     // families anew.
     void respell_KeptPointers();
-    // The person of the xref; a pointer to a missing record makes the person, once per xref.
-    CPerson* resolve(std::u16string_view xref, LONG sex);
+    // Whether the family names a partner, and a child the file has.
+    bool couple_Named(const FamilyRefs& refs) const;
+    bool has_KnownChild(const FamilyRefs& refs) const;
+    // The person of the xref; a pointer to a missing record makes the person, once per xref. Of an xref
+    // given twice, the record whose FAMS line names the family.
+    CPerson* resolve(std::u16string_view xref, LONG sex, std::u16string_view family = {});
+    // The person of the xref as a partner (spouse) or a child of the family.
+    CPerson* find_Member(std::u16string_view xref, std::u16string_view family, bool spouse) const;
     // A placeholder partner of the number, named by it.
     CPerson* placeholder(LONG sex, LONG number);
     bool is_Taken(LONG number) const;
@@ -351,6 +358,15 @@ private:
     std::pmr::vector<PendingFamily> families_;
     std::pmr::vector<ChildLink> childLinks_;
     std::vector<std::u16string_view> parentFamilies_;
+    // The xrefs of every FAMS line, whose families are looked up once all records are in.
+    std::vector<std::u16string_view> spouseFamilies_;
+    // A further record of an xref the file gave twice, with the families its FAMS and FAMC lines name: a
+    // family that one of them names points to that record, not to the first of the xref.
+    struct Duplicate {
+        CPerson* person;
+        std::vector<std::u16string_view> spouseOf, childOf;
+    };
+    std::unordered_map<std::u16string_view, std::vector<Duplicate>> duplicates_;
     // The persons numbered by the hashes of their xrefs, once these are digested.
     struct HashedPerson {
         CPerson* person;
@@ -386,7 +402,8 @@ void CGedcomRead::read_Person(CGedcomParser& parser) {
     // An xref without a plain number is hashed with the others once the records are in.
     LONG number = 0;
     const bool decimal = decimal_XrefId(parser.get_Line()->xref_, &number);
-    if (!read_Individual(&parser, &person, &tree_, &notes_, &parentFamilies_, &number) ||
+    const std::size_t spouseMark = spouseFamilies_.size();
+    if (!read_Individual(&parser, &person, &tree_, &notes_, &parentFamilies_, &number, &spouseFamilies_) ||
         !tree_.data().persons_.array_Add(person)) {
         notes_.forget_Since(mark);
         delete person;
@@ -400,7 +417,14 @@ void CGedcomRead::read_Person(CGedcomParser& parser) {
         hashed_.push_back({person, xref});
     }
     if (xref.empty()) return;
-    if (!persons_.insert(xref, person)) add_Problem(kTextDuplicateXref, xref.data());
+    if (!persons_.insert(xref, person)) {
+        add_Problem(kTextDuplicateXref, xref.data());
+        duplicates_[xref].push_back(
+            {person,
+             std::vector<std::u16string_view>(spouseFamilies_.begin() + std::ptrdiff_t(spouseMark),
+                                              spouseFamilies_.end()),
+             parentFamilies_});
+    }
     for (std::u16string_view family : parentFamilies_)
         childLinks_.push_back({xref, family, person});
 }
@@ -478,13 +502,17 @@ void CGedcomRead::take_Title(const std::u16string& file) {
 }
 
 void CGedcomRead::unite_ChildLinks() {
-    if (childLinks_.empty()) return;
+    if (childLinks_.empty() && spouseFamilies_.empty()) return;
     const mem::CScratchArena::Scope pass(scratch_);
     // The first family of an xref is the one its pointers name.
     CViewIndex<std::size_t> byXref(&scratch_);
     byXref.reserve(families_.size());
     for (std::size_t index = 0; index < families_.size(); ++index)
         if (!families_[index].xref.empty()) byXref.insert(families_[index].xref, index);
+    // Relations come from the families: a FAMS line of a family the file lacks gives nothing.
+    for (const std::u16string_view family : spouseFamilies_)
+        if (!byXref.find(family)) add_Problem(kTextMissingRecord, family.data());
+    spouseFamilies_ = {};
     // The children of long lists by family; an empty xref marks a family whose list is in.
     constexpr std::size_t kShortChildList = 16;
     struct ListedHash {
@@ -715,9 +743,31 @@ void CGedcomRead::respell_KeptPointers() {
     if (!unlinked.empty()) list_Tags(kTextDroppedTag, unlinked);
 }
 
-CPerson* CGedcomRead::resolve(std::u16string_view xref, LONG sex) {
+bool CGedcomRead::couple_Named(const FamilyRefs& refs) const {
+    return !refs.husband.empty() || !refs.wife.empty();
+}
+
+bool CGedcomRead::has_KnownChild(const FamilyRefs& refs) const {
+    return std::any_of(refs.children.begin(), refs.children.end(),
+                       [&](std::u16string_view child) { return persons_.find(child) != nullptr; });
+}
+
+CPerson* CGedcomRead::find_Member(std::u16string_view xref, std::u16string_view family, bool spouse) const {
+    if (!duplicates_.empty() && !family.empty()) {
+        const auto twice = duplicates_.find(xref);
+        if (twice != duplicates_.end())
+            for (const Duplicate& record : twice->second) {
+                const std::vector<std::u16string_view>& families = spouse ? record.spouseOf : record.childOf;
+                if (std::find(families.begin(), families.end(), family) != families.end())
+                    return record.person;
+            }
+    }
+    return persons_.find(xref);
+}
+
+CPerson* CGedcomRead::resolve(std::u16string_view xref, LONG sex, std::u16string_view family) {
     if (xref.empty()) return nullptr;
-    if (CPerson* found = persons_.find(xref)) return found;
+    if (CPerson* found = find_Member(xref, family, true)) return found;
     add_Problem(kTextMissingRecord, xref.data());
     LONG number = parse_XrefId(xref.data());
     if (number <= 0 || is_Taken(number)) number = free_Number();
@@ -742,8 +792,9 @@ HRESULT CGedcomRead::link_Families() {
     std::pmr::vector<Partners> partners(&scratch_);
     partners.reserve(families_.size());
     for (const PendingFamily& pending : families_) {
-        CPerson* husband = resolve(pending.refs.husband, 1);
-        partners.push_back({husband, resolve(pending.refs.wife, husband && husband->sex() == 2 ? 1 : 2)});
+        CPerson* husband = resolve(pending.refs.husband, 1, pending.xref);
+        partners.push_back(
+            {husband, resolve(pending.refs.wife, husband && husband->sex() == 2 ? 1 : 2, pending.xref)});
     }
     for (Partners& couple : partners) {
         if (!couple.husband) couple.husbandNumber = free_Number();
@@ -783,6 +834,11 @@ HRESULT CGedcomRead::link_Families() {
     }
     for (CPerson* person : linked)
         person->settle_Families();
+    // A family of neither partner nor child holds nothing the tree can show: the save leaves it out.
+    for (std::size_t index = 0; index < families_.size(); ++index)
+        if (!couple_Named(families_[index].refs) && !has_KnownChild(families_[index].refs))
+            add_Problem(kTextEmptyFamily,
+                        families_[index].xref.empty() ? u"FAM" : families_[index].xref.data());
     // A couple's further family (a remarriage) stays in the tree's list only. Its children join the family
     // the couple has, which is the one a child's parents lead to.
     range.new_Pass();
@@ -809,7 +865,7 @@ HRESULT CGedcomRead::link_Families() {
             children.clear();
             for (auto child = pending->refs.children.rbegin(); child != pending->refs.children.rend();
                  ++child) {
-                CPerson* person = persons_.find(*child);
+                CPerson* person = find_Member(*child, pending->xref, false);
                 if (!person) {
                     add_Problem(kTextMissingRecord, child->data());
                     continue;

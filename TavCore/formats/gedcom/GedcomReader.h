@@ -51,11 +51,11 @@ struct FamilyRefs {
 // pointer is kept as the note's text.
 // parentFamilies, when given, gets the xrefs of the person's FAMC lines. number, when given, is the person's
 // number instead of parse_XrefId's of the record's xref (a read that hashes many xrefs at once sets them
-// later).
+// later). spouseFamilies, when given, gets the xrefs of the FAMS lines appended.
 bool read_Individual(CGedcomParser* parser, CPerson** person, CFamilyTree* tree,
                      CSharedNotes* notes = nullptr,
-                     std::vector<std::u16string_view>* parentFamilies = nullptr,
-                     const LONG* number = nullptr);
+                     std::vector<std::u16string_view>* parentFamilies = nullptr, const LONG* number = nullptr,
+                     std::vector<std::u16string_view>* spouseFamilies = nullptr);
 bool read_Family(CFamily** family, FamilyRefs* refs, CGedcomParser* parser, CFamilyTree* tree,
                  CSharedNotes* notes = nullptr);
 // A publisher citation names its person by xref (REFN under AUTH); the read sets the person once the

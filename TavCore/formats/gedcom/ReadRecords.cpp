@@ -615,6 +615,9 @@ bool read_PersonLine(CPerson& person, const CGedcomLine* line, CGedcomParser* pa
             person.set_SexLetter(value_Of(line)[0]);
             return person.sex() != 0;
         case u"OCCU"_tag:
+            // The person has one occupation: a further one of a line alone is kept as it is, after it as
+            // in the file.
+            if (*person.get_OccupationText() && !parser->has_Children()) return false;
             return read_Attribute(events, parser, tree, notes,
                                   [&](const std::u16string& text, bool onlyIfEmpty) {
                                       if (!onlyIfEmpty || !*person.get_OccupationText())
@@ -634,7 +637,13 @@ bool read_PersonLine(CPerson& person, const CGedcomLine* line, CGedcomParser* pa
                                   [&](const std::u16string& text, bool onlyIfEmpty) {
                                       const LONG code = find_ReligionCode(text.c_str());
                                       if (code <= 0) return false;
-                                      if (!onlyIfEmpty || person.religion() <= 0) person.set_Religion(code);
+                                      if (onlyIfEmpty && person.religion() > 0) return true;
+                                      person.set_Religion(code);
+                                      // A name of the religion comes back as written, not as its code.
+                                      if (text != get_ReligionCode(code)) {
+                                          CPersonExtra* extra = person.extra();
+                                          if (extra) extra->set_ReligionLine(text);
+                                      }
                                       return true;
                                   });
         case u"REFN"_tag:
@@ -980,8 +989,10 @@ HRESULT read_SourceLines(ISource* source, CGedcomParser* parser, ISourceable* so
             if (!pictureList) failure = citation_Face(source, 1, pictureList);
             collect_PicturePaths(parser, pictures);
         } else if (child->is_Tag(u"TITL")) {
-            // An empty title line is kept as it is.
-            if (parser->has_Children() || *value_Of(child)) recordTitle = parser->get_Text();
+            // An empty title line, and a title after the first, is kept as it is: the record writes its title
+            // first, and a second read must find the same.
+            if (!recordTitle.empty() || (!parser->has_Children() && !*value_Of(child))) return false;
+            recordTitle = parser->get_Text();
             if (recordTitle.empty()) return false;
         } else if (child->is_Tag(u"PUBL")) {
             // A publication text of its own ("New York, 1880") has no place among the publication's
@@ -1075,7 +1086,8 @@ void read_EventTypeDefs(CGedcomParser* parser) {
 }
 
 bool read_Individual(CGedcomParser* parser, CPerson** out, CFamilyTree* tree, CSharedNotes* notes,
-                     std::vector<std::u16string_view>* parentFamilies, const LONG* number) {
+                     std::vector<std::u16string_view>* parentFamilies, const LONG* number,
+                     std::vector<std::u16string_view>* spouseFamilies) {
     if (!out || !parser) return false;
     *out = nullptr;
     std::unique_ptr<CPerson> person(
@@ -1086,6 +1098,8 @@ bool read_Individual(CGedcomParser* parser, CPerson** out, CFamilyTree* tree, CS
         if (is_VoidPointer(line)) return false;
         if (parentFamilies && line->is_Tag(u"FAMC") && is_Pointer(value_Of(line)))
             parentFamilies->emplace_back(line->value_);
+        if (spouseFamilies && line->is_Tag(u"FAMS") && is_Pointer(value_Of(line)))
+            spouseFamilies->emplace_back(line->value_);
         return read_PersonLine(*person, line, parser, tree, notes);
     });
     *out = person.release();

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
+#include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "TavCore/people/sets/CPersonSet.h"
@@ -236,9 +239,39 @@ HRESULT select_LargestClosure(IUnknown* start, CProgress* progress, bool ancesto
     std::copy_if(owners.begin(), owners.end(), std::back_inserter(walked),
                  [&](Rank owner) { return !followed[owner]; });
     if (walked.empty()) walked = owners;
+    // A closure is its owner, the relatives counted alone and the closures of those followed. Two persons
+    // with the same followed relatives, each counted alone by the other and neither counting anybody else,
+    // have one closure: partners with the same children. An owner whose partner is followed is passed over
+    // as the partner is, the sizes of one closure are walked once: else a line of men, each with a wife
+    // without parents, walks a closure per wife.
+    auto twin_Of = [&](Rank owner) -> std::optional<Rank> {
+        const auto own = ranks.steps(owner, ancestors);
+        const auto alone = [](const core::CPersonRanks::Step step) { return !step.follow; };
+        if (std::count_if(own.begin(), own.end(), alone) != 1) return std::nullopt;
+        const Rank partner = std::find_if(own.begin(), own.end(), alone)->rank;
+        const auto theirs = ranks.steps(partner, ancestors);
+        if (partner == owner || std::count_if(theirs.begin(), theirs.end(), alone) != 1 ||
+            std::find_if(theirs.begin(), theirs.end(), alone)->rank != owner)
+            return std::nullopt;
+        auto followed_Ranks = [](std::span<const core::CPersonRanks::Step> steps) {
+            std::vector<Rank> list;
+            for (const core::CPersonRanks::Step step : steps)
+                if (step.follow) list.push_back(step.rank);
+            std::sort(list.begin(), list.end());
+            list.erase(std::unique(list.begin(), list.end()), list.end());
+            return list;
+        };
+        if (followed_Ranks(own) != followed_Ranks(theirs)) return std::nullopt;
+        return partner;
+    };
+    std::unordered_map<Rank, std::size_t> sizes;
     std::size_t largest = 0;
     for (const Rank owner : walked) {
-        const std::size_t size = walker.closure(owner).size();
+        const std::optional<Rank> twin = twin_Of(owner);
+        if (twin && followed[*twin] && walked.size() < owners.size()) continue;
+        const auto known = twin ? sizes.find(*twin) : sizes.end();
+        const std::size_t size = known != sizes.end() ? known->second : walker.closure(owner).size();
+        if (twin) sizes.emplace(owner, size);
         if (size > largest) {
             result.clear();
             largest = size;

@@ -1,5 +1,9 @@
 #include "TavCore/record/images/BaseFolder.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <string_view>
+
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/record/images/FolderMove.h"
 #include "general/IGeneral.h"
@@ -18,8 +22,19 @@ HRESULT get_BaseFolder(IUnknown* source, const char16_t** folder) {
     return tree->get_Folder(folder);
 }
 
+// Its "//" is no doubled separator that a relative form would fold.
+bool is_WebAddress(std::u16string_view path) {
+    const std::size_t scheme = path.find(u"://");
+    if (scheme == std::u16string_view::npos || scheme < 2) return false;
+    return std::all_of(path.begin(), path.begin() + std::ptrdiff_t(scheme), [](char16_t c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+               c == u'+' || c == u'-' || c == u'.';
+    });
+}
+
 const char16_t* make_Relative(const char16_t* path, const char16_t* base) {
     if (!path) return nullptr;
+    if (is_WebAddress(path)) return path;
     if (CFolderMove* move = CFolderMove::active())
         if (const char16_t* moved = move->relative_Path(path, base)) return moved;
     IGeneral& general = core::general();

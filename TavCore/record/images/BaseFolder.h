@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/com/unknown.h"
 
@@ -10,6 +11,9 @@ namespace images {
 
 // E_POINTER without a source or out; the source's failure when it has no folder to give.
 HRESULT get_BaseFolder(IUnknown* source, const char16_t** folder);
+
+// Whether the path is a web address ("http://host/page"): no file of any folder, stored as it is.
+bool is_WebAddress(std::u16string_view path);
 
 // The form a path is stored in under the base folder: relative where the general library makes a relative
 // form, else the path as given (an absolute path keeps its own separators, a relative path under a base that

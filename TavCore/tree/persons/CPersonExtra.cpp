@@ -14,7 +14,7 @@ namespace core {
 CPersonExtra::CPersonExtra(CPerson* owner) : owner_(owner) {}
 
 CPersonExtra::CPersonExtra(const CPersonExtra& other, CPerson* owner)
-    : owner_(owner), nameLine_(other.nameLine_), kept_(other.kept_) {
+    : owner_(owner), nameLine_(other.nameLine_), religionLine_(other.religionLine_), kept_(other.kept_) {
     if (other.addresses_) addresses_ = std::make_unique<CAddressSlots>(*other.addresses_);
     if (other.events_) events_ = std::make_unique<CEventList>(*other.events_);
     if (other.pictures_) pictures_ = std::make_unique<CPictureList>(*other.pictures_);
@@ -31,6 +31,7 @@ void CPersonExtra::assign(const CPersonExtra& other) {
     if (&other == this) return;
     kept_ = other.kept_;
     nameLine_ = other.nameLine_;
+    religionLine_ = other.religionLine_;
     if (other.addresses_)
         get_Addresses() = *other.addresses_;
     else if (addresses_)

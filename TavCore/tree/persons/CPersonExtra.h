@@ -52,10 +52,15 @@ public:
     // back while the parts are as read.
     const std::u16string& name_Line() const { return nameLine_; }
     void set_NameLine(std::u16string_view line) { nameLine_.assign(line); }
+    // The text of the RELI line a file gave where it is more than the religion's code ("Roman Catholic");
+    // written back while the religion is the one the text stands for.
+    const std::u16string& religion_Line() const { return religionLine_; }
+    void set_ReligionLine(std::u16string_view line) { religionLine_.assign(line); }
 
 private:
     CPerson* owner_;
     std::u16string nameLine_;
+    std::u16string religionLine_;
     CKeptLines kept_;
     std::unique_ptr<CAddressSlots> addresses_;
     std::unique_ptr<CEventList> events_;

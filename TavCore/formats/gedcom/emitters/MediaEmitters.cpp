@@ -1,9 +1,11 @@
 // Media links: of one picture or attachment, of a picture list, and of the attached files of an object.
+#include <string>
 #include <string_view>
 
 #include "TavCore/formats/gedcom/emitters/CEmitterOf.h"
 #include "TavCore/formats/gedcom/emitters/GedcomEmitters.h"
 #include "TavCore/formats/gedcom/emitters/GedcomRecord.h"
+#include "TavCore/record/images/BaseFolder.h"
 #include "model/IAttachment.h"
 #include "model/IAttachmentList.h"
 #include "model/IAttachments.h"
@@ -12,6 +14,7 @@
 #include "model/IImageManager.h"
 #include "platform/gdi/IDisplayImage.h"
 #include "platform/text/text.h"
+#include "platform/win/path.h"
 
 namespace gedcom {
 namespace {
@@ -24,6 +27,16 @@ std::u16string extension_Of(std::u16string_view path) {
     return dot == std::u16string_view::npos ? std::u16string() : std::u16string(file.substr(dot + 1));
 }
 
+// The path as this platform's file system spells it: the stored form of a relative path has the separators
+// of the shell's path functions, which other programs here cannot open. A path of a drive or a network share
+// names another system's file and is written as stored.
+std::u16string platform_Form(std::u16string_view path) {
+    const bool drive = path.size() >= 2 && path[1] == u':' &&
+                       ((path[0] >= u'A' && path[0] <= u'Z') || (path[0] >= u'a' && path[0] <= u'z'));
+    if (drive || path.starts_with(u"\\\\")) return std::u16string(path);
+    return win::from_NativePath(win::to_NativePath(path));
+}
+
 class CFileLinkEmitter final : public CEmitterOf<IFileLink> {
 public:
     explicit CFileLinkEmitter(REFIID iid) : iid_(iid) {}
@@ -32,12 +45,14 @@ private:
     HRESULT emit(IFileLink* link, IGedcomWriter* writer) override {
         const char16_t* path = nullptr;
         if (FAILED(link->get_Path(&path)) || !path || !*path) return S_OK;
-        const std::u16string form = extension_Of(path);
+        // A web page's address names no file form: GEDCOM calls the form of a web link "URL".
+        const std::u16string form = images::is_WebAddress(path) ? std::u16string(u"URL") : extension_Of(path);
+        const std::u16string native = platform_Form(path);
         // The media link alone: a PHOT line beside it is read by other programs as an event of its own.
         GedcomRecord record(writer, iid_, link);
         record.open(nullptr, u"OBJE");
         record.value(u"FORM", form.c_str());
-        record.value(u"FILE", path);
+        record.value(u"FILE", native.c_str());
         return record.close();
     }
 

@@ -13,8 +13,10 @@
 #include "TavCore/record/events/CEventList.h"
 #include "TavCore/record/events/CTypedEventValue.h"
 #include "TavCore/record/events/EventHolder.h"
+#include "TavCore/record/values/CKeptLines.h"
 #include "TavCore/record/values/CNameParts.h"
 #include "TavCore/record/values/ReligionCodes.h"
+#include "TavCore/tree/CFamilyTree.h"
 #include "TavCore/tree/persons/CFamily.h"
 #include "TavCore/tree/persons/CPerson.h"
 #include "TavCore/tree/persons/CPersonExtra.h"
@@ -179,7 +181,12 @@ class CPersonEmitter final : public CEmitterOf<IPerson> {
         LONG religion = 0;
         if (SUCCEEDED(person->get_Religion(&religion)) && religion != 0) {
             const char16_t* code = get_ReligionCode(religion);
-            if (code && std::u16string_view(code) != u"?") record.value(u"RELI", code);
+            // The file's text of the religion while it is still the religion the person has.
+            const std::u16string* line = extra ? &extra->religion_Line() : nullptr;
+            if (line && !line->empty() && find_ReligionIndex(line->c_str()) == religion)
+                record.value(u"RELI", line->c_str());
+            else if (code && std::u16string_view(code) != u"?")
+                record.value(u"RELI", code);
         }
         // A sex taken from the person's place in a family is no fact of the file's or the user's.
         LONG sex = 0;
@@ -262,6 +269,7 @@ class CPersonEmitter final : public CEmitterOf<IPerson> {
         if (core::CPerson* kept = as_Person_(person)) {
             for (core::CFamily* family : kept->families())
                 if (family) own_Family(family, couples.further_Of(family, kept->tree()));
+            queue_FurtherFamilies(record, *kept);
             return;
         }
         com::ComPtr<IItemCollection> families;
@@ -272,6 +280,26 @@ class CPersonEmitter final : public CEmitterOf<IPerson> {
                 own_Family(family.Get(), couples.further_Of(as_Family_(family.Get())));
             return S_OK;
         });
+    }
+
+    // A further family of the child without partners of the file is no partner's family: the child's kept
+    // FAMC line is what writes it, so the child numbers and queues it.
+    static void queue_FurtherFamilies(GedcomRecord& record, const core::CPerson& child) {
+        const core::CPersonExtra* extra = child.find_Extra();
+        if (!extra || extra->kept_Lines().empty() || !child.tree()) return;
+        for (const CKeptLines::Line& line : extra->kept_Lines().lines()) {
+            if (line.level != 0 || !line.names_Family() || line.text.compare(0, 5, u"FAMC ") != 0) continue;
+            const core::CPerson* husband = child.tree()->find_PersonById(line.familyHusband);
+            const core::CPerson* wife = child.tree()->find_PersonById(line.familyWife);
+            core::CFamily* family = husband && wife ? husband->find_FamilyWith(wife) : nullptr;
+            if (!family || !husband->is_Placeholder() || !wife->is_Placeholder() ||
+                !family->has_Child(&child))
+                continue;
+            // Numbered here, as the FAMC line of a child of its own would number it.
+            LONG number = 0;
+            if (FAILED(record.writer()->get_Number(static_cast<IFamily*>(family), &number))) continue;
+            record.queue(IID_IFamily, static_cast<IFamily*>(family));
+        }
     }
 
     // For other writers.
