@@ -1618,6 +1618,38 @@ TEST_F(Journey, AFailedOpenLeavesTheTitleAndTheFiles) {
     EXPECT_EQ(kennedy->GetFilename(), wxString::FromUTF8(path));
 }
 
+// A family file cut off in a record, its trailer gone: it opens with the persons it holds, and a warning
+// beside the news that it was opened names the line where it ends. A whole file opens without a word.
+TEST_F(Journey, AFileCutOffOpensWithWhatItHoldsAndAWarning) {
+    const std::string whole = read_File(kTestData / "gedcom/kennedy.ged");
+    const std::size_t cut = whole.find("\n0 @", whole.size() / 2);
+    ASSERT_NE(cut, std::string::npos);
+    // The file ends after the first line of a record.
+    const std::string part = whole.substr(0, whole.find('\n', cut + 1) + 1);
+    const std::string path = folder_.path("cut.ged");
+    std::ofstream(path, std::ios::binary) << part;
+    const long lines = static_cast<long>(std::count(part.begin(), part.end(), '\n'));
+    Box box;
+    CQuivetDoc* opened = nullptr;
+    {
+        ExpectModal<wxMessageDialog> warning([&box](wxMessageDialog& dialog) {
+            box.text = dialog.GetMessage();
+            ++box.shown;
+            return wxID_OK;
+        });
+        opened = open(path);
+    }
+    ASSERT_NE(opened, nullptr) << "the cut file did not open";
+    EXPECT_EQ(box.shown, 1);
+    EXPECT_NE(box.text.Find("cut.ged"), wxNOT_FOUND) << box.text;
+    EXPECT_NE(box.text.Find(wxString::Format("nach Zeile %ld ohne Dateiende (TRLR)", lines)), wxNOT_FOUND)
+        << box.text;
+    EXPECT_NE(frame_->GetTitle().Find("cut.ged"), wxNOT_FOUND) << frame_->GetTitle();
+    EXPECT_GT(listed_Of(opened), 10);
+    // The whole file: no box (the harness fails a modal dialog nobody waits for).
+    EXPECT_NE(open(copy_Of("gedcom/kennedy.ged")), nullptr);
+}
+
 // A save killed while it wrote left its empty temporary file beside the family file: the next open of the
 // folder removes it, and no other file.
 TEST_F(Journey, AnOpenRemovesWhatAKilledSaveLeft) {
@@ -1783,12 +1815,21 @@ TEST_F(Journey, BadFilesSayWhyTheyCannotBeOpened) {
         EXPECT_TRUE(manager_->GetDocumentsVector().empty());
         EXPECT_TRUE(frame_->IsShown());
     }
-    // A truncated file opens what it holds.
+    // A truncated file opens what it holds, and says that it was cut off.
     const std::string whole = read_File(kTestData / "gedcom/kennedy.ged");
     const std::string truncated = folder_.path("truncated.ged");
     std::ofstream(truncated, std::ios::binary) << whole.substr(0, whole.size() / 3);
-    CQuivetDoc* document = open(truncated);
+    wxString warned;
+    CQuivetDoc* document = nullptr;
+    {
+        ExpectModal<wxMessageDialog> warning([&warned](wxMessageDialog& dialog) {
+            warned = dialog.GetMessage();
+            return wxID_OK;
+        });
+        document = open(truncated);
+    }
     ASSERT_NE(document, nullptr);
+    EXPECT_NE(warned.Find("abgeschnitten"), wxNOT_FOUND) << warned;
     EXPECT_GT(persons_Of(document), 0);
 }
 
