@@ -574,6 +574,82 @@ TEST_F(Journey, ChartIsOfThePersonTheSearchChose) {
     EXPECT_EQ(drawnId, againId) << "the chart is not of the person chosen last in the list";
 }
 
+// Edit > Suchen in royal92: the user searches a name and chooses a hit that is not the list's first person;
+// the person list selects the hit and shows its row whole (scrolled into view down and across, not cut off
+// at the right edge), and the chart button then draws the chart of the hit.
+TEST_F(Journey, TheChosenHitIsShownInTheTreeAndTheChartIsOfIt) {
+    const Listed royal = open_Listed("gedcom/royal92.ged");
+    ASSERT_NE(royal.tree, nullptr);
+    wxTreeItemIdValue cookie;
+    royal.tree->SelectItem(royal.tree->GetFirstChild(royal.tree->GetRootItem(), cookie));
+    ComPtr<IPerson> first;
+    ASSERT_EQ(royal.view->get_SelectedPerson(&first), S_OK);
+    frame_->update_Menu();
+    ASSERT_TRUE(enabled(kFind));
+    long hits = 0;
+    {
+        ExpectModal<ui::Dialog> finder([&](ui::Dialog& dialog) {
+            wxWindow* window = dialog.wx();
+            ui::testing::type(window, kSearchMask, "Victoria");
+            ui::testing::click(window, kSearchButton);
+            ui::testing::pump(std::chrono::milliseconds(100));
+            auto* list = dynamic_cast<wxListCtrl*>(ui::testing::find_Control(window, kHitList));
+            if (!list || list->GetItemCount() < 2) return IDCANCEL;
+            hits = list->GetItemCount();
+            // The last hit, as the user clicks it.
+            const long row = hits - 1;
+            list->SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                               wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+            ui::testing::pump(std::chrono::milliseconds(50));
+            // OK takes the chosen hit.
+            ui::testing::click(window, IDOK);
+            return IDOK;
+        });
+        EXPECT_TRUE(frame_->run_Command(kFind));
+    }
+    ASSERT_GT(hits, 1) << "the finder lists no hits for Victoria";
+    ui::testing::pump(std::chrono::milliseconds(100));
+    ComPtr<IPerson> hit;
+    ASSERT_EQ(royal.view->get_SelectedPerson(&hit), S_OK);
+    ASSERT_NE(hit.Get(), first.Get()) << "the list did not take the hit";
+    const char16_t* name = nullptr;
+    ComPtr<IStringable> named;
+    ASSERT_EQ(hit.As(&named), S_OK);
+    ASSERT_EQ(named->get_String(&name), S_OK);
+    EXPECT_NE(text::to_Utf8(name).find("Victoria"), std::string::npos) << text::to_Utf8(name);
+    // The hit's row in sight: down and across, its text whole where it fits.
+    const wxTreeItemId row = royal.tree->GetFocusedItem();
+    ASSERT_TRUE(row.IsOk());
+    EXPECT_TRUE(royal.tree->IsSelected(row));
+    wxRect rect;
+    ASSERT_TRUE(royal.tree->GetBoundingRect(row, rect, true));
+    const wxSize client = royal.tree->GetClientSize();
+    EXPECT_GE(rect.GetTop(), 0);
+    EXPECT_LE(rect.GetBottom(), client.y);
+    EXPECT_GE(rect.GetLeft(), 0) << "the row starts left of the list";
+    if (rect.GetWidth() <= client.x) {
+        int across = 0, down = 0;
+        royal.tree->GetViewStart(&across, &down);
+        EXPECT_LE(rect.GetRight(), client.x)
+            << "the row is cut off at the right edge: " << rect.GetLeft() << ".." << rect.GetRight() << " in "
+            << client.x << ", view start " << across << ", virtual " << royal.tree->GetVirtualSize().x;
+    }
+    const std::string shot = ui::testing::screenshot(frame_, "journey_hit_in_the_tree");
+    EXPECT_FALSE(shot.empty());
+    // The chart button draws the hit's chart.
+    frame_->update_Menu();
+    ASSERT_TRUE(frame_->run_Command(kAncestorChart));
+    ui::testing::pump(std::chrono::milliseconds(100));
+    auto* chart = dynamic_cast<quivet::CGraphView*>(manager_->GetCurrentView());
+    ASSERT_NE(chart, nullptr);
+    ComPtr<IPerson> drawn;
+    ASSERT_EQ(chart->get_SelectedPerson(&drawn), S_OK);
+    LONG hitId = 0, drawnId = 0;
+    hit->get_Id(&hitId);
+    drawn->get_Id(&drawnId);
+    EXPECT_EQ(drawnId, hitId) << "the chart is not of the hit";
+}
+
 // A chart shown: File > Print, Print Preview and Print Setup are enabled in the menu, the toolbar's printer
 // button with them, and each reaches its command as Ctrl+P does; the preview shows the chart's pages.
 TEST_F(Journey, PrintingIsReachableFromTheMenuAndTheToolbarWhileAChartIsShown) {
