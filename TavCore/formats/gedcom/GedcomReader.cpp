@@ -102,7 +102,7 @@ void add_Problem(UINT id, ...) {
 
 // One entry for each tag, with the number of its lines: lines the tree could not keep, or kept unseen. Lines
 // kept unseen lose nothing: their entries are marked as news (kReadNews), which the tree's read report leaves
-// out.
+// out (as it leaves out persons given new numbers).
 void list_Tags(UINT text, const std::map<std::u16string, ULONG>& tags) {
     const BYTE flag = text == kTextKeptTag ? kReadNews : 0;
     for (const auto& [tag, count] : tags)
@@ -583,7 +583,10 @@ void CGedcomRead::give_Numbers(const std::vector<CPerson*>& clashes) {
         const LONG before = person->id();
         const LONG number = free_Number();
         person->set_Id(number);
-        add_Problem(kTextRenumbered, xrefs[person], int(before), int(number));
+        // The person keeps everything but the number it clashed with: news, no warning.
+        CCoreModule::get().get_Messages().add(
+            format_String(kTextRenumbered, xrefs[person], int(before), int(number)), kGedcomProblemSource,
+            kReadNews);
     }
 }
 
