@@ -90,7 +90,7 @@ enum : UINT {
     kTextNotTheCharset = 4918,
     kTextTrailerFirst = 4919,
     kTextNoRecordRead = 4920,
-    kTextNoTrailer = 4921,
+    kTextNoTrailer = 4922,
 };
 
 void add_Problem(UINT id, ...) {
