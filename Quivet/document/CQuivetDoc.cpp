@@ -389,7 +389,6 @@ bool CQuivetDoc::OnOpenDocument(const wxString& file) {
     ComPtr<IMessageNotify> notify;
     tree_.As(&notify);
     TavMessageBoxW(notify.Get(), get_OwnerWindow(), kAnnounceOnly, kOpened, path.c_str());
-    show_OpenReport(path);
     // A save that was killed left its temporary file beside the family file: it goes now.
     win::remove_OrphanedSafeFiles(to_U16(wxFileName(file).GetPath()));
     marked_ = false;
@@ -399,6 +398,8 @@ bool CQuivetDoc::OnOpenDocument(const wxString& file) {
     keep_Name(file);
     // Opened documents fill their undo and redo drop-downs as new ones do.
     history_.set_Range(kFirstHistoryId, kHistoryLimit);
+    // What the read had to say comes once the window names the file.
+    show_OpenReport(path);
     return true;
 }
 

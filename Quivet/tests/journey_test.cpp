@@ -574,6 +574,82 @@ TEST_F(Journey, ChartIsOfThePersonTheSearchChose) {
     EXPECT_EQ(drawnId, againId) << "the chart is not of the person chosen last in the list";
 }
 
+// Edit > Suchen in royal92: the user searches a name and chooses a hit that is not the list's first person;
+// the person list selects the hit and shows its row whole (scrolled into view down and across, not cut off
+// at the right edge), and the chart button then draws the chart of the hit.
+TEST_F(Journey, TheChosenHitIsShownInTheTreeAndTheChartIsOfIt) {
+    const Listed royal = open_Listed("gedcom/royal92.ged");
+    ASSERT_NE(royal.tree, nullptr);
+    wxTreeItemIdValue cookie;
+    royal.tree->SelectItem(royal.tree->GetFirstChild(royal.tree->GetRootItem(), cookie));
+    ComPtr<IPerson> first;
+    ASSERT_EQ(royal.view->get_SelectedPerson(&first), S_OK);
+    frame_->update_Menu();
+    ASSERT_TRUE(enabled(kFind));
+    long hits = 0;
+    {
+        ExpectModal<ui::Dialog> finder([&](ui::Dialog& dialog) {
+            wxWindow* window = dialog.wx();
+            ui::testing::type(window, kSearchMask, "Victoria");
+            ui::testing::click(window, kSearchButton);
+            ui::testing::pump(std::chrono::milliseconds(100));
+            auto* list = dynamic_cast<wxListCtrl*>(ui::testing::find_Control(window, kHitList));
+            if (!list || list->GetItemCount() < 2) return IDCANCEL;
+            hits = list->GetItemCount();
+            // The last hit, as the user clicks it.
+            const long row = hits - 1;
+            list->SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                               wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+            ui::testing::pump(std::chrono::milliseconds(50));
+            // OK takes the chosen hit.
+            ui::testing::click(window, IDOK);
+            return IDOK;
+        });
+        EXPECT_TRUE(frame_->run_Command(kFind));
+    }
+    ASSERT_GT(hits, 1) << "the finder lists no hits for Victoria";
+    ui::testing::pump(std::chrono::milliseconds(100));
+    ComPtr<IPerson> hit;
+    ASSERT_EQ(royal.view->get_SelectedPerson(&hit), S_OK);
+    ASSERT_NE(hit.Get(), first.Get()) << "the list did not take the hit";
+    const char16_t* name = nullptr;
+    ComPtr<IStringable> named;
+    ASSERT_EQ(hit.As(&named), S_OK);
+    ASSERT_EQ(named->get_String(&name), S_OK);
+    EXPECT_NE(text::to_Utf8(name).find("Victoria"), std::string::npos) << text::to_Utf8(name);
+    // The hit's row in sight: down and across, its text whole where it fits.
+    const wxTreeItemId row = royal.tree->GetFocusedItem();
+    ASSERT_TRUE(row.IsOk());
+    EXPECT_TRUE(royal.tree->IsSelected(row));
+    wxRect rect;
+    ASSERT_TRUE(royal.tree->GetBoundingRect(row, rect, true));
+    const wxSize client = royal.tree->GetClientSize();
+    EXPECT_GE(rect.GetTop(), 0);
+    EXPECT_LE(rect.GetBottom(), client.y);
+    EXPECT_GE(rect.GetLeft(), 0) << "the row starts left of the list";
+    if (rect.GetWidth() <= client.x) {
+        int across = 0, down = 0;
+        royal.tree->GetViewStart(&across, &down);
+        EXPECT_LE(rect.GetRight(), client.x)
+            << "the row is cut off at the right edge: " << rect.GetLeft() << ".." << rect.GetRight() << " in "
+            << client.x << ", view start " << across << ", virtual " << royal.tree->GetVirtualSize().x;
+    }
+    const std::string shot = ui::testing::screenshot(frame_, "journey_hit_in_the_tree");
+    EXPECT_FALSE(shot.empty());
+    // The chart button draws the hit's chart.
+    frame_->update_Menu();
+    ASSERT_TRUE(frame_->run_Command(kAncestorChart));
+    ui::testing::pump(std::chrono::milliseconds(100));
+    auto* chart = dynamic_cast<quivet::CGraphView*>(manager_->GetCurrentView());
+    ASSERT_NE(chart, nullptr);
+    ComPtr<IPerson> drawn;
+    ASSERT_EQ(chart->get_SelectedPerson(&drawn), S_OK);
+    LONG hitId = 0, drawnId = 0;
+    hit->get_Id(&hitId);
+    drawn->get_Id(&drawnId);
+    EXPECT_EQ(drawnId, hitId) << "the chart is not of the hit";
+}
+
 // A chart shown: File > Print, Print Preview and Print Setup are enabled in the menu, the toolbar's printer
 // button with them, and each reaches its command as Ctrl+P does; the preview shows the chart's pages.
 TEST_F(Journey, PrintingIsReachableFromTheMenuAndTheToolbarWhileAChartIsShown) {
@@ -1618,6 +1694,38 @@ TEST_F(Journey, AFailedOpenLeavesTheTitleAndTheFiles) {
     EXPECT_EQ(kennedy->GetFilename(), wxString::FromUTF8(path));
 }
 
+// A family file cut off in a record, its trailer gone: it opens with the persons it holds, and a warning
+// beside the news that it was opened names the line where it ends. A whole file opens without a word.
+TEST_F(Journey, AFileCutOffOpensWithWhatItHoldsAndAWarning) {
+    const std::string whole = read_File(kTestData / "gedcom/kennedy.ged");
+    const std::size_t cut = whole.find("\n0 @", whole.size() / 2);
+    ASSERT_NE(cut, std::string::npos);
+    // The file ends after the first line of a record.
+    const std::string part = whole.substr(0, whole.find('\n', cut + 1) + 1);
+    const std::string path = folder_.path("cut.ged");
+    std::ofstream(path, std::ios::binary) << part;
+    const long lines = static_cast<long>(std::count(part.begin(), part.end(), '\n'));
+    Box box;
+    CQuivetDoc* opened = nullptr;
+    {
+        ExpectModal<wxMessageDialog> warning([&box](wxMessageDialog& dialog) {
+            box.text = dialog.GetMessage();
+            ++box.shown;
+            return wxID_OK;
+        });
+        opened = open(path);
+    }
+    ASSERT_NE(opened, nullptr) << "the cut file did not open";
+    EXPECT_EQ(box.shown, 1);
+    EXPECT_NE(box.text.Find("cut.ged"), wxNOT_FOUND) << box.text;
+    EXPECT_NE(box.text.Find(wxString::Format("nach Zeile %ld ohne Dateiende (TRLR)", lines)), wxNOT_FOUND)
+        << box.text;
+    EXPECT_NE(frame_->GetTitle().Find("cut.ged"), wxNOT_FOUND) << frame_->GetTitle();
+    EXPECT_GT(listed_Of(opened), 10);
+    // The whole file: no box (the harness fails a modal dialog nobody waits for).
+    EXPECT_NE(open(copy_Of("gedcom/kennedy.ged")), nullptr);
+}
+
 // A save killed while it wrote left its empty temporary file beside the family file: the next open of the
 // folder removes it, and no other file.
 TEST_F(Journey, AnOpenRemovesWhatAKilledSaveLeft) {
@@ -1783,12 +1891,21 @@ TEST_F(Journey, BadFilesSayWhyTheyCannotBeOpened) {
         EXPECT_TRUE(manager_->GetDocumentsVector().empty());
         EXPECT_TRUE(frame_->IsShown());
     }
-    // A truncated file opens what it holds.
+    // A truncated file opens what it holds, and says that it was cut off.
     const std::string whole = read_File(kTestData / "gedcom/kennedy.ged");
     const std::string truncated = folder_.path("truncated.ged");
     std::ofstream(truncated, std::ios::binary) << whole.substr(0, whole.size() / 3);
-    CQuivetDoc* document = open(truncated);
+    wxString warned;
+    CQuivetDoc* document = nullptr;
+    {
+        ExpectModal<wxMessageDialog> warning([&warned](wxMessageDialog& dialog) {
+            warned = dialog.GetMessage();
+            return wxID_OK;
+        });
+        document = open(truncated);
+    }
     ASSERT_NE(document, nullptr);
+    EXPECT_NE(warned.Find("abgeschnitten"), wxNOT_FOUND) << warned;
     EXPECT_GT(persons_Of(document), 0);
 }
 

@@ -86,10 +86,13 @@ TEST_F(BadStart, EachFileSaysItCannotBeOpenedAndTheWindowThenCloses) {
         std::string file;
         bool opens;
         bool wizard;  // the first start's options wizard opens over the main window
+        // A box comes before the main window: the error of a file that cannot be opened, the warning of one
+        // that was cut off.
+        bool box = !opens;
     } starts[] = {{"png", png, false, true},
                   {"empty", empty, false, false},
                   {"missing", folder_.path("missing.ged"), false, false},
-                  {"truncated", truncated, true, false}};
+                  {"truncated", truncated, true, false, true}};
     for (const auto& s : starts) {
         SCOPED_TRACE(s.name);
         auto program = start(s.file, s.name);
@@ -107,7 +110,7 @@ TEST_F(BadStart, EachFileSaysItCannotBeOpenedAndTheWindowThenCloses) {
                 std::chrono::seconds(60));
         };
         Window frame = 0;
-        if (!s.opens) {
+        if (s.box) {
             // The error box, under the program's name, comes first (the splash screen may stand beside
             // it): the main window shows once it is closed.
             Window box = 0;

@@ -5,12 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "TavCore/formats/gedcom/GedcomEncodingChoice.h"
 #include "TavCore/formats/gedcom/GedcomReader.h"
 #include "TavCore/tests/tree_fixtures.h"
 #include "TavCore/tree/persons/CPerson.h"
+#include "model/IValidationMessage.h"
+#include "model/IValidationMessageList.h"
+#include "model/IValidationResults.h"
 #include "platform/testing/MemoryStream.h"
+#include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 #include "streams/streams.h"
 
@@ -110,6 +115,48 @@ TEST(GedcomDamagedBytes, TextsWhoseRecordsCannotBeReadAreRefusedWithTheReason) {
     // An empty tree as a save writes it is no damage.
     Tree tree;
     EXPECT_EQ(read_Bytes(*tree, "0 HEAD\n1 CHAR UTF-8\n0 TRLR"), S_OK);
+}
+
+// A file cut off in a record, before its trailer: it opens with the persons it holds, and the tree's report
+// of the read names the last line; a whole file gives no warning, so the tree has no report to hand out.
+TEST(GedcomDamagedBytes, AFileCutOffBeforeItsTrailerOpensWithWhatItHoldsAndSaysSo) {
+    tavtest::TempFolder folder;
+    const std::string head = "0 HEAD\n1 CHAR UTF-8\n";
+    const std::string people =
+        "0 @I1@ INDI\n1 NAME Anna /Berg/\n0 @I2@ INDI\n1 NAME Otto /Berg/\n1 BIRT\n2 DATE 1 JAN 1900\n";
+    const auto report_Of = [](IFamilyTree* tree) {
+        std::vector<std::string> lines;
+        ComPtr<IValidationResults> report;
+        ComPtr<IValidationMessageList> messages;
+        LONG count = 0;
+        if (FAILED(tree->QueryInterface(IID_PPV_ARGS(&report))) || FAILED(report->get_Messages(&messages)) ||
+            FAILED(messages->get_Count(&count)))
+            return lines;
+        for (LONG index = 1; index <= count; ++index) {
+            ComPtr<IValidationMessage> message;
+            ComPtr<IStringable> text;
+            const char16_t* line = nullptr;
+            if (SUCCEEDED(messages->get_Item(index, &message)) && SUCCEEDED(message.As(&text)) &&
+                SUCCEEDED(text->get_String(&line)) && line)
+                lines.push_back(text::to_Utf8(line));
+        }
+        return lines;
+    };
+    ComPtr<IFamilyTree> cut = coretest::open_Tree(text::to_Utf8(folder.write("cut.ged", head + people)));
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(coretest::tree_Of(cut.Get())->persons().count(), 2);
+    const std::vector<std::string> said = report_Of(cut.Get());
+    ASSERT_EQ(said.size(), 1u) << testing::PrintToString(said);
+    EXPECT_NE(said[0].find("nach Zeile 8 ohne Dateiende (TRLR)"), std::string::npos) << said[0];
+    ComPtr<IFamilyTree> whole =
+        coretest::open_Tree(text::to_Utf8(folder.write("whole.ged", head + people + "0 TRLR\n")));
+    ASSERT_TRUE(whole);
+    ComPtr<IValidationResults> none;
+    EXPECT_EQ(whole->QueryInterface(IID_PPV_ARGS(&none)), E_NOINTERFACE);
+    // The report is the tree's own face: it answers the tree's identity.
+    ComPtr<IValidationResults> report;
+    ASSERT_EQ(cut->QueryInterface(IID_PPV_ARGS(&report)), S_OK);
+    EXPECT_TRUE(com::is_SameObject(report.Get(), cut.Get()));
 }
 
 // The Kennedy family file of another program names its set "IBM WINDOWS" and is plain ASCII.

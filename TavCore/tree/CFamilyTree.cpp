@@ -3,10 +3,13 @@
 
 #include <array>
 
+#include "TavCore/analysis/checks/CValidationResults.h"
 #include "TavCore/foundation/base/CoreGuard.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/record/events/CEventTypeList.h"
 #include "TavCore/record/features/CFeatureCatalog.h"
+#include "model/IValidationMessageList.h"
+#include "platform/com/TearOff.h"
 #include "platform/com/clipboard.h"
 
 namespace core {
@@ -107,7 +110,29 @@ void* CFamilyTree::query_Face(REFIID iid) {
     return nullptr;
 }
 
+namespace {
+
+// The report of the tree's last read as a list of messages, each with its text (IStringable); read only.
+class CReadReport final : public com::TearOff<CFamilyTree, IValidationResults> {
+public:
+    using TearOff::TearOff;
+    HRESULT add_Message(LONG, const char16_t*, IUnknown*, IUnknown*) override { return E_NOTIMPL; }
+    HRESULT get_Messages(IValidationMessageList** out) override {
+        if (!out) return E_POINTER;
+        *out = nullptr;
+        ComPtr<IValidationResults> results;
+        HRESULT hr = create_ValidationResults(IID_PPV_ARGS(&results));
+        for (const std::u16string& text : owner()->read_Report())
+            if (SUCCEEDED(hr)) hr = results->add_Message(0, text.c_str(), nullptr, nullptr);
+        return SUCCEEDED(hr) ? results->get_Messages(out) : hr;
+    }
+};
+
+}  // namespace
+
 HRESULT CFamilyTree::QueryInterface(REFIID iid, void** out) {
+    if (out && iid == IID_IValidationResults && !readReport_.empty())
+        return com::tear_Off<CReadReport>(this, iid, out);
     const HRESULT hr = LeanObject::QueryInterface(iid, out);
     if (hr != E_NOINTERFACE || !data_ || !data_->features_) return hr;
     return data_->features_->QueryInterface(iid, out);

@@ -120,6 +120,9 @@ public:
     // The indices the person searches keep over all persons of the tree (CIndexCache); null until the first.
     std::unique_ptr<CTreeAttachment>& search_Indexes() { return searchIndexes_; }
     const std::u16string& encoding() const { return encoding_; }
+    // What the last successful read of a file had to say (lines it could not read, a file cut off), in order;
+    // the tree answers it as IValidationResults (read only) while it is not empty.
+    const std::vector<std::u16string>& read_Report() const { return readReport_; }
 
     // ---- features
     // The tree's own catalog face: it forwards to the catalog of the current data, so model objects may keep
@@ -389,6 +392,7 @@ private:
     std::vector<ComPtr<IUnknown>> retiredCatalogs_;
     std::vector<ComPtr<IUnknown>> retiredConnections_;
     std::u16string encoding_;
+    std::vector<std::u16string> readReport_;
     // Set once a person of the tree was marked as a placeholder; never cleared.
     bool mayHoldPlaceholders_ = false;
     std::uint64_t changes_ = 0;

@@ -6,6 +6,7 @@
 #include <exception>
 #include <fstream>
 
+#include "TavCore/formats/gedcom/GedcomReader.h"
 #include "TavCore/foundation/base/CoreGuard.h"
 #include "TavCore/foundation/module/CoreLog.h"
 #include "TavCore/foundation/module/CoreModule.h"
@@ -208,7 +209,14 @@ HRESULT CFamilyTree::read_File(const char16_t* path, IProgressSrc* progress) {
     block.folder_ = data_->folder_;
     block.uri_ = data_->uri_;
     const HRESULT hr = read_Into(block, path, progress);
-    return FAILED(hr) ? log_Failure(kLogSource, hr) : S_OK;
+    if (FAILED(hr)) return log_Failure(kLogSource, hr);
+    // The read's warnings go with the tree (the news that loses nothing stays behind): the window tells the
+    // user what was lost or cut off.
+    const CMessageList& messages = CCoreModule::get().get_Messages();
+    readReport_.clear();
+    for (std::size_t index = 0; index < messages.count(); ++index)
+        if (messages[index].flag != kReadNews) readReport_.push_back(messages[index].text);
+    return S_OK;
 }
 
 HRESULT CFamilyTree::read_Into(CFamilyTreeData& block, const char16_t* path, IProgressSrc* progress) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "TavDlgX/dragdrop/COleDropSourcePerson.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
 
@@ -152,6 +153,8 @@ HRESULT CWindowDropTarget::DragLeave() {
 HRESULT CWindowDropTarget::Drop(IDataObject* data, DWORD keys, POINTL point, DWORD* effect) {
     if (!effect) return E_POINTER;
     on_Drop();
+    // The drag's picture goes before the drop's work opens any question.
+    end_DragImage();
     data_ = nullptr;
     highlight(false);
     DropInfo info{keys, point.x, point.y, target_, -1};

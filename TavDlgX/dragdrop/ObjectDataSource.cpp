@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "TavDlgX/dragdrop/COleDropSourcePerson.h"
 #include "TavDlgX/dragdrop/PackedDib.h"
 #include "TavDlgX/edit/CEditDlgBase.h"
 #include "TavDlgX/services/TextHelpers.h"
@@ -400,6 +401,19 @@ HBITMAP CObjectDataSource::render_Bitmap() const {
     return bitmap;
 }
 
+ComPtr<IUnknown> CObjectDataSource::main_Object() const {
+    ComPtr<IUnknown> object;
+    if (person_)
+        person_.As(&object);
+    else if (family_)
+        family_.As(&object);
+    else if (picture_)
+        picture_.As(&object);
+    else if (selection_)
+        selection_.As(&object);
+    return object;
+}
+
 HGLOBAL CObjectDataSource::render_Dib() const {
     CGdiObject<HBITMAP> bitmap(render_Bitmap());
     return bitmap ? make_Dib(bitmap.get(), BI_RGB, nullptr) : nullptr;
@@ -411,25 +425,11 @@ HENHMETAFILE CObjectDataSource::render_Metafile() const {
     return static_cast<HENHMETAFILE>(metafile);
 }
 
-namespace {
-
-// The drop source of a drag out: it goes on while the left button is down, ends with a drop when it comes up
-// and with nothing on Esc; the desktop's cursors show.
-class CButtonDropSource final : public com::ComObject<IDropSource> {
-public:
-    HRESULT QueryContinueDrag(BOOL escape, DWORD keys) override {
-        if (escape) return DRAGDROP_S_CANCEL;
-        return keys & 0x0001 ? S_OK : DRAGDROP_S_DROP;
-    }
-    HRESULT GiveFeedback(DWORD) override { return DRAGDROP_S_USEDEFAULTCURSORS; }
-};
-
-}  // namespace
-
 DWORD do_DragDrop(CObjectDataSource* data, DWORD allowed) {
     if (!data) return DROPEFFECT_NONE;
     DWORD effect = DROPEFFECT_NONE;
-    auto source = com::make_object<CButtonDropSource>();
+    auto source = com::make_object<COleDropSourcePerson>(data);
+    if (!source->OnBeginDrag()) return DROPEFFECT_NONE;
     if (DoDragDrop(static_cast<IDataObject*>(data), source.Get(), allowed, &effect) != DRAGDROP_S_DROP)
         return DROPEFFECT_NONE;
     return effect;

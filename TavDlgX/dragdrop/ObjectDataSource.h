@@ -63,6 +63,10 @@ public:
     // IPersonClipData: the record of the stored person (or the selection's); E_FAIL without one.
     HRESULT get_Person(PersonClip* out) override;
 
+    // The object a drag shows: the person, else the family, else the picture, else the selection; null
+    // without any.
+    ComPtr<IUnknown> main_Object() const;
+
     // The renderings, each null when its object is missing or fails.
     std::u16string render_Text() const;
     HGLOBAL render_UnicodeText() const;
@@ -98,6 +102,7 @@ private:
 // The files behind an attachment list, in its order ("" entries skipped).
 std::vector<std::u16string> attachment_Paths(IUnknown* attachments);
 
-// Drags the data source out of a dialog with the allowed effects until the mouse button comes up (no drag
-// image); answers the effect the drop answered, DROPEFFECT_NONE when there was no drop.
+// Drags the data source out of a dialog with the allowed effects until the mouse button comes up, its
+// object's card at the pointer (COleDropSourcePerson); answers the effect the drop answered, DROPEFFECT_NONE
+// when there was no drop.
 DWORD do_DragDrop(CObjectDataSource* data, DWORD allowed);

@@ -121,9 +121,8 @@ UINT CEventField::title_Id(EventColumn column) {
             return 4141;
         case EventColumn::pictures:
             return 4162;
-        // 4154 names the families elsewhere in the library.
         case EventColumn::sources:
-            return 4541;
+            return 4154;
         case EventColumn::note:
             return 4151;
     }

@@ -1,5 +1,7 @@
 #include "TavDlgX/lists/CTavImageList.h"
 
+#include <algorithm>
+
 #include <wx/settings.h>
 
 #include "model/IIconSource.h"
@@ -10,7 +12,12 @@
 #include "platform/ui/images/CommandImages.h"
 #include "platform/ui/paint/Convert.h"
 
-CTavImageList::CTavImageList(int size) : images_(std::make_unique<wxImageList>(size, size, true)) {}
+CTavImageList::CTavImageList(int width, int height)
+    : images_(std::make_unique<wxImageList>(width, height, true)) {}
+
+CTavImageList CTavImageList::create_Sized(int width, int height) {
+    return CTavImageList(std::max(width, 1), std::max(height, 1));
+}
 
 CTavImageList CTavImageList::create_Small(wxWindow* window) {
     const int size = wxSystemSettings::GetMetric(wxSYS_SMALLICON_X, window);

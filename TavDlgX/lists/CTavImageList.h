@@ -19,6 +19,8 @@ public:
     static CTavImageList create_Small(wxWindow* window = nullptr);
     // An empty list of the system's large-icon size.
     static CTavImageList create_Large(wxWindow* window = nullptr);
+    // An empty list of exactly that size (at least one pixel each way).
+    static CTavImageList create_Sized(int width, int height);
 
     // The index of the source's icon (IIconSource), added on first use; -1 when the source gives no icon.
     int add_Icon(IUnknown* source);
@@ -34,7 +36,8 @@ public:
     wxImageList* images() const { return images_.get(); }
 
 private:
-    explicit CTavImageList(int size);
+    explicit CTavImageList(int size) : CTavImageList(size, size) {}
+    CTavImageList(int width, int height);
     int add_SourceIcon(IUnknown* source, bool commandImage);
 
     std::unique_ptr<wxImageList> images_;

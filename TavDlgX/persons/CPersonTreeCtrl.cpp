@@ -146,8 +146,21 @@ CPersonTreeCtrl::Item* CPersonTreeCtrl::item_Data(const wxTreeItemId& item) cons
 
 void CPersonTreeCtrl::reveal(const wxTreeItemId& item) {
     if (!item.IsOk()) return;
+    // The row's own text first: a row gets it when it is first painted. A text set does not widen the tree
+    // across; its layout is made anew (the same indent marks it for that) before it scrolls.
+    give_Row(item);
+    SetIndent(GetIndent());
     // Scrolling down keeps the tree's position across, which can leave a deep row cut off at the right.
     EnsureVisible(item);
+    reveal_Across(item);
+    // Rows just expanded can bring the vertical scroll bar, which narrows the list once the toolkit has
+    // laid it out: the row is brought across again then, while it is still the chosen one.
+    CallAfter([this, item] {
+        if (contains(item) && GetFocusedItem() == item) reveal_Across(item);
+    });
+}
+
+void CPersonTreeCtrl::reveal_Across(const wxTreeItemId& item) {
     wxRect row;
     int unit = 0, unused = 0;
     GetScrollPixelsPerUnit(&unit, &unused);

@@ -75,6 +75,8 @@ public:
     // Scrolls the item into view across as well as down: its text whole where the tree is wide enough, else
     // its start.
     void reveal(const wxTreeItemId& item);
+    // Scrolls across so that the row's text is whole where it fits, else its start.
+    void reveal_Across(const wxTreeItemId& item);
     // Whether the item is (still) one of the tree's.
     bool contains(const wxTreeItemId& item) const;
     // The number of items below the hidden root, at every depth.

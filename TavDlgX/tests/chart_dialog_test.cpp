@@ -7,6 +7,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <set>
 #include <sstream>
 
 #include <wx/checkbox.h>
@@ -14,8 +16,11 @@
 #include <wx/combobox.h>
 #include <wx/dialog.h>
 #include <wx/frame.h>
+#include <wx/imaglist.h>
+#include <wx/utils.h>
 
 // The printing face names device contexts without declaring them.
+#include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_types.h"
 
 #include "TavCore/foundation/module/ConfigureAnswer.h"
@@ -28,8 +33,10 @@
 #include "TavDlgX/chartctl/ChartView.h"
 #include "TavDlgX/chartopts/CPrintDlg.h"
 #include "TavDlgX/controls/CHoverButton.h"
+#include "TavDlgX/dragdrop/COleDropSourcePerson.h"
 #include "TavDlgX/dragdrop/ObjectDataSource.h"
 #include "TavDlgX/edit/PersonData.h"
+#include "TavDlgX/services/ObjectTipImage.h"
 #include "TavDlgX/tests/library_texts.h"
 #include "appcontext/CAppContext.h"
 #include "general/IGeneral.h"
@@ -51,7 +58,9 @@
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/dragdrop/DragImage.h"
 #include "platform/ui/dragdrop/DragSource.h"
+#include "platform/ui/paint/Convert.h"
 #include "platform/ui/testing/ExpectPopup.h"
 #include "platform/ui/testing/Layout.h"
 #include "platform/ui/testing/harness.h"
@@ -446,6 +455,84 @@ TEST_F(ChartDialogOnKennedy, ADragNearAnEdgeScrollsTheChart) {
     // Towards the right edge by a step of 3/50 of the window, within the chart.
     EXPECT_LT(after, before);
     EXPECT_GE(after, before - client.x * 3 / 50);
+}
+
+// A dragged person carries its card as the drag image: an image list of exactly the card's size holding the
+// card, at the pointer (hot spot 0, 0), shown; drop targets hide and end it; it goes with the drag.
+TEST_F(ChartDialogOnKennedy, ADraggedPersonCarriesItsCardAsTheDragImage) {
+    ComPtr<IPerson> dragged;
+    ASSERT_EQ(tree_->get_Person(2, &dragged), S_OK);
+    ComPtr<IDisplayImage> card;
+    ASSERT_EQ(create_DisplayImage(&card, dragged.Get(), 255), S_OK);
+    int width = 0, height = 0;
+    ASSERT_EQ(card->get_Size(&width, &height), S_OK);
+    ASSERT_GT(width, 0);
+    ComPtr<CObjectDataSource> data = CObjectDataSource::make(com::iid_of<IPerson>, dragged.Get());
+    std::optional<ui::DragImageState> during, hidden;
+    wxSize listSize;
+    int listCount = 0;
+    const ui::DragRunner runner = [&](wxDataObject&, int, IDropSource* source) {
+        source->GiveFeedback(DROPEFFECT_COPY);
+        during = ui::drag_Image();
+        if (const COleDropSourcePerson* active = active_DragSource(); active && active->image_List()) {
+            listSize = active->image_List()->images()->GetSize();
+            listCount = active->image_List()->images()->GetImageCount();
+        }
+        show_DragImage(false);
+        hidden = ui::drag_Image();
+        show_DragImage(true);
+        return wxDragNone;
+    };
+    drag_With(runner, data.Get());
+    EXPECT_EQ(listSize, wxSize(width, height));
+    EXPECT_EQ(listCount, 1);
+    ASSERT_TRUE(during.has_value());
+    EXPECT_TRUE(during->shown);
+    EXPECT_EQ(during->hotspot, wxPoint(0, 0));
+    EXPECT_EQ(during->at, wxGetMousePosition());
+    ASSERT_EQ(during->image.GetWidth(), width);
+    ASSERT_EQ(during->image.GetHeight(), height);
+    // The card as it draws itself on its own: the same pixels.
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bits = CreateBitmap(width, height, 1, 32, nullptr);
+    HGDIOBJ old = SelectObject(dc, bits);
+    const RECT all{0, 0, width, height};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    ASSERT_EQ(card->draw(dc, &all), S_OK);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    const wxImage alone = ui::to_Bitmap(bits).ConvertToImage();
+    DeleteObject(bits);
+    const wxImage image = during->image.ConvertToImage();
+    std::set<unsigned> colours;
+    int same = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            colours.insert(unsigned(image.GetRed(x, y)) << 16 | unsigned(image.GetGreen(x, y)) << 8 |
+                           image.GetBlue(x, y));
+            same += image.GetRed(x, y) == alone.GetRed(x, y) &&
+                    image.GetGreen(x, y) == alone.GetGreen(x, y) &&
+                    image.GetBlue(x, y) == alone.GetBlue(x, y);
+        }
+    EXPECT_EQ(same, width * height);
+    // Frame, background, text and icon: more than a plain fill.
+    EXPECT_GE(colours.size(), 3u);
+    EXPECT_EQ(image.GetRed(0, 0) + image.GetGreen(0, 0) + image.GetBlue(0, 0), 0) << "the black frame";
+    ASSERT_TRUE(hidden.has_value());
+    EXPECT_FALSE(hidden->shown);
+    // The drop source went with the drag, and its image with it.
+    EXPECT_EQ(active_DragSource(), nullptr);
+    EXPECT_FALSE(ui::drag_Image().has_value());
+    // A drop target ends it at the drop.
+    const ui::DragRunner dropping = [&](wxDataObject&, int, IDropSource*) {
+        EXPECT_TRUE(ui::drag_Image().has_value());
+        end_DragImage();
+        EXPECT_EQ(active_DragSource(), nullptr);
+        during = ui::drag_Image();
+        return wxDragNone;
+    };
+    drag_With(dropping, data.Get());
+    EXPECT_FALSE(during.has_value());
 }
 
 // A press on a person and a move of the held button drag the chart's selection out as a person; a plain

@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <wx/checkbox.h>
+#include <wx/dcmemory.h>
 #include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
+#include <wx/settings.h>
 #include <wx/slider.h>
 
 #include <cmath>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "TavDlgX/RegisteredNames.h"
@@ -32,6 +35,8 @@
 #include "platform/ui/Notify.h"
 #include "platform/ui/WxIds.h"
 #include "platform/ui/WxText.h"
+#include "platform/ui/dragdrop/DragImage.h"
+#include "platform/ui/dragdrop/DragSource.h"
 #include "platform/ui/dragdrop/DropTargetAdapter.h"
 #include "platform/ui/testing/Layout.h"
 #include "platform/ui/testing/harness.h"
@@ -194,6 +199,51 @@ TEST_F(TreeDragDrop, CtrlCopiesAndTheSourceKeepsItsItem) {
     EXPECT_EQ(last_Effect(101), DROPEFFECT_COPY);
     EXPECT_EQ(shape(first_), "A(B(D)C)E");
     EXPECT_EQ(shape(second_), "XEY");
+}
+
+// The drag shows the item's text in grey on the mask's green, hot spot (8, 8), hidden while a drop would do
+// nothing; it is gone when the drag ends.
+TEST_F(TreeDragDrop, TheDragShowsTheItemsTextAtThePointer) {
+    fill();
+    std::optional<ui::DragImageState> during, refused;
+    const ui::DragRunner previous = ui::set_DragRunner([&](wxDataObject&, int, IDropSource* source) {
+        during = ui::drag_Image();
+        source->GiveFeedback(DROPEFFECT_NONE);
+        refused = ui::drag_Image();
+        source->GiveFeedback(DROPEFFECT_MOVE);
+        return wxDragNone;
+    });
+    first_->begin_Drag(top(first_, 1));
+    ui::set_DragRunner(previous);
+    ASSERT_TRUE(during.has_value());
+    EXPECT_TRUE(during->shown);
+    EXPECT_EQ(during->hotspot, wxPoint(8, 8));
+    wxMemoryDC measure;
+    measure.SetFont(first_->GetFont());
+    const wxSize text = measure.GetTextExtent(first_->GetItemText(top(first_, 1)));
+    EXPECT_EQ(during->image.GetWidth(), text.x);
+    EXPECT_EQ(during->image.GetHeight(), text.y);
+    // Green is the mask; what shows is the text's grey.
+    const wxImage picture = during->image.ConvertToImage();
+    ASSERT_TRUE(picture.HasMask());
+    EXPECT_TRUE(picture.IsTransparent(0, 0));
+    const wxColour grey = wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT);
+    int drawn = 0, others = 0;
+    for (int y = 0; y < picture.GetHeight(); ++y)
+        for (int x = 0; x < picture.GetWidth(); ++x) {
+            if (picture.IsTransparent(x, y)) continue;
+            ++drawn;
+            EXPECT_FALSE(picture.GetRed(x, y) == 0 && picture.GetGreen(x, y) == 255 &&
+                         picture.GetBlue(x, y) == 0)
+                << "the mask's green shows at " << x << "," << y;
+            // Anti-aliased edges mix the grey with the green; no other colour comes in.
+            if (picture.GetBlue(x, y) > grey.Blue() + 2 || picture.GetRed(x, y) > grey.Red() + 2) ++others;
+        }
+    EXPECT_GT(drawn, text.y) << "the text is drawn";
+    EXPECT_EQ(others, 0);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_FALSE(refused->shown);
+    EXPECT_FALSE(ui::drag_Image().has_value());
 }
 
 TEST_F(TreeDragDrop, TheParentRefusesDragsAndDrops) {

@@ -1,16 +1,27 @@
 #include "TavDlgX/treedrag/CTreeCtrlDragDrop.h"
 
+#include <algorithm>
+
+#include <wx/dcmemory.h>
+#include <wx/imaglist.h>
+#include <wx/settings.h>
+#include <wx/utils.h>
+
 #include "TavDlgX/RegisteredNames.h"
 #include "TavDlgX/dragdrop/DropTargets.h"
 #include "platform/com/ComObject.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/Notify.h"
 #include "platform/ui/WxText.h"
+#include "platform/ui/dragdrop/DragImage.h"
 #include "platform/ui/treeview.h"
 
 namespace {
 
 constexpr DWORD kLeftButton = 0x0001;  // MK_LBUTTON
+// The drag image's point on the pointer, and the room between an item's icon and its text in it.
+constexpr int kHotSpot = 8;
+constexpr int kIconGap = 2;
 
 class CItemParam final : public wxTreeItemData {
 public:
@@ -54,14 +65,19 @@ private:
     CTreeCtrlDragDrop* tree_;
 };
 
-// The drag goes on while the left button is down; Esc cancels it. The standard cursors show.
+// The drag goes on while the left button is down; Esc cancels it. The standard cursors show, and the drag
+// image follows the pointer while a drop would do something.
 class CTreeCtrlDragDrop::CDropSource final : public com::ComObject<IDropSource> {
 public:
     HRESULT QueryContinueDrag(BOOL escape, DWORD keys) override {
         if (escape) return DRAGDROP_S_CANCEL;
         return keys & kLeftButton ? S_OK : DRAGDROP_S_DROP;
     }
-    HRESULT GiveFeedback(DWORD) override { return DRAGDROP_S_USEDEFAULTCURSORS; }
+    HRESULT GiveFeedback(DWORD effect) override {
+        ui::move_DragImage(wxGetMousePosition());
+        ui::show_DragImage(effect != DROPEFFECT_NONE);
+        return DRAGDROP_S_USEDEFAULTCURSORS;
+    }
 };
 
 CTreeCtrlDragDrop::CTreeCtrlDragDrop(wxWindow* parent, int id, long style)
@@ -150,6 +166,14 @@ DWORD CTreeCtrlDragDrop::begin_Drag(const wxTreeItemId& item) {
         reset_Drag();
         return DROPEFFECT_NONE;
     }
+    // Without an image nothing is dragged.
+    const wxBitmap image = drag_Image(item);
+    if (!image.IsOk() || !ui::begin_DragImage(image, wxPoint(kHotSpot, kHotSpot))) {
+        reset_Drag();
+        return DROPEFFECT_NONE;
+    }
+    ui::move_DragImage(wxGetMousePosition());
+    ui::show_DragImage(true);
     const ComPtr<IDataObject> data = data_Object(item);
     auto source = com::make_object<CDropSource>();
     DWORD effect = DROPEFFECT_NONE;
@@ -162,7 +186,38 @@ DWORD CTreeCtrlDragDrop::begin_Drag(const wxTreeItemId& item) {
     // The parent hears of the item as it was when the drag started, deleted or not.
     notify(kDragEnded, effect, draggedInfo, {});
     notify(kDragDone, effect, draggedInfo, {});
+    ui::end_DragImage();
     return effect;
+}
+
+wxBitmap CTreeCtrlDragDrop::drag_Image(const wxTreeItemId& item) const {
+    // The item's icon where the tree has images, then its text in grey; the rest is the mask's green.
+    const wxImageList* images = GetImageList();
+    const int index = GetItemImage(item, wxTreeItemIcon_Normal);
+    const bool icon = images && index >= 0 && index < images->GetImageCount();
+    const wxString text = GetItemText(item);
+    wxMemoryDC measure;
+    measure.SetFont(GetFont());
+    const wxSize extent = text.empty() ? wxSize(0, 0) : measure.GetTextExtent(text);
+    const wxSize iconSize = icon ? images->GetSize() : wxSize(0, 0);
+    const int gap = icon && extent.x > 0 ? kIconGap : 0;
+    const int width = iconSize.x + gap + extent.x, height = std::max(iconSize.y, extent.y);
+    if (width <= 0 || height <= 0) return wxBitmap();
+    const wxColour green(0, 255, 0);
+    wxBitmap bitmap(width, height, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(wxBrush(green));
+        dc.Clear();
+        if (icon) dc.DrawBitmap(images->GetBitmap(index), 0, (height - iconSize.y) / 2, true);
+        if (extent.x > 0) {
+            dc.SetFont(GetFont());
+            dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+            dc.DrawText(text, iconSize.x + gap, (height - extent.y) / 2);
+        }
+    }
+    bitmap.SetMask(new wxMask(bitmap, green));
+    return bitmap;
 }
 
 void CTreeCtrlDragDrop::reset_Drag() {

@@ -2,7 +2,8 @@
 // or between two such trees. The items travel as drag data (TreeDragData.h) in the library's registered
 // format "CTreeCtrlDragDrop::clipFormat". The parent hears every step as WM_NOTIFY with an NMTREEVIEWW and
 // may refuse a drag (kBeginDrag) or a drop (kBeforeDrop) by answering a negative value. The top level is
-// the children of a hidden root. The platform has no drag images: drags show the standard cursors only.
+// the children of a hidden root. A drag shows the item's picture at the pointer
+// (its icon and its text in grey).
 #pragma once
 
 #include <string>
@@ -64,6 +65,9 @@ private:
 
     DWORD effect_For(DWORD keys, const wxTreeItemId& target) const;
     void set_Highlight(const wxTreeItemId& item);
+    // The picture of the item a drag shows: its icon (when the tree has images) and its text in grey on a
+    // green mask; invalid when there is neither.
+    wxBitmap drag_Image(const wxTreeItemId& item) const;
     void reset_Drag();
     TVITEMW item_Info(const wxTreeItemId& item) const;
     LRESULT notify(UINT code, DWORD action, const TVITEMW& oldItem, const TVITEMW& newItem);

@@ -8,6 +8,7 @@
 #include "model/IGridLayout.h"
 #include "platform/com/IProgressSrc.h"
 #include "platform/com/bstr.h"
+#include "platform/gdi/gdi.h"
 
 namespace TavGraph {
 
@@ -63,8 +64,15 @@ IGraphTree* CTile::drawn() const {
 }
 
 HRESULT CTile::draw_Chart(ICanvas* canvas, const CanvasRect& target, const CanvasRect& clip) const {
-    if (IGraphTree* face = drawn()) return face->draw_Fitted(canvas, &target, &clip);
-    return chart_.draw_Fitted(canvas, target, clip);
+    // The chart skips what lies outside the clip, but draws a box that crosses its edge whole: the device
+    // cuts it there, so that nothing of it lies in the cut strips under a sheet's label.
+    HDC dc = canvas ? canvas->GetDC() : nullptr;
+    const int saved = dc ? SaveDC(dc) : 0;
+    if (saved) IntersectClipRect(dc, clip.x, clip.y, clip.x + clip.width, clip.y + clip.height);
+    const HRESULT hr =
+        drawn() ? drawn()->draw_Fitted(canvas, &target, &clip) : chart_.draw_Fitted(canvas, target, clip);
+    if (saved) RestoreDC(dc, saved);
+    return hr;
 }
 
 const CTileGrid& CTile::sized() const {

@@ -91,6 +91,7 @@ enum : UINT {
     kTextTrailerFirst = 4919,
     kTextNoRecordRead = 4920,
     kTextEmptyFamily = 4921,
+    kTextNoTrailer = 4922,
 };
 
 void add_Problem(UINT id, ...) {
@@ -100,10 +101,15 @@ void add_Problem(UINT id, ...) {
     va_end(args);
 }
 
-// One entry for each tag, with the number of its lines: lines the tree could not keep, or kept unseen.
+// One entry for each tag, with the number of its lines: lines the tree could not keep, or kept unseen. Lines
+// kept unseen lose nothing: their entries are marked as news (kReadNews), which the tree's read report leaves
+// out (as it leaves out persons given new numbers).
 void list_Tags(UINT text, const std::map<std::u16string, ULONG>& tags) {
+    const BYTE flag = text == kTextKeptTag ? kReadNews : 0;
     for (const auto& [tag, count] : tags)
-        add_Problem(text, tag.empty() ? u"(ohne Tag)" : tag.c_str(), int(count));
+        CCoreModule::get().get_Messages().add(
+            format_String(text, tag.empty() ? u"(ohne Tag)" : tag.c_str(), int(count)), kGedcomProblemSource,
+            flag);
 }
 
 CKeptLines* kept_Records(void* tree) {
@@ -605,7 +611,10 @@ void CGedcomRead::give_Numbers(const std::vector<CPerson*>& clashes) {
         const LONG before = person->id();
         const LONG number = free_Number();
         person->set_Id(number);
-        add_Problem(kTextRenumbered, xrefs[person], int(before), int(number));
+        // The person keeps everything but the number it clashed with: news, no warning.
+        CCoreModule::get().get_Messages().add(
+            format_String(kTextRenumbered, xrefs[person], int(before), int(number)), kGedcomProblemSource,
+            kReadNews);
     }
 }
 
@@ -959,7 +968,7 @@ HRESULT CGedcomRead::read(CGedcomParser& parser) {
     // The persons, families, sources and notes met; whether the trailer came before any of them and records
     // follow it.
     std::size_t records = 0;
-    bool trailerFirst = false;
+    bool trailerFirst = false, trailer = false;
     {
         // Records no reader takes are kept whole.
         const CGedcomParser::KeepScope keepRecords(&parser, {&kept_Records, &tree_, 0, false});
@@ -970,6 +979,7 @@ HRESULT CGedcomRead::read(CGedcomParser& parser) {
                 break;
             }
             if (line->is_Tag(u"TRLR")) {
+                trailer = true;
                 trailerFirst = !records && parser.next_Record(0);
                 break;
             }
@@ -1010,6 +1020,9 @@ HRESULT CGedcomRead::read(CGedcomParser& parser) {
         [](std::u16string_view xref) { add_Problem(kTextMissingRecord, std::u16string(xref).c_str()); }));
     finish_Read();
     list_Damage(parser.get_Damage());
+    // A file cut off before its trailer opens with what it holds; the user hears where it ends.
+    // (The parser reads one line ahead: its count ends with the try past the last line.)
+    if (!trailer) add_Problem(kTextNoTrailer, int(std::max<LONG>(parser.get_LinesRead() - 1, 0)));
     std::map<std::u16string, ULONG> dropped = parser.get_Dropped();
     if (lostNotes_) dropped[u"NOTE"] += lostNotes_;
     tree_.data().keptHeader_ = parser.get_KeptHeader();

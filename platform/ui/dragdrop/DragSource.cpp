@@ -1,21 +1,34 @@
 #include "platform/ui/dragdrop/DragSource.h"
 
 #include <wx/app.h>
+#include <wx/icon.h>
 #include <wx/utils.h>
 #include <wx/window.h>
 
 #include "platform/ui/App.h"
 #include "platform/ui/dragdrop/ClipboardAdapter.h"
+#include "platform/ui/dragdrop/DragImage.h"
 
 namespace ui {
 
 namespace {
 
-// The toolkit's drag source; the data object's source chooses the cursors when it says so.
+// The drag image as the toolkit's drag icon, one for every effect; the toolkit's own without one.
+wxIcon drag_Icon_Of(const wxBitmap& image) {
+    wxIcon icon;
+    if (image.IsOk()) icon.CopyFromBitmap(image);
+    return icon;
+}
+
+// The toolkit's drag source; the data object's source chooses the cursors when it says so. A drag image
+// becomes the drag's icon.
 class ToolkitDropSource final : public wxDropSource {
 public:
-    ToolkitDropSource(wxDataObject& data, wxWindow* window, IDropSource* source)
-        : wxDropSource(data, window), source_(source) {}
+    ToolkitDropSource(wxDataObject& data, wxWindow* window, IDropSource* source, const wxIcon& icon)
+        : wxDropSource(data, window, icon, icon, icon), source_(source) {
+        if (icon.IsOk()) watch_DragIcon(*this);
+    }
+    ~ToolkitDropSource() override { end_DragIcon(); }
     bool GiveFeedback(wxDragResult effect) override {
         return source_->GiveFeedback(drag_Effect(effect)) == S_OK;
     }
@@ -37,7 +50,7 @@ wxWindow* drag_Window() {
 wxDragResult toolkit_Drag(wxDataObject& data, int flags, IDropSource* source) {
     wxWindow* window = drag_Window();
     if (!window) return wxDragCancel;
-    ToolkitDropSource drag(data, window, source);
+    ToolkitDropSource drag(data, window, source, drag_Icon_Of(drag_Icon()));
     return drag.DoDragDrop(flags);
 }
 

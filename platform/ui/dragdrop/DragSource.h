@@ -2,7 +2,8 @@
 // the drag starts in the formats drop sides know: text, file lists and the registered formats by name, so
 // other programs get text and files. A drop on a window of this process that registered a drop target gets
 // the data object itself, as OLE hands it within a process, and its answer is the drag's effect; a drop in
-// another program gives the effect the toolkit reports. No drag images.
+// another program gives the effect the toolkit reports. A drag image begun before the drag (DragImage.h)
+// is the drag's icon.
 #pragma once
 
 #include <wx/dataobj.h>

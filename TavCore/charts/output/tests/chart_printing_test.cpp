@@ -338,6 +338,74 @@ TEST_F(ChartPrinting, NoSheetWithABoxComesOutBlank) {
         }
 }
 
+// Notes the device's clip at each box a sheet draws, and the label strips.
+class CClipCanvas final : public testing::CountingCanvas {
+public:
+    // A device as large as the sheet, so that its clip is the sheet's.
+    explicit CClipCanvas(SIZE sheet) : sheet_(CreateBitmap(sheet.cx, sheet.cy, 1, 1, nullptr)) {
+        old_ = SelectObject(GetDC(), sheet_);
+    }
+    ~CClipCanvas() override {
+        SelectObject(GetDC(), old_);
+        DeleteObject(sheet_);
+    }
+    bool StartPage(int) override {
+        ++pages;
+        return true;
+    }
+    bool EndPage() override { return true; }
+    void DrawRectangle(const CanvasRect* rect) override {
+        note_Clip();
+        CountingCanvas::DrawRectangle(rect);
+    }
+    void DrawEllipse(const CanvasRect* rect) override {
+        note_Clip();
+        CountingCanvas::DrawEllipse(rect);
+    }
+    bool DrawText(const char16_t* text, int count, const CanvasRect* rect) override {
+        if (text && std::u16string_view(text, count).starts_with(u"Blatt")) labels.push_back({pages, *rect});
+        return CountingCanvas::DrawText(text, count, rect);
+    }
+    void note_Clip() {
+        RECT box{};
+        if (GetClipBox(GetDC(), &box) != NULLREGION) clips.push_back({pages, box});
+    }
+    int pages = 0;
+    std::vector<std::pair<int, RECT>> clips;
+    std::vector<std::pair<int, CanvasRect>> labels;
+
+private:
+    HBITMAP sheet_;
+    HGDIOBJ old_;
+};
+
+// A sheet's boxes are cut at its printable region: nothing of a box that crosses into the cut strips lies
+// under the sheet's label, which is drawn there after the chart, outside the clip.
+TEST_F(ChartPrinting, TheBoxesOfASheetStayOutOfItsCutStrips) {
+    CChartPrinting printing(*chart_.chart, chart_.loaded.face.Get());
+    CTile& tile = printing.tile();
+    CTileGrid& grid = tile.grid();
+    ASSERT_EQ(chart_.chart->create_Chart(chart_.loaded.person(105), 1), S_OK);
+    grid.set_Printer(u"test", SIZE{2280, 3308}, SIZE{2480, 3508}, SIZE{100, 100}, SIZE{300, 300});
+    ASSERT_TRUE(tile.set_FontSize(400) == S_OK);
+    ASSERT_GT(grid.pages().cy, 1);
+    CClipCanvas canvas(SIZE{2480, 3508});
+    ASSERT_TRUE(tile.print_All(&canvas, nullptr));
+    ASSERT_EQ(canvas.pages, grid.page_Count());
+    ASSERT_FALSE(canvas.clips.empty());
+    for (const auto& [k, box] : canvas.clips) {
+        int column = 0, row = 0;
+        CanvasRect region{};
+        ASSERT_TRUE(grid.sheet(k, column, row, region));
+        EXPECT_GE(box.left, region.x) << "sheet " << k;
+        EXPECT_GE(box.top, region.y) << "sheet " << k;
+        EXPECT_LE(box.right, region.x + region.width) << "sheet " << k;
+        EXPECT_LE(box.bottom, region.y + region.height) << "sheet " << k;
+    }
+    // The labels stand in the strips above and left of the region, which the boxes no longer reach.
+    EXPECT_FALSE(canvas.labels.empty());
+}
+
 // The copy grid that the tile dialog sets on the tile object's grid layout is what the sheets print: the
 // print size grows by the counts, every cell gets the whole chart, and the sheets go to PDF. A grid chart's
 // own tile object prints the grid too.
