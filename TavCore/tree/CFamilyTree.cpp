@@ -3,12 +3,12 @@
 
 #include <array>
 
-#include "TavCore/analysis/checks/CValidationResults.h"
 #include "TavCore/foundation/base/CoreGuard.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/record/events/CEventTypeList.h"
 #include "TavCore/record/features/CFeatureCatalog.h"
 #include "model/IValidationMessageList.h"
+#include "model/IValidationResults.h"
 #include "platform/com/TearOff.h"
 #include "platform/com/clipboard.h"
 
@@ -120,8 +120,11 @@ public:
     HRESULT get_Messages(IValidationMessageList** out) override {
         if (!out) return E_POINTER;
         *out = nullptr;
+        // The tree's factory makes the list (its class lies above the tree's layer).
+        ComPtr<IUnknown> object;
+        HRESULT hr = owner()->create_Object(IID_IValidationResults, &object);
         ComPtr<IValidationResults> results;
-        HRESULT hr = create_ValidationResults(IID_PPV_ARGS(&results));
+        if (SUCCEEDED(hr)) hr = object->QueryInterface(IID_PPV_ARGS(&results));
         for (const std::u16string& text : owner()->read_Report())
             if (SUCCEEDED(hr)) hr = results->add_Message(0, text.c_str(), nullptr, nullptr);
         return SUCCEEDED(hr) ? results->get_Messages(out) : hr;

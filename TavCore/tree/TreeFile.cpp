@@ -6,8 +6,8 @@
 #include <exception>
 #include <fstream>
 
-#include "TavCore/formats/gedcom/GedcomReader.h"
 #include "TavCore/foundation/base/CoreGuard.h"
+#include "TavCore/foundation/module/CMessageList.h"
 #include "TavCore/foundation/module/CoreLog.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/foundation/module/CoreTexts.h"

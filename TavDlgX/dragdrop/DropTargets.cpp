@@ -7,12 +7,11 @@
 #include <algorithm>
 
 #include "TavDlgX/dragdrop/COleDropSourcePerson.h"
+#include "platform/com/hresult.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
 
 namespace {
-
-constexpr HRESULT CLASS_E_NOAGGREGATION = static_cast<HRESULT>(0x80040110L);
 
 template <class Control>
 Control* control_Of(HWND window) {

@@ -55,7 +55,7 @@ namespace {
 
 constexpr GUID kClassId = com::make_guid("F00FCDC7-25D5-45F0-9B68-0A9F431E4762");
 constexpr int kPersonListIcon = 8952, kPersonListIconAway = 8953;
-constexpr UINT kTextMenuHint = 4584;
+constexpr UINT kListMenuHint = 4584;
 // The merged set of a list: get_PersonSet's mode.
 constexpr LONG kMergedSet = 2;
 
@@ -320,7 +320,7 @@ bool CPersonListDlg::OnInitDialog() {
         tree->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
             event.Skip();
             busy_Notify()->set_Progress(selectedPerson_.Get(), as_Arg(list_.Get()));
-            ShowHint(kMenuButton, kTextMenuHint, get_ClassKey().c_str());
+            ShowHint(kMenuButton, kListMenuHint, get_ClassKey().c_str());
             FireOnMenu(static_cast<int>(kPersonListMenu));
         });
         tree->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {

@@ -27,6 +27,7 @@
 #include "TavCore/formats/gedcom/PointerTable.h"
 #include "TavCore/formats/gedcom/SharedNotes.h"
 #include "TavCore/foundation/base/ViewIndex.h"
+#include "TavCore/foundation/module/CMessageList.h"
 #include "TavCore/foundation/module/CoreLog.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/foundation/module/CoreTexts.h"

@@ -25,9 +25,6 @@ namespace core {
 // The read of a text that holds no record after its header, as a binary file or one endless line: it is no
 // GEDCOM file, and the tree keeps what it had.
 inline constexpr HRESULT E_GEDCOM_NORECORDS = MAKE_HRESULT(1 /* error */, FACILITY_ITF, 0xA401);
-// The flag of a read's message that loses nothing (lines kept unseen, a clashing number given anew): news,
-// no warning.
-inline constexpr BYTE kReadNews = 1;
 
 class CSharedNotes;
 class CFamily;

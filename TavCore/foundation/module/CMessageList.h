@@ -10,6 +10,10 @@
 
 namespace core {
 
+// The flag of a read's message that loses nothing (lines kept unseen, a clashing number given anew): news,
+// no warning.
+inline constexpr BYTE kReadNews = 1;
+
 class CMessageList {
 public:
     struct Entry {
