@@ -4,13 +4,18 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 
+#include "Pixelon/codecs/documents/ProgramOutput.h"
 #include "Pixelon/codecs/documents/ViewHandlers.h"
+#include "platform/com/hresult.h"
 #include "platform/gdi/gdi.h"
 #include "platform/testing/ScopedEnv.h"
 #include "platform/testing/TempFolder.h"
+#include "platform/win/error.h"
+#include "platform/win/sync.h"
 
 namespace {
 
@@ -77,3 +82,14 @@ TEST(PdfPageOutput, ProgramOutputIsHeldToThePictureSize) {
 }
 
 }  // namespace
+
+TEST(PdfPageOutput, AProgramThatHangsIsEndedPastItsTime) {
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(pixelon::run_Program({u"sleep", u"600"}, 1024, std::chrono::milliseconds(300)));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_TIMEOUT));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+    // Within its time the output is whole.
+    const auto output = pixelon::run_Program({u"printf", u"page"}, 1024);
+    ASSERT_TRUE(output);
+    EXPECT_EQ(std::string(output->begin(), output->end()), "page");
+}

@@ -1,7 +1,10 @@
 #include "Pixelon/codecs/documents/ProgramOutput.h"
 
+#include <atomic>
 #include <cstdio>
+#include <thread>
 
+#include "platform/com/hresult.h"
 #include "platform/text/text.h"
 #include "platform/win/error.h"
 #include "platform/win/ownedhandle.h"
@@ -11,7 +14,8 @@
 
 namespace pixelon {
 
-std::optional<std::vector<BYTE>> run_Program(std::vector<std::u16string> arguments, std::uint64_t limit) {
+std::optional<std::vector<BYTE>> run_Program(std::vector<std::u16string> arguments, std::uint64_t limit,
+                                             std::chrono::milliseconds time) {
     HANDLE readEnd = nullptr, writeEnd = nullptr;
     if (!CreatePipe(&readEnd, &writeEnd, nullptr, 0)) return std::nullopt;
     win::COwnedHandle reader(readEnd), writer(writeEnd);
@@ -23,16 +27,29 @@ std::optional<std::vector<BYTE>> run_Program(std::vector<std::u16string> argumen
     if (!win::start_Process(start, &process)) return std::nullopt;
     win::COwnedHandle child(process.hProcess), thread(process.hThread);
     writer.reset();
+    // A program that hangs is ended past its time; the read then meets the end of the pipe.
+    std::atomic<bool> overran = false;
+    std::thread watchdog([&] {
+        if (WaitForSingleObject(child.get(), static_cast<DWORD>(time.count())) == WAIT_TIMEOUT) {
+            overran = true;
+            TerminateProcess(child.get(), 1);
+        }
+    });
     std::vector<BYTE> output;
-    if (!win::read_WholeFile(reader.get(), output, limit)) {
-        const DWORD error = GetLastError();
-        // Nobody reads the rest, so the program would wait on the pipe for ever.
-        TerminateProcess(child.get(), 1);
-        WaitForSingleObject(child.get(), INFINITE);
+    const bool read = win::read_WholeFile(reader.get(), output, limit);
+    const DWORD error = GetLastError();
+    // Nobody reads the rest, so the program would wait on the pipe for ever.
+    if (!read) TerminateProcess(child.get(), 1);
+    WaitForSingleObject(child.get(), INFINITE);
+    watchdog.join();
+    if (overran) {
+        SetLastError(ERROR_TIMEOUT);
+        return std::nullopt;
+    }
+    if (!read) {
         SetLastError(error);
         return std::nullopt;
     }
-    WaitForSingleObject(child.get(), INFINITE);
     DWORD code = 1;
     if (!GetExitCodeProcess(child.get(), &code) || code != 0) return std::nullopt;
     return output;
