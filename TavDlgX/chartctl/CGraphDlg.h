@@ -37,6 +37,7 @@ public:
     ~CGraphDlg() override;
 
     HRESULT QueryInterface(REFIID iid, void** out) override;
+    void* query_Face(REFIID iid) override;
     const char16_t* get_ClassKeyText() const override { return u"GraphDlg"; }
     HRESULT get_MenuId(int* out) override;
 

@@ -31,6 +31,7 @@ public:
     ~CEventTypeListDlg() override;
 
     HRESULT QueryInterface(REFIID iid, void** out) override;
+    void* query_Face(REFIID iid) override;
     const char16_t* get_ClassKeyText() const override { return u"EventTypeListDlg"; }
 
     // The type map of the object fills the tree; E_FAIL without one.

@@ -46,7 +46,7 @@ public:
     explicit CImageDlg(IUnknown* context);
     ~CImageDlg() override;
 
-    HRESULT QueryInterface(REFIID iid, void** out) override;
+    void* query_Face(REFIID iid) override;
     const char16_t* get_ClassKeyText() const override { return u"CImageDlg"; }
     HRESULT get_MenuId(int* out) override;
 

@@ -27,7 +27,7 @@ public:
     explicit CSelectAttachmentDlg(IUnknown* context);
     ~CSelectAttachmentDlg() override;
 
-    HRESULT QueryInterface(REFIID iid, void** out) override;
+    void* query_Face(REFIID iid) override;
     const char16_t* get_ClassKeyText() const override { return u"SelectAttachmentDlg"; }
     HRESULT get_MenuId(int* out) override;
 

@@ -28,7 +28,7 @@ public:
     explicit CActiveDocumentDlg(IUnknown* context);
     ~CActiveDocumentDlg() override;
 
-    HRESULT QueryInterface(REFIID iid, void** out) override;
+    void* query_Face(REFIID iid) override;
     const char16_t* get_ClassKeyText() const override { return u"CActiveDocumentDlg"; }
     HRESULT get_MenuId(int* out) override;
     // The attachment of the first object, else of the second, opened.

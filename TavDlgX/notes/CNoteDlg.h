@@ -30,7 +30,7 @@ public:
     explicit CNoteDlg(IUnknown* context);
     ~CNoteDlg() override;
 
-    HRESULT QueryInterface(REFIID iid, void** out) override;
+    void* query_Face(REFIID iid) override;
     const char16_t* get_ClassKeyText() const override { return u"CNoteDlg"; }
     HRESULT get_MenuId(int* out) override;
 

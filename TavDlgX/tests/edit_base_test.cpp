@@ -299,11 +299,9 @@ class CListeningDialog final : public CTestDialog {
 public:
     explicit CListeningDialog(int* heard) : listener_(std::make_unique<CListener>(this, heard)) {}
     ~CListeningDialog() override { drop_Connections(); }
-    HRESULT QueryInterface(REFIID iid, void** out) override {
-        if (!out || iid != com::iid_of<IBusyEvents>) return CTestDialog::QueryInterface(iid, out);
-        *out = static_cast<IBusyEvents*>(listener_.get());
-        AddRef();
-        return S_OK;
+    void* query_Face(REFIID iid) override {
+        if (iid == com::iid_of<IBusyEvents>) return static_cast<IBusyEvents*>(listener_.get());
+        return CTestDialog::query_Face(iid);
     }
 
 private:
