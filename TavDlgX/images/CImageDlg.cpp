@@ -264,7 +264,7 @@ HRESULT CImageDlg::get_Object(REFIID iid, void** out) {
 }
 
 HRESULT CImageDlg::is_Modified() {
-    return modified_ || picture_.is_Modified() == S_OK ? S_OK : E_FAIL;
+    return modified_ || picture_.is_Modified() == S_OK ? S_OK : S_FALSE;
 }
 
 HRESULT CImageDlg::reset() {

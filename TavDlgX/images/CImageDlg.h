@@ -76,7 +76,7 @@ public:
     virtual HRESULT paste_Data(CDropData& data);
     virtual HRESULT add_Object(IUnknown* object) { return add_Link(object, nullptr); }
     virtual HRESULT set_Modified(bool flag);
-    virtual HRESULT report_Modified(bool flag) { return flag ? S_OK : E_FAIL; }
+    virtual HRESULT report_Modified(bool flag) { return flag ? S_OK : S_FALSE; }
     virtual void enable_Controls(bool enable);
     virtual void update_Controls() { enable_Controls(images_ != nullptr); }
     virtual void update_Counter();

@@ -99,10 +99,10 @@ std::u16string CNoteDlg::label_Text() const {
 }
 
 HRESULT CNoteDlg::is_Modified() {
-    if (!note_) return E_FAIL;
+    if (!note_) return S_FALSE;
     const char16_t* text = nullptr;
     note_->get_Text(&text);
-    return edit_Text() != std::u16string(text ? text : u"") ? S_OK : E_FAIL;
+    return edit_Text() != std::u16string(text ? text : u"") ? S_OK : S_FALSE;
 }
 
 HRESULT CNoteDlg::is_Unknown() {

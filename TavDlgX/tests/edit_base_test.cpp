@@ -63,7 +63,7 @@ TEST(EditBase, TheAggregateStateFollowsTheSubDialogs) {
         {&b, true, {"modified"}, S_OK},
         {&a, false, {"modified"}, S_OK},
         {&a, false, {"modified"}, S_OK},
-        {&b, false, {"modified", "unmodified"}, E_FAIL},
+        {&b, false, {"modified", "unmodified"}, S_FALSE},
     };
     for (const Step& step : steps) {
         step.who->mark_Modified(step.modified);
@@ -81,7 +81,7 @@ TEST(EditBase, TheAggregateStateFollowsTheSubDialogs) {
     a.mark_Modified(true);
     listener->events.clear();
     EXPECT_TRUE(SUCCEEDED(parent.set_Objects(object->get_Unknown(), nullptr)));
-    EXPECT_EQ(parent.is_Modified(), E_FAIL);
+    EXPECT_EQ(parent.is_Modified(), S_FALSE);
     EXPECT_TRUE(listener->events.empty());
 }
 
