@@ -9,6 +9,7 @@
 #include "model/IObjectFactory.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/StaticObject.h"
+#include "platform/ui/StandardCommands.h"
 
 namespace quivet {
 
@@ -18,7 +19,7 @@ constexpr UINT kFirstLook = 16774;
 constexpr UINT kLastLook = 16781;
 constexpr UINT kAutoUpdate = 8227;
 constexpr UINT kTestUpdates = 8228;
-constexpr UINT kAbout = 57664;
+constexpr UINT kAbout = ui::commands::kAppAbout;
 constexpr IID kAboutInfo = com::make_guid("A8260841-8003-4939-8C48-B3844DCE771E");
 
 // Not counted; answers IUnknown and IHelpTarget only.

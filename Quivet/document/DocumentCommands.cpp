@@ -27,8 +27,8 @@ namespace {
 constexpr UINT kExport = 16743;
 constexpr UINT kCompress = 16742;
 constexpr UINT kGhostscript = 32902;
-constexpr UINT kUndo = 57643;
-constexpr UINT kRedo = 57644;
+constexpr UINT kUndo = ui::commands::kEditUndo;
+constexpr UINT kRedo = ui::commands::kEditRedo;
 constexpr UINT kFirstHistory = 16819;
 constexpr UINT kLastHistory = 17075;
 constexpr UINT kArchiveWritten = 4654;
@@ -89,7 +89,7 @@ int CQuivetDoc::fill_HistoryMenu(UINT button, HMENU popup) {
     history_.reset();
     ComPtr<IObjectSnapshot> entries;
     LONG count = 0;
-    if (FAILED(get_UndoHistory(button == 57643, &entries)) || FAILED(entries->get_Count(&count))) return 0;
+    if (FAILED(get_UndoHistory(button == kUndo, &entries)) || FAILED(entries->get_Count(&count))) return 0;
     int added = 0;
     for (LONG index = 0; index < count; ++index) {
         ComPtr<IUnknown> item;

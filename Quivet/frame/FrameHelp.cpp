@@ -17,6 +17,7 @@
 #include "platform/com/ComPtr.h"
 #include "platform/com/HelpAddress.h"
 #include "platform/ui/Hwnd.h"
+#include "platform/ui/StandardCommands.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/dialogs/Dialog.h"
 
@@ -24,8 +25,8 @@ namespace quivet {
 
 namespace {
 
-constexpr UINT kHelpContents = 57667;
-constexpr UINT kHelpKey = 0xE146;
+constexpr UINT kHelpContents = ui::commands::kHelpContents;
+constexpr UINT kHelpKey = ui::commands::kHelp;
 // The program's help book beside the program, and its contents page.
 constexpr char16_t kHelpBook[] = u"Ostrelle.chm";
 constexpr char16_t kContentsPage[] = u"help.html";

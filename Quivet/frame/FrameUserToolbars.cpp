@@ -9,6 +9,7 @@
 #include "Quivet/toolbars/CToolbarCustomizeDlg.h"
 #include "Quivet/toolbars/CUserToolbars.h"
 #include "platform/text/text.h"
+#include "platform/ui/StandardCommands.h"
 #include "platform/ui/menus/Menus.h"
 
 namespace quivet {
@@ -17,7 +18,7 @@ namespace {
 
 constexpr UINT kCustomizeCommand = 16662;
 constexpr UINT kWindowListCommand = 16791;
-constexpr UINT kWindowMenuFirst = 57648;
+constexpr UINT kWindowMenuFirst = ui::commands::kWindowNew;
 
 // The popup of the menu (depth first) that holds the command, and the command's position in it.
 HMENU user_MenuHolder(HMENU menu, UINT command, int* position) {

@@ -6,6 +6,7 @@
 #include "Quivet/frame/FrameToolBar.h"
 #include "platform/resources/toolbars.h"
 #include "platform/text/text.h"
+#include "platform/ui/StandardCommands.h"
 #include "platform/ui/WxIds.h"
 #include "platform/ui/images/CommandImages.h"
 #include "platform/ui/images/ImageStrip.h"
@@ -21,7 +22,8 @@ constexpr COLORREF kToolbarMask = RGB(255, 0, 255);
 
 // Commands whose button opens a menu.
 bool has_DropDown(int resourceId, int command) {
-    return command == 57643 || command == 57644 || resourceId == 9060;
+    return command == static_cast<int>(ui::commands::kEditUndo) ||
+           command == static_cast<int>(ui::commands::kEditRedo) || resourceId == 9060;
 }
 
 // The command's text with its line end as one line feed (the message tables write it "%n").

@@ -13,6 +13,7 @@
 #include "Quivet/frame/FrameToolBar.h"
 #include "Quivet/frame/ToolbarButtons.h"
 #include "platform/text/text.h"
+#include "platform/ui/StandardCommands.h"
 #include "platform/ui/WxIds.h"
 #include "platform/ui/images/CommandImages.h"
 #include "platform/ui/menus/Menus.h"
@@ -22,7 +23,8 @@ namespace quivet {
 namespace {
 
 constexpr UINT kUserBarsListPlaceholder = 16649;
-constexpr UINT kUserBarsFirstRecent = 57616, kUserBarsLastRecent = 57631;
+constexpr UINT kUserBarsFirstRecent = ui::commands::kFileRecentFirst,
+               kUserBarsLastRecent = ui::commands::kFileRecentLast;
 constexpr UINT kUserBarsHistoryPlaceholder = 16754;
 constexpr UINT kUserBarsFirstHistory = 16819, kUserBarsLastHistory = 17075;
 constexpr UINT kUserBarsListMenu = 9071;

@@ -37,7 +37,8 @@ HRESULT CQuivetDoc::OnNewView(int kind, int mode, IUnknown* object, IUnknown* ot
     ComPtr<IEditDialog> edit;
     if (SUCCEEDED(part->QueryInterface(IID_PPV_ARGS(&edit)))) {
         ComPtr<IDialogMode> dialogMode;
-        if (SUCCEEDED(edit.As(&dialogMode))) dialogMode->set_Mode(mode);
+        // The mode is the dialog's to keep or refuse; its objects are set either way.
+        if (SUCCEEDED(edit.As(&dialogMode))) (void)dialogMode->set_Mode(mode);
         edit->set_Objects(object, other);
     }
     if (out) {

@@ -16,6 +16,7 @@
 #include "model/ISelectionTarget.h"
 #include "model/ISoundEx.h"
 #include "model/IValidate.h"
+#include "platform/ui/StandardCommands.h"
 #include "platform/ui/StandardDialogs.h"
 #include "platform/ui/WxIds.h"
 #include "streams/stringable.h"
@@ -63,8 +64,8 @@ void CObjectView::add_Commands() {
     auto state = [this](ui::CmdUI& cmd) { update_CommandUI(cmd.id, cmd); };
     map.on_range(16384, 16647, forward);
     map.on_update(16384, 16647, state);
-    map.on_range(57632, 57642, forward);
-    map.on_update(57632, 57642, state);
+    map.on_range(ui::commands::kEditClear, ui::commands::kEditSelectAll, forward);
+    map.on_update(ui::commands::kEditClear, ui::commands::kEditSelectAll, state);
     // Person editing: the edit handler's commands on the view's edit manager; the rest of the range goes to
     // the hosted dialog. Nothing is edited while the frame is busy.
     map.on_range(kFirstCommand, kLastCommand, [this, forward](UINT id) {
@@ -78,17 +79,17 @@ void CObjectView::add_Commands() {
     });
     add_ViewCommands();
 
-    map.on(57607, [this] { OnFilePrint(); });
-    map.on(57609, [this] { OnFilePrintPreview(); });
-    map.on(57606, [this] { OnFilePrintSetup(); });
-    map.on_update(57606, 57609, state);
+    map.on(ui::commands::kFilePrint, [this] { OnFilePrint(); });
+    map.on(ui::commands::kFilePrintPreview, [this] { OnFilePrintPreview(); });
+    map.on(ui::commands::kFilePrintSetup, [this] { OnFilePrintSetup(); });
+    map.on_update(ui::commands::kFilePrintSetup, ui::commands::kFilePrintPreview, state);
 
     auto treeState = [this](ui::CmdUI& cmd) {
         ViewHost* host = view_Host();
         ComPtr<IFamilyTree> tree;
         cmd.Enable(!(host && host->is_Busy()) && document() && SUCCEEDED(get_TreeOf(&tree)));
     };
-    map.on(57636, [this] {
+    map.on(ui::commands::kEditFind, [this] {
         CLogMethod method(doc_Logger(), "CObjectView::OnEditFind", __FILE__, __LINE__);
         ComPtr<IFamilyTree> tree;
         ComPtr<IObjectFactory> factory;
@@ -107,7 +108,7 @@ void CObjectView::add_Commands() {
             SUCCEEDED(hosted_.As(&target)))
             target->set_Selected(person.Get());
     });
-    map.on_update(57636, treeState);
+    map.on_update(ui::commands::kEditFind, treeState);
     map.on(16782, [this] {
         CLogMethod method(doc_Logger(), "CObjectView::OnSoundEx", __FILE__, __LINE__);
         ComPtr<IFamilyTree> tree;
@@ -189,10 +190,10 @@ void CObjectView::add_Commands() {
         }
         cmd.Enable(exporter_ != nullptr || document() != nullptr);
     });
-    map.on(57612, [this] {
-        if (commands_) commands_->OnCommand(0, 57612, 0);
+    map.on(ui::commands::kFileSendMail, [this] {
+        if (commands_) commands_->OnCommand(0, ui::commands::kFileSendMail, 0);
     });
-    map.on_update(57612, state);
+    map.on_update(ui::commands::kFileSendMail, state);
 }
 
 void CObjectView::add_ViewCommands() {

@@ -47,7 +47,8 @@ wxClassInfo* view_Class(int type) {
 void CPersonView::OnInitialUpdate() {
     CObjectView::OnInitialUpdate();
     ComPtr<IDialogMode> mode;
-    if (hosted() && SUCCEEDED(hosted()->QueryInterface(IID_PPV_ARGS(&mode)))) mode->set_Mode(1);
+    // A dialog that refuses the mode shows the persons all the same.
+    if (hosted() && SUCCEEDED(hosted()->QueryInterface(IID_PPV_ARGS(&mode)))) (void)mode->set_Mode(1);
     show_AllPersons("CPersonView::OnInitialUpdate");
 }
 

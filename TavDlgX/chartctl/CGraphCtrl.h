@@ -51,7 +51,7 @@ public:
     // Makes the window as a child of the host (the dialog's subclassing of 8441).
     wxWindow* Create(wxWindow* parent, int wxId);
 
-    HRESULT QueryInterface(REFIID iid, void** out) override;
+    void* query_Face(REFIID iid) override;
     const char16_t* get_ClassKeyText() const override { return u"GraphCtrl"; }
 
     // The window side of the edit base.

@@ -36,6 +36,7 @@
 #include "model/ISelection.h"
 #include "model/ISelectionTarget.h"
 #include "platform/com/MemberFace.h"
+#include "platform/com/OtherFace.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/WxText.h"
@@ -152,28 +153,22 @@ CGraphDlg::~CGraphDlg() {
 }
 
 HRESULT CGraphDlg::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    void* face = nullptr;
-    if (iid == com::iid_of<IClassInfo>)
-        face = static_cast<IClassInfo*>(&faces_->classInfo);
-    else if (iid == com::iid_of<IDialogEvents>)
-        face = static_cast<IDialogEvents*>(&faces_->events);
-    else if (iid == com::iid_of<IBusyEvents>)
-        face = static_cast<IBusyEvents*>(&faces_->busy);
-    else if (iid == com::iid_of<IMenuSink>)
-        face = static_cast<IMenuSink*>(static_cast<IMenuEvents*>(this));
-    if (face) {
-        *out = face;
-        AddRef();
-        return S_OK;
-    }
-    // The chart's faces come from the chart window.
-    if (iid == com::iid_of<ISelectionTarget> || iid == com::iid_of<IPersonManager> ||
-        iid == com::iid_of<IPrintable> || iid == IID_IPrintView || iid == com::iid_of<ISelection> ||
-        iid == com::iid_of<IExport> || iid == com::iid_of<IDocumentFile>)
-        return chart_.QueryInterface(iid, out);
-    return CEditDlg::QueryInterface(iid, out);
+    // The chart's faces are the chart control's, with its count.
+    const HRESULT hr = com::query_Other(
+        chart_.get_Unknown(),
+        {com::iid_of<ISelectionTarget>, com::iid_of<IPersonManager>, com::iid_of<IPrintable>, IID_IPrintView,
+         com::iid_of<ISelection>, com::iid_of<IExport>, com::iid_of<IDocumentFile>},
+        iid, out);
+    return hr != E_NOINTERFACE ? hr : CEditDlg::QueryInterface(iid, out);
+}
+
+void* CGraphDlg::query_Face(REFIID iid) {
+    // The dialog's own events come before the base's relays.
+    if (iid == com::iid_of<IClassInfo>) return static_cast<IClassInfo*>(&faces_->classInfo);
+    if (iid == com::iid_of<IDialogEvents>) return static_cast<IDialogEvents*>(&faces_->events);
+    if (iid == com::iid_of<IBusyEvents>) return static_cast<IBusyEvents*>(&faces_->busy);
+    if (iid == com::iid_of<IMenuSink>) return static_cast<IMenuSink*>(static_cast<IMenuEvents*>(this));
+    return CEditDlg::query_Face(iid);
 }
 
 HRESULT CGraphDlg::get_MenuId(int* out) {

@@ -10,6 +10,7 @@
 #include "TavDlgX/chartctl/CGraphCtrl.h"
 #include "TavDlgX/chartctl/ChartDropTarget.h"
 #include "TavDlgX/edit/CEditDlg.h"
+#include "platform/ui/StandardCommands.h"
 
 inline constexpr UINT kGraphTemplate = 8832;
 inline constexpr UINT kGraphMenu = 9045;
@@ -27,9 +28,12 @@ public:
                           kLastKind = 16450, kRotateLeft = 16494, kRotateRight = 16493, kMirror = 16498,
                           kTreeLayout = 16460, kListLayout = 16461, kCompactLayout = 16462, kRecreate = 16489,
                           kPersonList = 16644, kProperties = 16710, kExport = 16743, kReset = 16672,
-                          kNew = 57600, kOpen = 57601, kSave = 57603, kCopy = 57634, kPaste = 57637,
-                          kFind = 57636, kPrint = 57607, kPrintPreview = 57609, kPrintSetup = 57606,
-                          kGhostscriptView = 16490, kSend = 57612;
+                          kNew = ui::commands::kFileNew, kOpen = ui::commands::kFileOpen,
+                          kSave = ui::commands::kFileSave, kCopy = ui::commands::kEditCopy,
+                          kPaste = ui::commands::kEditPaste, kFind = ui::commands::kEditFind,
+                          kPrint = ui::commands::kFilePrint, kPrintPreview = ui::commands::kFilePrintPreview,
+                          kPrintSetup = ui::commands::kFilePrintSetup, kGhostscriptView = 16490,
+                          kSend = ui::commands::kFileSendMail;
     // Hint text of the sliders.
     static constexpr UINT kSliderHint = 4641;
 
@@ -37,6 +41,7 @@ public:
     ~CGraphDlg() override;
 
     HRESULT QueryInterface(REFIID iid, void** out) override;
+    void* query_Face(REFIID iid) override;
     const char16_t* get_ClassKeyText() const override { return u"GraphDlg"; }
     HRESULT get_MenuId(int* out) override;
 

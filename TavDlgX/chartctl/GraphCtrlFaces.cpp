@@ -285,33 +285,19 @@ CGraphCtrl::~CGraphCtrl() {
     release_Objects();
 }
 
-HRESULT CGraphCtrl::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    HRESULT hr = CEditDlgBase::QueryInterface(iid, out);
-    if (SUCCEEDED(hr)) return hr;
-    void* face = nullptr;
-    if (iid == com::iid_of<ISelection>)
-        face = static_cast<ISelection*>(&faces_->selection);
-    else if (iid == com::iid_of<ISelectionTarget>)
-        face = static_cast<ISelectionTarget*>(&faces_->select);
-    else if (iid == com::iid_of<IPersonManager>)
-        face = static_cast<IPersonManager*>(&faces_->persons);
-    else if (iid == com::iid_of<IExport>)
-        face = static_cast<IExport*>(&faces_->exporter);
-    else if (iid == com::iid_of<IDocumentFile>)
-        face = static_cast<IDocumentFile*>(&faces_->document);
-    else if (iid == com::iid_of<IPrintable> || iid == IID_IPrintView)
-        face = static_cast<IPrintable*>(&faces_->printing);
-    else if (iid == com::iid_of<IPersonListEvents>)
-        face = static_cast<IPersonListEvents*>(&faces_->changes);
-    else if (iid == com::iid_of<IMenuSink>)
-        face = static_cast<IMenuSink*>(&faces_->menus);
-    else if (iid == com::iid_of<IMailSender>)
-        face = static_cast<IMailSender*>(&faces_->mail);
-    if (!face) return hr;
-    *out = face;
-    AddRef();
-    return S_OK;
+void* CGraphCtrl::query_Face(REFIID iid) {
+    if (void* face = CEditDlgBase::query_Face(iid)) return face;
+    if (iid == com::iid_of<ISelection>) return static_cast<ISelection*>(&faces_->selection);
+    if (iid == com::iid_of<ISelectionTarget>) return static_cast<ISelectionTarget*>(&faces_->select);
+    if (iid == com::iid_of<IPersonManager>) return static_cast<IPersonManager*>(&faces_->persons);
+    if (iid == com::iid_of<IExport>) return static_cast<IExport*>(&faces_->exporter);
+    if (iid == com::iid_of<IDocumentFile>) return static_cast<IDocumentFile*>(&faces_->document);
+    if (iid == com::iid_of<IPrintable> || iid == IID_IPrintView)
+        return static_cast<IPrintable*>(&faces_->printing);
+    if (iid == com::iid_of<IPersonListEvents>) return static_cast<IPersonListEvents*>(&faces_->changes);
+    if (iid == com::iid_of<IMenuSink>) return static_cast<IMenuSink*>(&faces_->menus);
+    if (iid == com::iid_of<IMailSender>) return static_cast<IMailSender*>(&faces_->mail);
+    return nullptr;
 }
 
 // ---- the edit dialog

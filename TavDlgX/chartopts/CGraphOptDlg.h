@@ -11,6 +11,7 @@
 #include "model/IBusyEvents.h"
 #include "model/IDocumentFile.h"
 #include "model/IGraphConfig.h"
+#include "platform/ui/StandardCommands.h"
 
 inline constexpr UINT kGraphOptTemplate = 8831;
 inline constexpr UINT kGraphOptMenu = 9046;
@@ -25,8 +26,9 @@ public:
                          kElementLabel = 8366, kElement = 8365, kColour = 8286, kColourText = 8287,
                          kMenuButton = 8355;
     // Menu commands.
-    static constexpr UINT kNew = 57600, kOpen = 57601, kSave = 57603, kPersonData = 16485,
-                          kFamilyData = 16486, kNodeConfig = 16763, kSymbols = 16784, kReset = 16672;
+    static constexpr UINT kNew = ui::commands::kFileNew, kOpen = ui::commands::kFileOpen,
+                          kSave = ui::commands::kFileSave, kPersonData = 16485, kFamilyData = 16486,
+                          kNodeConfig = 16763, kSymbols = 16784, kReset = 16672;
 
     CGraphOptDlg(IGraphConfig* edited, IUnknown* other, IUnknown* context, HWND parent);
     ~CGraphOptDlg() override;

@@ -7,6 +7,7 @@
 
 #include "TavDlgX/edit/CEditDlg.h"
 #include "model/ITilePrint.h"
+#include "platform/ui/StandardCommands.h"
 
 inline constexpr UINT kPrintOutputTemplate = 8878;
 
@@ -14,7 +15,7 @@ class CPrintDlg : public CEditDlg {
 public:
     static constexpr int kHeading = 8296, kConfigText = 8594, kChoices = 8549, kPrinter = 8596,
                          kPostScript = 8588, kGhostscript = 8599, kPdf = 8566, kConfigure = 16786,
-                         kHelp = 57666;
+                         kHelp = ui::commands::kHelpIndex;
 
     CPrintDlg(ITilePrint* tiles, IUnknown* context, HWND parent);
     ~CPrintDlg() override;

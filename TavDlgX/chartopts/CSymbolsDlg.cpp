@@ -350,7 +350,7 @@ bool CSymbolsDlg::OnInitDialog() {
     if (IsWindow() &&
         SUCCEEDED(query_Control(GetDlgItem(kFontPage), com::iid_of<IDialogMode>, com::void_pp(&mode))) &&
         mode)
-        mode->set_Mode(kSymbolFontMode);
+        (void)mode->set_Mode(kSymbolFontMode);  // a font page that refuses it lists every font
     add_Commands();
     bind_Controls();
     return true;

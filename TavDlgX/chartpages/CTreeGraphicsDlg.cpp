@@ -113,7 +113,9 @@ bool CTreeGraphicsDlg::OnInitDialog() {
                               << ui::item(kChart, ui::grow));
     ComPtr<IEditDialog> chart;
     ComPtr<IDialogMode> mode;
-    if (SUCCEEDED(chart_Dialog(&chart)) && SUCCEEDED(chart.As(&mode))) mode->change_Mode(kReadOnlyBits, 0);
+    // A chart that refuses the change keeps its read-only bits: the page shows it all the same.
+    if (SUCCEEDED(chart_Dialog(&chart)) && SUCCEEDED(chart.As(&mode)))
+        (void)mode->change_Mode(kReadOnlyBits, 0);
     // The search is the chart dialog's own: it finds a person among those shown and centres it.
     commands().on(kFind, [this] {
         ComPtr<IEditDialog> shown;

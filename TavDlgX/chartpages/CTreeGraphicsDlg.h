@@ -5,6 +5,7 @@
 #include "TavDlgX/edit/CEditDlg.h"
 #include "model/IFamilyTree.h"
 #include "model/IPerson.h"
+#include "platform/ui/StandardCommands.h"
 
 inline constexpr UINT kTreeGraphicsTemplate = 8914;
 inline constexpr UINT kTreeGraphicsMenu = 9100;
@@ -12,7 +13,7 @@ inline constexpr UINT kTreeGraphicsMenu = 9100;
 class CTreeGraphicsDlg : public CEditDlg {
 public:
     static constexpr int kCaption = 8570, kChart = 8441, kMenuButton = 8355;
-    static constexpr UINT kFind = 57636;
+    static constexpr UINT kFind = ui::commands::kEditFind;
 
     explicit CTreeGraphicsDlg(IUnknown* context);
     ~CTreeGraphicsDlg() override;

@@ -12,6 +12,7 @@
 
 #include "TavDlgX/edit/CEditDlg.h"
 #include "model/IHelpTarget.h"
+#include "platform/ui/StandardCommands.h"
 
 inline constexpr UINT kAboutTemplate = 8777;
 
@@ -22,8 +23,8 @@ class wxTreeItemId;
 class CAboutDlg : public CEditDlg {
 public:
     static constexpr int kIcon = 8747, kTitle = 8732, kBuildDate = 8735, kNote = 8308, kLinksLabel = 8475,
-                         kLinks = 8300, kVersionsLabel = 8734, kVersions = 8733, kHelp = 57666,
-                         kSystemInfo = 16785, kLogFile = 16818;
+                         kLinks = 8300, kVersionsLabel = 8734, kVersions = 8733,
+                         kHelp = ui::commands::kHelpIndex, kSystemInfo = 16785, kLogFile = 16818;
 
     CAboutDlg(IHelpTarget* help, IUnknown* context, HWND parent);
     ~CAboutDlg() override;

@@ -1,6 +1,7 @@
 #include "TavDlgX/dialogs/CDlgBase.h"
 
 #include "TavDlgX/dialogs/DlgInitData.h"
+#include "platform/ui/StandardCommands.h"
 #include "platform/win/module.h"
 
 CDlgBase::CDlgBase(UINT templateId, IUnknown* context, HWND parent, bool gripper, HMODULE module)
@@ -8,8 +9,8 @@ CDlgBase::CDlgBase(UINT templateId, IUnknown* context, HWND parent, bool gripper
       context_(context),
       parent_(parent),
       gripper_(gripper) {
-    commands().on(57670, [this] { OnHelp(); });
-    commands().on(57666, [this] { OnHelpIndex(); });
+    commands().on(ui::commands::kHelp, [this] { OnHelp(); });
+    commands().on(ui::commands::kHelpIndex, [this] { OnHelpIndex(); });
     on_message(0x036A, [this](WPARAM w, LPARAM l) { return OnKickIdle(w, l); });
 }
 

@@ -10,15 +10,8 @@ CPersonDropButton::CPart::CPart(CPersonDropButton* button, IFamilyTree* tree) : 
         tree, [this](IPerson*, IDataObject* data) { return notify_.OnPersonDropped(data); });
 }
 
-HRESULT CPersonDropButton::CPart::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    if (iid == com::iid_of<IObjectNotify>) {
-        *out = static_cast<IObjectNotify*>(&notify_);
-        return S_OK;
-    }
-    if (SUCCEEDED(ComObject::QueryInterface(iid, out))) return S_OK;
-    return get_Container() ? get_Container()->QueryInterface(iid, out) : E_NOINTERFACE;
+void* CPersonDropButton::CPart::query_Face(REFIID iid) {
+    return iid == com::iid_of<IObjectNotify> ? static_cast<IObjectNotify*>(&notify_) : nullptr;
 }
 
 HRESULT CPersonDropButton::CPart::DragEnter(IDataObject* data, DWORD keys, POINTL point, DWORD* effect) {

@@ -30,13 +30,14 @@ private:
                         private com::IRelayHost {
     public:
         CPart(CPersonDropButton* button, IFamilyTree* tree);
-        HRESULT QueryInterface(REFIID iid, void** out) override;
         HRESULT DragEnter(IDataObject* data, DWORD keys, POINTL point, DWORD* effect) override;
         HRESULT DragOver(DWORD keys, POINTL point, DWORD* effect) override;
         HRESULT DragLeave() override;
         HRESULT Drop(IDataObject* data, DWORD keys, POINTL point, DWORD* effect) override;
 
     private:
+        void* query_Face(REFIID iid) override;
+        IUnknown* get_Inner() const override { return get_Container(); }
         IConnectionPointContainer* get_RelayContainer() override { return get_Container(); }
         IUnknown* get_RelayIdentity() override { return static_cast<IDropTarget*>(this); }
 

@@ -453,8 +453,9 @@ bool CEditDlgBase::save_Settings(IProperties* store) {
 
 HRESULT CEditDlgBase::set_Mode(int mode) {
     mode_ = mode;
+    // A sub-dialog that refuses the mode keeps its own; the others still get it.
     for_Each_Sub<IDialogMode>([&](IDialogMode* sub) {
-        sub->set_Mode(mode);
+        (void)sub->set_Mode(mode);
         return true;
     });
     return OnModeChanged(mode);
@@ -468,8 +469,9 @@ HRESULT CEditDlgBase::get_Mode(int* out) {
 
 HRESULT CEditDlgBase::change_Mode(int mask, int bits) {
     mode_ = bits | (mode_ & ~mask);
+    // As set_Mode: a sub-dialog that refuses the change keeps its mode.
     for_Each_Sub<IDialogMode>([&](IDialogMode* sub) {
-        sub->change_Mode(mask, bits);
+        (void)sub->change_Mode(mask, bits);
         return true;
     });
     return OnModeChanged(mode_);

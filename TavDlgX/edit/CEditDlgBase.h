@@ -101,7 +101,7 @@ public:
     // IEditDialog
     [[nodiscard]] HRESULT set_Objects(IUnknown* object, IUnknown* other) override;
     [[nodiscard]] HRESULT get_Object(REFIID iid, void** out) override;
-    [[nodiscard]] HRESULT is_Modified() override { return modified_ ? S_OK : E_FAIL; }
+    [[nodiscard]] HRESULT is_Modified() override { return modified_ ? S_OK : S_FALSE; }
     [[nodiscard]] HRESULT validate() override;
     [[nodiscard]] HRESULT apply() override;
     [[nodiscard]] HRESULT reset() override;

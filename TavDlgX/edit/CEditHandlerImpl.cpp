@@ -223,7 +223,7 @@ void CEditHandlerImpl::OnEditDelPerson() {
         // A family: its partnership ends.
         ComPtr<IPerson> first, second;
         family->get_Partners(&first, &second);
-        manager->del_Partner(first.Get(), second.Get());
+        (void)manager->del_Partner(first.Get(), second.Get());
         show_Object(first.Get());
         return;
     }
@@ -231,7 +231,7 @@ void CEditHandlerImpl::OnEditDelPerson() {
     ComPtr<IFamily> parents;
     if (SUCCEEDED(person->get_ParentFamily(&parents)) && parents) {
         // A person leaves its parents' family and stays selected.
-        manager->del_Child(parents.Get(), person.Get());
+        (void)manager->del_Child(parents.Get(), person.Get());
         show_Object(person.Get());
         return;
     }
@@ -239,7 +239,7 @@ void CEditHandlerImpl::OnEditDelPerson() {
     ComPtr<IUnknown> tree;
     ComPtr<IFamily> root;
     if (SUCCEEDED(get_Tree(&tree)) && tree && SUCCEEDED(tree->QueryInterface(IID_PPV_ARGS(&root))))
-        manager->del_Child(root.Get(), person.Get());
+        (void)manager->del_Child(root.Get(), person.Get());
 }
 
 void CEditHandlerImpl::OnEditEditPerson() {

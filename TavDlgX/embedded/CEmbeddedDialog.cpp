@@ -10,19 +10,8 @@ CEmbeddedDialog::~CEmbeddedDialog() {
     dialog_.reset();
 }
 
-HRESULT CEmbeddedDialog::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    if (iid == com::iid_of<IUnknown> || iid == com::iid_of<IEmbeddedDialog>) {
-        *out = static_cast<IEmbeddedDialog*>(this);
-        AddRef();
-        return S_OK;
-    }
-    if (!dialog_) return E_NOINTERFACE;
-    const HRESULT hr = static_cast<IEditDialog*>(dialog_.get())->QueryInterface(iid, out);
-    if (SUCCEEDED(hr) && *out) return S_OK;
-    *out = nullptr;
-    return E_NOINTERFACE;
+IUnknown* CEmbeddedDialog::get_Inner() const {
+    return dialog_ ? static_cast<IEditDialog*>(dialog_.get()) : nullptr;
 }
 
 HRESULT CEmbeddedDialog::create_Window(HWND* out, HWND parent) {

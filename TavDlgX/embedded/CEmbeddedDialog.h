@@ -16,9 +16,6 @@ public:
     CEmbeddedDialog(const CEmbeddedDialog&) = delete;
     CEmbeddedDialog& operator=(const CEmbeddedDialog&) = delete;
 
-    // Other interfaces are the dialog's: its edit face does not lead back here.
-    HRESULT QueryInterface(REFIID iid, void** out) override;
-
     HRESULT create_Window(HWND* out, HWND parent) override;
     HRESULT translate_Message(MSG* message) override;
     HRESULT set_Site(IDialogSite* site) override;
@@ -27,6 +24,9 @@ public:
     CEditDlg* dialog() const { return dialog_.get(); }
 
 private:
+    // Other interfaces are the dialog's, with the dialog's count: its edit face does not lead back here.
+    IUnknown* get_Inner() const override;
+
     int templateId_;
     std::unique_ptr<CEditDlg> dialog_;
     IDialogSite* site_ = nullptr;  // the control's, not counted

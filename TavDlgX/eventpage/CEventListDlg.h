@@ -12,6 +12,7 @@
 #include "model/IEventList.h"
 #include "model/IEventTypeMap.h"
 #include "model/IEventView.h"
+#include "platform/ui/StandardCommands.h"
 
 class wxBitmapComboBox;
 
@@ -21,8 +22,8 @@ class CEventListDlg : public CEditDlg {
 public:
     static constexpr int kTop = 8402, kEventsLabel = 8500, kEvents = 8726, kMenuButton = 8355;
     static constexpr UINT kMenu = 9037;
-    static constexpr UINT kNew = 16725, kEdit = 16715, kDelete = 57632, kApply = 12321, kValidate = 16790,
-                          kAttachments = 16684, kPaste = 57637;
+    static constexpr UINT kNew = 16725, kEdit = 16715, kDelete = ui::commands::kEditClear, kApply = 12321,
+                          kValidate = 16790, kAttachments = 16684, kPaste = ui::commands::kEditPaste;
 
     explicit CEventListDlg(IUnknown* context);
     ~CEventListDlg() override;

@@ -12,6 +12,7 @@
 #include "model/IEventType.h"
 #include "model/IFeatureCatalog.h"
 #include "model/ISelection.h"
+#include "platform/ui/StandardCommands.h"
 
 class wxChoice;
 
@@ -22,7 +23,8 @@ public:
     static constexpr int kEventsLabel = 8500, kEvents = 8497, kTypeTree = 8726, kEventPane = 8369,
                          kMenuButton = 8355, kApply = 12321;
     static constexpr UINT kMenu = 9031;
-    static constexpr UINT kNew = 16725, kEdit = 16722, kDelete = 57632, kValidate = 16790, kPaste = 57637;
+    static constexpr UINT kNew = 16725, kEdit = 16722, kDelete = ui::commands::kEditClear, kValidate = 16790,
+                          kPaste = ui::commands::kEditPaste;
 
     CEditEventListDlg(IEventList* list, IFeatureHolder* owner, IUnknown* context, HWND parent);
     ~CEditEventListDlg() override;

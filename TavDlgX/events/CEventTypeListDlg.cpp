@@ -15,6 +15,7 @@
 #include "model/IBusyEvents.h"
 #include "model/IConfigurable.h"
 #include "model/IEventTypeCollection.h"
+#include "platform/com/OtherFace.h"
 #include "platform/com/clipboard.h"
 #include "platform/com/dragdrop.h"
 #include "platform/text/text.h"
@@ -57,17 +58,16 @@ CEventTypeListDlg::CEventTypeListDlg(IUnknown* context)
 CEventTypeListDlg::~CEventTypeListDlg() = default;
 
 HRESULT CEventTypeListDlg::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    if (iid == com::iid_of<ISelection>)
-        *out = static_cast<ISelection*>(&selection_);
-    else if (iid == com::iid_of<IChangeEvents>)
-        *out = static_cast<IChangeEvents*>(&changes_);
-    else if (iid == com::iid_of<IEventTypeMap> && map_)
-        return map_->QueryInterface(iid, out);
-    else
-        return CEditDlg::QueryInterface(iid, out);
-    AddRef();
-    return S_OK;
+    // The map is the tree's object: its face comes with the map's count.
+    const HRESULT hr = com::query_Other(map_.Get(), {com::iid_of<IEventTypeMap>}, iid, out);
+    return hr != E_NOINTERFACE ? hr : CEditDlg::QueryInterface(iid, out);
+}
+
+void* CEventTypeListDlg::query_Face(REFIID iid) {
+    // The list's own change events come before the base's.
+    if (iid == com::iid_of<ISelection>) return static_cast<ISelection*>(&selection_);
+    if (iid == com::iid_of<IChangeEvents>) return static_cast<IChangeEvents*>(&changes_);
+    return CEditDlg::query_Face(iid);
 }
 
 HRESULT CEventTypeListDlg::get_Object(REFIID, void** out) {

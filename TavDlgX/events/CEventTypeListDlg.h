@@ -10,6 +10,7 @@
 #include "model/IEventType.h"
 #include "model/IEventTypeMap.h"
 #include "model/ISelection.h"
+#include "platform/ui/StandardCommands.h"
 
 #include <memory>
 #include <string>
@@ -24,13 +25,15 @@ class CEventTypeListDlg : public CEditDlg, public IEventTypeHost {
 public:
     static constexpr int kMenuButton = 8355, kTree = 8352, kTitle = 8361, kTitleImage = 8309, kStatus = 8692;
     static constexpr UINT kMenu = 9038;
-    static constexpr UINT kNew = 16725, kEdit = 16715, kDelete = 57632, kImport = 57601, kExport = 57603,
-                          kCopy = 57634, kPaste = 57637;
+    static constexpr UINT kNew = 16725, kEdit = 16715, kDelete = ui::commands::kEditClear,
+                          kImport = ui::commands::kFileOpen, kExport = ui::commands::kFileSave,
+                          kCopy = ui::commands::kEditCopy, kPaste = ui::commands::kEditPaste;
 
     explicit CEventTypeListDlg(IUnknown* context);
     ~CEventTypeListDlg() override;
 
     HRESULT QueryInterface(REFIID iid, void** out) override;
+    void* query_Face(REFIID iid) override;
     const char16_t* get_ClassKeyText() const override { return u"EventTypeListDlg"; }
 
     // The type map of the object fills the tree; E_FAIL without one.

@@ -16,6 +16,7 @@
 #include "model/IEventTypeMap.h"
 #include "model/IEventView.h"
 #include "platform/com/MemberFace.h"
+#include "platform/ui/StandardCommands.h"
 
 inline constexpr UINT kEventListTableTemplate = 8814;
 
@@ -23,9 +24,10 @@ class CEventListTableDlg : public CEditDlg {
 public:
     static constexpr int kTopStatic = 8402, kLabel = 8500, kChooser = 8726, kMenuButton = 8355, kGrid = 8700;
     static constexpr UINT kMenu = 9037;
-    static constexpr UINT kNew = 16725, kEdit = 16715, kSelectAll = 57642, kClearAll = 57633, kDelete = 57632,
+    static constexpr UINT kNew = 16725, kEdit = 16715, kSelectAll = ui::commands::kEditSelectAll,
+                          kClearAll = ui::commands::kEditClearAll, kDelete = ui::commands::kEditClear,
                           kApply = 12321, kValidate = 16790, kAttachments = 16684, kRedraw = 16683,
-                          kPaste = 57637;
+                          kPaste = ui::commands::kEditPaste;
 
     explicit CEventListTableDlg(IUnknown* context);
     ~CEventListTableDlg() override;

@@ -158,7 +158,7 @@ HRESULT CAddressDlg::show_Address(IAddress* address) {
 
 HRESULT CAddressDlg::is_Modified() {
     if (CEditDlg::is_Modified() == S_OK) return S_OK;
-    return fields_Differ() ? S_OK : E_FAIL;
+    return fields_Differ() ? S_OK : S_FALSE;
 }
 
 HRESULT CAddressDlg::is_Empty() {

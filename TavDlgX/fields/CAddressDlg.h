@@ -12,6 +12,7 @@
 #include "model/IAddress.h"
 #include "model/IAddressSet.h"
 #include "platform/com/MemberFace.h"
+#include "platform/ui/StandardCommands.h"
 
 class wxChoice;
 class wxComboBox;
@@ -26,7 +27,7 @@ public:
                          kMobile = 8260, kFax = 8383, kEmail = 8367, kHomePage = 8454;
     static constexpr int kSend = 8652, kOpenHomePage = 8737, kMenuButton = 8355;
     static constexpr UINT kMenu = 9016;
-    static constexpr UINT kClear = 57632, kApply = 12321, kValidate = 16790;
+    static constexpr UINT kClear = ui::commands::kEditClear, kApply = 12321, kValidate = 16790;
     // The text fields, in the order the modified test and the IAddress face read them.
     static constexpr std::array<int, 7> kTextFields = {kStreet, kPostCode, kPhone,   kMobile,
                                                        kFax,    kEmail,    kHomePage};

@@ -84,7 +84,7 @@ HRESULT CTextDlg::show_Modified(bool modified) {
         field->SetWindowStyleFlag(style | (modified ? wxBORDER_STATIC : wxBORDER_DEFAULT));
         field->Refresh();
     }
-    return modified ? S_OK : E_FAIL;
+    return modified ? S_OK : S_FALSE;
 }
 
 HRESULT CTextDlg::enable_Controls() {

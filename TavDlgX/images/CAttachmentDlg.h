@@ -12,6 +12,7 @@
 #include "TavDlgX/lists/CTavImageList.h"
 #include "TavDlgX/lists/RecentCache.h"
 #include "model/IAttachment.h"
+#include "platform/ui/StandardCommands.h"
 
 class wxListCtrl;
 
@@ -31,9 +32,9 @@ struct CAttachmentRow {
 class CAttachmentDlg : public CEditDlg {
 public:
     static constexpr int kMenuButton = 8355, kList = 8352, kCounter = 8309, kInfo = 8470;
-    static constexpr UINT kCopy = 57634, kValidate = 16790, kProperties = 16732, kRedraw = 16683,
-                          kViewer = 16692, kLargeView = 16387, kSmallView = 16388, kListView = 16389,
-                          kDetailsView = 16390;
+    static constexpr UINT kCopy = ui::commands::kEditCopy, kValidate = 16790, kProperties = 16732,
+                          kRedraw = 16683, kViewer = 16692, kLargeView = 16387, kSmallView = 16388,
+                          kListView = 16389, kDetailsView = 16390;
     static constexpr UINT kCountText = 4603, kKilobytes = 4592, kFileColumn = 4367, kFolderColumn = 4604,
                           kSizeColumn = 4390;
     static constexpr std::size_t kCacheSize = 500;

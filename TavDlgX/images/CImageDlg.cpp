@@ -212,24 +212,14 @@ CImageDlg::~CImageDlg() {
     DestroyWindow();
 }
 
-HRESULT CImageDlg::QueryInterface(REFIID iid, void** out) {
-    const HRESULT hr = CEditDlg::QueryInterface(iid, out);
-    if (hr != E_NOINTERFACE) return hr;
-    void* face = nullptr;
-    if (iid == com::iid_of<IText>)
-        face = static_cast<IText*>(&faces_->text);
-    else if (iid == com::iid_of<IClassInfo>)
-        face = static_cast<IClassInfo*>(&faces_->info);
-    else if (iid == com::iid_of<IImageManager>)
-        face = static_cast<IImageManager*>(&faces_->list);
-    else if (iid == com::iid_of<IDocumentFile>)
-        face = static_cast<IDocumentFile*>(&faces_->document);
-    else if (iid == com::iid_of<IImageEvents>)
-        face = static_cast<IImageEvents*>(&faces_->events);
-    if (!face) return E_NOINTERFACE;
-    *out = face;
-    AddRef();
-    return S_OK;
+void* CImageDlg::query_Face(REFIID iid) {
+    if (void* face = CEditDlg::query_Face(iid)) return face;
+    if (iid == com::iid_of<IText>) return static_cast<IText*>(&faces_->text);
+    if (iid == com::iid_of<IClassInfo>) return static_cast<IClassInfo*>(&faces_->info);
+    if (iid == com::iid_of<IImageManager>) return static_cast<IImageManager*>(&faces_->list);
+    if (iid == com::iid_of<IDocumentFile>) return static_cast<IDocumentFile*>(&faces_->document);
+    if (iid == com::iid_of<IImageEvents>) return static_cast<IImageEvents*>(&faces_->events);
+    return nullptr;
 }
 
 HRESULT CImageDlg::get_MenuId(int* out) {
@@ -274,7 +264,7 @@ HRESULT CImageDlg::get_Object(REFIID iid, void** out) {
 }
 
 HRESULT CImageDlg::is_Modified() {
-    return modified_ || picture_.is_Modified() == S_OK ? S_OK : E_FAIL;
+    return modified_ || picture_.is_Modified() == S_OK ? S_OK : S_FALSE;
 }
 
 HRESULT CImageDlg::reset() {

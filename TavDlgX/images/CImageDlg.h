@@ -15,6 +15,7 @@
 #include "model/IDocumentFile.h"
 #include "model/IImageManager.h"
 #include "model/IText.h"
+#include "platform/ui/StandardCommands.h"
 
 class CDropData;
 class CTavMovieCtrl;
@@ -28,12 +29,13 @@ class CImageDlg : public CEditDlg {
 public:
     static constexpr int kMenuButton = 8355, kSecondButton = 8360, kPicture = 8458, kName = 8518,
                          kSpin = 8685, kCounter = 8309;
-    static constexpr UINT kCopy = 57634, kPaste = 57637, kViewer = 16692, kEdit = 16715, kBrowse = 57601,
-                          kDelete = 57632, kDeleteAll = 57633, kValidate = 16790, kAttachments = 16684,
-                          kRotateRight = 16493, kRotateLeft = 16494, kRotateHalf = 16495, kMirrorX = 16499,
-                          kMirrorY = 16500, kLevels = 16497, kInformation = 16682, kSave = 57603,
-                          kFastDisplay = 16770, kOptimalDisplay = 16771, kReset = 16672, kScan = 16741,
-                          kSelectSource = 16745;
+    static constexpr UINT kCopy = ui::commands::kEditCopy, kPaste = ui::commands::kEditPaste, kViewer = 16692,
+                          kEdit = 16715, kBrowse = ui::commands::kFileOpen,
+                          kDelete = ui::commands::kEditClear, kDeleteAll = ui::commands::kEditClearAll,
+                          kValidate = 16790, kAttachments = 16684, kRotateRight = 16493, kRotateLeft = 16494,
+                          kRotateHalf = 16495, kMirrorX = 16499, kMirrorY = 16500, kLevels = 16497,
+                          kInformation = 16682, kSave = ui::commands::kFileSave, kFastDisplay = 16770,
+                          kOptimalDisplay = 16771, kReset = 16672, kScan = 16741, kSelectSource = 16745;
     // What the picture area shows.
     enum DisplayMode { kShowsNothing = 0, kShowsPicture = 1, kShowsVideo = 2 };
     // Texts of the language object.
@@ -46,7 +48,7 @@ public:
     explicit CImageDlg(IUnknown* context);
     ~CImageDlg() override;
 
-    HRESULT QueryInterface(REFIID iid, void** out) override;
+    void* query_Face(REFIID iid) override;
     const char16_t* get_ClassKeyText() const override { return u"CImageDlg"; }
     HRESULT get_MenuId(int* out) override;
 
@@ -76,7 +78,7 @@ public:
     virtual HRESULT paste_Data(CDropData& data);
     virtual HRESULT add_Object(IUnknown* object) { return add_Link(object, nullptr); }
     virtual HRESULT set_Modified(bool flag);
-    virtual HRESULT report_Modified(bool flag) { return flag ? S_OK : E_FAIL; }
+    virtual HRESULT report_Modified(bool flag) { return flag ? S_OK : S_FALSE; }
     virtual void enable_Controls(bool enable);
     virtual void update_Controls() { enable_Controls(images_ != nullptr); }
     virtual void update_Counter();

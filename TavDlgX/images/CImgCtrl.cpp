@@ -100,12 +100,9 @@ wxWindow* CImgCtrl::Create(wxWindow* parent, int wxId, int controlId) {
     return window;
 }
 
-HRESULT CImgCtrl::QueryInterface(REFIID iid, void** out) {
-    const HRESULT hr = CEditDlgBase::QueryInterface(iid, out);
-    if (hr != E_NOINTERFACE || iid != com::iid_of<IDisplayImage>) return hr;
-    *out = static_cast<IDisplayImage*>(&imageFace_);
-    AddRef();
-    return S_OK;
+void* CImgCtrl::query_Face(REFIID iid) {
+    if (void* face = CEditDlgBase::query_Face(iid)) return face;
+    return iid == com::iid_of<IDisplayImage> ? static_cast<IDisplayImage*>(&imageFace_) : nullptr;
 }
 
 // ---- the window side of the edit base

@@ -32,7 +32,7 @@ public:
     // Makes the window as a child of the pane (the pane's subclassing of its static control).
     wxWindow* Create(wxWindow* parent, int wxId, int controlId);
 
-    HRESULT QueryInterface(REFIID iid, void** out) override;
+    void* query_Face(REFIID iid) override;
     const char16_t* get_ClassKeyText() const override { return u"CImgCtrl"; }
 
     // The window side of the edit base.

@@ -111,20 +111,14 @@ CSelectAttachmentDlg::~CSelectAttachmentDlg() {
     DestroyWindow();
 }
 
-HRESULT CSelectAttachmentDlg::QueryInterface(REFIID iid, void** out) {
-    const HRESULT hr = CEditDlg::QueryInterface(iid, out);
-    if (hr != E_NOINTERFACE) return hr;
-    void* face = nullptr;
+void* CSelectAttachmentDlg::query_Face(REFIID iid) {
+    if (void* face = CEditDlg::query_Face(iid)) return face;
     if (iid == com::iid_of<IImageNotify> || iid == com::iid_of<IImageEvents>)
-        face = static_cast<IImageNotify*>(imageFace_.get());
-    else if (iid == com::iid_of<IAttachment> || iid == com::iid_of<IFileLink>)
-        face = static_cast<IAttachment*>(face_.get());
-    else if (iid == com::iid_of<IDocumentFile>)
-        face = static_cast<IDocumentFile*>(documentFace_.get());
-    if (!face) return E_NOINTERFACE;
-    *out = face;
-    AddRef();
-    return S_OK;
+        return static_cast<IImageNotify*>(imageFace_.get());
+    if (iid == com::iid_of<IAttachment> || iid == com::iid_of<IFileLink>)
+        return static_cast<IAttachment*>(face_.get());
+    if (iid == com::iid_of<IDocumentFile>) return static_cast<IDocumentFile*>(documentFace_.get());
+    return nullptr;
 }
 
 HRESULT CSelectAttachmentDlg::get_MenuId(int* out) {

@@ -10,6 +10,7 @@
 #include "TavDlgX/images/CNoteCtrl.h"
 #include "model/IAttachment.h"
 #include "model/IImageNotify.h"
+#include "platform/ui/StandardCommands.h"
 
 class CDropData;
 
@@ -21,13 +22,14 @@ public:
     static constexpr int kMenuButton = 8355, kFullLabel = 8241, kFullPath = 8240, kStoredLabel = 8616,
                          kStoredPath = 8615, kBrowseButton = 8251, kPreview = 8458, kMissing = 8692,
                          kPathText = 8309;
-    static constexpr UINT kCopy = 57634, kPaste = 57637, kViewer = 16692, kBrowse = 57601, kValidate = 16790;
+    static constexpr UINT kCopy = ui::commands::kEditCopy, kPaste = ui::commands::kEditPaste, kViewer = 16692,
+                          kBrowse = ui::commands::kFileOpen, kValidate = 16790;
     static constexpr UINT kValidText = 4605;
 
     explicit CSelectAttachmentDlg(IUnknown* context);
     ~CSelectAttachmentDlg() override;
 
-    HRESULT QueryInterface(REFIID iid, void** out) override;
+    void* query_Face(REFIID iid) override;
     const char16_t* get_ClassKeyText() const override { return u"SelectAttachmentDlg"; }
     HRESULT get_MenuId(int* out) override;
 

@@ -151,7 +151,7 @@ HRESULT CInfoDlg::set_Mode(int mode) {
 
 bool CInfoDlg::has_Mode(int bit) {
     int mode = -1;
-    get_Mode(&mode);
+    (void)get_Mode(&mode);  // fails only for a null out
     return mode != -1 && (mode & bit) != 0;
 }
 

@@ -22,6 +22,7 @@
 #include "model/IPersonEvents.h"
 #include "model/IText.h"
 #include "platform/com/IObjectInfo.h"
+#include "platform/ui/StandardCommands.h"
 #include "platform/ui/widgets/PropTree.h"
 
 inline constexpr UINT kInfoTemplate = 8848;
@@ -34,7 +35,7 @@ public:
                          kPartnersHeading = 8562, kMenuButton = 8355, kChildrenHeading = 8274;
     static constexpr int kInfoTree = 8473, kChildrenTree = 8273, kPartnersTree = 8563, kParentsTree = 8555;
     static constexpr UINT kMenu = 9054, kHostMenu = 9051;
-    static constexpr UINT kExpand = 16735, kCollapse = 16708, kHelp = 57670;
+    static constexpr UINT kExpand = 16735, kCollapse = 16708, kHelp = ui::commands::kHelp;
     // Mode bits: no progress announcements, no picture, compact (information only).
     static constexpr int kNoProgress = 0x100, kNoPicture = 0x400, kCompact = 0x800;
     // The kind of the picture pane.

@@ -5,6 +5,7 @@
 
 #include "TavDlgX/edit/CEditDlg.h"
 #include "model/IPerson.h"
+#include "platform/ui/StandardCommands.h"
 
 inline constexpr UINT kMiscPageTemplate = 8870;
 
@@ -14,7 +15,7 @@ public:
                          kSources = 8681, kNoteLabel = 8533, kNote = 8532, kRefNumberLabel = 8608,
                          kRefNumber = 8607, kOccupationLabel = 8598, kOccupation = 8597, kMenuButton = 8355;
     static constexpr UINT kMenu = 9016;
-    static constexpr UINT kClear = 57632, kApply = 12321, kValidate = 16790;
+    static constexpr UINT kClear = ui::commands::kEditClear, kApply = 12321, kValidate = 16790;
     static constexpr int kPageIcon = 8981;
     // The kinds of the hosted dialogs.
     static constexpr int kFieldKind = 0, kSourcesKind = 33, kNoteKind = 42;

@@ -74,13 +74,9 @@ CActiveDocumentDlg::CActiveDocumentDlg(IUnknown* context)
 
 CActiveDocumentDlg::~CActiveDocumentDlg() = default;
 
-HRESULT CActiveDocumentDlg::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    if (SUCCEEDED(CEditDlg::QueryInterface(iid, out))) return S_OK;
-    if (iid != com::iid_of<IDocumentFile>) return E_NOINTERFACE;
-    *out = static_cast<IDocumentFile*>(&documentFace_);
-    AddRef();
-    return S_OK;
+void* CActiveDocumentDlg::query_Face(REFIID iid) {
+    if (void* face = CEditDlg::query_Face(iid)) return face;
+    return iid == com::iid_of<IDocumentFile> ? static_cast<IDocumentFile*>(&documentFace_) : nullptr;
 }
 
 HRESULT CActiveDocumentDlg::get_MenuId(int* out) {

@@ -10,6 +10,7 @@
 #include "model/IAttachment.h"
 #include "model/IDocumentFile.h"
 #include "platform/com/MemberFace.h"
+#include "platform/ui/StandardCommands.h"
 
 inline constexpr UINT kActiveDocumentTemplate = 8780;
 
@@ -17,18 +18,19 @@ class CActiveDocumentDlg : public CEditDlg {
 public:
     static constexpr int kMenuButton = 8355;
     static constexpr UINT kMenu = 9015;
-    static constexpr UINT kNew = 57600, kOpen = 57601, kSave = 57603, kSaveAs = 57604;
+    static constexpr UINT kNew = ui::commands::kFileNew, kOpen = ui::commands::kFileOpen,
+                          kSave = ui::commands::kFileSave, kSaveAs = ui::commands::kFileSaveAs;
     // The shown document's own commands, added to the menu while it is open.
     static constexpr UINT kZoomIn = 18700, kZoomOut = 18701, kFitPage = 18702, kFitWidth = 18703,
                           kFirstPage = 18704, kPreviousPage = 18705, kNextPage = 18706, kLastPage = 18707,
-                          kPrint = 57607;
+                          kPrint = ui::commands::kFilePrint;
     // Why the document could not be shown, in place of the document.
     static constexpr int kMessage = 8356;
 
     explicit CActiveDocumentDlg(IUnknown* context);
     ~CActiveDocumentDlg() override;
 
-    HRESULT QueryInterface(REFIID iid, void** out) override;
+    void* query_Face(REFIID iid) override;
     const char16_t* get_ClassKeyText() const override { return u"CActiveDocumentDlg"; }
     HRESULT get_MenuId(int* out) override;
     // The attachment of the first object, else of the second, opened.

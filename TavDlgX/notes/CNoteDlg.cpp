@@ -59,21 +59,13 @@ CNoteDlg::CNoteDlg(IUnknown* context) : CEditDlg(kNoteTemplate, context, nullptr
 
 CNoteDlg::~CNoteDlg() = default;
 
-HRESULT CNoteDlg::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    if (iid == com::iid_of<IImageNotify>) {
-        *out = static_cast<IImageNotify*>(&imageFace_);
-    } else {
-        if (SUCCEEDED(CEditDlg::QueryInterface(iid, out))) return S_OK;
-        if (iid == com::iid_of<INote>)
-            *out = static_cast<INote*>(&noteFace_);
-        else if (iid == com::iid_of<IText>)
-            *out = static_cast<IText*>(&textFace_);
-        else
-            return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
+void* CNoteDlg::query_Face(REFIID iid) {
+    // The note's own image notify comes before the base's relay.
+    if (iid == com::iid_of<IImageNotify>) return static_cast<IImageNotify*>(&imageFace_);
+    if (void* face = CEditDlg::query_Face(iid)) return face;
+    if (iid == com::iid_of<INote>) return static_cast<INote*>(&noteFace_);
+    if (iid == com::iid_of<IText>) return static_cast<IText*>(&textFace_);
+    return nullptr;
 }
 
 HRESULT CNoteDlg::get_MenuId(int* out) {
@@ -107,10 +99,10 @@ std::u16string CNoteDlg::label_Text() const {
 }
 
 HRESULT CNoteDlg::is_Modified() {
-    if (!note_) return E_FAIL;
+    if (!note_) return S_FALSE;
     const char16_t* text = nullptr;
     note_->get_Text(&text);
-    return edit_Text() != std::u16string(text ? text : u"") ? S_OK : E_FAIL;
+    return edit_Text() != std::u16string(text ? text : u"") ? S_OK : S_FALSE;
 }
 
 HRESULT CNoteDlg::is_Unknown() {

@@ -15,6 +15,7 @@
 #include "model/INote.h"
 #include "model/IText.h"
 #include "platform/com/MemberFace.h"
+#include "platform/ui/StandardCommands.h"
 
 inline constexpr UINT kNoteTemplate = 8859;
 
@@ -22,15 +23,17 @@ class CNoteDlg : public CEditDlg {
 public:
     static constexpr int kTextEdit = 8532, kNameLabel = 8309, kMenuButton = 8355, kAttachmentFrame = 8458;
     static constexpr UINT kMenu = 9061;
-    static constexpr UINT kEditAttachment = 16715, kBrowse = 57601, kDelete = 57632, kCopy = 57634,
-                          kPaste = 57637, kClear = 57633, kInformation = 16682, kPreview = 16691,
-                          kFirstAttachment = 16603, kLastAttachment = 16604;
+    static constexpr UINT kEditAttachment = 16715, kBrowse = ui::commands::kFileOpen,
+                          kDelete = ui::commands::kEditClear, kCopy = ui::commands::kEditCopy,
+                          kPaste = ui::commands::kEditPaste, kClear = ui::commands::kEditClearAll,
+                          kInformation = 16682, kPreview = 16691, kFirstAttachment = 16603,
+                          kLastAttachment = 16604;
     static constexpr UINT kAttachmentsText = 4407, kMenuHint = 4584, kNoteHint = 4588;
 
     explicit CNoteDlg(IUnknown* context);
     ~CNoteDlg() override;
 
-    HRESULT QueryInterface(REFIID iid, void** out) override;
+    void* query_Face(REFIID iid) override;
     const char16_t* get_ClassKeyText() const override { return u"CNoteDlg"; }
     HRESULT get_MenuId(int* out) override;
 

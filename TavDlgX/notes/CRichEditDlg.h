@@ -43,7 +43,7 @@ public:
     explicit CRichEditDlg(IUnknown* context);
     ~CRichEditDlg() override;
 
-    HRESULT QueryInterface(REFIID iid, void** out) override;
+    void* query_Face(REFIID iid) override;
     const char16_t* get_ClassKeyText() const override { return u"CRichEditDlg"; }
     HRESULT get_MenuId(int* out) override;
     // Cut, copy and paste go to the text.

@@ -34,7 +34,7 @@ void add_ModeBits(IUnknown* dialog, int bits) {
     int old = 0;
     if (!dialog || FAILED(dialog->QueryInterface(IID_PPV_ARGS(&mode))) || FAILED(mode->get_Mode(&old)))
         return;
-    mode->set_Mode(bits | old);
+    (void)mode->set_Mode(bits | old);  // a dialog that refuses the bits keeps its selection style
 }
 
 }  // namespace

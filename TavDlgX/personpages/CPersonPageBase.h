@@ -15,6 +15,7 @@
 #include "model/IFamilyEvents.h"
 #include "model/IPersonEvents.h"
 #include "platform/com/MemberFace.h"
+#include "platform/ui/StandardCommands.h"
 #include "platform/ui/dialogs/Layout.h"
 
 namespace common {
@@ -42,7 +43,8 @@ public:
 
     static constexpr int kUnused = 8402, kEvents = 8369, kHint = 8738;
     static constexpr int kPersonsKind = 11, kEventsKind = 8;
-    static constexpr UINT kCut = 57635, kCopy = 57634, kPaste = 57637;
+    static constexpr UINT kCut = ui::commands::kEditCut, kCopy = ui::commands::kEditCopy,
+                          kPaste = ui::commands::kEditPaste;
     // The persons pages' view modes and sort orders, which go to the active list.
     static constexpr UINT kFirstListCommand = 16385, kLastListCommand = 16402;
     static constexpr int kHintIcon = 9012, kHintIconAway = 9013;

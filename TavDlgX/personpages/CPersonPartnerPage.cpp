@@ -433,7 +433,8 @@ void CPersonPartnerPage::add_PageCommands() {
         };
     };
 
-    map.on(kPartnerInfo, on_Partner([this](IPerson* p) { edit_Manager()->configure_Object(p); }));
+    // The person's own dialog is the answer; it fails only for no person, which on_Partner never passes.
+    map.on(kPartnerInfo, on_Partner([this](IPerson* p) { (void)edit_Manager()->configure_Object(p); }));
     map.on(kNewPartner, [this] {
         ComPtr<IPerson> made;
         create_Partner(&made);

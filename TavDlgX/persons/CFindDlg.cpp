@@ -12,6 +12,7 @@
 #include "model/IEditDialog.h"
 #include "model/ISelectionTarget.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/StandardCommands.h"
 #include "platform/ui/dialogs/Layout.h"
 #include "platform/ui/dialogs/RowLayout.h"
 #include "platform/ui/images/Icons.h"
@@ -95,7 +96,7 @@ void CFindDlg::OnOK() {
     if (FAILED(query_Control(GetDlgItem(kFinder), com::iid_of<IDialogSite>, com::void_pp(&site))) || !site)
         log_EditFailure("CFindDlg::OnOK", E_NOINTERFACE);
     else if (!chosen)
-        site->send_Command(57636);
+        site->send_Command(ui::commands::kEditFind);
     if (!chosen) return;
     OnSizeDone();
     CFaderDlg::OnOK();

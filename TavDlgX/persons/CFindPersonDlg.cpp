@@ -36,6 +36,7 @@
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/StandardCommands.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/DialogBuilder.h"
 #include "platform/ui/dialogs/Layout.h"
@@ -633,7 +634,7 @@ void CFindPersonDlg::add_Commands() {
                          reinterpret_cast<LONG_PTR>(context_Object()), hwnd());
     });
     map.on_update(kInformation, when([this] { return !levels_.empty(); }));
-    map.on(57666, [this] { show_Help(); });
+    map.on(ui::commands::kHelpIndex, [this] { show_Help(); });
 }
 
 // ---- searching

@@ -16,15 +16,16 @@
 #include "model/IFindResults.h"
 #include "model/IPersonManager.h"
 #include "model/ISearch.h"
+#include "platform/ui/StandardCommands.h"
 
 inline constexpr UINT kFindPersonTemplate = 8820;
 
 class CFindPersonDlg : public CEditDlg {
 public:
     static constexpr int kMaskLabel = 8513, kMask = 8358, kCategoryLabel = 8259, kCategory = 8468,
-                         kMenuButton = 8355, kSearch = 57636, kRefine = 16677, kLevelSpin = 8685,
-                         kResultLabel = 8622, kLevelText = 8693, kPage = 8619, kMatchCase = 8266,
-                         kSpare = 8402;
+                         kMenuButton = 8355, kSearch = ui::commands::kEditFind, kRefine = 16677,
+                         kLevelSpin = 8685, kResultLabel = 8622, kLevelText = 8693, kPage = 8619,
+                         kMatchCase = 8266, kSpare = 8402;
     static constexpr UINT kMenu = 9040;
     static constexpr UINT kFiner = 16678, kCoarser = 16679, kSourceSet = 16680, kResultSet = 16681,
                           kInformation = 16682;

@@ -16,6 +16,7 @@
 #include "TavDlgX/edit/CEditHandlerImpl.h"
 #include "model/IPersonManager.h"
 #include "platform/com/ComPtr.h"
+#include "platform/ui/StandardCommands.h"
 
 struct IFamily;
 struct IPerson;
@@ -39,10 +40,12 @@ inline constexpr UINT kPersonEditMenu = 9034;
 class CPersonListDlg : public CEditDlg, public CEditHandlerImpl {
 public:
     static constexpr int kTree = 8352, kProgress = 8309, kMenuButton = 8355, kStatus = 8470;
-    static constexpr UINT kInformation = 16682, kPersonList = 16644, kCopy = 57634, kPaste = 57637,
-                          kRefresh = 16683, kFind = 57636, kMaxDescendants = 16807, kMaxAncestors = 16808,
+    static constexpr UINT kInformation = 16682, kPersonList = 16644, kCopy = ui::commands::kEditCopy,
+                          kPaste = ui::commands::kEditPaste, kRefresh = 16683,
+                          kFind = ui::commands::kEditFind, kMaxDescendants = 16807, kMaxAncestors = 16808,
                           kMaxDepth = 16809, kExpand = 16735, kSortByDate = 16394, kSortById = 16393,
-                          kSortByLastName = 16396, kSortByGivenName = 16395, kSendMail = 57612;
+                          kSortByLastName = 16396, kSortByGivenName = 16395,
+                          kSendMail = ui::commands::kFileSendMail;
 
     explicit CPersonListDlg(IUnknown* context);
     ~CPersonListDlg() override;

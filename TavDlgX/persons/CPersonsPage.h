@@ -18,6 +18,7 @@
 #include "TavDlgX/tooltips/CTavToolTipCtrl.h"
 #include "model/IPersonOrder.h"
 #include "platform/com/ConnectionContainer.h"
+#include "platform/ui/StandardCommands.h"
 
 class wxListCtrl;
 class wxListEvent;
@@ -33,10 +34,10 @@ public:
     enum ViewMode { kLargeIcons = 0, kDetails = 1, kSmallIcons = 2, kListView = 3, kNormal = 4 };
     static constexpr int kSortIndex = 0, kSortBirth = 4, kSortDeath = 5, kSortOutside = 8;
     // Commands of the page's menu.
-    static constexpr UINT kInformation = 16682, kRedraw = 16683, kFind = 57636, kAttachments = 16684,
-                          kExportFile = 16743, kExport = 16686, kClipboard = 16685, kReport = 16687,
-                          kStatistics = 16688, kTable = 16689, kPlugins = 16690, kFirstView = 16386,
-                          kLastView = 16390, kFirstSort = 16393, kLastSort = 16401;
+    static constexpr UINT kInformation = 16682, kRedraw = 16683, kFind = ui::commands::kEditFind,
+                          kAttachments = 16684, kExportFile = 16743, kExport = 16686, kClipboard = 16685,
+                          kReport = 16687, kStatistics = 16688, kTable = 16689, kPlugins = 16690,
+                          kFirstView = 16386, kLastView = 16390, kFirstSort = 16393, kLastSort = 16401;
 
     explicit CPersonsPage(IUnknown* context);
     ~CPersonsPage() override;

@@ -7,6 +7,7 @@
 #include "model/IFeature.h"
 #include "model/IFeatureCatalog.h"
 #include "model/IPersonCreator.h"
+#include "platform/ui/StandardCommands.h"
 
 inline constexpr UINT kNewPersonTemplate = 8801;
 
@@ -17,7 +18,8 @@ public:
     static constexpr int kNumberLabel = 8457, kNumber = 8456, kFirstNameLabel = 8427, kFirstName = 8426,
                          kSurnameLabel = 8382, kSurname = 8381, kSexLabel = 8661, kSexList = 8660,
                          kSexIcon = 8659, kMenuButton = 8355;
-    static constexpr UINT kMenu = 9082, kAutomatic = 16711, kReset = 57632, kFind = 57636, kPaste = 57637;
+    static constexpr UINT kMenu = 9082, kAutomatic = 16711, kReset = ui::commands::kEditClear,
+                          kFind = ui::commands::kEditFind, kPaste = ui::commands::kEditPaste;
     // The name fields: auto-complete fields over the tree's first names (list 0) and surnames (list 1).
     static constexpr int kNameKind = 0;
 

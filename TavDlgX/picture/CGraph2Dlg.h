@@ -7,6 +7,7 @@
 
 #include "TavDlgX/picture/CPictureDlg.h"
 #include "model/ICanvas.h"
+#include "platform/ui/StandardCommands.h"
 
 struct IFamilyTree;
 struct IGraphConfig;
@@ -23,11 +24,12 @@ public:
     static constexpr int kPersonChart = 5, kAncestors = 0, kDescendants = 1, kBoth = 2, kPersonSet = 6;
     // The chart type before any mode was set.
     static constexpr int kNoType = 7;
-    static constexpr UINT kNew = 57600, kOpen = 57601, kFirstSet = 16576, kPersonSetFirst = 16577,
-                          kLastSet = 16584, kConfigFirst = 16481, kGraphics = 16482, kPersonData = 16485,
-                          kFamilyData = 16486, kFont = 16487, kConfigLast = 16488, kShadow = 16476,
-                          kSwitchLast = 16480, kRotateLeft = 16494, kRotateRight = 16493, kMirror = 16498,
-                          kDot = 16463, kNeato = 16464, kFdp = 16465, kCirco = 16466, kTwopi = 16467;
+    static constexpr UINT kNew = ui::commands::kFileNew, kOpen = ui::commands::kFileOpen, kFirstSet = 16576,
+                          kPersonSetFirst = 16577, kLastSet = 16584, kConfigFirst = 16481, kGraphics = 16482,
+                          kPersonData = 16485, kFamilyData = 16486, kFont = 16487, kConfigLast = 16488,
+                          kShadow = 16476, kSwitchLast = 16480, kRotateLeft = 16494, kRotateRight = 16493,
+                          kMirror = 16498, kDot = 16463, kNeato = 16464, kFdp = 16465, kCirco = 16466,
+                          kTwopi = 16467;
 
     explicit CGraph2Dlg(IUnknown* context);
     ~CGraph2Dlg() override;

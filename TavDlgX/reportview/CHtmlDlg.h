@@ -13,6 +13,7 @@
 #include "model/IHtmlReport.h"
 #include "model/IPersonManager.h"
 #include "model/IReportFactory.h"
+#include "platform/ui/StandardCommands.h"
 
 namespace common {
 struct IAdviseList;
@@ -31,11 +32,12 @@ public:
     static constexpr int kStatus = 8309, kListTypeLabel = 8500, kIndexLabel = 8548, kFormatLabel = 8430,
                          kListType = 8501, kIndexKind = 8499, kFormat = 8498, kBrowser = 8252,
                          kMenuButton = 8355;
-    static constexpr UINT kInformation = 16682, kPersonList = 16644, kCopy = 57634, kExport = 16743,
-                          kFind = 57636, kChoose = 16772, kPrint = 57607, kPrintPreview = 57609,
-                          kPrintSetup = 57606, kFirst = 16563, kPrevious = 16564, kNext = 16565,
-                          kLast = 16566, kGoToPage = 16567, kRefresh = 16570, kPrintPage = 16571,
-                          kHelp = 57670;
+    static constexpr UINT kInformation = 16682, kPersonList = 16644, kCopy = ui::commands::kEditCopy,
+                          kExport = 16743, kFind = ui::commands::kEditFind, kChoose = 16772,
+                          kPrint = ui::commands::kFilePrint, kPrintPreview = ui::commands::kFilePrintPreview,
+                          kPrintSetup = ui::commands::kFilePrintSetup, kFirst = 16563, kPrevious = 16564,
+                          kNext = 16565, kLast = 16566, kGoToPage = 16567, kRefresh = 16570,
+                          kPrintPage = 16571, kHelp = ui::commands::kHelp;
     // The mode that stands for "no report".
     static constexpr LONG kNoMode = 6;
 

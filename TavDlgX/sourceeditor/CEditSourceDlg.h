@@ -17,6 +17,7 @@
 #include "model/ISource.h"
 #include "model/ISourceable.h"
 #include "platform/com/MemberFace.h"
+#include "platform/ui/StandardCommands.h"
 
 class wxTreeCtrl;
 class wxWindow;
@@ -32,12 +33,13 @@ public:
                          kOwnerLabel = 8470;
     static constexpr UINT kFieldMenu = 9031, kBaseMenu = 9087;
     // Field menu
-    static constexpr UINT kNew = 16725, kEdit = 16722, kDelete = 57632, kValidate = 16790, kToFront = 16563,
-                          kForward = 16564, kBack = 16565, kToEnd = 16566, kNewOfKind = 16601;
+    static constexpr UINT kNew = 16725, kEdit = 16722, kDelete = ui::commands::kEditClear, kValidate = 16790,
+                          kToFront = 16563, kForward = 16564, kBack = 16565, kToEnd = 16566,
+                          kNewOfKind = 16601;
     // Base-source menu and commands without an item
     static constexpr UINT kNewBase = 16729, kFindBase = 16724, kEditBase = 16733, kRemoveBase = 16718,
                           kCutBase = 16720, kCopyBase = 16719, kPasteBase = 16730, kNewBaseToo = 16726,
-                          kBaseMenuCommand = 16716, kClearBase = 16717, kFind = 57636;
+                          kBaseMenuCommand = 16716, kClearBase = 16717, kFind = ui::commands::kEditFind;
     static constexpr UINT kOwnText = 4647, kInheritedText = 4648;
     // The side label shows this many characters, then "...".
     static constexpr std::size_t kSideLength = 25;

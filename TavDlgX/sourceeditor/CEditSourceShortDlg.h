@@ -5,13 +5,14 @@
 #include "TavDlgX/controls/CHintEdit.h"
 #include "TavDlgX/edit/CEditDlg.h"
 #include "model/ISourceCreator.h"
+#include "platform/ui/StandardCommands.h"
 
 inline constexpr UINT kEditSourceShortTemplate = 8804;
 
 class CEditSourceShortDlg : public CEditDlg {
 public:
     static constexpr int kMenuButton = 8355, kLabel = 8703, kText = 8702;
-    static constexpr UINT kMenu = 9083, kCopy = 57634, kPaste = 57637;
+    static constexpr UINT kMenu = 9083, kCopy = ui::commands::kEditCopy, kPaste = ui::commands::kEditPaste;
     static constexpr UINT kCueText = 4602;
 
     CEditSourceShortDlg(ISourceCreator* creator, IUnknown* context, HWND parent);

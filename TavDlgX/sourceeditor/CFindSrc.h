@@ -9,13 +9,14 @@
 #include "model/ISourceSearch.h"
 #include "model/ISourceable.h"
 #include "platform/com/MemberFace.h"
+#include "platform/ui/StandardCommands.h"
 
 inline constexpr UINT kFindSrcTemplate = 8824;
 
 class CFindSrc : public CEditDlg {
 public:
-    static constexpr int kMaskLabel = 8513, kMask = 8358, kSearch = 57636, kResultLabel = 8622, kList = 8619,
-                         kMatchCase = 8266;
+    static constexpr int kMaskLabel = 8513, kMask = 8358, kSearch = ui::commands::kEditFind,
+                         kResultLabel = 8622, kList = 8619, kMatchCase = 8266;
     static constexpr int kListKind = 37;
     static constexpr UINT kCueText = 4500;
 

@@ -9,6 +9,7 @@
 #include "model/IDialogSite.h"
 #include "model/IEditDialog.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/StandardCommands.h"
 #include "platform/ui/dialogs/Layout.h"
 
 CFindSrcDlg::CFindSrcDlg(IUnknown* object, IUnknown* other, IUnknown* context, HWND parent)
@@ -77,7 +78,7 @@ void CFindSrcDlg::OnOK() {
     // Nothing chosen yet: OK searches with the current mask.
     ComPtr<IDialogSite> site;
     if (SUCCEEDED(query_Control(GetDlgItem(kPane), com::iid_of<IDialogSite>, com::void_pp(&site))) && site)
-        site->send_Command(57636);
+        site->send_Command(ui::commands::kEditFind);
 }
 
 void CFindSrcDlg::OnDestroy() {

@@ -134,7 +134,7 @@ bool CPublisherDlg::OnInitDialog() {
     update_Enable();
     ComPtr<IDialogMode> mode;
     if (SUCCEEDED(query_Control(GetDlgItem(kInfo), com::iid_of<IDialogMode>, com::void_pp(&mode))) && mode)
-        mode->change_Mode(0, kInfoMode);
+        (void)mode->change_Mode(0, kInfoMode);  // an information pane that refuses it shows all the same
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "TavDlgX/edit/CEditDlg.h"
 #include "model/IPerson.h"
 #include "model/IPublisher.h"
+#include "platform/ui/StandardCommands.h"
 
 inline constexpr UINT kPublisherTemplate = 8883;
 
@@ -14,7 +15,8 @@ public:
     static constexpr int kInfo = 8470, kMenuButton = 8355, kName = 8309, kCommentLabel = 8294,
                          kComment = 8293;
     static constexpr UINT kMenu = 9072;
-    static constexpr UINT kNewPerson = 16427, kFind = 57636, kInformation = 16682, kRemovePerson = 16408;
+    static constexpr UINT kNewPerson = 16427, kFind = ui::commands::kEditFind, kInformation = 16682,
+                          kRemovePerson = 16408;
     static constexpr int kInfoKind = 32, kNoteKind = 42;
     // The information pane shows the person read-only.
     static constexpr int kInfoMode = 0xB00;

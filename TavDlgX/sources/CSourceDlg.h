@@ -9,6 +9,7 @@
 #include "TavDlgX/sources/SourceNotify.h"
 #include "model/ISourceable.h"
 #include "platform/com/MemberFace.h"
+#include "platform/ui/StandardCommands.h"
 
 inline constexpr UINT kSourceFieldTemplate = 8897;
 
@@ -16,8 +17,9 @@ class CSourceDlg : public CEditDlg {
 public:
     static constexpr int kText = 8352, kMenuButton = 8355;
     static constexpr UINT kMenu = 9086;
-    static constexpr UINT kCopy = 57634, kNew = 16725, kFind = 57636, kEdit = 16715, kDelete = 57632,
-                          kCompact = 16709, kExtended = 16749;
+    static constexpr UINT kCopy = ui::commands::kEditCopy, kNew = 16725, kFind = ui::commands::kEditFind,
+                          kEdit = 16715, kDelete = ui::commands::kEditClear, kCompact = 16709,
+                          kExtended = 16749;
     // The text of a field whose text cannot be had.
     static constexpr const char16_t* kNoText = u"???";
 

@@ -219,7 +219,7 @@ HRESULT CSourceListDlg::set_CountText(const std::u16string& text) {
 
 bool CSourceListDlg::is_Writable() {
     int mode = -1;
-    get_Mode(&mode);
+    (void)get_Mode(&mode);  // fails only for a null out
     return mode == -1 || (mode & 0x100) == 0;
 }
 

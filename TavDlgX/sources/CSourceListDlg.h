@@ -14,6 +14,7 @@
 #include "model/ISelection.h"
 #include "model/ISource.h"
 #include "model/ISourceable.h"
+#include "platform/ui/StandardCommands.h"
 
 class wxTreeCtrl;
 
@@ -23,8 +24,10 @@ class CSourceListDlg : public CEditDlg {
 public:
     static constexpr int kTree = 8352, kCount = 8309, kMenuButton = 8355;
     static constexpr UINT kMenu = 9088;
-    static constexpr UINT kCopy = 57634, kCut = 57635, kPaste = 57637, kNew = 16725, kFind = 57636,
-                          kEdit = 16715, kDelete = 57632, kReset = 16672, kInformation = 16682;
+    static constexpr UINT kCopy = ui::commands::kEditCopy, kCut = ui::commands::kEditCut,
+                          kPaste = ui::commands::kEditPaste, kNew = 16725, kFind = ui::commands::kEditFind,
+                          kEdit = 16715, kDelete = ui::commands::kEditClear, kReset = 16672,
+                          kInformation = 16682;
     // The counter's word for one source and for any other number.
     static constexpr UINT kOneSource = 4542, kSources = 4541;
     static constexpr GUID kClassId = com::make_guid("1DAF8C29-552E-42DC-9C7D-AA158DB37F58");

@@ -12,6 +12,7 @@
 #include "model/ISelection.h"
 #include "model/IStatistics.h"
 #include "model/IStatisticsFactory.h"
+#include "platform/ui/StandardCommands.h"
 #include "platform/ui/widgets/ChartCtrl.h"
 
 inline constexpr UINT kStatsTemplate = 8900;
@@ -26,9 +27,10 @@ public:
     static constexpr int kStatisticSelector = 8690, kStatisticLabel = 8691, kTypeSelector = 8716,
                          kTypeLabel = 8717, kChart = 8263, kMenuButton = 8355, kFootnote = 8309;
     // Commands of the chart's menu.
-    static constexpr UINT kCopy = 57634, kExport = 16743, kPersonList = 16644, kPointPersons = 16645,
-                          kCountedPersons = 16643, kIgnoredPersons = 16642, kRefresh = 16683,
-                          kInformation = 16682, kPrint = 57607, kPrintPreview = 57609;
+    static constexpr UINT kCopy = ui::commands::kEditCopy, kExport = 16743, kPersonList = 16644,
+                          kPointPersons = 16645, kCountedPersons = 16643, kIgnoredPersons = 16642,
+                          kRefresh = 16683, kInformation = 16682, kPrint = ui::commands::kFilePrint,
+                          kPrintPreview = ui::commands::kFilePrintPreview;
 
     // The pixel height of the chart's legend and axis titles.
     static int chart_FontHeight();

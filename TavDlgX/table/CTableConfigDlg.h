@@ -18,6 +18,7 @@
 #include "model/ITableConfig.h"
 #include "model/ITableManager.h"
 #include "platform/com/MemberFace.h"
+#include "platform/ui/StandardCommands.h"
 
 struct IFieldInfoList;
 
@@ -28,7 +29,8 @@ public:
     static constexpr int kTreeLabel = 8297, kTree = 8296, kCount = 8309, kTreeNote = 8470, kOnlyCommon = 8271,
                          kMenuButton = 8355;
     static constexpr UINT kMenu = 9104;
-    static constexpr UINT kRefresh = 16683, kExpand = 16735, kSelect = 57642, kClear = 57633;
+    static constexpr UINT kRefresh = 16683, kExpand = 16735, kSelect = ui::commands::kEditSelectAll,
+                          kClear = ui::commands::kEditClearAll;
 
     explicit CTableConfigDlg(IUnknown* context);
     ~CTableConfigDlg() override;

@@ -20,6 +20,7 @@
 #include "model/IPluginManager.h"
 #include "model/ITableConfig.h"
 #include "model/ITableManager.h"
+#include "platform/ui/StandardCommands.h"
 
 namespace common {
 struct IAdviseList;
@@ -32,8 +33,9 @@ public:
     static constexpr int kTypeLabel = 8717, kConfigurations = 8716, kGrid = 8700, kStatus = 8309,
                          kMenuButton = 8355;
     static constexpr UINT kMenu = 9095;
-    static constexpr UINT kCopy = 57634, kSelectAll = 57642, kFind = 57636, kChoose = 16772,
-                          kPersonList = 16644, kExport = 16743, kExportItem = 16720;
+    static constexpr UINT kCopy = ui::commands::kEditCopy, kSelectAll = ui::commands::kEditSelectAll,
+                          kFind = ui::commands::kEditFind, kChoose = 16772, kPersonList = 16644,
+                          kExport = 16743, kExportItem = 16720;
     static constexpr unsigned kCacheSize = 4096;
 
     explicit CTableDlg(IUnknown* context);

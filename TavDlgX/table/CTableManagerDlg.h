@@ -9,6 +9,7 @@
 #include "model/IPersonManager.h"
 #include "model/ITableConfig.h"
 #include "model/ITableManager.h"
+#include "platform/ui/StandardCommands.h"
 
 inline constexpr UINT kTableManagerTemplate = 8905;
 
@@ -17,7 +18,8 @@ public:
     static constexpr int kListLabel = 8298, kList = 8296, kConfigHost = 8497, kMenuButton = 8355;
     static constexpr int kConfigKind = 49;
     static constexpr UINT kMenu = 9096;
-    static constexpr UINT kNew = 57600, kOpen = 57601, kSave = 57603, kDelete = 57632;
+    static constexpr UINT kNew = ui::commands::kFileNew, kOpen = ui::commands::kFileOpen,
+                          kSave = ui::commands::kFileSave, kDelete = ui::commands::kEditClear;
 
     explicit CTableManagerDlg(IUnknown* context);
     ~CTableManagerDlg() override;

@@ -15,6 +15,7 @@
 #include "model/ICommandItems.h"
 #include "model/IMenuSink.h"
 #include "platform/com/MemberFace.h"
+#include "platform/ui/StandardCommands.h"
 
 namespace common {
 struct IAdviseList;
@@ -29,7 +30,7 @@ class CTaskDlg : public CEditDlg {
 public:
     static constexpr int kPane = 8701;
     static constexpr UINT kDefaultMenu = 8206, kDefaultCaption = 4508;
-    static constexpr UINT kAbout = 57664, kHelp = 57670;
+    static constexpr UINT kAbout = ui::commands::kAppAbout, kHelp = ui::commands::kHelp;
     // Item flags of a command item.
     static constexpr LONG kEnabled = 1, kCommand = 2, kChecked = 4, kSeparator = 8;
 

@@ -218,7 +218,7 @@ protected:
     }
     // The chart of person 1 shown: set, then painted once.
     void show_Chart(int kind = 1) {
-        dialog_->set_Mode(kind);
+        ASSERT_TRUE(SUCCEEDED(dialog_->set_Mode(kind)));
         ASSERT_EQ(dialog_->set_Objects(person_.Get(), tree_), S_OK);
         ui::testing::pump();
         dialog_->chart().wx()->Update();

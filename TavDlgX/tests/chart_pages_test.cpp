@@ -285,7 +285,7 @@ protected:
         dialog_->wx()->SetSize(frame_->GetClientSize());
         ComPtr<IPerson> person;
         ASSERT_EQ(kennedy_->get_Person(1, &person), S_OK);
-        dialog_->set_Mode(1);
+        ASSERT_TRUE(SUCCEEDED(dialog_->set_Mode(1)));
         ASSERT_EQ(dialog_->set_Objects(person.Get(), kennedy_), S_OK);
         ui::testing::pump();
         dialog_->chart().wx()->Update();

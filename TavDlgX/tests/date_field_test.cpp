@@ -249,7 +249,7 @@ TEST_F(DateField, ValidationWarnsOfDaysThatDoNotExistAndApplyStillHandsTheTextOv
 
     EXPECT_EQ(field_->apply_All(static_cast<IValidationResults*>(results.Get())), S_OK);
     EXPECT_EQ(date->text_, u"31.2.1900");
-    EXPECT_EQ(field_->CEditDlgBase::is_Modified(), E_FAIL);
+    EXPECT_EQ(field_->CEditDlgBase::is_Modified(), S_FALSE);
 
     // A text the date refuses stays in the field, which stays modified.
     type(u"Hallo");

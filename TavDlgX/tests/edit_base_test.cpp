@@ -63,7 +63,7 @@ TEST(EditBase, TheAggregateStateFollowsTheSubDialogs) {
         {&b, true, {"modified"}, S_OK},
         {&a, false, {"modified"}, S_OK},
         {&a, false, {"modified"}, S_OK},
-        {&b, false, {"modified", "unmodified"}, E_FAIL},
+        {&b, false, {"modified", "unmodified"}, S_FALSE},
     };
     for (const Step& step : steps) {
         step.who->mark_Modified(step.modified);
@@ -81,7 +81,7 @@ TEST(EditBase, TheAggregateStateFollowsTheSubDialogs) {
     a.mark_Modified(true);
     listener->events.clear();
     EXPECT_TRUE(SUCCEEDED(parent.set_Objects(object->get_Unknown(), nullptr)));
-    EXPECT_EQ(parent.is_Modified(), E_FAIL);
+    EXPECT_EQ(parent.is_Modified(), S_FALSE);
     EXPECT_TRUE(listener->events.empty());
 }
 
@@ -299,11 +299,9 @@ class CListeningDialog final : public CTestDialog {
 public:
     explicit CListeningDialog(int* heard) : listener_(std::make_unique<CListener>(this, heard)) {}
     ~CListeningDialog() override { drop_Connections(); }
-    HRESULT QueryInterface(REFIID iid, void** out) override {
-        if (!out || iid != com::iid_of<IBusyEvents>) return CTestDialog::QueryInterface(iid, out);
-        *out = static_cast<IBusyEvents*>(listener_.get());
-        AddRef();
-        return S_OK;
+    void* query_Face(REFIID iid) override {
+        if (iid == com::iid_of<IBusyEvents>) return static_cast<IBusyEvents*>(listener_.get());
+        return CTestDialog::query_Face(iid);
     }
 
 private:

@@ -198,8 +198,8 @@ public:
         ASSERT_EQ(tree.As(&document), S_OK);
         ASSERT_EQ(document->FileOpen(text::from_Utf8(path.string()).c_str(), nullptr), S_OK);
         hostObject = std::make_unique<CEditHost>();
-        host().set_Tree(tree.Get());
-        host().set_Objects(tree.Get(), nullptr);
+        ASSERT_TRUE(SUCCEEDED(host().set_Tree(tree.Get())));
+        ASSERT_TRUE(SUCCEEDED(host().set_Objects(tree.Get(), nullptr)));
         host().context = tree.Get();
         ASSERT_EQ(person(1)->find_Family(person(2), &family), S_OK);
     }

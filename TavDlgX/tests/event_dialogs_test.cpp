@@ -89,15 +89,10 @@ class CFakeSub : public CEditDlg {
 public:
     CFakeSub(IUnknown* context, int kind) : CEditDlg(kSubTemplate, context, nullptr), kind_(kind) {}
     const char16_t* get_ClassKeyText() const override { return u"FakeEventSub"; }
-    HRESULT QueryInterface(REFIID iid, void** out) override {
-        if (kind_ == 9 && iid == com::iid_of<ISelection>)
-            *out = static_cast<ISelection*>(&selection_);
-        else if (kind_ == 0 && iid == com::iid_of<IText>)
-            *out = static_cast<IText*>(&text_);
-        else
-            return CEditDlg::QueryInterface(iid, out);
-        AddRef();
-        return S_OK;
+    void* query_Face(REFIID iid) override {
+        if (kind_ == 9 && iid == com::iid_of<ISelection>) return static_cast<ISelection*>(&selection_);
+        if (kind_ == 0 && iid == com::iid_of<IText>) return static_cast<IText*>(&text_);
+        return CEditDlg::query_Face(iid);
     }
     // The place field's text.
     HRESULT get_String(const char16_t** text) override {

@@ -569,7 +569,7 @@ TEST_F(AddressDialog, ShowsTheFirstAddressAndAppliesTheFieldsIntoIt) {
     EXPECT_EQ(field(CAddressDlg::kStreet), u"Beals Street 83");
     EXPECT_EQ(field(CAddressDlg::kEmail), u"jfk@example.org");
     EXPECT_TRUE(ui::window_Of(dialog_->GetDlgItem(CAddressDlg::kStreet))->IsEnabled());
-    EXPECT_EQ(dialog_->is_Modified(), E_FAIL);
+    EXPECT_EQ(dialog_->is_Modified(), S_FALSE);
     EXPECT_EQ(dialog_->is_Empty(), E_FAIL);
     // An address without a city still takes one: its field is enabled on the list's empty place.
     ASSERT_NE(city(), nullptr);
@@ -606,7 +606,7 @@ TEST_F(AddressDialog, ShowsTheFirstAddressAndAppliesTheFieldsIntoIt) {
     EXPECT_EQ(home_->street, u"Abbott Road 131");
     EXPECT_EQ(home_->postCode, u"02146");
     EXPECT_EQ(home_->city, u"Brookline Test");
-    EXPECT_EQ(dialog_->is_Modified(), E_FAIL);
+    EXPECT_EQ(dialog_->is_Modified(), S_FALSE);
     ComPtr<IFeature> place;
     EXPECT_EQ(places_->find_Feature(u"Brookline Test", &place), S_OK);
 

@@ -66,12 +66,12 @@ TEST_F(FontField, ListsFamiliesByCharacterSetAndTakesANameOnce) {
         EXPECT_LT(list->GetString(i - 1).CmpNoCase(list->GetString(i)), 0) << list->GetString(i);
     // A host that sets mode 2 gets the families of every character set; the edit base's mode stays.
     int before = 0;
-    field_->get_Mode(&before);
+    EXPECT_EQ(field_->get_Mode(&before), S_OK);
     EXPECT_EQ(field_->set_Mode(2), S_OK);
     EXPECT_EQ(list->get_Mode(), 2);
     EXPECT_GE(list->GetCount(), ansi);
     int after = 0;
-    field_->get_Mode(&after);
+    EXPECT_EQ(field_->get_Mode(&after), S_OK);
     EXPECT_EQ(after, before);
 
     // An ordinary family switches back to the ANSI list and is selected there; the label shows the name.

@@ -232,7 +232,7 @@ TEST_F(ImagePane, ShowsAndCountsTheFirstPictureOfTheList) {
     EXPECT_EQ(pane_->current_Path(), files_[0]);
     EXPECT_EQ(counter().substr(0, 2), u"3 ");
     EXPECT_EQ(ui::get_WindowText(pane_->GetDlgItem(CImageDlg::kName)), u"first.bmp");
-    EXPECT_EQ(pane_->is_Modified(), E_FAIL);
+    EXPECT_EQ(pane_->is_Modified(), S_FALSE);
     for (UINT id : {CImageDlg::kCopy, CImageDlg::kDelete, CImageDlg::kInformation, CImageDlg::kRotateRight,
                     CImageDlg::kOptimalDisplay})
         EXPECT_TRUE(enabled(id)) << id;

@@ -240,7 +240,7 @@ TEST_F(MiscPageOnKennedy, ShowsThePersonsDataAndNoteAndTheHostOfTheSourcesStaysE
          {CPersonMiscPage::kPlacesLabel, CPersonMiscPage::kRefNumberLabel, CPersonMiscPage::kRefNumber,
           CPersonMiscPage::kSourcesLabel, CPersonMiscPage::kNoteLabel, CPersonMiscPage::kOccupationLabel})
         EXPECT_TRUE(control_Enabled(id)) << id;
-    EXPECT_EQ(page_->is_Modified(), E_FAIL);
+    EXPECT_EQ(page_->is_Modified(), S_FALSE);
     EXPECT_TRUE(ui::testing::check_Layout(page_->wx()));
     frame_->Update();
     ui::testing::pump();
@@ -298,7 +298,7 @@ TEST_F(MiscPageOnKennedy, ApplyWritesTheTrimmedNumberAndTheFieldTexts) {
         const char16_t* stored = nullptr;
         jack->get_RefNumber(&stored);
         EXPECT_EQ(text::view(stored), std::u16string_view(c.stored)) << c.typed;
-        EXPECT_EQ(page_->is_Modified(), E_FAIL) << c.typed;
+        EXPECT_EQ(page_->is_Modified(), S_FALSE) << c.typed;
     }
     ASSERT_TRUE(type_Field(CPersonMiscPage::kOccupation, "Senator"));
     ASSERT_TRUE(type_Field(CPersonMiscPage::kPlaces, wxString::FromUTF8("Hyannis Port, Massachusetts")));
@@ -318,7 +318,7 @@ TEST_F(MiscPageOnKennedy, APlacesTextThatCannotBeReadFailsTheApplyAndMarksThePag
     EXPECT_EQ(page_->is_Modified(), S_OK);
     CFieldStandIn::failText = false;
     EXPECT_EQ(page_->apply_All(nullptr), S_OK);
-    EXPECT_EQ(page_->is_Modified(), E_FAIL);
+    EXPECT_EQ(page_->is_Modified(), S_FALSE);
 }
 
 // ---- the event relay

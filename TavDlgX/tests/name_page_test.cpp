@@ -41,6 +41,7 @@
 #include "model/IPersonManager.h"
 #include "model/IStateSourceLink.h"
 #include "platform/com/ListenerRelays.h"
+#include "platform/com/OtherFace.h"
 #include "platform/log/tests/capture.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
@@ -92,16 +93,12 @@ public:
     explicit CFakeField(IUnknown* context) : CEditDlg(kFieldTemplate, context, nullptr) {}
     const char16_t* get_ClassKeyText() const override { return u"FakeField"; }
     bool Create(UINT, HWND parent) override { return CEditDlg::Create(kFieldTemplate, parent); }
-    HRESULT QueryInterface(REFIID iid, void** out) override {
-        if (SUCCEEDED(CEditDlg::QueryInterface(iid, out))) return S_OK;
-        void* face = nullptr;
-        if (iid == com::iid_of<IText>) face = static_cast<IText*>(&faces_);
-        if (iid == com::iid_of<IFeature>) face = static_cast<IFeature*>(&faces_);
-        if (iid == com::iid_of<IFeatureSource>) face = static_cast<IFeatureSource*>(&faces_);
-        if (!face) return E_NOINTERFACE;
-        *out = face;
-        AddRef();
-        return S_OK;
+    void* query_Face(REFIID iid) override {
+        if (void* face = CEditDlg::query_Face(iid)) return face;
+        if (iid == com::iid_of<IText>) return static_cast<IText*>(&faces_);
+        if (iid == com::iid_of<IFeature>) return static_cast<IFeature*>(&faces_);
+        if (iid == com::iid_of<IFeatureSource>) return static_cast<IFeatureSource*>(&faces_);
+        return nullptr;
     }
     HRESULT set_Objects(IUnknown* object, IUnknown* other) override {
         feature_ = nullptr;
@@ -208,11 +205,11 @@ public:
     explicit CFakePanel(IUnknown* context) : CEditDlg(kPanelTemplate, context, nullptr) {}
     const char16_t* get_ClassKeyText() const override { return u"FakePanel"; }
     bool Create(UINT, HWND parent) override { return CEditDlg::Create(kPanelTemplate, parent); }
+    // The event list is the object's, with the object's count.
     HRESULT QueryInterface(REFIID iid, void** out) override {
-        if (SUCCEEDED(CEditDlg::QueryInterface(iid, out))) return S_OK;
-        if (iid == com::iid_of<IEventList> && get_ObjectPtr())
-            return get_ObjectPtr()->QueryInterface(iid, out);
-        return E_NOINTERFACE;
+        const HRESULT hr = CEditDlg::QueryInterface(iid, out);
+        return hr != E_NOINTERFACE ? hr
+                                   : com::query_Other(get_ObjectPtr(), {com::iid_of<IEventList>}, iid, out);
     }
     bool OnInitDialog() override {
         CEditDlg::OnInitDialog();
@@ -233,9 +230,10 @@ class CHolderDlg : public CEditDlg {
 public:
     CHolderDlg() : CEditDlg(kHolderTemplate, nullptr, nullptr) {}
     const char16_t* get_ClassKeyText() const override { return u"Holder"; }
+    // The person is the person's own object, with its count.
     HRESULT QueryInterface(REFIID iid, void** out) override {
-        if (iid == com::iid_of<IPerson> && person) return person->QueryInterface(iid, out);
-        return CEditDlg::QueryInterface(iid, out);
+        const HRESULT hr = com::query_Other(person.Get(), {com::iid_of<IPerson>}, iid, out);
+        return hr != E_NOINTERFACE ? hr : CEditDlg::QueryInterface(iid, out);
     }
     ComPtr<IPerson> person;
 };

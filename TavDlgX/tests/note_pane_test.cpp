@@ -166,7 +166,7 @@ TEST_F(NotePaneTest, WithoutANoteNothingCanBeEditedOrAdded) {
     ASSERT_TRUE(created_);
     EXPECT_FALSE(control(CNoteDlg::kTextEdit)->IsEnabled());
     EXPECT_FALSE(control(CNoteDlg::kMenuButton)->IsEnabled());
-    EXPECT_EQ(pane_.is_Modified(), E_FAIL);
+    EXPECT_EQ(pane_.is_Modified(), S_FALSE);
     EXPECT_EQ(pane_.add_Note(file("a.txt").c_str(), nullptr), E_FAIL);
     // No popup opens: one would fail the test.
     EXPECT_EQ(pane_.show_Menu(POINT{40, 40}), S_FALSE);
@@ -179,7 +179,7 @@ TEST_F(NotePaneTest, TextReachesTheNoteOnlyWhenApplied) {
     auto note = show_Note(u"alt");
     EXPECT_TRUE(control(CNoteDlg::kTextEdit)->IsEnabled());
     EXPECT_EQ(ui::from_Wx(edit()->GetValue()), u"alt");
-    EXPECT_EQ(pane_.is_Modified(), E_FAIL);
+    EXPECT_EQ(pane_.is_Modified(), S_FALSE);
     edit()->SetValue("neu");
     EXPECT_EQ(note->text, u"alt");
     EXPECT_EQ(pane_.is_Modified(), S_OK);
@@ -191,7 +191,7 @@ TEST_F(NotePaneTest, TextReachesTheNoteOnlyWhenApplied) {
     EXPECT_EQ(std::u16string(shown), u"neu");
     EXPECT_EQ(pane_.apply_All(nullptr), S_OK);
     EXPECT_EQ(note->text, u"neu");
-    EXPECT_EQ(pane_.is_Modified(), E_FAIL);
+    EXPECT_EQ(pane_.is_Modified(), S_FALSE);
     // A note that refuses the text: the apply fails with its reason and the pane stays modified.
     edit()->SetValue("abgelehnt");
     note->refusal = E_ACCESSDENIED;

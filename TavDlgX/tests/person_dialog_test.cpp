@@ -83,10 +83,7 @@ RES_DIALOG(kFakeParents);
 // A name whose changes its listeners hear.
 class CFakeName final : public com::ComObject<IName, IStringable>, public com::CConnectionContainerMember {
 public:
-    HRESULT QueryInterface(REFIID iid, void** out) override {
-        if (iid == com::iid_of<IConnectionPointContainer>) return get_Container()->QueryInterface(iid, out);
-        return ComObject::QueryInterface(iid, out);
-    }
+    IUnknown* get_Inner() const override { return get_Container(); }
     HRESULT get_Text(const char16_t** text) override { return get_String(text); }
     HRESULT get_String(const char16_t** text) override {
         *text = text_.c_str();
@@ -131,16 +128,12 @@ public:
         return CEditDlg::Create(kind_ == 15 ? kFakeParentsTemplate : kFakePageTemplate, parent);
     }
     const char16_t* get_ClassKeyText() const override { return u"FakePersonPage"; }
-    HRESULT QueryInterface(REFIID iid, void** out) override {
-        if (SUCCEEDED(CEditDlg::QueryInterface(iid, out))) return S_OK;
-        if (iid == com::iid_of<IEditManagerClient>)
-            *out = static_cast<IEditManagerClient*>(&client_);
-        else if (iid == com::iid_of<IStateSourceLink> && kind_ == 13)
-            *out = static_cast<IStateSourceLink*>(&link_);
-        else
-            return E_NOINTERFACE;
-        AddRef();
-        return S_OK;
+    void* query_Face(REFIID iid) override {
+        if (void* face = CEditDlg::query_Face(iid)) return face;
+        if (iid == com::iid_of<IEditManagerClient>) return static_cast<IEditManagerClient*>(&client_);
+        if (iid == com::iid_of<IStateSourceLink> && kind_ == 13)
+            return static_cast<IStateSourceLink*>(&link_);
+        return nullptr;
     }
     HRESULT set_Objects(IUnknown* object, IUnknown* other) override {
         if (object) page_Calls().push_back({kind_, object});

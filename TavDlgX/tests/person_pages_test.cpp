@@ -337,7 +337,7 @@ TEST_F(PartnerPageOnKennedy, PartnersAndChildrenChangeThroughTheHostAndTheListsF
     EXPECT_EQ(host_.asked.size(), questions);
     // Exchanging children is not possible: the page stays unmodified.
     EXPECT_EQ(page_->replace_SelectedChild(person(kLawford)), E_NOTIMPL);
-    EXPECT_EQ(page_->is_Modified(), E_FAIL);
+    EXPECT_EQ(page_->is_Modified(), S_FALSE);
 }
 
 TEST_F(PartnerPageOnKennedy, TheClipboardWorksOnTheListWhoseMenuWasShown) {

@@ -729,7 +729,7 @@ TEST_F(SourcePanesOnKennedy, PublisherPaneWritesThePersonShownOnApply) {
     auto* infoProbe = hosted_Pane<CProbePane>(pane, CPublisherDlg::kInfo);
     ASSERT_TRUE(infoProbe);
     int mode = 0;
-    infoProbe->get_Mode(&mode);
+    EXPECT_EQ(infoProbe->get_Mode(&mode), S_OK);
     EXPECT_EQ(mode & 0xB00, 0xB00);
 
     ComPtr<IPerson> person;

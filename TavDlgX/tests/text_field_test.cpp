@@ -79,14 +79,14 @@ TEST_F(TextWindows, TheFieldFramesItsEditWhileModifiedAndWritesNothingItself) {
     wxWindow* edit = ui::window_Of(field.GetDlgItem(CTextDlg::kEdit));
     EXPECT_EQ(field.field_Text(), u"Boston");
     EXPECT_TRUE(edit->IsEnabled());
-    EXPECT_EQ(field.is_Modified(), E_FAIL);
+    EXPECT_EQ(field.is_Modified(), S_FALSE);
     EXPECT_FALSE(field.is_Framed());
 
     ui::testing::type(field.wx(), CTextDlg::kEdit, "Bostonx");
     EXPECT_EQ(field.is_Modified(), S_OK);
     EXPECT_TRUE(field.is_Framed());
     ui::testing::type(field.wx(), CTextDlg::kEdit, "Boston");
-    EXPECT_EQ(field.is_Modified(), E_FAIL);
+    EXPECT_EQ(field.is_Modified(), S_FALSE);
     EXPECT_FALSE(field.is_Framed());
 
     // A text put through the field's own face stays modified, and apply leaves the object alone.

@@ -292,7 +292,7 @@ protected:
         frame_->Show();
         ComPtr<IPerson> person;
         ASSERT_EQ(tree_->get_Person(1, &person), S_OK);
-        dialog_->set_Mode(1);
+        ASSERT_TRUE(SUCCEEDED(dialog_->set_Mode(1)));
         ASSERT_EQ(dialog_->set_Objects(person.Get(), tree_), S_OK);
         ui::testing::pump();
         ASSERT_NE(dialog_->chart().chart(), nullptr);

@@ -9,6 +9,7 @@
 #include "TavDlgX/tileprint/TileTexts.h"
 #include "model/IGridLayout.h"
 #include "model/ITilePrint.h"
+#include "platform/ui/StandardCommands.h"
 
 inline constexpr UINT kTilePrintTemplate = 8911;
 inline constexpr UINT kTilePrintMenu = 9098;
@@ -21,8 +22,8 @@ public:
                          kFirst = 8284, kFirstSpin = 8687, kSecondLabel = 8642, kSecond = 8641,
                          kSecondSpin = 8688, kCoverageLabel = 8595, kCoverage = 8589, kCoverageText = 8567;
     // Menu commands.
-    static constexpr UINT kPrinterSetup = 57606, kReset = 16672, kFit = 16700, kMorePages = 16792,
-                          kFewerPages = 16793, kHelpIndex = 57666;
+    static constexpr UINT kPrinterSetup = ui::commands::kFilePrintSetup, kReset = 16672, kFit = 16700,
+                          kMorePages = 16792, kFewerPages = 16793, kHelpIndex = ui::commands::kHelpIndex;
 
     CTileDlg(ITilePrint* tiles, IUnknown* context, HWND parent);
     ~CTileDlg() override;

@@ -11,6 +11,7 @@
 #include "TavDlgX/lists/CTavImageList.h"
 #include "model/IValidationMessage.h"
 #include "model/IValidationResults.h"
+#include "platform/ui/StandardCommands.h"
 
 class wxListCtrl;
 class wxImageList;
@@ -22,7 +23,8 @@ public:
     static constexpr int kListLabel = 8622, kList = 8620, kTextLabel = 8703, kText = 8621,
                          kObjectLabel = 8541, kObjectPanel = 8540, kContextLabel = 8305, kContextPanel = 8304;
     static constexpr UINT kMenu = 9103;
-    static constexpr UINT kOpen = 16759, kCopy = 57634, kSave = 57603, kInformation = 16682;
+    static constexpr UINT kOpen = 16759, kCopy = ui::commands::kEditCopy, kSave = ui::commands::kFileSave,
+                          kInformation = 16682;
     // The kind of the information panels.
     static constexpr int kPanelKind = 58;
     // The state every row shows: state image 2.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/com/OtherFace.h"
 #include "platform/com/StaticObject.h"
 #include "platform/com/tests/animals.h"
 
@@ -162,6 +163,37 @@ TEST(ComObject, AggregationDelegatesToTheOuter) {
         ComPtr<IUnused> unused = com::attach(raw_Query<IUnused>(dog.Get()));
         EXPECT_TRUE(unused);
         EXPECT_EQ(alive, 1);
+    }
+    EXPECT_EQ(alive, 0);
+}
+
+// A face another object serves comes with that object's count, and only for the ids named.
+TEST(ComObject, QueryOtherAnswersTheNamedIdsWithTheOtherCount) {
+    int alive = 0;
+    {
+        auto dog = com::make_object<CDog>(&alive);
+        IUnknown* other = dog->get_Unknown();
+        void* out = reinterpret_cast<void*>(0x1);
+        ASSERT_EQ(com::query_Other(other, {__uuidof(INamed), __uuidof(IUnused)}, __uuidof(INamed), &out),
+                  S_OK);
+        ComPtr<INamed> named = com::attach(static_cast<INamed*>(out));
+        EXPECT_STREQ(named->get_Name(), "Rex");
+        EXPECT_EQ(other->AddRef(), 3u);  // the dog's own reference, the answer's, this one
+        other->Release();
+        struct Case {
+            IUnknown* other;
+            IID asked;
+            HRESULT expected;
+        };
+        for (const Case& c : {Case{other, __uuidof(IDog), E_NOINTERFACE},     // not named: the caller's own
+                              Case{other, __uuidof(IUnused), E_NOINTERFACE},  // named, the other has none
+                              Case{nullptr, __uuidof(INamed), E_NOINTERFACE}}) {
+            out = reinterpret_cast<void*>(0x1);
+            EXPECT_EQ(com::query_Other(c.other, {__uuidof(INamed), __uuidof(IUnused)}, c.asked, &out),
+                      c.expected);
+            EXPECT_EQ(out, nullptr);
+        }
+        EXPECT_EQ(com::query_Other(other, {__uuidof(INamed)}, __uuidof(INamed), nullptr), E_POINTER);
     }
     EXPECT_EQ(alive, 0);
 }
