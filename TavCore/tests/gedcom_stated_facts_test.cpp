@@ -337,4 +337,51 @@ TEST(GedcomStatedFacts, AFamilyPointsToTheRecordOfAnXrefGivenTwiceThatNamesIt) {
     EXPECT_EQ(count_Of(trip.first, "\n1 WIFE "), 2) << trip.first;
 }
 
+// The record (the family's line in the save) that holds the text.
+std::string record_With(const std::string& file, const std::string& text) {
+    const std::size_t at = file.find(text);
+    if (at == std::string::npos) return {};
+    const std::size_t start = file.rfind("\n0 ", at);
+    const std::size_t end = file.find("\n0 ", at);
+    return file.substr(start + 1, end - start - 1);
+}
+
+// The xref of the record line "0 @F2@ FAM".
+std::string xref_Of(const std::string& record) {
+    const std::size_t end = record.find(' ', 2);
+    return record.size() > 2 && end != std::string::npos ? record.substr(2, end - 2) : std::string();
+}
+
+// A family pointer in lines no reader takes names the family itself, also one of a couple with two
+// families, and one of placeholder partners.
+TEST(GedcomStatedFacts, KeptLinesNameTheFamilyTheyPointTo) {
+    RoundTrip trip(
+        kHead +
+        "0 @I1@ INDI\n1 NAME Karl /Berg/\n1 SEX M\n1 FAMS @F1@\n2 _PRIM Y\n1 FAMS @F2@\n2 _PRIM N\n"
+        "0 @I2@ INDI\n1 NAME Anna /Kron/\n1 SEX F\n1 FAMS @F1@\n1 FAMS @F2@\n"
+        "0 @I3@ INDI\n1 NAME Eva /Berg/\n1 FAMC @F3@\n1 FAMC @F4@\n"
+        "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 DATE 1900\n"
+        "0 @F2@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 DATE 1910\n"
+        "0 @F3@ FAM\n1 CHIL @I3@\n1 NOTE first\n0 @F4@ FAM\n1 CHIL @I3@\n1 NOTE second\n"
+        "0 @S1@ SOUR\n1 TITL Register\n1 FAMS @F1@\n1 FAMC @F2@\n1 _FAM @F3@\n1 _FAM @F4@\n"
+        "0 INDI\n1 FAMC @F1@\n1 FAMS @F4@\n0 TRLR\n");
+    const std::string& out = trip.first;
+    const std::string first = xref_Of(record_With(out, "2 DATE 1900"));
+    const std::string second = xref_Of(record_With(out, "2 DATE 1910"));
+    const std::string third = xref_Of(record_With(out, "1 NOTE first"));
+    const std::string fourth = xref_Of(record_With(out, "1 NOTE second"));
+    ASSERT_FALSE(first.empty() || second.empty() || third.empty() || fourth.empty()) << out;
+    EXPECT_NE(first, second) << out;
+    EXPECT_NE(third, fourth) << out;
+    const std::string source = record_With(out, "1 TITL Register");
+    for (const std::string& line :
+         {"1 FAMS " + first, "1 FAMC " + second, "1 _FAM " + third, "1 _FAM " + fourth})
+        EXPECT_TRUE(contains(source, "\n" + line + "\n") || source.ends_with("\n" + line)) << line << "\n"
+                                                                                           << out;
+    EXPECT_TRUE(contains(out, "\n0 INDI\n1 FAMC " + first + "\n1 FAMS " + fourth + "\n")) << out;
+    // Lines below a partner's FAMS line stay below the line of that family.
+    EXPECT_TRUE(contains(out, "\n1 FAMS " + first + "\n2 _PRIM Y\n")) << out;
+    EXPECT_TRUE(contains(out, "\n1 FAMS " + second + "\n2 _PRIM N\n")) << out;
+}
+
 }  // namespace

@@ -297,9 +297,10 @@ bool CGedcomWriter::write_KeptLine(LONG level, const CKeptLines::Line& kept) {
 
 std::u16string CGedcomWriter::kept_AnchorKey(const std::u16string& anchor) {
     LONG husband = 0, wife = 0;
-    if (!core::parse_FamilyAnchor(anchor, husband, wife)) return core::gedcom_AnchorKey(anchor);
+    ULONG ordinal = 0;
+    if (!core::parse_FamilyAnchor(anchor, husband, wife, ordinal)) return core::gedcom_AnchorKey(anchor);
     // A family the save does not write matches no line.
-    const LONG number = family_Number(husband, wife);
+    const LONG number = family_Number(husband, wife, ordinal);
     if (number <= 0) return anchor;
     std::u16string xref(u"@F");
     xref += gedcom::DecimalText(number).view();
@@ -310,9 +311,7 @@ std::u16string CGedcomWriter::kept_AnchorKey(const std::u16string& anchor) {
 bool CGedcomWriter::writes_KeptLine(const core::CPerson* child, const CKeptLines::Line& kept) {
     if (!child || kept.level != 0 || !kept.names_Family() || kept.text.compare(0, 5, u"FAMC ") != 0)
         return true;
-    const core::CPerson* husband = keptTree_ ? keptTree_->find_PersonById(kept.familyHusband) : nullptr;
-    const core::CPerson* wife = keptTree_ ? keptTree_->find_PersonById(kept.familyWife) : nullptr;
-    const core::CFamily* family = husband && wife ? husband->find_FamilyWith(wife) : nullptr;
+    const core::CFamily* family = couple_Family(kept.familyHusband, kept.familyWife, kept.familyOrdinal);
     if (!family || !family->has_Child(child)) return false;
     const core::CFamily* parents =
         child->father() && child->mother() ? child->father()->find_FamilyWith(child->mother()) : nullptr;
@@ -325,14 +324,23 @@ bool CGedcomWriter::writes_KeptLine(const core::CPerson* child, const CKeptLines
 }
 
 LONG CGedcomWriter::kept_FamilyNumber(const CKeptLines::Line& kept) {
-    return family_Number(kept.familyHusband, kept.familyWife);
+    return family_Number(kept.familyHusband, kept.familyWife, kept.familyOrdinal);
 }
 
-LONG CGedcomWriter::family_Number(LONG husbandId, LONG wifeId) {
-    if (!keptTree_) return 0;
+core::CFamily* CGedcomWriter::couple_Family(LONG husbandId, LONG wifeId, ULONG ordinal) {
+    if (!keptTree_) return nullptr;
     const core::CPerson* husband = keptTree_->find_PersonById(husbandId);
     const core::CPerson* wife = keptTree_->find_PersonById(wifeId);
-    core::CFamily* family = husband && wife ? husband->find_FamilyWith(wife) : nullptr;
+    if (!husband || !wife) return nullptr;
+    if (!ordinal) return husband->find_FamilyWith(wife);
+    // A further family of the couple: one the tree no longer has names none.
+    const std::vector<core::CFamily*>* further =
+        ahead_.couples().further_Of(gedcom::CoupleFamilies::listed_Of(husband, wife), keptTree_);
+    return further && ordinal <= further->size() ? (*further)[ordinal - 1] : nullptr;
+}
+
+LONG CGedcomWriter::family_Number(LONG husbandId, LONG wifeId, ULONG ordinal) {
+    core::CFamily* family = couple_Family(husbandId, wifeId, ordinal);
     IUnknown* face = family ? static_cast<IFamily*>(family) : nullptr;
     // Only a family the save numbered for its records is written.
     return face && ahead_.is_Numbered(face) ? ahead_.number(face) : 0;
