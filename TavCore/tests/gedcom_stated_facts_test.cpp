@@ -384,4 +384,15 @@ TEST(GedcomStatedFacts, KeptLinesNameTheFamilyTheyPointTo) {
     EXPECT_TRUE(contains(out, "\n1 FAMS " + second + "\n2 _PRIM N\n")) << out;
 }
 
+// A damaged file's continuation line below a continuation line continues the text: the save writes it in the
+// text, where a second read finds it again.
+TEST(GedcomStatedFacts, AContinuationBelowAContinuationContinuesTheText) {
+    RoundTrip trip(kHead +
+                   "0 @I1@ INDI\n1 NAME Joe\n2 CONT /Berg/\n3 CONT Paul\n2 _SURW\n3 CONT Berg\n"
+                   "1 NOTE first\n2 CONT second\n3 CONT third\n4 CONC , still\n2 CONT fourth\n0 TRLR\n");
+    EXPECT_TRUE(contains(trip.first, "\n1 NAME Joe /Berg/ Paul\n2 _SURW\n3 CONT Berg\n")) << trip.first;
+    EXPECT_TRUE(contains(trip.first, "\n1 NOTE first\n2 CONT second\n2 CONT third, still\n2 CONT fourth\n"))
+        << trip.first;
+}
+
 }  // namespace
