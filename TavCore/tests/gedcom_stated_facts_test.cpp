@@ -395,4 +395,20 @@ TEST(GedcomStatedFacts, AContinuationBelowAContinuationContinuesTheText) {
         << trip.first;
 }
 
+// The lines below a name's title (its source) stay below it, not below the name's own source.
+TEST(GedcomStatedFacts, TheSourceOfANamesTitleStaysBelowIt) {
+    RoundTrip trip(kHead +
+                   "0 @I1@ INDI\n1 NAME /William Lunalilo/\n2 SOUR @S1@\n2 TITL King\n3 SOUR @S2@\n"
+                   "2 ALIA /Lunalilo/\n3 SOUR @S2@\n1 SEX M\n"
+                   "0 @S1@ SOUR\n1 TITL One\n0 @S2@ SOUR\n1 TITL Two\n0 TRLR\n");
+    EXPECT_TRUE(contains(trip.first, "\n2 TITL King\n3 SOUR @S2@\n")) << trip.first;
+    EXPECT_TRUE(contains(trip.first, "\n2 SOUR @S1@\n2 ")) << trip.first;
+    EXPECT_EQ(count_Of(trip.first, "TITL King"), 1) << trip.first;
+    for (const Tree* tree : {&trip.tree, &trip.again}) {
+        const core::CPerson* person = (*tree)->find_PersonById(1);
+        ASSERT_NE(person, nullptr);
+        EXPECT_EQ(text::to_Utf8(text::view(person->details().name.get_Title())), "King");
+    }
+}
+
 }  // namespace

@@ -492,6 +492,12 @@ std::u16string read_NameParts(CNameParts& name, CGedcomParser* parser, CFamilyTr
     std::u16string value = one_Line(join_Value(parser, [&](const CGedcomLine* child) {
         // The writer repeats the person's title here; another file may give it here only.
         if (child->is_Tag(u"TITL")) {
+            // A title with lines of its own below it (its source) is kept whole, so that they stay below it;
+            // the tree takes its text.
+            if (parser->has_Children() && !parser->is_Continued()) {
+                title = value_Of(child);
+                return false;
+            }
             title = one_Line(parser->get_Text());
             lines |= CNameParts::kTitleLine;
             return true;
