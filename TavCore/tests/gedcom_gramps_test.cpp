@@ -357,8 +357,6 @@ const std::map<std::string, std::set<std::string>> kOpenFaults = {
     {"kennedy.ged", {"citations", "sources"}},
     // Two person records of one xref (@I59@, a woman and a man): we keep both, Gramps makes one of them.
     {"others/Japanese_Imperial_Family.ged", {"persons"}},
-    // The source of a title below a name comes back below the name's own source.
-    {"others/Hawaiian_Kings.ged", {"skipped"}},
     // Families whose only child is a record the file lacks, and families of nothing, are left out with a
     // line in the open's report (Gramps makes a person of each missing child); an ANSEL letter.
     {"others/Norse_Gods.ged", {"persons", "families", "child links", "events", "census"}},
