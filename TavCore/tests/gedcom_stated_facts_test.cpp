@@ -411,4 +411,40 @@ TEST(GedcomStatedFacts, TheSourceOfANamesTitleStaysBelowIt) {
     }
 }
 
+// An ANSEL file's event tag with a byte the set cannot write back: the save writes "?" for it, and the
+// event types of the header come in the same order when the save is read and saved again.
+TEST(GedcomStatedFacts, AnEventTagTheSetCannotWriteSavesAlikeTwice) {
+    const std::string file =
+        "0 HEAD\n1 SOUR OTHER\n1 CHAR ANSEL\n0 @I1@ INDI\n1 NAME Karl /Berg/\n1 BIRT\n2 DATE 1900\n"
+        "1 BIR\xD4\n2 DATE 1901\n1 BURI\n2 DATE 1950\n0 TRLR\n";
+    tavtest::TempFolder folder;
+    auto save = [&](CFamilyTree& tree, const char* name) {
+        EXPECT_EQ(core::WriteGEDCOM(tree, folder.wide(name).c_str(), nullptr, u"ANSI_Z39.47", true), S_OK);
+        return folder.read(name);
+    };
+    Tree tree, again;
+    ASSERT_EQ(read_Bytes(*tree, file), S_OK);
+    const std::string first = save(*tree, "first.ged");
+    ASSERT_TRUE(contains(first, "1 CHAR ANSEL\n")) << first;
+    ASSERT_EQ(core::read_GedcomFile(*again, folder.wide("first.ged").c_str(), nullptr), S_OK);
+    EXPECT_EQ(save(*again, "second.ged"), first);
+}
+
+// A woman named as the husband of two families keeps one in her list and her wife lists the other: kept lines
+// name either.
+TEST(GedcomStatedFacts, KeptLinesNameEachFamilyOfAWomanNamedAsHusband) {
+    RoundTrip trip(kHead +
+                   "0 @I1@ INDI\n1 NAME Vera /Berg/\n1 SEX F\n1 FAMS @F1@\n1 FAMS @F2@\n"
+                   "0 @I2@ INDI\n1 NAME Anna /Kron/\n1 SEX F\n1 FAMS @F1@\n"
+                   "0 @I3@ INDI\n1 NAME Ida /Wald/\n1 SEX F\n1 FAMS @F2@\n"
+                   "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 DATE 1900\n"
+                   "0 @F2@ FAM\n1 HUSB @I1@\n1 WIFE @I3@\n1 MARR\n2 DATE 1910\n"
+                   "0 NAME Kept//\n1 FAMC @F1@\n1 FAMS @F2@\n0 TRLR\n");
+    const std::string& out = trip.first;
+    const std::string first = xref_Of(record_With(out, "2 DATE 1900"));
+    const std::string second = xref_Of(record_With(out, "2 DATE 1910"));
+    ASSERT_FALSE(first.empty() || second.empty()) << out;
+    EXPECT_TRUE(contains(out, "\n0 NAME Kept//\n1 FAMC " + first + "\n1 FAMS " + second + "\n")) << out;
+}
+
 }  // namespace

@@ -332,10 +332,12 @@ core::CFamily* CGedcomWriter::couple_Family(LONG husbandId, LONG wifeId, ULONG o
     const core::CPerson* husband = keptTree_->find_PersonById(husbandId);
     const core::CPerson* wife = keptTree_->find_PersonById(wifeId);
     if (!husband || !wife) return nullptr;
-    if (!ordinal) return husband->find_FamilyWith(wife);
+    // The family the save numbers for the two, also one that only the wife's list holds (a woman named as
+    // the husband of two families).
+    core::CFamily* listed = gedcom::CoupleFamilies::listed_Of(husband, wife);
+    if (!ordinal) return listed;
     // A further family of the couple: one the tree no longer has names none.
-    const std::vector<core::CFamily*>* further =
-        ahead_.couples().further_Of(gedcom::CoupleFamilies::listed_Of(husband, wife), keptTree_);
+    const std::vector<core::CFamily*>* further = ahead_.couples().further_Of(listed, keptTree_);
     return further && ordinal <= further->size() ? (*further)[ordinal - 1] : nullptr;
 }
 
@@ -606,14 +608,26 @@ void CGedcomWriter::write_Submitter() {
 HRESULT CGedcomWriter::write_SchemaKind(const std::set<IEventType*>& types, const char16_t* tag) {
     if (types.empty()) return S_OK;
     write_Line(IID_NULL, nullptr, nullptr, tag, u"");
-    // By tag, so that the bytes do not depend on where the types live in memory.
-    std::vector<IEventType*> sorted(types.begin(), types.end());
-    std::stable_sort(sorted.begin(), sorted.end(), [](IEventType* a, IEventType* b) {
-        return std::u16string_view(tag_Of(a)) < std::u16string_view(tag_Of(b));
+    // By tag, so that the bytes do not depend on where the types live in memory. A damaged tag's letter
+    // outside ASCII counts as the "?" a character set may write for it, so that the file read back from
+    // such a save sorts its types alike.
+    auto written_Form = [](std::u16string_view tag) {
+        std::u16string form(tag);
+        for (char16_t& c : form)
+            if (c > 0x7F) c = u'?';
+        return form;
+    };
+    std::vector<std::pair<std::u16string, IEventType*>> sorted;
+    sorted.reserve(types.size());
+    for (IEventType* type : types)
+        sorted.emplace_back(written_Form(text::view(tag_Of(type))), type);
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
+        if (a.first != b.first) return a.first < b.first;
+        return std::u16string_view(tag_Of(a.second)) < std::u16string_view(tag_Of(b.second));
     });
     ComPtr<IGedcomEmitter> emitter;
     if (SUCCEEDED(get_Emitter(IID_IEventType, &emitter)))
-        for (IEventType* type : sorted)
+        for (const auto& [form, type] : sorted)
             emitter->write_Object(type, this);
     --depth_;
     return S_OK;
