@@ -363,7 +363,8 @@ const std::map<std::string, std::set<std::string>> kOpenFaults = {
     // Families whose only child is a record the file lacks, and families of nothing, are left out with a
     // line in the open's report (Gramps makes a person of each missing child); an ANSEL letter.
     {"others/Norse_Gods.ged", {"persons", "families", "child links", "events", "census"}},
-    // Gramps reads a letter of the sample file's code page otherwise than we do ("Frémont").
+    // Gramps drops the sample file's byte 0x82 ("é" of its IBMPC set: "Frmont") and reads the same byte
+    // under the same CHAR in our save as "é" ("Frémont"): no loss of ours.
     {"others/US_Presidents_Trees_I.ged", {"notes"}},
     // Two e-mail addresses given as web links ("FORM URL") come back with the form their "extension" gives
     // (".com"), so Gramps takes them for files.
