@@ -412,11 +412,12 @@ TEST(GedcomStatedFacts, TheSourceOfANamesTitleStaysBelowIt) {
 }
 
 // An ANSEL file's event tag with a byte the set cannot write back: the save writes "?" for it, and the
-// event types of the header come in the same order when the save is read and saved again.
+// event types of the header and a person's events come in the same order when the save is read and saved
+// again.
 TEST(GedcomStatedFacts, AnEventTagTheSetCannotWriteSavesAlikeTwice) {
     const std::string file =
         "0 HEAD\n1 SOUR OTHER\n1 CHAR ANSEL\n0 @I1@ INDI\n1 NAME Karl /Berg/\n1 BIRT\n2 DATE 1900\n"
-        "1 BIR\xD4\n2 DATE 1901\n1 BURI\n2 DATE 1950\n0 TRLR\n";
+        "1 BIR\xD4\n2 DATE 1901\n1 BURI\n2 DATE 1950\n1 _X y\n1 \xD4Z q\n1 AAA r\n0 TRLR\n";
     tavtest::TempFolder folder;
     auto save = [&](CFamilyTree& tree, const char* name) {
         EXPECT_EQ(core::WriteGEDCOM(tree, folder.wide(name).c_str(), nullptr, u"ANSI_Z39.47", true), S_OK);
