@@ -139,6 +139,7 @@ Holdings holdings_Of(const std::string& file) {
     static const std::regex kImportReport(
         R"(Line\s+\d+:|^Records not imported into|^Objects referenced by this note|^Gramps ID|could not be found)");
     static const std::regex kGrampsHome(R"(^.*\.home/)");
+    static const std::regex kXrefTitle(R"(^@[^@ ]+@$)");
     static const std::set<std::string> kNameParts = {"GIVN", "SURN", "SPFX", "NPFX", "NSFX", "NICK", "TYPE"};
     const std::vector<Line> lines = lines_Of(file);
     // Sources by xref, for the citations.
@@ -148,6 +149,10 @@ Holdings holdings_Of(const std::string& file) {
             std::string title;
             for (std::size_t in = at + 1; in < lines.size() && lines[in].level > 0; ++in)
                 if (lines[in].level == 1 && lines[in].tag == "TITL") title = joined_Value(lines, in);
+            // Gramps titles a source record of an empty title by its xref ("@S2@") where the record comes
+            // before every citation of it, and leaves the title empty where it comes after them (as in our
+            // save; the sample file with its source records moved to the end reads alike): both are empty.
+            if (std::regex_match(title, kXrefTitle)) title.clear();
             titles[lines[at].xref] = title;
         }
     Holdings held;
@@ -353,16 +358,13 @@ const std::set<std::string> kNotOpened = {};
 // What the save of a file still changes, by file and kind ("census" for the tag census): each entry is a
 // fault still open, named beside it; the judge holds every other kind to the sample file.
 const std::map<std::string, std::set<std::string>> kOpenFaults = {
-    // Inline source texts become sources without a title.
-    {"kennedy.ged", {"citations", "sources"}},
     // Two person records of one xref (@I59@, a woman and a man): we keep both, Gramps makes one of them.
     {"others/Japanese_Imperial_Family.ged", {"persons"}},
-    // The source of a title below a name comes back below the name's own source.
-    {"others/Hawaiian_Kings.ged", {"skipped"}},
     // Families whose only child is a record the file lacks, and families of nothing, are left out with a
     // line in the open's report (Gramps makes a person of each missing child); an ANSEL letter.
     {"others/Norse_Gods.ged", {"persons", "families", "child links", "events", "census"}},
-    // Gramps reads a letter of the sample file's code page otherwise than we do ("Frémont").
+    // Gramps drops the sample file's byte 0x82 ("é" of its IBMPC set: "Frmont") and reads the same byte
+    // under the same CHAR in our save as "é" ("Frémont"): no loss of ours.
     {"others/US_Presidents_Trees_I.ged", {"notes"}},
     // Two e-mail addresses given as web links ("FORM URL") come back with the form their "extension" gives
     // (".com"), so Gramps takes them for files.

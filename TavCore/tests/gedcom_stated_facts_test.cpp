@@ -337,4 +337,115 @@ TEST(GedcomStatedFacts, AFamilyPointsToTheRecordOfAnXrefGivenTwiceThatNamesIt) {
     EXPECT_EQ(count_Of(trip.first, "\n1 WIFE "), 2) << trip.first;
 }
 
+// The record (the family's line in the save) that holds the text.
+std::string record_With(const std::string& file, const std::string& text) {
+    const std::size_t at = file.find(text);
+    if (at == std::string::npos) return {};
+    const std::size_t start = file.rfind("\n0 ", at);
+    const std::size_t end = file.find("\n0 ", at);
+    return file.substr(start + 1, end - start - 1);
+}
+
+// The xref of the record line "0 @F2@ FAM".
+std::string xref_Of(const std::string& record) {
+    const std::size_t end = record.find(' ', 2);
+    return record.size() > 2 && end != std::string::npos ? record.substr(2, end - 2) : std::string();
+}
+
+// A family pointer in lines no reader takes names the family itself, also one of a couple with two
+// families, and one of placeholder partners.
+TEST(GedcomStatedFacts, KeptLinesNameTheFamilyTheyPointTo) {
+    RoundTrip trip(
+        kHead +
+        "0 @I1@ INDI\n1 NAME Karl /Berg/\n1 SEX M\n1 FAMS @F1@\n2 _PRIM Y\n1 FAMS @F2@\n2 _PRIM N\n"
+        "0 @I2@ INDI\n1 NAME Anna /Kron/\n1 SEX F\n1 FAMS @F1@\n1 FAMS @F2@\n"
+        "0 @I3@ INDI\n1 NAME Eva /Berg/\n1 FAMC @F3@\n1 FAMC @F4@\n"
+        "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 DATE 1900\n"
+        "0 @F2@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 DATE 1910\n"
+        "0 @F3@ FAM\n1 CHIL @I3@\n1 NOTE first\n0 @F4@ FAM\n1 CHIL @I3@\n1 NOTE second\n"
+        "0 @S1@ SOUR\n1 TITL Register\n1 FAMS @F1@\n1 FAMC @F2@\n1 _FAM @F3@\n1 _FAM @F4@\n"
+        "0 INDI\n1 FAMC @F1@\n1 FAMS @F4@\n0 TRLR\n");
+    const std::string& out = trip.first;
+    const std::string first = xref_Of(record_With(out, "2 DATE 1900"));
+    const std::string second = xref_Of(record_With(out, "2 DATE 1910"));
+    const std::string third = xref_Of(record_With(out, "1 NOTE first"));
+    const std::string fourth = xref_Of(record_With(out, "1 NOTE second"));
+    ASSERT_FALSE(first.empty() || second.empty() || third.empty() || fourth.empty()) << out;
+    EXPECT_NE(first, second) << out;
+    EXPECT_NE(third, fourth) << out;
+    const std::string source = record_With(out, "1 TITL Register");
+    for (const std::string& line :
+         {"1 FAMS " + first, "1 FAMC " + second, "1 _FAM " + third, "1 _FAM " + fourth})
+        EXPECT_TRUE(contains(source, "\n" + line + "\n") || source.ends_with("\n" + line)) << line << "\n"
+                                                                                           << out;
+    EXPECT_TRUE(contains(out, "\n0 INDI\n1 FAMC " + first + "\n1 FAMS " + fourth + "\n")) << out;
+    // Lines below a partner's FAMS line stay below the line of that family.
+    EXPECT_TRUE(contains(out, "\n1 FAMS " + first + "\n2 _PRIM Y\n")) << out;
+    EXPECT_TRUE(contains(out, "\n1 FAMS " + second + "\n2 _PRIM N\n")) << out;
+}
+
+// A damaged file's continuation line below a continuation line continues the text: the save writes it in the
+// text, where a second read finds it again.
+TEST(GedcomStatedFacts, AContinuationBelowAContinuationContinuesTheText) {
+    RoundTrip trip(kHead +
+                   "0 @I1@ INDI\n1 NAME Joe\n2 CONT /Berg/\n3 CONT Paul\n2 _SURW\n3 CONT Berg\n"
+                   "1 NOTE first\n2 CONT second\n3 CONT third\n4 CONC , still\n2 CONT fourth\n0 TRLR\n");
+    EXPECT_TRUE(contains(trip.first, "\n1 NAME Joe /Berg/ Paul\n2 _SURW\n3 CONT Berg\n")) << trip.first;
+    EXPECT_TRUE(contains(trip.first, "\n1 NOTE first\n2 CONT second\n2 CONT third, still\n2 CONT fourth\n"))
+        << trip.first;
+}
+
+// The lines below a name's title (its source) stay below it, not below the name's own source.
+TEST(GedcomStatedFacts, TheSourceOfANamesTitleStaysBelowIt) {
+    RoundTrip trip(kHead +
+                   "0 @I1@ INDI\n1 NAME /William Lunalilo/\n2 SOUR @S1@\n2 TITL King\n3 SOUR @S2@\n"
+                   "2 ALIA /Lunalilo/\n3 SOUR @S2@\n1 SEX M\n"
+                   "0 @S1@ SOUR\n1 TITL One\n0 @S2@ SOUR\n1 TITL Two\n0 TRLR\n");
+    EXPECT_TRUE(contains(trip.first, "\n2 TITL King\n3 SOUR @S2@\n")) << trip.first;
+    EXPECT_TRUE(contains(trip.first, "\n2 SOUR @S1@\n2 ")) << trip.first;
+    EXPECT_EQ(count_Of(trip.first, "TITL King"), 1) << trip.first;
+    for (const Tree* tree : {&trip.tree, &trip.again}) {
+        const core::CPerson* person = (*tree)->find_PersonById(1);
+        ASSERT_NE(person, nullptr);
+        EXPECT_EQ(text::to_Utf8(text::view(person->details().name.get_Title())), "King");
+    }
+}
+
+// An ANSEL file's event tag with a byte the set cannot write back: the save writes "?" for it, and the
+// event types of the header and a person's events come in the same order when the save is read and saved
+// again.
+TEST(GedcomStatedFacts, AnEventTagTheSetCannotWriteSavesAlikeTwice) {
+    const std::string file =
+        "0 HEAD\n1 SOUR OTHER\n1 CHAR ANSEL\n0 @I1@ INDI\n1 NAME Karl /Berg/\n1 BIRT\n2 DATE 1900\n"
+        "1 BIR\xD4\n2 DATE 1901\n1 BURI\n2 DATE 1950\n1 _X y\n1 \xD4Z q\n1 AAA r\n0 TRLR\n";
+    tavtest::TempFolder folder;
+    auto save = [&](CFamilyTree& tree, const char* name) {
+        EXPECT_EQ(core::WriteGEDCOM(tree, folder.wide(name).c_str(), nullptr, u"ANSI_Z39.47", true), S_OK);
+        return folder.read(name);
+    };
+    Tree tree, again;
+    ASSERT_EQ(read_Bytes(*tree, file), S_OK);
+    const std::string first = save(*tree, "first.ged");
+    ASSERT_TRUE(contains(first, "1 CHAR ANSEL\n")) << first;
+    ASSERT_EQ(core::read_GedcomFile(*again, folder.wide("first.ged").c_str(), nullptr), S_OK);
+    EXPECT_EQ(save(*again, "second.ged"), first);
+}
+
+// A woman named as the husband of two families keeps one in her list and her wife lists the other: kept lines
+// name either.
+TEST(GedcomStatedFacts, KeptLinesNameEachFamilyOfAWomanNamedAsHusband) {
+    RoundTrip trip(kHead +
+                   "0 @I1@ INDI\n1 NAME Vera /Berg/\n1 SEX F\n1 FAMS @F1@\n1 FAMS @F2@\n"
+                   "0 @I2@ INDI\n1 NAME Anna /Kron/\n1 SEX F\n1 FAMS @F1@\n"
+                   "0 @I3@ INDI\n1 NAME Ida /Wald/\n1 SEX F\n1 FAMS @F2@\n"
+                   "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 DATE 1900\n"
+                   "0 @F2@ FAM\n1 HUSB @I1@\n1 WIFE @I3@\n1 MARR\n2 DATE 1910\n"
+                   "0 NAME Kept//\n1 FAMC @F1@\n1 FAMS @F2@\n0 TRLR\n");
+    const std::string& out = trip.first;
+    const std::string first = xref_Of(record_With(out, "2 DATE 1900"));
+    const std::string second = xref_Of(record_With(out, "2 DATE 1910"));
+    ASSERT_FALSE(first.empty() || second.empty()) << out;
+    EXPECT_TRUE(contains(out, "\n0 NAME Kept//\n1 FAMC " + first + "\n1 FAMS " + second + "\n")) << out;
+}
+
 }  // namespace

@@ -293,6 +293,12 @@ const CGedcomLine* CGedcomParser::next_Child() {
     return &current_;
 }
 
+const CGedcomLine* CGedcomParser::next_Continuation(ULONG level) {
+    if (atEnd_ || next_.level_ <= level || (!next_.is_Tag(u"CONC") && !next_.is_Tag(u"CONT"))) return nullptr;
+    advance();
+    return &current_;
+}
+
 const char16_t* CGedcomParser::get_Text() {
     scratch_.clear();
     const char16_t* value = current_.value_ ? current_.value_ : u"";

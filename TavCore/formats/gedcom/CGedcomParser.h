@@ -84,6 +84,9 @@ public:
     const CGedcomLine* next_Record(ULONG level);
     // The next line when it is deeper than the current one.
     const CGedcomLine* next_Child();
+    // The next line when it is a CONC or CONT line deeper than the level: in a damaged file, one below a
+    // continuation line.
+    const CGedcomLine* next_Continuation(ULONG level);
     // Consumes every line deeper than the level; counted as dropped.
     void skip_To(ULONG level);
     // Counts the current line as dropped and consumes its sub-lines: a reader that cannot keep it.

@@ -297,9 +297,10 @@ bool CGedcomWriter::write_KeptLine(LONG level, const CKeptLines::Line& kept) {
 
 std::u16string CGedcomWriter::kept_AnchorKey(const std::u16string& anchor) {
     LONG husband = 0, wife = 0;
-    if (!core::parse_FamilyAnchor(anchor, husband, wife)) return core::gedcom_AnchorKey(anchor);
+    ULONG ordinal = 0;
+    if (!core::parse_FamilyAnchor(anchor, husband, wife, ordinal)) return core::gedcom_AnchorKey(anchor);
     // A family the save does not write matches no line.
-    const LONG number = family_Number(husband, wife);
+    const LONG number = family_Number(husband, wife, ordinal);
     if (number <= 0) return anchor;
     std::u16string xref(u"@F");
     xref += gedcom::DecimalText(number).view();
@@ -310,9 +311,7 @@ std::u16string CGedcomWriter::kept_AnchorKey(const std::u16string& anchor) {
 bool CGedcomWriter::writes_KeptLine(const core::CPerson* child, const CKeptLines::Line& kept) {
     if (!child || kept.level != 0 || !kept.names_Family() || kept.text.compare(0, 5, u"FAMC ") != 0)
         return true;
-    const core::CPerson* husband = keptTree_ ? keptTree_->find_PersonById(kept.familyHusband) : nullptr;
-    const core::CPerson* wife = keptTree_ ? keptTree_->find_PersonById(kept.familyWife) : nullptr;
-    const core::CFamily* family = husband && wife ? husband->find_FamilyWith(wife) : nullptr;
+    const core::CFamily* family = couple_Family(kept.familyHusband, kept.familyWife, kept.familyOrdinal);
     if (!family || !family->has_Child(child)) return false;
     const core::CFamily* parents =
         child->father() && child->mother() ? child->father()->find_FamilyWith(child->mother()) : nullptr;
@@ -325,14 +324,25 @@ bool CGedcomWriter::writes_KeptLine(const core::CPerson* child, const CKeptLines
 }
 
 LONG CGedcomWriter::kept_FamilyNumber(const CKeptLines::Line& kept) {
-    return family_Number(kept.familyHusband, kept.familyWife);
+    return family_Number(kept.familyHusband, kept.familyWife, kept.familyOrdinal);
 }
 
-LONG CGedcomWriter::family_Number(LONG husbandId, LONG wifeId) {
-    if (!keptTree_) return 0;
+core::CFamily* CGedcomWriter::couple_Family(LONG husbandId, LONG wifeId, ULONG ordinal) {
+    if (!keptTree_) return nullptr;
     const core::CPerson* husband = keptTree_->find_PersonById(husbandId);
     const core::CPerson* wife = keptTree_->find_PersonById(wifeId);
-    core::CFamily* family = husband && wife ? husband->find_FamilyWith(wife) : nullptr;
+    if (!husband || !wife) return nullptr;
+    // The family the save numbers for the two, also one that only the wife's list holds (a woman named as
+    // the husband of two families).
+    core::CFamily* listed = gedcom::CoupleFamilies::listed_Of(husband, wife);
+    if (!ordinal) return listed;
+    // A further family of the couple: one the tree no longer has names none.
+    const std::vector<core::CFamily*>* further = ahead_.couples().further_Of(listed, keptTree_);
+    return further && ordinal <= further->size() ? (*further)[ordinal - 1] : nullptr;
+}
+
+LONG CGedcomWriter::family_Number(LONG husbandId, LONG wifeId, ULONG ordinal) {
+    core::CFamily* family = couple_Family(husbandId, wifeId, ordinal);
     IUnknown* face = family ? static_cast<IFamily*>(family) : nullptr;
     // Only a family the save numbered for its records is written.
     return face && ahead_.is_Numbered(face) ? ahead_.number(face) : 0;
@@ -598,14 +608,26 @@ void CGedcomWriter::write_Submitter() {
 HRESULT CGedcomWriter::write_SchemaKind(const std::set<IEventType*>& types, const char16_t* tag) {
     if (types.empty()) return S_OK;
     write_Line(IID_NULL, nullptr, nullptr, tag, u"");
-    // By tag, so that the bytes do not depend on where the types live in memory.
-    std::vector<IEventType*> sorted(types.begin(), types.end());
-    std::stable_sort(sorted.begin(), sorted.end(), [](IEventType* a, IEventType* b) {
-        return std::u16string_view(tag_Of(a)) < std::u16string_view(tag_Of(b));
+    // By tag, so that the bytes do not depend on where the types live in memory. A damaged tag's letter
+    // outside ASCII counts as the "?" a character set may write for it, so that the file read back from
+    // such a save sorts its types alike.
+    auto written_Form = [](std::u16string_view tag) {
+        std::u16string form(tag);
+        for (char16_t& c : form)
+            if (c > 0x7F) c = u'?';
+        return form;
+    };
+    std::vector<std::pair<std::u16string, IEventType*>> sorted;
+    sorted.reserve(types.size());
+    for (IEventType* type : types)
+        sorted.emplace_back(written_Form(text::view(tag_Of(type))), type);
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
+        if (a.first != b.first) return a.first < b.first;
+        return std::u16string_view(tag_Of(a.second)) < std::u16string_view(tag_Of(b.second));
     });
     ComPtr<IGedcomEmitter> emitter;
     if (SUCCEEDED(get_Emitter(IID_IEventType, &emitter)))
-        for (IEventType* type : sorted)
+        for (const auto& [form, type] : sorted)
             emitter->write_Object(type, this);
     --depth_;
     return S_OK;

@@ -154,8 +154,10 @@ private:
     // Whether a kept line right below the owner is written: false for a FAMC line whose family no longer
     // lists the child, is its parents' family, or comes before that one.
     bool writes_KeptLine(const core::CPerson* child, const CKeptLines::Line& line);
-    // The number of the family of the two partners in this save; 0 when it writes none.
-    LONG family_Number(LONG husband, LONG wife);
+    // The ordinal-th family of the two partners (CKeptLines::Line::familyOrdinal); null for none.
+    core::CFamily* couple_Family(LONG husband, LONG wife, ULONG ordinal);
+    // The number of that family in this save; 0 when it writes none.
+    LONG family_Number(LONG husband, LONG wife, ULONG ordinal = 0);
     // The key a kept line's anchor is matched by: gedcom_AnchorKey, a family anchor spelled as the save
     // numbers the family.
     std::u16string kept_AnchorKey(const std::u16string& anchor);

@@ -26,6 +26,7 @@
 #include "TavCore/formats/gedcom/KeptPointers.h"
 #include "TavCore/formats/gedcom/PointerTable.h"
 #include "TavCore/formats/gedcom/SharedNotes.h"
+#include "TavCore/formats/gedcom/emitters/CoupleFamilies.h"
 #include "TavCore/foundation/base/ViewIndex.h"
 #include "TavCore/foundation/module/CMessageList.h"
 #include "TavCore/foundation/module/CoreLog.h"
@@ -641,6 +642,21 @@ void CGedcomRead::respell_KeptPointers() {
     families.reserve(families_.size());
     for (const PendingFamily& family : families_)
         if (!family.xref.empty()) families.insert(family.xref, family.family);
+    // Which of its couple's families each further family is, from an index made on first need: few files
+    // point to a family from lines no reader takes.
+    std::unordered_map<const CFamily*, ULONG> ordinals;
+    bool ordered = false;
+    auto ordinal_Of = [&](const CFamily* family) {
+        if (!ordered) {
+            ordered = true;
+            std::unordered_map<const CFamily*, ULONG> further;
+            gedcom::CoupleFamilies::visit_Listed(tree_, [&](CFamily* each, const CFamily* listed) {
+                if (listed && listed != each) ordinals.emplace(each, ++further[listed]);
+            });
+        }
+        const auto found = ordinals.find(family);
+        return found != ordinals.end() ? found->second : ULONG(0);
+    };
     const Respell respell = [&](std::u16string_view xref) {
         using Kind = PointerSpelling::Kind;
         if (const CPerson* person = persons_.find(xref))
@@ -654,7 +670,8 @@ void CGedcomRead::respell_KeptPointers() {
             return PointerSpelling{Kind::family,
                                    {},
                                    named->husband() ? named->husband()->id() : 0,
-                                   named->wife() ? named->wife()->id() : 0};
+                                   named->wife() ? named->wife()->id() : 0,
+                                   ordinal_Of(named)};
         }
         if (const std::u16string* text = notes_.find(xref)) return PointerSpelling{Kind::text, *text};
         return PointerSpelling{};
@@ -729,8 +746,8 @@ void CGedcomRead::respell_KeptPointers() {
             respell_FamilyAnchors(extra->kept_Lines(), [&](std::u16string_view xref) {
                 const CFamily* const* family = families.find(xref);
                 const CFamily* named = family ? *family : nullptr;
-                if (!named || !named->husband() || !named->wife()) return std::pair<LONG, LONG>(0, 0);
-                return std::pair<LONG, LONG>(named->husband()->id(), named->wife()->id());
+                if (!named || !named->husband() || !named->wife()) return FamilyOfCouple{};
+                return FamilyOfCouple{named->husband()->id(), named->wife()->id(), ordinal_Of(named)};
             });
             respell_Pointers(extra->kept_Lines(), respell);
         }

@@ -55,7 +55,7 @@ std::size_t respell_Pointers(CKeptLines& lines, const Respell& respell) {
                 break;
             case PointerSpelling::Kind::family:
                 respelled.add_FamilyPointer(line.anchor, line.level, line.text, opens, spelling.husband,
-                                            spelling.wife);
+                                            spelling.wife, spelling.ordinal);
                 break;
             case PointerSpelling::Kind::text: {
                 // The first line of the text on the line itself, each further one on a CONT line.
@@ -136,7 +136,7 @@ constexpr char16_t kFamilyMark = CKeptLines::kFamilyMark;
 constexpr std::u16string_view kSpouseTag = u"FAMS";
 }  // namespace
 
-std::u16string gedcom_FamilyAnchor(std::u16string_view tag, LONG husband, LONG wife) {
+std::u16string gedcom_FamilyAnchor(std::u16string_view tag, LONG husband, LONG wife, ULONG ordinal) {
     std::u16string anchor(tag);
     (anchor += u'\t') += kFamilyMark;
     for (char16_t digit : std::to_string(husband))
@@ -144,23 +144,31 @@ std::u16string gedcom_FamilyAnchor(std::u16string_view tag, LONG husband, LONG w
     anchor += u',';
     for (char16_t digit : std::to_string(wife))
         anchor += digit;
+    if (ordinal) {
+        anchor += u',';
+        for (char16_t digit : std::to_string(ordinal))
+            anchor += digit;
+    }
     return anchor;
 }
 
-bool parse_FamilyAnchor(std::u16string_view anchor, LONG& husband, LONG& wife) {
+bool parse_FamilyAnchor(std::u16string_view anchor, LONG& husband, LONG& wife, ULONG& ordinal) {
     const std::size_t tab = anchor.find(u'\t');
     if (tab == std::u16string_view::npos || tab + 1 >= anchor.size() || anchor[tab + 1] != kFamilyMark)
         return false;
-    LONG* part = &husband;
-    husband = wife = 0;
+    long long parts[3] = {0, 0, 0};
+    std::size_t part = 0;
     for (char16_t c : anchor.substr(tab + 2)) {
-        if (c == u',' && part == &husband)
-            part = &wife;
-        else if (c >= u'0' && c <= u'9')
-            *part = *part * 10 + (c - u'0');
+        if (c == u',' && part < 2)
+            ++part;
+        else if (c >= u'0' && c <= u'9' && parts[part] < 0x7FFFFFFF)
+            parts[part] = parts[part] * 10 + (c - u'0');
         else
             return false;
     }
+    husband = LONG(parts[0]);
+    wife = LONG(parts[1]);
+    ordinal = ULONG(parts[2]);
     return true;
 }
 
@@ -174,9 +182,10 @@ void respell_FamilyAnchors(CKeptLines& lines, const FamilyPartners& partners) {
             respelled.add(line.anchor, line.level, line.text, line.opens);
             continue;
         }
-        const auto [husband, wife] = partners(anchor.substr(tab + 1));
-        if (husband || wife)
-            respelled.add(gedcom_FamilyAnchor(kSpouseTag, husband, wife), line.level, line.text, line.opens);
+        const FamilyOfCouple family = partners(anchor.substr(tab + 1));
+        if (family.husband || family.wife)
+            respelled.add(gedcom_FamilyAnchor(kSpouseTag, family.husband, family.wife, family.ordinal),
+                          line.level, line.text, line.opens);
     }
     lines = std::move(respelled);
 }

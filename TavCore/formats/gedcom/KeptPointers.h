@@ -31,6 +31,8 @@ struct PointerSpelling {
     std::u16string text;
     LONG husband = 0;
     LONG wife = 0;
+    // Which of the couple's families (CKeptLines::Line::familyOrdinal).
+    ULONG ordinal = 0;
 };
 
 using Respell = std::function<PointerSpelling(std::u16string_view xref)>;
@@ -58,12 +60,18 @@ void respell_ParentFamilies(CKeptLines& lines, std::u16string_view linked,
                             std::map<std::u16string, ULONG>& dropped);
 
 // The anchor of lines below a person's FAMS line names the family by its partners' numbers, since a save
-// numbers families anew: the writer puts them below the FAMS line it writes for that family.
-std::u16string gedcom_FamilyAnchor(std::u16string_view tag, LONG husband, LONG wife);
-// The partners a family anchor names; false for other anchors.
-bool parse_FamilyAnchor(std::u16string_view anchor, LONG& husband, LONG& wife);
-// The partners of the family an xref names; both 0 for none.
-using FamilyPartners = std::function<std::pair<LONG, LONG>(std::u16string_view xref)>;
+// numbers families anew, and by which of the couple's families it is (CKeptLines::Line::familyOrdinal,
+// written only when not 0): the writer puts them below the FAMS line it writes for that family.
+std::u16string gedcom_FamilyAnchor(std::u16string_view tag, LONG husband, LONG wife, ULONG ordinal = 0);
+// The partners and the ordinal a family anchor names; false for other anchors.
+bool parse_FamilyAnchor(std::u16string_view anchor, LONG& husband, LONG& wife, ULONG& ordinal);
+// The partners of the family an xref names, both 0 for none, and which of their families it is.
+struct FamilyOfCouple {
+    LONG husband = 0;
+    LONG wife = 0;
+    ULONG ordinal = 0;
+};
+using FamilyPartners = std::function<FamilyOfCouple(std::u16string_view xref)>;
 // Each FAMS anchor becomes a family anchor; the lines below a FAMS line of a family the file lacks are left
 // out.
 void respell_FamilyAnchors(CKeptLines& lines, const FamilyPartners& partners);

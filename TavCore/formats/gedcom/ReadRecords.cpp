@@ -137,8 +137,15 @@ bool join_Continuation(std::u16string& text, const CGedcomLine* child) {
 template <class Visit>
 std::u16string join_Value(CGedcomParser* parser, Visit visit) {
     std::u16string text = value_Of(parser->get_Line());
-    for_Children(parser,
-                 [&](const CGedcomLine* child) { return join_Continuation(text, child) || visit(child); });
+    for_Children(parser, [&](const CGedcomLine* child) {
+        if (!join_Continuation(text, child)) return visit(child);
+        // A damaged file's CONC or CONT lines below a continuation line continue the text too: kept apart,
+        // they would be written below the value's last line and read back into the text.
+        const ULONG level = child->level_;
+        while (const CGedcomLine* nested = parser->next_Continuation(level))
+            join_Continuation(text, nested);
+        return true;
+    });
     return text;
 }
 
@@ -485,6 +492,12 @@ std::u16string read_NameParts(CNameParts& name, CGedcomParser* parser, CFamilyTr
     std::u16string value = one_Line(join_Value(parser, [&](const CGedcomLine* child) {
         // The writer repeats the person's title here; another file may give it here only.
         if (child->is_Tag(u"TITL")) {
+            // A title with lines of its own below it (its source) is kept whole, so that they stay below it;
+            // the tree takes its text.
+            if (parser->has_Children() && !parser->is_Continued()) {
+                title = value_Of(child);
+                return false;
+            }
             title = one_Line(parser->get_Text());
             lines |= CNameParts::kTitleLine;
             return true;

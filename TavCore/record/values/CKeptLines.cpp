@@ -37,19 +37,25 @@ void renumber_KeptPointer(std::u16string& text, const std::function<LONG(LONG)>&
     if (renumbered != number) text.replace(at + 2, text.size() - at - 3, kept_Decimal(renumbered));
 }
 
-// A family anchor with its partners renumbered.
+// A family anchor with its partners renumbered; which of the couple's families it names stays.
 void renumber_KeptFamilyAnchor(std::u16string& anchor, const std::function<LONG(LONG)>& renumber) {
     const std::size_t tab = anchor.find(u'\t');
     if (tab == std::u16string::npos || tab + 1 >= anchor.size() || anchor[tab + 1] != CKeptLines::kFamilyMark)
         return;
     const std::u16string_view numbers = std::u16string_view(anchor).substr(tab + 2);
     const std::size_t comma = numbers.find(u',');
+    if (comma == std::u16string_view::npos) return;
+    const std::size_t last = numbers.find(u',', comma + 1);
+    const std::u16string ordinal(last == std::u16string_view::npos ? std::u16string_view()
+                                                                   : numbers.substr(last));
     LONG husband = 0, wife = 0;
-    if (comma == std::u16string_view::npos || !parse_KeptNumber(numbers.substr(0, comma), husband) ||
-        !parse_KeptNumber(numbers.substr(comma + 1), wife))
+    if (!parse_KeptNumber(numbers.substr(0, comma), husband) ||
+        !parse_KeptNumber(
+            numbers.substr(comma + 1, last == std::u16string_view::npos ? last : last - comma - 1), wife))
         return;
     anchor.resize(tab + 2);
     ((anchor += kept_Decimal(renumber(husband))) += u',') += kept_Decimal(renumber(wife));
+    anchor += ordinal;
 }
 
 }  // namespace

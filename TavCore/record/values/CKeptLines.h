@@ -28,9 +28,11 @@ public:
         // The line after its level: optional xref, tag and value, as read.
         std::u16string text;
         // A line whose value points to a family names it by its partners' numbers, since a save numbers
-        // families anew; both 0 for other lines.
+        // families anew; both 0 for other lines. A couple may have several families: the ordinal tells which,
+        // 0 for the one the partners list, n for the n-th further one in the tree's order.
         LONG familyHusband = 0;
         LONG familyWife = 0;
+        ULONG familyOrdinal = 0;
         bool names_Family() const { return familyHusband != 0 || familyWife != 0; }
     };
 
@@ -38,12 +40,13 @@ public:
         lines_.push_back({std::u16string(anchor), level, opens, std::u16string(text)});
         anchored_ = anchored_ || !anchor.empty();
     }
-    // A line that points to the family of the two partners.
+    // A line that points to a family of the two partners, the ordinal-th of theirs.
     void add_FamilyPointer(std::u16string_view anchor, ULONG level, std::u16string_view text, bool opens,
-                           LONG husband, LONG wife) {
+                           LONG husband, LONG wife, ULONG ordinal = 0) {
         add(anchor, level, text, opens);
         lines_.back().familyHusband = husband;
         lines_.back().familyWife = wife;
+        lines_.back().familyOrdinal = ordinal;
     }
     // Persons numbered anew (a merge): pointers to persons ("@I12@"), the partners of family pointers and of
     // family anchors take the new numbers; renumber answers a number with its new one, or with itself.

@@ -1,6 +1,10 @@
 // Event lists, events and the schema definitions of their types.
+#include <algorithm>
 #include <iterator>
+#include <string>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "TavCore/formats/gedcom/CGedcomEmitter.h"
 #include "TavCore/formats/gedcom/emitters/CEmitterOf.h"
@@ -31,6 +35,7 @@
 #include "model/IParentLink.h"
 #include "model/IPerson.h"
 #include "model/ISourceable.h"
+#include "platform/text/text.h"
 
 namespace gedcom {
 namespace {
@@ -281,22 +286,59 @@ CTypedEventValue* typed_Value(EventHolder* holder) {
     return typed ? &typed->value() : nullptr;
 }
 
+// The list's events in the order a save writes them when a damaged tag has a letter outside ASCII: by tag as
+// the list is, that letter counted as the "?" a character set may write for it, so that the file read back
+// from such a save writes its events alike. Empty for a list of plain tags, which is in that order already.
+std::vector<std::size_t> damaged_Order(const core::CEventList& list) {
+    auto is_Plain = [](const char16_t* tag) {
+        for (; tag && *tag; ++tag)
+            if (*tag > 0x7F) return false;
+        return true;
+    };
+    bool plain = true;
+    for (std::size_t index = 0; plain && index < list.count(); ++index)
+        plain = is_Plain(tag_Of(list.type_At(index)));
+    if (plain) return {};
+    std::vector<std::u16string> forms;
+    std::vector<std::size_t> order;
+    for (std::size_t index = 0; index < list.count(); ++index) {
+        const char16_t* tag = tag_Of(list.type_At(index));
+        std::u16string form(tag ? tag : u"");
+        for (char16_t& c : form)
+            if (c > 0x7F) c = u'?';
+        forms.push_back(std::move(form));
+        order.push_back(index);
+    }
+    std::stable_sort(order.begin(), order.end(), [&forms](std::size_t a, std::size_t b) {
+        return text::compare_NoCase(forms[a], forms[b]) < 0;
+    });
+    return order;
+}
+
 // Writes the further events of the list that the test passes, each given its type's tag.
 template <class Included>
 void write_Further(OwnerEvents& events, GedcomRecord& record, const core::CEventList* list, IUnknown* owner,
                    Included included) {
-    for (std::size_t index = 0; list && index < list->count(); ++index) {
+    if (!list) return;
+    auto write_At = [&](std::size_t index) {
         if (CTypedEventValue* value = typed_Value(list->at(index))) {
             com::ComPtr<IEventType> held;
             if (included(events.type_Of(*value, held))) events.write(*value);
-            continue;
+            return;
         }
         com::ComPtr<IEvent> event;
-        if (FAILED(list->at(index)->get_Event(owner, &event)) || !event) continue;
+        if (FAILED(list->at(index)->get_Event(owner, &event)) || !event) return;
         com::ComPtr<IEventType> type;
         event->get_Type(&type);
         if (included(type.Get())) record.sub(IID_IEvent, event.Get());
-    }
+    };
+    const std::vector<std::size_t> order = damaged_Order(*list);
+    if (order.empty())
+        for (std::size_t index = 0; index < list->count(); ++index)
+            write_At(index);
+    else
+        for (std::size_t index : order)
+            write_At(index);
 }
 
 class CEventTypeEmitter final : public CEmitterOf<IEventType> {
