@@ -30,7 +30,7 @@ HRESULT CEditDlg::read_Offer(IDataObject* data, IDropDescription** out) {
     if (SUCCEEDED(CEditDlgBase::read_Offer(data, out)) && *out) return S_OK;
     if (!data) return E_INVALIDARG;
     ComPtr<IUnknown> tree;
-    get_Tree(&tree);
+    (void)get_Tree(&tree);  // null without a tree
     return CDropData(data, tree.Get()).get_Description(out);
 }
 

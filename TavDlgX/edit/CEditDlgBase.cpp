@@ -425,7 +425,7 @@ bool CEditDlgBase::load_Settings(IProperties* store) {
     });
     {
         CSectionScope state(store, u"state");
-        load_State(store);
+        (void)load_State(store);  // a state it cannot read leaves the defaults
     }
     return dialog.pop();
 }
@@ -436,7 +436,7 @@ bool CEditDlgBase::save_Settings(IProperties* store) {
     bool last = false;
     {
         CSectionScope state(store, u"state");
-        save_State(store);
+        (void)save_State(store);  // a state it cannot write is not kept
         last = state.pop();
     }
     for_Each_Sub<IDialogId>([&](IDialogId* sub) {
@@ -673,7 +673,7 @@ bool CEditDlgBase::confirm_Warnings(IUnknown* object) {
     ComPtr<IStringable> named;
     if (object && SUCCEEDED(object->QueryInterface(IID_PPV_ARGS(&named)))) named->get_String(&text);
     HWND window = nullptr;
-    get_Window(&window);
+    (void)get_Window(&window);  // null before the window exists
     return show_Message(window, dlgx::kBoxYesNoCancelQuestion, 4585, text) == IDYES;
 }
 
@@ -681,7 +681,7 @@ HRESULT CEditDlgBase::show_Report(IUnknown* report) {
     ComPtr<IConfigurable> shown;
     if (!report || FAILED(report->QueryInterface(IID_PPV_ARGS(&shown)))) return E_NOINTERFACE;
     HWND window = nullptr;
-    get_Window(&window);
+    (void)get_Window(&window);  // null before the window exists
     return shown->Configure(window, other_.Get(), 0) ? S_OK : S_FALSE;
 }
 
@@ -705,7 +705,7 @@ HRESULT CEditDlgBase::validate_Object(IUnknown* object) {
     if (FAILED(hr = object->QueryInterface(IID_PPV_ARGS(&validator)))) return hr;
     LONG flags = 0;
     const HRESULT result = validator->Validate(report.Get(), &flags);
-    if (result != S_OK) show_Report(report.Get());
+    if (result != S_OK) (void)show_Report(report.Get());  // what it found stands, shown or not
     // A validator that fails has found what stops the apply, whatever it wrote into the flags.
     if (FAILED(result)) return result;
     if (flags & kValidationWarnings) return S_FALSE;
@@ -729,7 +729,7 @@ HRESULT CEditDlgBase::validate_All() {
     if (FAILED(hr)) return log_EditFailure("CEditDlgBase::validate_All", hr);
     LONG flags = 0;
     hr = Validate(report.Get(), &flags);
-    if (hr != S_OK) show_Report(report.Get());
+    if (hr != S_OK) (void)show_Report(report.Get());  // what it found stands, shown or not
     return hr;
 }
 
@@ -750,24 +750,24 @@ HRESULT CEditDlgBase::Validate(int controlId) {
         HWND focus = get_FocusWindow();
         if (focus && SUCCEEDED(get_WindowId(focus, &focusId)) && focusId == kCancelId) return result;
         HWND control = nullptr;
-        get_DlgItem(&control, controlId);
+        (void)get_DlgItem(&control, controlId);  // null: the balloon has no anchor
         show_Message(control, dlgx::kBalloonStop, 4198, text);
-        if (control) focus_Control(control, true);
+        if (control) (void)focus_Control(control, true);
         return result;
     }
-    show_Report(report.Get());
+    (void)show_Report(report.Get());  // what it found stands, shown or not
     return result;
 }
 
 HRESULT CEditDlgBase::check_Input(int controlId, int textId) {
     HWND control = nullptr;
-    get_DlgItem(&control, controlId);
+    (void)get_DlgItem(&control, controlId);  // null when the control is missing
     const HRESULT result = validate_All();
     if (result == S_OK) {
         show_Message(control, dlgx::kBalloonInformation, static_cast<UINT>(textId), nullptr);
         return S_OK;
     }
-    if (control) focus_Control(control, true);
+    if (control) (void)focus_Control(control, true);
     const char16_t* text = nullptr;
     if (SUCCEEDED(get_String(&text))) show_Message(control, dlgx::kBalloonExclamation, 4586, text);
     return result;

@@ -144,7 +144,7 @@ HRESULT CEditDlgBase::OnCommandUI(UINT id, BOOL* enabled, BOOL* checked) {
     HWND window = nullptr;
     HRESULT hr = get_Window(&window);
     if (FAILED(hr)) return log_EditFailure("CEditDlgBase::OnCommandUI", hr);
-    update_Command(id, enabled, checked);
+    (void)update_Command(id, enabled, checked);  // a command without a button or item
     return S_OK;
 }
 
@@ -247,7 +247,7 @@ HRESULT CEditDlgBase::ShowHint(int controlId, int textId, const char16_t* key) {
     store->read_Bool(key, &shown, false);
     if (!shown) {
         HWND window = nullptr;
-        get_Window(&window);
+        (void)get_Window(&window);  // null before the window exists
         show_Message(window, dlgx::kBalloonInformation, static_cast<UINT>(textId), nullptr);
         store->write_Bool(key, true);
     }
@@ -259,7 +259,7 @@ HRESULT CEditDlgBase::enable_Controls(bool enable, std::initializer_list<int> id
     for (int id : ids) {
         if (id == 0) break;
         HWND control = nullptr;
-        if (SUCCEEDED(get_DlgItem(&control, id)) && control) enable_Window(control, enable);
+        if (SUCCEEDED(get_DlgItem(&control, id)) && control) (void)enable_Window(control, enable);
     }
     return S_OK;
 }
@@ -290,7 +290,7 @@ HRESULT CEditDlgBase::set_FocusCtrl(HWND* out, int id) {
     HWND control = nullptr;
     HRESULT hr = get_DlgItem(&control, id);
     if (FAILED(hr)) return hr;
-    focus_Control(control, false);
+    (void)focus_Control(control, false);  // a control that takes no focus is still found
     if (out) *out = control;
     return S_OK;
 }
@@ -486,9 +486,9 @@ HRESULT CEditDlgBase::send_Mail(IUnknown* object) {
     if (FAILED(hr = created->QueryInterface(IID_PPV_ARGS(&settings))) || !settings)
         return FAILED(hr) ? hr : E_NOINTERFACE;
     HWND window = nullptr;
-    get_Window(&window);
+    (void)get_Window(&window);  // null before the window exists
     ComPtr<IUnknown> context;
-    get_Context(&context);
+    (void)get_Context(&context);  // null without a context
     // Cancelled settings send nothing.
     if (!settings->Configure(window, other_.Get(), reinterpret_cast<LONG_PTR>(context.Get()))) return E_FAIL;
     return mail->send();

@@ -154,7 +154,7 @@ void CEventListDlg::add_Commands() {
     map.on(kAttachments, [this] {
         ComPtr<IUnknown> context, tree;
         get_Context(&context);
-        get_Tree(&tree);
+        (void)get_Tree(&tree);  // null without a tree
         ConfigureObjectW(com::iid_of<IAttachments>, list_.Get(), tree.Get(),
                          reinterpret_cast<LONG_PTR>(context.Get()), hwnd());
     });

@@ -143,7 +143,7 @@ HRESULT CEventPage::set_Objects(IUnknown* object, IUnknown* other) {
     ComPtr<IUnknown> tree;
     // Without either the page validates without a tree.
     if (FAILED(find_Tree(other, tree.GetAddressOf()))) (void)find_Tree(object, tree.GetAddressOf());
-    set_Tree(tree.Get());
+    (void)set_Tree(tree.Get());  // the base only keeps it
     if (object) {
         object->QueryInterface(IID_PPV_ARGS(&event_));
         if (objectBusy_ || SUCCEEDED(common::CreateAdviseList(&objectBusy_)))

@@ -10,6 +10,7 @@
 #include "TavDlgX/RegisteredNames.h"
 #include "TavDlgX/controls/CHoverButton.h"
 #include "TavDlgX/dialogs/ObjectHelpers.h"
+#include "TavDlgX/edit/EditDlgLog.h"
 #include "TavDlgX/entry/ObjectEntryPoints.h"
 #include "TavDlgX/eventtable/EventFields.h"
 #include "TavDlgX/host/CEditGenericDlg.h"
@@ -171,7 +172,7 @@ HRESULT CEventListTableDlg::set_Objects(IUnknown* object, IUnknown* other) {
     working_->get_TypeMap(&typeMap_);
     if (const HRESULT hr = CEditDlg::set_Objects(object, other); FAILED(hr)) return hr;
     ComPtr<IUnknown> tree, context;
-    get_Tree(&tree);
+    (void)get_Tree(&tree);  // null without a tree
     get_Context(&context);
     if (grid_) grid_->set_Context(tree.Get(), other, context.Get());
     if (SUCCEEDED(common::CreateAdviseList(&changeConnections_)) && changeConnections_) {
@@ -551,7 +552,7 @@ void CEventListTableDlg::add_Commands() {
                       return type && !is_BuiltIn(type.Get());
                   }));
     map.on(kApply, [this] {
-        apply();
+        if (const HRESULT hr = apply(); FAILED(hr)) log_EditFailure("CEventListTableDlg::OnApply", hr);
         update_Modified();
     });
     map.on_update(kApply, when([this] { return working_ && is_Changed(); }));
@@ -559,7 +560,7 @@ void CEventListTableDlg::add_Commands() {
     map.on_update(kValidate, when([this] { return typeMap_ != nullptr; }));
     map.on(kAttachments, [this] {
         ComPtr<IUnknown> tree, context;
-        get_Tree(&tree);
+        (void)get_Tree(&tree);  // null without a tree
         get_Context(&context);
         ConfigureObjectW(com::iid_of<IAttachments>, static_cast<IEventList*>(working_.Get()), tree.Get(),
                          reinterpret_cast<LONG_PTR>(context.Get()), hwnd());

@@ -654,7 +654,7 @@ HRESULT CImageDlg::Drop(IDataObject* data, DWORD keys, POINTL point, DWORD* effe
     const HRESULT hr = CEditDlg::Drop(data, keys, point, effect);
     if (FAILED(hr) || !images_) return hr;
     ComPtr<IUnknown> tree;
-    get_Tree(&tree);
+    (void)get_Tree(&tree);  // null without a tree
     CDropData reader(data, tree.Get());
     if (SUCCEEDED(paste_Data(reader)) && effect) *effect = DROPEFFECT_COPY;
     return hr;
@@ -837,7 +837,7 @@ void CImageDlg::add_Commands() {
     map.on_update(kCopy, when([this] { return copier_ && has_File(); }));
     map.on(kPaste, [this] {
         ComPtr<IUnknown> tree;
-        get_Tree(&tree);
+        (void)get_Tree(&tree);  // null without a tree
         CDropData clipboard(nullptr, tree.Get());
         paste_Data(clipboard);
     });
@@ -862,7 +862,7 @@ void CImageDlg::add_Commands() {
         ComPtr<IUnknown> context;
         get_Context(&context);
         ComPtr<IUnknown> tree;
-        get_Tree(&tree);
+        (void)get_Tree(&tree);  // null without a tree
         ConfigureObjectW(com::iid_of<IAttachments>, images_.Get(), tree.Get(),
                          reinterpret_cast<LONG_PTR>(context.Get()), hwnd());
     });

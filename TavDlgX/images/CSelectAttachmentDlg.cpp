@@ -209,7 +209,7 @@ HRESULT CSelectAttachmentDlg::Drop(IDataObject* data, DWORD keys, POINTL point, 
     const HRESULT hr = CEditDlg::Drop(data, keys, point, effect);
     if (FAILED(hr) || !attachment_) return hr;
     ComPtr<IUnknown> tree;
-    get_Tree(&tree);
+    (void)get_Tree(&tree);  // null without a tree
     CDropData reader(data, tree.Get());
     // Dropped files each become the attachment's file in turn: the last one stays.
     ComPtr<IUnknown> files;
@@ -365,7 +365,7 @@ void CSelectAttachmentDlg::add_Commands() {
     map.on_update(kCopy, present);
     map.on(kPaste, [this] {
         ComPtr<IUnknown> tree;
-        get_Tree(&tree);
+        (void)get_Tree(&tree);  // null without a tree
         CDropData clipboard(nullptr, tree.Get());
         paste_Data(clipboard);
     });

@@ -493,7 +493,7 @@ HRESULT CPersonDlg::Drop(IDataObject* data, DWORD keys, POINTL point, DWORD* eff
     HRESULT hr = CEditDlg::Drop(data, keys, point, effect);
     if (FAILED(hr) || !data) return hr;
     ComPtr<IUnknown> tree;
-    get_Tree(&tree);
+    (void)get_Tree(&tree);  // null without a tree
     // Only a record of this process (and of the dialog's tree) names a person.
     CDropData reader(data, tree.Get());
     ComPtr<IDropDescription> description;

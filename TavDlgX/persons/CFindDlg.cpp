@@ -78,7 +78,7 @@ bool CFindDlg::OnInitDialog() {
     if (!placed) size_ToWorkArea(hwnd(), 30, 60);
     // Never smaller than the finder needs once it is measured on screen.
     grow_ToHostedOnShow(wx(), kFinder, placed);
-    set_Objects(object_.Get(), other_.Get());
+    (void)set_Objects(object_.Get(), other_.Get());  // the base only keeps the objects here
     ComPtr<IEditDialog> panel;
     if (FAILED(query_Control(finder, com::iid_of<IEditDialog>, com::void_pp(&panel))) || !panel ||
         FAILED(panel->set_Objects(object_.Get(), other_.Get())))

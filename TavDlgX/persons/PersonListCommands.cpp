@@ -67,12 +67,16 @@ void CPersonListDlg::add_Commands() {
             log_EditFailure("CPersonListDlg::OnViewPersons", shown);
     });
     map.on_update(kPersonList, kPersonList, listReady);
-    map.on(kCopy, [this] { copy(); });
+    map.on(kCopy, [this] {
+        if (const HRESULT hr = copy(); FAILED(hr)) log_EditFailure("CPersonListDlg::OnEditCopy", hr);
+    });
     map.on_update(kCopy, kCopy, [this](ui::CmdUI& cmd) {
         CPersonTreeCtrl* tree = this->tree();
         cmd.Enable(tree && tree->GetSelection().IsOk());
     });
-    map.on(kPaste, [this] { paste(); });
+    map.on(kPaste, [this] {
+        if (const HRESULT hr = paste(); FAILED(hr)) log_EditFailure("CPersonListDlg::OnEditPaste", hr);
+    });
     map.on_update(kPaste, kPaste, [this](ui::CmdUI& cmd) { cmd.Enable(can_Paste() == S_OK); });
     map.on(kRefresh, [this] { refresh_View(); });
     map.on_update(kRefresh, kRefresh, listReady);

@@ -529,7 +529,7 @@ HRESULT CHtmlDlg::choose_Person(bool fromTree) {
     HRESULT hr = E_FAIL;
     if (fromTree) {
         ComPtr<IUnknown> tree;
-        get_Tree(&tree);
+        (void)get_Tree(&tree);  // null without a tree
         if (!tree) return E_FAIL;
         hr = run_FindPersonDlg(tree.Get(), get_OtherPtr(), &person, context_Object(), hwnd());
     } else {
@@ -574,7 +574,7 @@ void CHtmlDlg::add_Commands() {
     map.on(kFind, [this] { choose_Person(true); });
     map.on(kPersonList, [this] {
         ComPtr<IUnknown> tree;
-        get_Tree(&tree);
+        (void)get_Tree(&tree);  // null without a tree
         DisplayObjectW(com::iid_of<IPersonManager>, persons_.Get(), tree.Get(),
                        reinterpret_cast<LONG_PTR>(context_Object()), hwnd());
     });

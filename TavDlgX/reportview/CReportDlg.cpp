@@ -11,6 +11,7 @@
 #include "TavCore/printing/IPrintable.h"
 #include "TavDlgX/app/DlgXModule.h"
 #include "TavDlgX/controls/CHoverButton.h"
+#include "TavDlgX/edit/EditDlgLog.h"
 #include "TavDlgX/entry/ObjectEntryPoints.h"
 #include "TavDlgX/reportview/ReportChoices.h"
 #include "TavDlgX/services/TextHelpers.h"
@@ -651,7 +652,9 @@ void CReportDlg::add_Commands() {
         return SUCCEEDED(get_SelectedPerson(&person));
     });
     const auto indexChosen = when([this] { return current_ != nullptr && !is_Busy(); });
-    map.on(kCopy, [this] { copy(); });
+    map.on(kCopy, [this] {
+        if (const HRESULT hr = copy(); FAILED(hr)) log_EditFailure("CReportDlg::OnEditCopy", hr);
+    });
     map.on_update(kCopy, personSelected);
     map.on(kExport, [this] { export_Report(nullptr, reinterpret_cast<LONG_PTR>(context_Object()), hwnd()); });
     map.on(kPersonList, [this] { show_Persons(persons_.Get()); });

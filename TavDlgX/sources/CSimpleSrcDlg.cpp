@@ -403,7 +403,7 @@ void CSimpleSrcDlg::add_Commands() {
     ui::CommandMap& map = commands();
     map.on(kAttachments, [this] {
         ComPtr<IUnknown> tree, attachments, context;
-        get_Tree(&tree);
+        (void)get_Tree(&tree);  // null without a tree
         get_Context(&context);
         if (SUCCEEDED(get_Attachments(&attachments)) && attachments)
             ConfigureObjectW(com::iid_of<IAttachments>, attachments.Get(), tree.Get(),

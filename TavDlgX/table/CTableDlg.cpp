@@ -222,7 +222,7 @@ void CTableDlg::add_Commands() {
     });
     map.on(kFind, [this] {
         ComPtr<IUnknown> tree;
-        get_Tree(&tree);
+        (void)get_Tree(&tree);  // null without a tree
         ComPtr<IPerson> found;
         if (SUCCEEDED(run_FindPersonDlg(manager_.Get(), tree.Get(), &found, context_Object(), hwnd())))
             show_Object(found.Get());
@@ -235,7 +235,7 @@ void CTableDlg::add_Commands() {
     });
     map.on(kPersonList, [this] {
         ComPtr<IUnknown> tree;
-        get_Tree(&tree);
+        (void)get_Tree(&tree);  // null without a tree
         DisplayObjectW(com::iid_of<IPersonManager>, rowSource_.Get(), tree.Get(),
                        reinterpret_cast<LONG_PTR>(context_Object()), hwnd());
     });

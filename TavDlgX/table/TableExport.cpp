@@ -131,7 +131,7 @@ HRESULT CTableDlg::write_Export(const char16_t* path, IUnknown* filter, IPersonM
     ComPtr<IFileLink> file;
     if (SUCCEEDED(filter->QueryInterface(IID_PPV_ARGS(&file))) && file) file->update_Path(path);
     ComPtr<IUnknown> tree;
-    get_Tree(&tree);
+    (void)get_Tree(&tree);  // null without a tree
     const HRESULT hr = writer->apply(persons, tree.Get(), reinterpret_cast<LONG_PTR>(context), owner);
     objects->clear();
     return hr;
