@@ -1840,9 +1840,15 @@ TEST_F(Journey, HelpAndTipBarsKeepTheirDepthInASmallerWindow) {
     frame_->SetSize(1000, 700);
     const Listed listed = open_Listed();
     ASSERT_NE(listed.tree, nullptr);
-    // The list and both bars' pages draw in their own time.
+    // The list and both bars' pages draw in their own time, and on a busy machine the bars reach their
+    // depth only once the window's new size has been laid out.
+    const auto laid_Out = [&](int index) {
+        const int depth = frame_->bar(index)->pane()->GetSize().y;
+        return depth > 0 && depth <= kBarDepth;
+    };
     std::string shot;
     ui::testing::pump_Until([&] {
+        if (!laid_Out(kHelpBar) || !laid_Out(kTipBar)) return false;
         shot = ui::testing::screenshot(frame_, "journey_small_window_bars");
         return drawn_Pixels(shot, frame_, listed.tree) > 500 &&
                drawn_Pixels(shot, frame_, frame_->bar(kHelpBar)->pane()) > 100 &&
