@@ -321,8 +321,10 @@ struct SampleFile {
     const char* file;
     // LibreOffice's PDF of the report, paged, to count its pages: it takes far too long for royal92.ged.
     bool pdf;
-    // Judged in the release build only: the sanitizer build writes the same bytes (see
-    // ReportOutputUnchanged), and LibreOffice's minutes on them would only be spent twice.
+    // Judged in the release build only, and without LibreOffice: the sanitizer build writes the same bytes
+    // (see ReportOutputUnchanged), and LibreOffice takes minutes on a report of thousands of persons, past
+    // its time limit on a busy machine of two cores; unrtf reads it whole, and LibreOffice judges
+    // kennedy.ged.
     bool large;
 
     friend void PrintTo(const SampleFile& sample, std::ostream* out) { *out << sample.file; }
@@ -347,26 +349,28 @@ TEST_P(RealFileExport, JudgedByOutsideTools) {
         ASSERT_EQ(exporter->Export(folder_.wide(name).c_str(), 0, nullptr), S_OK) << name;
     }
     const std::string rtf = folder_.read("family.rtf");
-    const std::string converted =
-        soffice_Convert(folder_.path("family.rtf"), "txt:Text (encoded):UTF8", folder_.path("txt"));
     const std::string text = folder_.read("family.txt");
     EXPECT_EQ(text, folder_.read("family.doc"));
     // Every person has a name line in both.
     const std::vector<std::string> names = person_Names(tree_.face.Get());
     ASSERT_FALSE(names.empty());
-    const auto office_Lines = lines_Of(converted);
     const auto text_Lines = lines_Of(text);
-    for (const std::string& name : names) {
-        EXPECT_TRUE(office_Lines.contains("Person: " + name)) << name;
+    for (const std::string& name : names)
         EXPECT_TRUE(text_Lines.contains("Person: " + name)) << name;
+    if (!GetParam().large) {
+        const std::string converted =
+            soffice_Convert(folder_.path("family.rtf"), "txt:Text (encoded):UTF8", folder_.path("txt"));
+        const auto office_Lines = lines_Of(converted);
+        for (const std::string& name : names)
+            EXPECT_TRUE(office_Lines.contains("Person: " + name)) << name;
+        // The converted RTF and the text export hold the same lines.
+        std::string plain = text.substr(3);
+        std::erase(plain, '\r');
+        std::string office = converted.rfind("\xEF\xBB\xBF", 0) == 0 ? converted.substr(3) : converted;
+        std::erase(office, '\f');
+        std::erase(office, '\r');
+        EXPECT_NEAR(count_Of(office, "\n"), count_Of(plain, "\n"), 1);
     }
-    // The converted RTF and the text export hold the same lines.
-    std::string plain = text.substr(3);
-    std::erase(plain, '\r');
-    std::string office = converted.rfind("\xEF\xBB\xBF", 0) == 0 ? converted.substr(3) : converted;
-    std::erase(office, '\f');
-    std::erase(office, '\r');
-    EXPECT_NEAR(count_Of(office, "\n"), count_Of(plain, "\n"), 1);
 
     const int headings = count_Of(rtf, "\\page\n");
     EXPECT_GT(headings, 0);
@@ -390,7 +394,7 @@ TEST_P(RealFileExport, JudgedByOutsideTools) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, RealFileExport, ::testing::Values(SampleFile{"kennedy.ged", true, false}));
-// A suite of its own, so that it runs beside the others: LibreOffice takes minutes to read this report.
+// A suite of its own, so that it runs beside the others.
 INSTANTIATE_TEST_SUITE_P(LargeSamples, RealFileExport,
                          ::testing::Values(SampleFile{"royal92.ged", false, true}));
 
