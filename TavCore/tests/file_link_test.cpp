@@ -79,6 +79,34 @@ TEST_F(FileLinks, RelativePathsAndMovingTheBase) {
     EXPECT_EQ(link.path_, u"");
 }
 
+// The form a family file gave holds for the file it was given with: moved with its base it stays, a new
+// path drops it, the form the path implies is not kept.
+TEST_F(FileLinks, AKeptFormGoesWithTheFile) {
+    CImageLink link;
+    link.put_Path(u"lisa@springfieldhigh.edu");
+    link.keep_Form(u"edu");
+    EXPECT_EQ(link.kept_Form(), u"");
+    link.keep_Form(u"URL");
+    EXPECT_EQ(link.kept_Form(), u"URL");
+    link.put_Path(u"lisa@springfieldhigh.edu");
+    EXPECT_EQ(link.kept_Form(), u"URL");
+
+    const std::u16string file = root_.wide("family/pictures/scan");
+    link.put_RelativePath(file.c_str(), family().c_str());
+    EXPECT_EQ(link.kept_Form(), u"");
+    link.keep_Form(u"tif");
+    link.move_Base(moved().c_str(), family().c_str());
+    EXPECT_EQ(link.kept_Form(), u"tif");
+    link.put_Path(u"portrait.jpg");
+    EXPECT_EQ(link.kept_Form(), u"");
+    link.keep_Form(u"jpeg");
+    link.clear();
+    EXPECT_EQ(link.kept_Form(), u"");
+    EXPECT_EQ(images::file_Form(u"portrait.jpg"), u"jpg");
+    EXPECT_EQ(images::file_Form(u"http://example.org/a.jpg"), u"URL");
+    EXPECT_EQ(images::file_Form(u"my.pictures/scan"), u"");
+}
+
 TEST_F(FileLinks, DroppedFilesAreTakenLastOneKept) {
     const std::u16string longName = root_.wide("family/pictures/" + std::string(300, 'l') + ".jpg");
     struct DropCase {

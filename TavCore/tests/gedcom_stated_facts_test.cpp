@@ -319,6 +319,40 @@ TEST(GedcomStatedFacts, MediaPathsHaveThePlatformsSeparators) {
         << web.second;
 }
 
+// A media link's FORM comes back as the file gave it, also where the path implies another one; a path that
+// changes takes the form it implies.
+TEST(GedcomStatedFacts, AMediaFormComesBackAsRead) {
+    struct Case {
+        const char* read;
+        const char* written;
+    };
+    const Case cases[] = {
+        // An e-mail address given as a web link, the form beside the FILE line (older files).
+        {"1 OBJE\n2 FORM URL\n2 FILE lisa@springfieldhigh.edu\n",
+         "\n2 FORM URL\n2 FILE lisa@springfieldhigh.edu\n"},
+        // The form below the FILE line (newer files) that the extension does not give.
+        {"1 OBJE\n2 FILE photo.jpg\n3 FORM jpeg\n", "\n2 FORM jpeg\n2 FILE photo.jpg\n"},
+        // A file without an extension, with a form.
+        {"1 OBJE\n2 FORM tif\n2 FILE scan\n", "\n2 FORM tif\n2 FILE scan\n"},
+        // No form given: the extension's.
+        {"1 OBJE\n2 FILE a.png\n", "\n2 FORM png\n2 FILE a.png\n"},
+    };
+    for (const Case& c : cases) {
+        RoundTrip trip(kHead + "0 @I1@ INDI\n1 NAME Lisa /Simpson/\n" + c.read + "0 TRLR\n");
+        EXPECT_TRUE(contains(trip.first, c.written)) << c.read << "---\n" << trip.first;
+        EXPECT_EQ(trip.first, trip.second) << c.read;
+    }
+}
+
+// A source's pictures keep their form too.
+TEST(GedcomStatedFacts, ASourcePicturesFormComesBackAsRead) {
+    RoundTrip trip(
+        kHead +
+        "0 @I1@ INDI\n1 NAME Lisa /Simpson/\n1 SOUR @S1@\n"
+        "0 @S1@ SOUR\n1 TITL Yearbook\n1 OBJE\n2 FORM URL\n2 FILE lisa@springfieldhigh.edu\n0 TRLR\n");
+    EXPECT_TRUE(contains(trip.first, "\n2 FORM URL\n2 FILE lisa@springfieldhigh.edu\n")) << trip.first;
+}
+
 // Of two records of one xref, a family points to the one whose FAMS or FAMC line names it.
 TEST(GedcomStatedFacts, AFamilyPointsToTheRecordOfAnXrefGivenTwiceThatNamesIt) {
     RoundTrip trip(kHead +

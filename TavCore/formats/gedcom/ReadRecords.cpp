@@ -18,6 +18,9 @@
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/record/events/CEventTypeList.h"
 #include "TavCore/record/events/CTypedEventValue.h"
+#include "TavCore/record/images/CImageLink.h"
+#include "TavCore/record/images/CImageList.h"
+#include "TavCore/record/images/IFileForm.h"
 #include "TavCore/record/sources/CCitation.h"
 #include "TavCore/record/sources/CSource.h"
 #include "TavCore/record/sources/CSourceList.h"
@@ -25,6 +28,7 @@
 #include "TavCore/tree/CFamilyTree.h"
 #include "TavCore/tree/families/CFamilyExtra.h"
 #include "TavCore/tree/persons/CPersonExtra.h"
+#include "model/IAttachment.h"
 #include "model/IDate.h"
 #include "model/IEventType.h"
 #include "model/IImageManager.h"
@@ -149,36 +153,63 @@ std::u16string join_Value(CGedcomParser* parser, Visit visit) {
     return text;
 }
 
-// A FILE line below a media link is a path; the FORM line beside it is the path's extension, which the
-// writer gives again. False for any other line.
-bool read_File(CGedcomParser* parser, const CGedcomLine* child, std::vector<std::u16string>& files) {
+// A file of a media link and the form the family file gives for it; empty when it gives none.
+struct MediaFile {
+    std::u16string path;
+    std::u16string form;
+};
+
+// A FILE line below a media link is a path, with the FORM line below it (newer files); a FORM line beside the
+// FILE lines (older files) is the link's form, which holds for its files without one of their own. False for
+// any other line.
+bool read_File(CGedcomParser* parser, const CGedcomLine* child, std::vector<MediaFile>& files,
+               std::u16string& linkForm) {
     if (child->is_Tag(u"FILE")) {
-        // Newer files give the FORM below the FILE line.
-        files.emplace_back(join_Value(parser, [](const CGedcomLine* part) { return part->is_Tag(u"FORM"); }));
+        MediaFile file;
+        file.path = join_Value(parser, [&file](const CGedcomLine* part) {
+            if (!part->is_Tag(u"FORM")) return false;
+            file.form = value_Of(part);
+            return true;
+        });
+        files.push_back(std::move(file));
         return true;
     }
-    return child->is_Tag(u"FORM");
+    if (!child->is_Tag(u"FORM")) return false;
+    linkForm = value_Of(child);
+    return true;
+}
+
+// Adds the picture and keeps the form the file gave for it.
+void add_Picture(CImageList& pictures, const MediaFile& file, const std::u16string& linkForm,
+                 const char16_t* base) {
+    const int index = pictures.add_Image(file.path.c_str(), base);
+    if (index < 0) return;
+    if (const std::shared_ptr<CImageLink> link = pictures.link_At(index))
+        link->keep_Form(file.form.empty() ? linkForm : file.form);
 }
 
 // An OBJE or PHOT line: its value and the FILE lines below it are picture paths.
 void read_PictureLinks(CGedcomParser* parser, CImageList& pictures, CFamilyTree* tree) {
-    std::vector<std::u16string> files;
-    std::u16string path =
-        join_Value(parser, [&](const CGedcomLine* child) { return read_File(parser, child, files); });
+    std::vector<MediaFile> files;
+    std::u16string linkForm;
+    MediaFile own;
+    own.path = join_Value(
+        parser, [&](const CGedcomLine* child) { return read_File(parser, child, files, linkForm); });
     const char16_t* base = folder_Of(tree);
-    if (!is_Pointer(path)) pictures.add_Image(path.c_str(), base);
-    for (const std::u16string& file : files)
-        pictures.add_Image(file.c_str(), base);
+    if (!is_Pointer(own.path)) add_Picture(pictures, own, linkForm, base);
+    for (const MediaFile& file : files)
+        add_Picture(pictures, file, linkForm, base);
 }
 
 // An OBJE or PHOT line under a note: the note's file.
 void read_FileRef(CNoteRecord& note, CGedcomParser* parser, CFamilyTree* tree) {
-    std::vector<std::u16string> files;
-    std::u16string path =
-        join_Value(parser, [&](const CGedcomLine* child) { return read_File(parser, child, files); });
-    if (!path.empty() && !is_Pointer(path)) files.insert(files.begin(), path);
-    for (const std::u16string& file : files)
-        if (!file.empty()) note.put_RelativePath(folder_Of(tree), file.c_str());
+    std::vector<MediaFile> files;
+    std::u16string linkForm;
+    std::u16string path = join_Value(
+        parser, [&](const CGedcomLine* child) { return read_File(parser, child, files, linkForm); });
+    if (!path.empty() && !is_Pointer(path)) note.put_RelativePath(folder_Of(tree), path.c_str());
+    for (const MediaFile& file : files)
+        if (!file.path.empty()) note.put_RelativePath(folder_Of(tree), file.path.c_str());
 }
 
 // Adds a note's text to what its owner has: an owner pointed to several notes keeps them all, a line apart.
@@ -778,20 +809,31 @@ bool read_FamilyLine(CFamily& family, FamilyRefs& refs, const CGedcomLine* line,
     return true;
 }
 
-// The picture paths of an OBJE or PHOT line: its value (not a pointer) and its FILE lines.
-void collect_PicturePaths(CGedcomParser* parser, std::vector<std::u16string>& paths) {
-    std::vector<std::u16string> files;
-    std::u16string value =
-        join_Value(parser, [&](const CGedcomLine* child) { return read_File(parser, child, files); });
-    if (!value.empty() && !is_Pointer(value)) paths.push_back(std::move(value));
-    for (std::u16string& file : files)
-        if (!file.empty()) paths.push_back(std::move(file));
+// The picture files of an OBJE or PHOT line: its value (not a pointer) and its FILE lines, each with the form
+// the file gives for it.
+void collect_PicturePaths(CGedcomParser* parser, std::vector<MediaFile>& paths) {
+    std::vector<MediaFile> files;
+    std::u16string linkForm;
+    MediaFile own;
+    own.path = join_Value(
+        parser, [&](const CGedcomLine* child) { return read_File(parser, child, files, linkForm); });
+    if (!own.path.empty() && !is_Pointer(own.path)) files.insert(files.begin(), std::move(own));
+    for (MediaFile& file : files) {
+        if (file.path.empty()) continue;
+        if (file.form.empty()) file.form = linkForm;
+        paths.push_back(std::move(file));
+    }
 }
 
 // A picture list puts each picture it adds first: adding from the last keeps the order of the file.
-HRESULT add_Pictures(IImageManager* list, const std::vector<std::u16string>& paths) {
+HRESULT add_Pictures(IImageManager* list, const std::vector<MediaFile>& paths) {
     for (auto path = paths.rbegin(); path != paths.rend(); ++path) {
-        HRESULT hr = list->add_Image(path->c_str(), nullptr);
+        ComPtr<IAttachment> picture;
+        HRESULT hr = list->add_Image(path->path.c_str(), &picture);
+        if (FAILED(hr)) return hr;
+        ComPtr<IFileForm> forms;
+        if (path->form.empty() || !picture || FAILED(picture->QueryInterface(IID_PPV_ARGS(&forms)))) continue;
+        hr = forms->put_KeptForm(path->form.c_str());
         if (FAILED(hr)) return hr;
     }
     return S_OK;
@@ -865,7 +907,7 @@ HRESULT read_Publication(ISource* source, CGedcomParser* parser, PublicationText
         {u"REFN", &IPublication::put_Reference}, {u"POSN", &IPublication::put_Position},
         {u"EDTN", &IPublication::put_Edition},   {u"ISSU", &IPublication::put_Issue},
     };
-    std::vector<std::u16string> pictures;
+    std::vector<MediaFile> pictures;
     // The value is the title until a title line replaces it.
     bool titled = false;
     LineValue value(parser->get_Line());
@@ -978,7 +1020,7 @@ HRESULT read_SourceLines(ISource* source, CGedcomParser* parser, ISourceable* so
     std::u16string recordTitle, publicationText;
     const std::u16string first = value_Of(parser->get_Line());
     if (!first.empty()) failure = put_Text(source, first.c_str());
-    std::vector<std::u16string> pictures;
+    std::vector<MediaFile> pictures;
     // The picture item takes its place among the items at the first picture line; the paths are added at the
     // end, so that they keep the order of the lines.
     ComPtr<IImageManager> pictureList;

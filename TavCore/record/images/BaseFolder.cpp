@@ -32,6 +32,14 @@ bool is_WebAddress(std::u16string_view path) {
     });
 }
 
+std::u16string file_Form(std::u16string_view path) {
+    if (is_WebAddress(path)) return u"URL";
+    const std::size_t name = path.find_last_of(u"\\/");
+    const std::u16string_view file = name == std::u16string_view::npos ? path : path.substr(name + 1);
+    const std::size_t dot = file.rfind(u'.');
+    return dot == std::u16string_view::npos ? std::u16string() : std::u16string(file.substr(dot + 1));
+}
+
 const char16_t* make_Relative(const char16_t* path, const char16_t* base) {
     if (!path) return nullptr;
     if (is_WebAddress(path)) return path;

@@ -15,6 +15,10 @@ HRESULT get_BaseFolder(IUnknown* source, const char16_t** folder);
 // Whether the path is a web address ("http://host/page"): no file of any folder, stored as it is.
 bool is_WebAddress(std::u16string_view path);
 
+// The form a family file names for the path: "URL" for a web address, else the text after the last "." of
+// the path's last component; empty when that has none.
+std::u16string file_Form(std::u16string_view path);
+
 // The form a path is stored in under the base folder: relative where the general library makes a relative
 // form, else the path as given (an absolute path keeps its own separators, a relative path under a base that
 // is not absolute stays as it is). Null for a null path.

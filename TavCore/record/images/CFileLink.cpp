@@ -29,10 +29,18 @@ bool CFileLink::file_Exists(const char16_t* base) const {
 }
 
 void CFileLink::put_Path(const char16_t* path) {
-    if (path) path_ = path;
+    if (!path || path_ == path) return;
+    path_ = path;
+    path_Changed();
 }
 
 void CFileLink::put_RelativePath(const char16_t* path, const char16_t* base) {
+    const std::u16string before = path_;
+    store_Relative(path, base);
+    if (path_ != before) path_Changed();
+}
+
+void CFileLink::store_Relative(const char16_t* path, const char16_t* base) {
     // Without a base the path is kept as given rather than lost.
     const char16_t* stored = images::make_Relative(path, base);
     if (stored)
@@ -46,9 +54,11 @@ void CFileLink::move_Base(const char16_t* newBase, const char16_t* oldBase) {
     if (!full) return;
     // The full path may live in the text ring, which the relative-path call writes to.
     std::u16string kept(full);
-    put_RelativePath(kept.c_str(), newBase);
+    store_Relative(kept.c_str(), newBase);
 }
 
 void CFileLink::clear() {
+    if (path_.empty()) return;
     path_.clear();
+    path_Changed();
 }

@@ -36,4 +36,11 @@ public:
 
     // The empty text when the link is empty, never null.
     std::u16string path_;
+
+protected:
+    // After put_Path, put_RelativePath or clear stored another path; a move of the base keeps the file.
+    virtual void path_Changed() {}
+
+private:
+    void store_Relative(const char16_t* path, const char16_t* base);
 };

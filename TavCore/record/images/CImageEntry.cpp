@@ -267,6 +267,20 @@ HRESULT CImageEntry::file_Exists() {
     return link_->file_Exists(base()) ? S_OK : STG_E_FILENOTFOUND;
 }
 
+// IFileForm
+
+HRESULT CImageEntry::get_KeptForm(const char16_t** form) {
+    if (!form) return E_POINTER;
+    *form = link_->kept_Form().c_str();
+    return link_->kept_Form().empty() ? S_FALSE : S_OK;
+}
+
+HRESULT CImageEntry::put_KeptForm(const char16_t* form) {
+    if (!form) return E_POINTER;
+    link_->keep_Form(form);
+    return S_OK;
+}
+
 // IParentLink
 
 HRESULT CImageEntry::get_Parent(IUnknown** out) {

@@ -6,6 +6,7 @@
 
 #include "Pixelon/pixels/IImage.h"
 #include "TavCore/foundation/tearoffs/TearOffFaces.h"
+#include "TavCore/record/images/IFileForm.h"
 #include "model/IAttachment.h"
 #include "model/IConfigurable.h"
 #include "model/IEditCommands.h"
@@ -24,9 +25,10 @@
 class CImage;
 class CImageLink;
 
-class CImageEntry : public com::ComObject<IDisplayImage, IPicture, IStringable, IAttachment, IParentLink,
-                                          IEditCommands, IObjectInfo, IIconSource, IConfigurable>,
-                    public EditTableFace {
+class CImageEntry
+    : public com::ComObject<IDisplayImage, IPicture, IStringable, IAttachment, IFileForm, IParentLink,
+                            IEditCommands, IObjectInfo, IIconSource, IConfigurable>,
+      public EditTableFace {
 public:
     // The link must outlive the entry; the owner gives the base folder, the parent and the tree, and is kept
     // alive by the entry.
@@ -86,6 +88,10 @@ public:
     HRESULT get_File(const char16_t** file) override;
     // S_OK when the file is there, else STG_E_FILENOTFOUND.
     HRESULT file_Exists() override;
+
+    // IFileForm
+    HRESULT get_KeptForm(const char16_t** form) override;
+    HRESULT put_KeptForm(const char16_t* form) override;
 
     // IParentLink: the owner and its tree.
     HRESULT get_Parent(IUnknown** out) override;

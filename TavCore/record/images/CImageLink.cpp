@@ -64,6 +64,13 @@ void CImageLink::set_RelativePath(const char16_t* base, const char16_t* path) {
     put_RelativePath(path, base);
 }
 
+void CImageLink::keep_Form(std::u16string_view form) {
+    if (form.empty() || form == images::file_Form(path_))
+        form_.clear();
+    else
+        form_ = form;
+}
+
 void CImageLink::drop_Image() {
     image_.reset();
     mayLoad_ = 1;

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "TavCore/record/images/CFileLink.h"
 #include "platform/com/unknown.h"
@@ -34,10 +36,19 @@ public:
     // Through the loaded image; E_FAIL when none is loaded.
     HRESULT load_File(const char16_t* path);
     HRESULT save_File(const char16_t* path);
+    // The form the family file gave for the path (its GEDCOM FORM) while the path stays as read; empty when
+    // the form the path implies (images::file_Form) holds.
+    const std::u16string& kept_Form() const { return form_; }
+    // Keeps the form the family file gives for the current path, where it is not the one the path implies.
+    void keep_Form(std::u16string_view form);
+
+protected:
+    void path_Changed() override { form_.clear(); }
 
 private:
     // The loaded image; null while not loaded.
     std::unique_ptr<CImageHandle> image_;
     // 1 until a load failed
     BYTE mayLoad_;
+    std::u16string form_;
 };

@@ -69,5 +69,6 @@ bool CFileLink::drop_Files(HGLOBAL drop, const char16_t* base) {
         std::u16string name = win::drop_FileName(drop, i);
         path_ = images::stored_Form(name.c_str(), base);
     }
+    if (count > 0) path_Changed();
     return count > 0;
 }

@@ -6,26 +6,20 @@
 #include "TavCore/formats/gedcom/emitters/GedcomEmitters.h"
 #include "TavCore/formats/gedcom/emitters/GedcomRecord.h"
 #include "TavCore/record/images/BaseFolder.h"
+#include "TavCore/record/images/IFileForm.h"
 #include "model/IAttachment.h"
 #include "model/IAttachmentList.h"
 #include "model/IAttachments.h"
 #include "model/IDisplayImageList.h"
 #include "model/IFileLink.h"
 #include "model/IImageManager.h"
+#include "platform/com/ComPtr.h"
 #include "platform/gdi/IDisplayImage.h"
 #include "platform/text/text.h"
 #include "platform/win/path.h"
 
 namespace gedcom {
 namespace {
-
-// The text after the last "." of the path's last component; empty when that has none.
-std::u16string extension_Of(std::u16string_view path) {
-    const std::size_t name = path.find_last_of(u"\\/");
-    const std::u16string_view file = name == std::u16string_view::npos ? path : path.substr(name + 1);
-    const std::size_t dot = file.rfind(u'.');
-    return dot == std::u16string_view::npos ? std::u16string() : std::u16string(file.substr(dot + 1));
-}
 
 // The path as this platform's file system spells it: the stored form of a relative path has the separators
 // of the shell's path functions, which other programs here cannot open. A path of a drive or a network share
@@ -45,8 +39,13 @@ private:
     HRESULT emit(IFileLink* link, IGedcomWriter* writer) override {
         const char16_t* path = nullptr;
         if (FAILED(link->get_Path(&path)) || !path || !*path) return S_OK;
-        // A web page's address names no file form: GEDCOM calls the form of a web link "URL".
-        const std::u16string form = images::is_WebAddress(path) ? std::u16string(u"URL") : extension_Of(path);
+        // The form the family file gave comes back as read (an e-mail address given as "URL"); else the one
+        // the path implies.
+        com::ComPtr<IFileForm> forms;
+        const char16_t* kept = nullptr;
+        const bool hasKept =
+            SUCCEEDED(link->QueryInterface(IID_PPV_ARGS(&forms))) && forms->get_KeptForm(&kept) == S_OK;
+        const std::u16string form = hasKept ? std::u16string(kept) : images::file_Form(path);
         const std::u16string native = platform_Form(path);
         // The media link alone: a PHOT line beside it is read by other programs as an event of its own.
         GedcomRecord record(writer, iid_, link);
