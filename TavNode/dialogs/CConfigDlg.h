@@ -14,6 +14,7 @@
 #include "model/IHelpTarget.h"
 #include "model/IMessageNotify.h"
 #include "platform/com/LeanObject.h"
+#include "platform/ui/StandardCommands.h"
 
 class wxTreeCtrl;
 class wxTreeEvent;
@@ -26,7 +27,8 @@ public:
     static constexpr int kCaption = 8713, kTree = 8715, kStatus = 8471, kOptions = 8657, kToolbarPlace = 8710;
     static constexpr int kEditor = 8473, kMenuButton = 8355, kText = 8309, kHelp = 9, kToolbarId = 9071;
     static constexpr int kEditorKind = 58;
-    static constexpr UINT kOpen = 57601, kSave = 57603, kSaveAs = 57604, kChooseLayout = 16806;
+    static constexpr UINT kOpen = ui::commands::kFileOpen, kSave = ui::commands::kFileSave,
+                          kSaveAs = ui::commands::kFileSaveAs, kChooseLayout = 16806;
     static constexpr UINT kTreeOptions = 8658, kInsertObject = 16441, kInsertContainer = 16725;
     static constexpr UINT kDelete = 16440, kUp = 16695, kDown = 16696, kDemote = 16698, kPromote = 16697;
     static constexpr UINT kValidate = 16790, kInformation = 16759, kHelpCommand = 57670;

@@ -7,15 +7,16 @@
 #include "TavNode/dialogs/DialogHelpers.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/StandardCommands.h"
 #include "platform/win/module.h"
 
 namespace node {
 
 CDlgBase::CDlgBase(UINT templateId, IUnknown* context, HWND parent)
     : ui::Dialog(templateId, win::this_Module()), context_(context), parent_(parent) {
-    commands().on(57670, [this] { OnHelp(); });
+    commands().on(ui::commands::kHelp, [this] { OnHelp(); });
     commands().on(9, [this] { OnHelp(); });
-    commands().on(57666, [this] { OnHelpIndex(); });
+    commands().on(ui::commands::kHelpIndex, [this] { OnHelpIndex(); });
 }
 
 CDlgBase::~CDlgBase() {

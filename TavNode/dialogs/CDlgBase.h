@@ -40,7 +40,7 @@ protected:
     void exchange_Radio(ui::Exchange& exchange, std::initializer_list<int> ids, int& index);
     // Idle time of the modal loop; the default does nothing.
     virtual LRESULT OnKickIdle(WPARAM, LPARAM) { return 0; }
-    // Commands 57670 and 9 (help) and 57666 (help index); the defaults do nothing.
+    // Commands ui::commands::kHelp and 9 (help) and ui::commands::kHelpIndex; the defaults do nothing.
     virtual void OnHelp() {}
     virtual void OnHelpIndex() {}
 

@@ -8,6 +8,7 @@
 #include "TavNode/dialogs/DialogHelpers.h"
 #include "platform/resources/toolbars.h"
 #include "platform/ui/Hwnd.h"
+#include "platform/ui/StandardCommands.h"
 #include "platform/ui/WxIds.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/images/Toolbars.h"
@@ -20,10 +21,18 @@ namespace {
 // The toolkit's image of a command the library has no image for.
 wxBitmapBundle stock_Image(int command) {
     static const std::map<int, wxArtID> kStock = {
-        {57601, wxART_FILE_OPEN},  {57603, wxART_FILE_SAVE}, {8657, wxART_EXECUTABLE_FILE},
-        {16806, wxART_LIST_VIEW},  {16695, wxART_GO_UP},     {16696, wxART_GO_DOWN},
-        {16698, wxART_GO_FORWARD}, {16697, wxART_GO_BACK},   {16441, wxART_PLUS},
-        {16725, wxART_NEW},        {16722, wxART_EDIT},      {16440, wxART_DELETE},
+        {int(ui::commands::kFileOpen), wxART_FILE_OPEN},
+        {int(ui::commands::kFileSave), wxART_FILE_SAVE},
+        {8657, wxART_EXECUTABLE_FILE},
+        {16806, wxART_LIST_VIEW},
+        {16695, wxART_GO_UP},
+        {16696, wxART_GO_DOWN},
+        {16698, wxART_GO_FORWARD},
+        {16697, wxART_GO_BACK},
+        {16441, wxART_PLUS},
+        {16725, wxART_NEW},
+        {16722, wxART_EDIT},
+        {16440, wxART_DELETE},
     };
     const auto found = kStock.find(command);
     return wxArtProvider::GetBitmapBundle(found != kStock.end() ? found->second : wxART_MISSING_IMAGE,

@@ -9,6 +9,7 @@
 #include "TavOpt/dialogs/CLayoutDialog.h"
 #include "model/IFtpSite.h"
 #include "platform/com/StaticObject.h"
+#include "platform/ui/StandardCommands.h"
 
 namespace opt {
 
@@ -27,7 +28,8 @@ bool write_FtpFile(const std::u16string& path, const FtpSettings& settings);
 class CFtpSettingsDlg : public CLayoutDialog {
 public:
     static constexpr int kHost = 8656, kLogin = 8506, kPassword = 8564, kRoot = 8341, kRootLabel = 8343;
-    static constexpr UINT kNew = 57600, kOpen = 57601, kClose = 57602, kSave = 57603, kCheck = 16812;
+    static constexpr UINT kNew = ui::commands::kFileNew, kOpen = ui::commands::kFileOpen,
+                          kClose = ui::commands::kFileClose, kSave = ui::commands::kFileSave, kCheck = 16812;
 
     explicit CFtpSettingsDlg(FtpSettings settings = {});
 

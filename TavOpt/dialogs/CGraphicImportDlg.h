@@ -11,6 +11,7 @@
 #include "model/IGraphTree.h"
 #include "model/IOptions.h"
 #include "platform/com/ComPtr.h"
+#include "platform/ui/StandardCommands.h"
 
 namespace opt {
 
@@ -21,7 +22,7 @@ public:
     static constexpr int kSettingsLabel = 8657, kChartKinds = 8516, kMenuButton = 8353, kPersonLabel = 8400,
                          kPersons = 8399;
     // The menu's commands: open and save chart settings, edit the chart's frame.
-    static constexpr UINT kOpen = 57601, kSave = 57603, kGraphics = 12309;
+    static constexpr UINT kOpen = ui::commands::kFileOpen, kSave = ui::commands::kFileSave, kGraphics = 12309;
     // The dialog library's embedded person finder.
     static constexpr int kPersonFinderKind = 20;
     // The chart kinds the list offers, and the configuration's text of a kind's name.

@@ -4,6 +4,7 @@
 
 #include "model/IImageFilterHost.h"
 #include "platform/com/ComPtr.h"
+#include "platform/ui/StandardCommands.h"
 #include "viewers/dialogs/CViewerDlg.h"
 
 namespace viewers {
@@ -12,7 +13,7 @@ inline constexpr UINT kPluginFoldersTemplate = 8875;
 
 class CPluginFoldersDlg : public CViewerDlg {
 public:
-    static constexpr int kList = 14000, kBrowse = 8251, kDelete = 57632;
+    static constexpr int kList = 14000, kBrowse = 8251, kDelete = int(ui::commands::kEditClear);
     explicit CPluginFoldersDlg(IImageFilterHost* host);
     bool OnInitDialog() override;
     void OnOK() override;
