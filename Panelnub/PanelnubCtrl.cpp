@@ -171,7 +171,8 @@ void CPanelnubCtrl::attach_Dialog(IEmbeddedDialog* dialog) {
         place();
         wx()->Refresh();
     }
-    dialog->set_Site(&site_);
+    // A dialog that refuses the site is shown all the same, without the control's messages.
+    (void)dialog->set_Site(&site_);
 }
 
 void CPanelnubCtrl::place() {

@@ -9,7 +9,7 @@ namespace {
 void hand_Language(IUnknown* object, IBabel* language) {
     ComPtr<ILanguageClient> client;
     if (object && SUCCEEDED(object->QueryInterface(IID_PPV_ARGS(&client))) && client)
-        client->set_Language(language);
+        (void)client->set_Language(language);  // a client that refuses the language keeps the texts it has
 }
 
 }  // namespace

@@ -89,25 +89,25 @@ struct IDesigner : IUnknown {
 // Designers are handed out themselves (shared); the other categories hand out copies of their prototypes.
 struct IDesignerManager : IUnknown {
     TAV_INTERFACE(IDesignerManager, IUnknown, "3D82DF68-D1D9-4DF0-932F-955132324836")
-    virtual HRESULT add_Designer(IUnknown* prototype) = 0;
+    [[nodiscard]] virtual HRESULT add_Designer(IUnknown* prototype) = 0;
     virtual HRESULT find_Designer(IDesigner** out, const GUID* clsid) = 0;
     virtual HRESULT choose_Designer(IDesigner** out, IUnknown* context, HWND parent) = 0;
     virtual HRESULT get_Designers(IObjectList** list) = 0;
     virtual HRESULT new_DesignerIterator(IIterator** out) = 0;
 
-    virtual HRESULT add_Background(IUnknown* prototype) = 0;
+    [[nodiscard]] virtual HRESULT add_Background(IUnknown* prototype) = 0;
     virtual HRESULT find_Background(IBackground** out, const GUID* clsid) = 0;
     virtual HRESULT choose_Background(IBackground** out, IUnknown* context, HWND parent) = 0;
     virtual HRESULT get_Backgrounds(IObjectList** list) = 0;
     virtual HRESULT new_BackgroundIterator(IIterator** out) = 0;
 
-    virtual HRESULT add_Object(IUnknown* prototype) = 0;
+    [[nodiscard]] virtual HRESULT add_Object(IUnknown* prototype) = 0;
     virtual HRESULT find_Object(IDrawable** out, const GUID* clsid) = 0;
     virtual HRESULT choose_Object(IDrawable** out, IUnknown* context, HWND parent) = 0;
     virtual HRESULT get_Objects(IObjectList** list) = 0;
     virtual HRESULT new_ObjectIterator(IIterator** out) = 0;
 
-    virtual HRESULT add_Layout(IUnknown* prototype) = 0;
+    [[nodiscard]] virtual HRESULT add_Layout(IUnknown* prototype) = 0;
     virtual HRESULT find_Layout(ILayout** out, const GUID* clsid) = 0;
     virtual HRESULT choose_Layout(ILayout** out, IUnknown* context, HWND parent) = 0;
     virtual HRESULT get_Layouts(IObjectList** list) = 0;
@@ -121,7 +121,7 @@ struct IDesignerManager : IUnknown {
 struct IDesignHolder : IUnknown {
     TAV_INTERFACE(IDesignHolder, IUnknown, "E9B2DE55-772F-4ABB-A578-3EFD8DCF0780")
     // The chart takes the designer and hands out its new layout root.
-    virtual HRESULT apply(IDrawable** root, IDesigner* designer) = 0;
+    [[nodiscard]] virtual HRESULT apply(IDrawable** root, IDesigner* designer) = 0;
 };
 
 inline constexpr const IID& IID_IIterator = IIterator::tav_iid;

@@ -8,7 +8,7 @@ struct IBusyEvents : IUnknown {
     virtual HRESULT begin_Busy(const char16_t* text) = 0;
     virtual HRESULT end_Busy() = 0;
     // The object that reports the operation's progress, as IBusyNotify passes it.
-    virtual HRESULT set_Progress(IUnknown* object, LONG_PTR context) = 0;
+    [[nodiscard]] virtual HRESULT set_Progress(IUnknown* object, LONG_PTR context) = 0;
 };
 
 inline constexpr const IID& IID_IBusyEvents = IBusyEvents::tav_iid;

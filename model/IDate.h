@@ -14,12 +14,12 @@ struct IDate : IUnknown {
     virtual HRESULT get_Qualifier(SHORT* qualifier) = 0;
     virtual HRESULT get_Packed(LONG* packed) = 0;
     virtual HRESULT get_Parts(SHORT* day, SHORT* month, LONG* year) = 0;
-    virtual HRESULT put_Qualifier(LONG qualifier) = 0;
-    virtual HRESULT put_Packed(LONG packed) = 0;
-    virtual HRESULT put_Parts(LONG day, LONG month, LONG year) = 0;
+    [[nodiscard]] virtual HRESULT put_Qualifier(LONG qualifier) = 0;
+    [[nodiscard]] virtual HRESULT put_Packed(LONG packed) = 0;
+    [[nodiscard]] virtual HRESULT put_Parts(LONG day, LONG month, LONG year) = 0;
     virtual HRESULT get_Text(const char16_t** text) = 0;
     // E_FAIL when the text is no date.
-    virtual HRESULT put_Text(const char16_t* text) = 0;
+    [[nodiscard]] virtual HRESULT put_Text(const char16_t* text) = 0;
     // Takes the text of a dropped object; done is set when it was stored.
     virtual HRESULT assign_Text(IUnknown* source, LONG* done) = 0;
     // Asks the source for its IStringable.

@@ -8,7 +8,7 @@ struct IDialogId : IUnknown {
     TAV_INTERFACE(IDialogId, IUnknown, "6EE812F9-6704-48E6-8784-90ADF856D0AE")
     virtual HRESULT get_ID(int* out) = 0;
     // S_OK when a control took the focus (its window in *out), else S_FALSE and null.
-    virtual HRESULT set_Focus(HWND* out) = 0;
+    [[nodiscard]] virtual HRESULT set_Focus(HWND* out) = 0;
     virtual HRESULT get_Focus(HWND* out) = 0;
 };
 

@@ -10,7 +10,7 @@ struct IEmbeddedDialog;
 struct IDialogSite : IUnknown {
     TAV_INTERFACE(IDialogSite, IUnknown, "22789835-7BD3-4164-BA5D-FBC3A63714DC")
     // Attaches the dialog (null: none); S_OK.
-    virtual HRESULT set_Dialog(IEmbeddedDialog* dialog) = 0;
+    [[nodiscard]] virtual HRESULT set_Dialog(IEmbeddedDialog* dialog) = 0;
     // Sends the message to the dialog's window and stores its answer; S_OK (nothing stored without one).
     virtual HRESULT send_Message(LRESULT* result, UINT message, WPARAM w, LPARAM l) = 0;
     // WM_COMMAND with the low 16 bits of the id.

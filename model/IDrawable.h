@@ -18,10 +18,10 @@ struct IGeometry : IUnknown {
     virtual HRESULT get_Extent(CanvasRect* rect) = 0;
     // Lays the object out for a value and a height.
     virtual HRESULT lay_Out(LONG value) = 0;
-    virtual HRESULT move_To(POINT point) = 0;
+    [[nodiscard]] virtual HRESULT move_To(POINT point) = 0;
     virtual HRESULT get_Bounds(CanvasRect* rect) = 0;
-    virtual HRESULT set_Scale(int numerator, int denominator) = 0;
-    virtual HRESULT set_Zoom(int numerator, int denominator) = 0;
+    [[nodiscard]] virtual HRESULT set_Scale(int numerator, int denominator) = 0;
+    [[nodiscard]] virtual HRESULT set_Zoom(int numerator, int denominator) = 0;
 };
 
 inline constexpr const IID& IID_IDrawable = IDrawable::tav_iid;

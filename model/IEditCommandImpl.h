@@ -15,7 +15,7 @@ protected:
 
 public:
     // Keeps the object's IFamilyTree.
-    virtual HRESULT set_Tree(IUnknown* tree) = 0;
+    [[nodiscard]] virtual HRESULT set_Tree(IUnknown* tree) = 0;
     // The tree's relation linker (its component of kind 2), which checks a change before it is made.
     virtual HRESULT get_Linker(IDataChecker** out) = 0;
     // A new message list from the tree's object factory, handed to the linker with each check.

@@ -9,7 +9,7 @@ struct IFeatureList;
 struct IEditField : IUnknown {
     TAV_INTERFACE(IEditField, IUnknown, "1F223E83-EE4A-4FCD-A1F1-DC61A9F6260E")
     // Selects the characters first..last of the field and focuses it; E_FAIL without a window.
-    virtual HRESULT set_Selection(LONG first, LONG last) = 0;
+    [[nodiscard]] virtual HRESULT set_Selection(LONG first, LONG last) = 0;
     // The field as a feature and the list of its values, each with a reference; either out may be null.
     virtual HRESULT get_Field(IUnknown** field, IFeatureList** list) = 0;
 };

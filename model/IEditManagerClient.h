@@ -8,7 +8,7 @@ struct IEditManager;
 
 struct IEditManagerClient : IUnknown {
     TAV_INTERFACE(IEditManagerClient, IUnknown, "435359A4-968E-42D6-9A93-5B183688209A")
-    virtual HRESULT set_EditManager(IEditManager* manager) = 0;
+    [[nodiscard]] virtual HRESULT set_EditManager(IEditManager* manager) = 0;
 };
 
 inline constexpr const IID& IID_IEditManagerClient = IEditManagerClient::tav_iid;

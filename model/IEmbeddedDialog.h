@@ -14,7 +14,7 @@ struct IEmbeddedDialog : IUnknown {
     virtual HRESULT create_Window(HWND* out, HWND parent) = 0;
     // S_OK when the dialog consumed the message.
     virtual HRESULT translate_Message(MSG* message) = 0;
-    virtual HRESULT set_Site(IDialogSite* site) = 0;
+    [[nodiscard]] virtual HRESULT set_Site(IDialogSite* site) = 0;
     virtual HRESULT get_ID(UINT* out) = 0;
 };
 

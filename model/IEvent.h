@@ -13,9 +13,9 @@ protected:
 public:
     virtual HRESULT copy_To(IUnknown* target) = 0;
     // Null stores the empty text.
-    virtual HRESULT put_NoteText(const char16_t* text) = 0;
+    [[nodiscard]] virtual HRESULT put_NoteText(const char16_t* text) = 0;
     // Day, month and year as one word; the qualifier stays.
-    virtual HRESULT put_PackedDate(LONG date) = 0;
+    [[nodiscard]] virtual HRESULT put_PackedDate(LONG date) = 0;
     // E_FAIL when the text is not a date.
     virtual HRESULT parse_Date(const char16_t* text) = 0;
 };

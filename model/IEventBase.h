@@ -32,8 +32,8 @@ struct IEventBase : IUnknown {
     virtual HRESULT get_Sources(ISourceable** out) = 0;
     // E_FAIL for kinds without a cause.
     virtual HRESULT get_Cause(IFeature** cause, IFeatureList** causes) = 0;
-    virtual HRESULT set_Cause(const char16_t* text) = 0;
-    virtual HRESULT set_Place(const char16_t* text) = 0;
+    [[nodiscard]] virtual HRESULT set_Cause(const char16_t* text) = 0;
+    [[nodiscard]] virtual HRESULT set_Place(const char16_t* text) = 0;
 
 protected:
     ~IEventBase() = default;

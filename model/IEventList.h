@@ -16,7 +16,7 @@ struct IEventList : IUnknown {
     virtual HRESULT get_TypeMap(IEventTypeMap** map) = 0;
     // The event of the type, made when missing; nothing for a standard type.
     virtual HRESULT get_Event(IEventType* type, IEvent** event) = 0;
-    virtual HRESULT remove_Event(IEventType* type) = 0;
+    [[nodiscard]] virtual HRESULT remove_Event(IEventType* type) = 0;
     // E_FAIL when there is none.
     virtual HRESULT get_EventByTag(const char16_t* tag, IEvent** event) = 0;
 };

@@ -12,8 +12,8 @@ struct IEventType : IUnknown {
     // Each out may be null.
     virtual HRESULT get_Definition(const char16_t** tag, const char16_t** shortLabel,
                                    const char16_t** longLabel, const char16_t** description) = 0;
-    virtual HRESULT put_Definition(const char16_t* tag, const char16_t* shortLabel, const char16_t* longLabel,
-                                   const char16_t* description) = 0;
+    [[nodiscard]] virtual HRESULT put_Definition(const char16_t* tag, const char16_t* shortLabel,
+                                                 const char16_t* longLabel, const char16_t* description) = 0;
     // S_OK for a built-in type.
     virtual HRESULT is_Standard() = 0;
     virtual HRESULT is_PersonType() = 0;

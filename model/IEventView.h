@@ -12,14 +12,14 @@ struct IEventView : IUnknown {
     // Shows the first event whose type has the GEDCOM tag (any case).
     virtual HRESULT select_Tab(const char16_t* tag) = 0;
     // Grows or shrinks the view to that many places.
-    virtual HRESULT set_Count(int count) = 0;
+    [[nodiscard]] virtual HRESULT set_Count(int count) = 0;
     virtual HRESULT get_Sheet(void** out) = 0;
     // Puts the event into the place at index; the result of the place's set_Objects.
-    virtual HRESULT set_Event(int index, IUnknown* event, IUnknown* other) = 0;
+    [[nodiscard]] virtual HRESULT set_Event(int index, IUnknown* event, IUnknown* other) = 0;
     // Turns to the place of the event's type, else puts it into the last place.
     virtual HRESULT show_Event(IUnknown* event, IUnknown* other, BOOL activate) = 0;
     virtual HRESULT assign_Event(int index, IUnknown* event, IUnknown* other, BOOL activate) = 0;
-    virtual HRESULT remove_All() = 0;
+    [[nodiscard]] virtual HRESULT remove_All() = 0;
 
 protected:
     virtual ~IEventView() = default;

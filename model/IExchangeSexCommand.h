@@ -8,7 +8,7 @@ struct IPersonManager;
 
 struct IExchangeSexCommand : IEditCommand {
     TAV_INTERFACE(IExchangeSexCommand, IUnknown, "D69EBF02-48A3-4888-AA1C-C67E03C3A260")
-    virtual HRESULT set_Person(IPerson* person, LONG value) = 0;
+    [[nodiscard]] virtual HRESULT set_Person(IPerson* person, LONG value) = 0;
     // The persons concerned.
     virtual HRESULT get_Persons(IPersonManager** out) = 0;
 };

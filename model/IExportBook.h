@@ -19,7 +19,7 @@ struct IExportBook : IUnknown {
     virtual HRESULT check_Object(IObjectInfo* info, IUnknown* owner) = 0;
     virtual HRESULT get_Filter(IExportSelection** filter) = 0;
     // Null drops the filter; otherwise the object's IExportSelection becomes it.
-    virtual HRESULT put_Filter(IUnknown* filter) = 0;
+    [[nodiscard]] virtual HRESULT put_Filter(IUnknown* filter) = 0;
     virtual HRESULT get_Persons(IObjectCollection** persons) = 0;
 };
 

@@ -26,10 +26,10 @@ struct IExportSelection : IUnknown {
     // The persons of the scope, in a new collection.
     virtual HRESULT get_Selection(IObjectCollection** persons) = 0;
     virtual HRESULT get_PersonScope(IPersonManager** scope) = 0;
-    virtual HRESULT put_ExportLiving(BOOL exportLiving) = 0;
-    virtual HRESULT put_EventState(const char16_t* key, LONG state) = 0;
+    [[nodiscard]] virtual HRESULT put_ExportLiving(BOOL exportLiving) = 0;
+    [[nodiscard]] virtual HRESULT put_EventState(const char16_t* key, LONG state) = 0;
     // Stores the object's IPersonManager.
-    virtual HRESULT put_PersonScope(IUnknown* scope) = 0;
+    [[nodiscard]] virtual HRESULT put_PersonScope(IUnknown* scope) = 0;
     virtual HRESULT get_EventTypeMap(IEventTypeMap** map) = 0;
 };
 

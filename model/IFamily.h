@@ -21,9 +21,9 @@ struct IFamily : IParentLink {
     virtual HRESULT get_Event(const char16_t* tag, IUnknown** out) = 0;
     // sex: 0 unknown, 1 male, 2 female.
     virtual HRESULT new_Child(LONG sex, IPerson** out) = 0;
-    virtual HRESULT add_Child(IPerson* person) = 0;
-    virtual HRESULT del_Child(IPerson* person) = 0;
-    virtual HRESULT replace_Partner(IPerson* oldPartner, IPerson* newPartner) = 0;
+    [[nodiscard]] virtual HRESULT add_Child(IPerson* person) = 0;
+    [[nodiscard]] virtual HRESULT del_Child(IPerson* person) = 0;
+    [[nodiscard]] virtual HRESULT replace_Partner(IPerson* oldPartner, IPerson* newPartner) = 0;
 };
 
 inline constexpr const IID& IID_IFamily = IFamily::tav_iid;

@@ -11,7 +11,7 @@ struct IFamilyTree : IUnknown {
     // The person with the id, made when the tree has none.
     virtual HRESULT get_Person(LONG id, IPerson** out) = 0;
     // Drops every listener of every interface at once.
-    virtual HRESULT reset_Connections() = 0;
+    [[nodiscard]] virtual HRESULT reset_Connections() = 0;
     // E_FAIL when the tree has no person with the id.
     virtual HRESULT find_Person(LONG id, IPerson** out) = 0;
     virtual HRESULT get_PersonSet(LONG mode, IUnknown* start, IUnknown** out) = 0;

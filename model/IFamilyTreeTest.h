@@ -30,11 +30,12 @@ struct IFamilyTreeTest : IUnknown {
     // make_ChartObject with the flag 1.
     virtual HRESULT make_ChartObject(IUnknown** out, IFamilyTree* tree, LONG id) = 0;
     // A new tree with the file opened into it.
-    virtual HRESULT open_Tree(IFamilyTree** out, const char16_t* path) = 0;
-    virtual HRESULT save_TreeAs(const char16_t* path, const char16_t* target) = 0;
-    virtual HRESULT export_Tree(const char16_t* path, const char16_t* target) = 0;
-    virtual HRESULT export_PersonObject(const char16_t* path, const char16_t* target, LONG id) = 0;
-    virtual HRESULT export_Chart(const char16_t* path, const char16_t* target, LONG id) = 0;
+    [[nodiscard]] virtual HRESULT open_Tree(IFamilyTree** out, const char16_t* path) = 0;
+    [[nodiscard]] virtual HRESULT save_TreeAs(const char16_t* path, const char16_t* target) = 0;
+    [[nodiscard]] virtual HRESULT export_Tree(const char16_t* path, const char16_t* target) = 0;
+    [[nodiscard]] virtual HRESULT export_PersonObject(const char16_t* path, const char16_t* target,
+                                                      LONG id) = 0;
+    [[nodiscard]] virtual HRESULT export_Chart(const char16_t* path, const char16_t* target, LONG id) = 0;
     // Draws a sample text on a drawing surface and frames its extent.
     virtual HRESULT draw_SampleText() = 0;
     // Makes an object of the kind and configures it.

@@ -15,7 +15,7 @@ struct IFeatureList : IUnknown {
     virtual HRESULT get_Feature(const char16_t* tag, IFeature** out) = 0;
     // The first feature not less than the text: S_OK when equal, S_FALSE when greater.
     virtual HRESULT find_Feature(const char16_t* tag, IFeature** out) = 0;
-    virtual HRESULT rename_Feature(const char16_t* tag, IFeature* feature) = 0;
+    [[nodiscard]] virtual HRESULT rename_Feature(const char16_t* tag, IFeature* feature) = 0;
 };
 
 inline constexpr const IID& IID_IFeatureList = IFeatureList::tav_iid;

@@ -13,5 +13,5 @@ struct IFieldFilter : IUnknown {
     // A new list of the fields that give a non-empty text for every object, in the order of the source.
     virtual HRESULT get_Fields(IFieldInfoList** out) = 0;
     // Either may be null.
-    virtual HRESULT set_Sources(IObjectCollection* objects, IFieldInfoList* fields) = 0;
+    [[nodiscard]] virtual HRESULT set_Sources(IObjectCollection* objects, IFieldInfoList* fields) = 0;
 };

@@ -6,8 +6,8 @@
 
 struct IFieldValue : IUnknown {
     TAV_INTERFACE(IFieldValue, IUnknown, "18D8E294-9B62-4AFB-AB91-D53989B09B8A")
-    virtual HRESULT put_Value(const char16_t* value, IUnknown* row) = 0;
-    virtual HRESULT clear_Value(IUnknown* row) = 0;
+    [[nodiscard]] virtual HRESULT put_Value(const char16_t* value, IUnknown* row) = 0;
+    [[nodiscard]] virtual HRESULT clear_Value(IUnknown* row) = 0;
 };
 
 inline constexpr const IID& IID_IFieldValue = IFieldValue::tav_iid;

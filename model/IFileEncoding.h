@@ -8,7 +8,7 @@ struct IFileEncoding : IUnknown {
     TAV_INTERFACE(IFileEncoding, IUnknown, "4AD71881-40D1-45E1-AD08-9DEF78F00E23")
     // The text stays owned by the object.
     virtual HRESULT get_Encoding(const char16_t** name) = 0;
-    virtual HRESULT put_Encoding(const char16_t* name) = 0;
+    [[nodiscard]] virtual HRESULT put_Encoding(const char16_t* name) = 0;
     // Every encoding the converter knows, as a list of texts.
     virtual HRESULT enum_Encodings(IStringList** out) = 0;
 };

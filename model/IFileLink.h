@@ -12,11 +12,11 @@ struct IFileLink : IUnknown {
     // The path resolved against the base folder; null when the link is empty.
     virtual HRESULT get_FullPath(const char16_t* base, const char16_t** path) = 0;
     // Stores the path relative to the owner's own base folder.
-    virtual HRESULT update_Path(const char16_t* path) = 0;
+    [[nodiscard]] virtual HRESULT update_Path(const char16_t* path) = 0;
     // Stores the path unchanged; null leaves the link as it is.
-    virtual HRESULT put_Path(const char16_t* path) = 0;
-    virtual HRESULT put_RelativePath(const char16_t* base, const char16_t* path) = 0;
-    virtual HRESULT move_Base(const char16_t* newBase, const char16_t* oldBase) = 0;
+    [[nodiscard]] virtual HRESULT put_Path(const char16_t* path) = 0;
+    [[nodiscard]] virtual HRESULT put_RelativePath(const char16_t* base, const char16_t* path) = 0;
+    [[nodiscard]] virtual HRESULT move_Base(const char16_t* newBase, const char16_t* oldBase) = 0;
 };
 
 inline constexpr const IID& IID_IFileLink = IFileLink::tav_iid;

@@ -11,7 +11,7 @@ struct IFilterHolder : IUnknown {
     // E_FAIL and null when none is held.
     virtual HRESULT get_Filter(IExportSelection** filter) = 0;
     // Takes the object's export selection; null clears it.
-    virtual HRESULT put_Filter(IUnknown* filter) = 0;
+    [[nodiscard]] virtual HRESULT put_Filter(IUnknown* filter) = 0;
 };
 
 inline constexpr const IID& IID_IFilterHolder = IFilterHolder::tav_iid;

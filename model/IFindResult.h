@@ -23,12 +23,12 @@ protected:
 
 public:
     // Null stores the empty text.
-    virtual HRESULT put_Text(const char16_t* text) = 0;
-    virtual HRESULT put_Kind(LONG kind) = 0;
-    virtual HRESULT put_Flag(BYTE flag) = 0;
+    [[nodiscard]] virtual HRESULT put_Text(const char16_t* text) = 0;
+    [[nodiscard]] virtual HRESULT put_Kind(LONG kind) = 0;
+    [[nodiscard]] virtual HRESULT put_Flag(BYTE flag) = 0;
     // Null leaves none and answers E_INVALIDARG.
-    virtual HRESULT put_Object(IUnknown* object) = 0;
-    virtual HRESULT put_Context(IUnknown* context) = 0;
+    [[nodiscard]] virtual HRESULT put_Object(IUnknown* object) = 0;
+    [[nodiscard]] virtual HRESULT put_Context(IUnknown* context) = 0;
 };
 
 inline constexpr const IID& IID_IFindResult = IFindResult::tav_iid;

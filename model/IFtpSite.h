@@ -13,16 +13,16 @@ struct IFtpSite : IUnknown {
                              IProgressSrc* progress) = 0;
     // The files of the storage that lie below the local folder to the same relative names below the remote
     // name.
-    virtual HRESULT put_Files(const char16_t* remoteName, const char16_t* localFolder, IAttachments* storage,
-                              IProgressSrc* progress) = 0;
-    virtual HRESULT put_File(const char16_t* remoteName, const char16_t* localPath,
-                             IProgressSrc* progress) = 0;
+    [[nodiscard]] virtual HRESULT put_Files(const char16_t* remoteName, const char16_t* localFolder,
+                                            IAttachments* storage, IProgressSrc* progress) = 0;
+    [[nodiscard]] virtual HRESULT put_File(const char16_t* remoteName, const char16_t* localPath,
+                                           IProgressSrc* progress) = 0;
     // The texts stay owned by the site. The password is the one kept in the secret store.
     virtual HRESULT get_Settings(const char16_t** host, const char16_t** login, const char16_t** password,
                                  const char16_t** folder) = 0;
     // Null texts become empty.
-    virtual HRESULT set_Settings(const char16_t* host, const char16_t* login, const char16_t* password,
-                                 const char16_t* folder) = 0;
+    [[nodiscard]] virtual HRESULT set_Settings(const char16_t* host, const char16_t* login,
+                                               const char16_t* password, const char16_t* folder) = 0;
 };
 
 inline constexpr const IID& IID_IFtpSite = IFtpSite::tav_iid;

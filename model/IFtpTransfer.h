@@ -12,12 +12,14 @@ struct IFtpTransfer : IUnknown {
     virtual HRESULT get_File(const char16_t* localPath, const char16_t* remoteName, const char16_t* host,
                              const char16_t* login, const char16_t* password, IProgressSrc* progress) = 0;
     // The local file to the remote name.
-    virtual HRESULT put_File(const char16_t* localPath, const char16_t* remoteName, const char16_t* host,
-                             const char16_t* login, const char16_t* password, IProgressSrc* progress) = 0;
+    [[nodiscard]] virtual HRESULT put_File(const char16_t* localPath, const char16_t* remoteName,
+                                           const char16_t* host, const char16_t* login,
+                                           const char16_t* password, IProgressSrc* progress) = 0;
     // The files (count full paths) below the local base to the same relative names below the remote folder.
-    virtual HRESULT put_Tree(const char16_t* remoteFolder, const char16_t* localBase, const char16_t* host,
-                             const char16_t* login, const char16_t* password, const char16_t* const* files,
-                             ULONG count, IProgressSrc* progress) = 0;
+    [[nodiscard]] virtual HRESULT put_Tree(const char16_t* remoteFolder, const char16_t* localBase,
+                                           const char16_t* host, const char16_t* login,
+                                           const char16_t* password, const char16_t* const* files,
+                                           ULONG count, IProgressSrc* progress) = 0;
 };
 
 inline constexpr const IID& IID_IFtpTransfer = IFtpTransfer::tav_iid;

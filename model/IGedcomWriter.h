@@ -12,14 +12,15 @@ struct IGedcomWriter : IUnknown {
     // 1, 2, 3 ... in order of first request.
     virtual HRESULT get_Number(IUnknown* object, LONG* number) = 0;
     // Queues the object for the emitter of that interface.
-    virtual HRESULT add_Object(REFIID iid, IUnknown* object) = 0;
+    [[nodiscard]] virtual HRESULT add_Object(REFIID iid, IUnknown* object) = 0;
     virtual HRESULT get_Emitter(REFIID iid, IGedcomEmitter** emitter) = 0;
     // Opens a line at the current depth; the lines after it are one level deeper.
-    virtual HRESULT write_Line(REFIID iid, IUnknown* object, const char16_t* xref, const char16_t* tag,
-                               const char16_t* value) = 0;
+    [[nodiscard]] virtual HRESULT write_Line(REFIID iid, IUnknown* object, const char16_t* xref,
+                                             const char16_t* tag, const char16_t* value) = 0;
     virtual HRESULT end_Line(REFIID iid, IUnknown* object) = 0;
     // A tagged value line with its continuation lines.
-    virtual HRESULT write_Value(REFIID iid, IUnknown* object, const char16_t* tag, const char16_t* value) = 0;
+    [[nodiscard]] virtual HRESULT write_Value(REFIID iid, IUnknown* object, const char16_t* tag,
+                                              const char16_t* value) = 0;
 };
 
 inline constexpr const IID& IID_IGedcomWriter = IGedcomWriter::tav_iid;

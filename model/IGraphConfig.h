@@ -8,15 +8,15 @@ struct IGraphConfig : IUnknown {
     // Either out pointer may be null; the face stays owned by the configuration.
     virtual HRESULT get_Font(const char16_t** face, int* size) = 0;
     // A null face or a size of 0 keeps that part.
-    virtual HRESULT put_Font(const char16_t* face, int size) = 0;
+    [[nodiscard]] virtual HRESULT put_Font(const char16_t* face, int size) = 0;
     // 0 shadow, 1 photos, 2 male line, 3 female line, 4 suppressed empty lines of the feature list.
     virtual HRESULT get_Flag(int which, bool* value) = 0;
-    virtual HRESULT put_Flag(int which, bool value) = 0;
+    [[nodiscard]] virtual HRESULT put_Flag(int which, bool value) = 0;
     virtual HRESULT get_Value(int id, int* value, int index) = 0;
-    virtual HRESULT put_Value(int id, int value, int index) = 0;
+    [[nodiscard]] virtual HRESULT put_Value(int id, int value, int index) = 0;
     // The text stays owned by the configuration.
     virtual HRESULT get_Text(int id, const char16_t** text, int index) = 0;
-    virtual HRESULT put_Text(int id, const char16_t* text) = 0;
+    [[nodiscard]] virtual HRESULT put_Text(int id, const char16_t* text) = 0;
     // 0, 1, 2 rotate left, rotate right, mirror; 5 to 9 the layout mode.
     virtual HRESULT do_Action(int action) = 0;
     virtual HRESULT SetToDefault() = 0;

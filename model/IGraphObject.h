@@ -17,7 +17,7 @@ struct IGraphObject : IUnknown {
     virtual HRESULT has_Children() = 0;
     virtual HRESULT get_Shown(bool* shown) = 0;
     // The chart is not laid out again here.
-    virtual HRESULT put_Shown(bool shown) = 0;
+    [[nodiscard]] virtual HRESULT put_Shown(bool shown) = 0;
     virtual HRESULT get_BoxAnchors(POINT* parentSide, POINT* childSide) = 0;
     virtual HRESULT get_FanAnchors(POINT* parentSide, POINT* childSide) = 0;
 };

@@ -29,10 +29,10 @@ struct IGraphTree : IUnknown {
     virtual HRESULT draw(ICanvas* canvas, const CanvasRect* clip) = 0;
     // Kind 5 with a null start object lays out again from the present start person.
     virtual HRESULT create_Chart(IUnknown* start, int kind) = 0;
-    virtual HRESULT set_Scale(int numerator, int denominator) = 0;
+    [[nodiscard]] virtual HRESULT set_Scale(int numerator, int denominator) = 0;
     virtual HRESULT get_Scale(int* numerator, int* denominator) = 0;
     virtual HRESULT get_Generations(int* count) = 0;
-    virtual HRESULT move_Current(int direction, IUnknown** object) = 0;
+    [[nodiscard]] virtual HRESULT move_Current(int direction, IUnknown** object) = 0;
     virtual HRESULT hit_Test(POINT point, const CanvasRect* view, int flags, REFIID iid, void** out) = 0;
     virtual HRESULT get_ObjectRect(IUnknown* person, CanvasRect* rect) = 0;
     virtual HRESULT select_From(IUnknown* selection) = 0;
@@ -51,7 +51,7 @@ struct IGraphTree : IUnknown {
     virtual HRESULT get_Layout(IUnknown** out) = 0;
     virtual HRESULT get_Graph(IUnknown** designer) = 0;
     virtual HRESULT get_Tree(IUnknown** out) = 0;
-    virtual HRESULT set_Designer(IUnknown* object) = 0;
+    [[nodiscard]] virtual HRESULT set_Designer(IUnknown* object) = 0;
     virtual HRESULT get_PaneValue(LONG_PTR* value) = 0;
     virtual HRESULT query_Config(REFIID iid, void** out) = 0;
     virtual HRESULT get_GraphObject(IGraphObject** out, TavGraph::CGraphNode* node) = 0;

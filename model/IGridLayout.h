@@ -9,7 +9,7 @@ struct IGridLayout : IUnknown {
     // Either out pointer may be null.
     virtual HRESULT get_Grid(int* columns, int* rows) = 0;
     // Both must be non-zero.
-    virtual HRESULT set_Grid(int columns, int rows) = 0;
+    [[nodiscard]] virtual HRESULT set_Grid(int columns, int rows) = 0;
     // The cell (column, row) of the grid drawn into the rectangle.
     virtual HRESULT map_Rect(CanvasRect* out, const CanvasRect* rect, int column, int row) = 0;
 };

@@ -22,39 +22,39 @@ struct IHtmlExportConfig : IUnknown {
     virtual HRESULT get_FtpSite(IFtpSite** out) = 0;
     // The texts stay owned by the configuration until it is changed.
     virtual HRESULT get_Destination(const char16_t** folder) = 0;
-    virtual HRESULT put_Destination(const char16_t* folder) = 0;
+    [[nodiscard]] virtual HRESULT put_Destination(const char16_t* folder) = 0;
     virtual HRESULT get_Upload(BOOL* on) = 0;
-    virtual HRESULT put_Upload(BOOL on) = 0;
+    [[nodiscard]] virtual HRESULT put_Upload(BOOL on) = 0;
     virtual HRESULT get_BackgroundImage(const char16_t** path) = 0;
-    virtual HRESULT put_BackgroundImage(const char16_t* path) = 0;
+    [[nodiscard]] virtual HRESULT put_BackgroundImage(const char16_t* path) = 0;
     virtual HRESULT get_UseBackground(BOOL* on) = 0;
-    virtual HRESULT put_UseBackground(BOOL on) = 0;
+    [[nodiscard]] virtual HRESULT put_UseBackground(BOOL on) = 0;
     virtual HRESULT get_MakeHelp(BOOL* on) = 0;
-    virtual HRESULT put_MakeHelp(BOOL on) = 0;
+    [[nodiscard]] virtual HRESULT put_MakeHelp(BOOL on) = 0;
     virtual HRESULT get_ShowResult(BOOL* on) = 0;
-    virtual HRESULT put_ShowResult(BOOL on) = 0;
+    [[nodiscard]] virtual HRESULT put_ShowResult(BOOL on) = 0;
     virtual HRESULT get_MakeZip(BOOL* on) = 0;
-    virtual HRESULT put_MakeZip(BOOL on) = 0;
+    [[nodiscard]] virtual HRESULT put_MakeZip(BOOL on) = 0;
     // S_OK when an HTML Help compiler is installed, S_FALSE when not.
     virtual HRESULT is_HelpCompilerInstalled() = 0;
     virtual HRESULT get_Author(HtmlAuthorTexts* out) = 0;
-    virtual HRESULT put_Author(const HtmlAuthorTexts* texts) = 0;
+    [[nodiscard]] virtual HRESULT put_Author(const HtmlAuthorTexts* texts) = 0;
     // The family-tree chart of every person and its three numbers: A (0 to 10000), B (10 to 500) and C (1 to
     // 100): the chart's height, its font resolution and its font size.
     virtual HRESULT get_PersonCharts(BOOL* on) = 0;
-    virtual HRESULT put_PersonCharts(BOOL on) = 0;
+    [[nodiscard]] virtual HRESULT put_PersonCharts(BOOL on) = 0;
     virtual HRESULT get_ChartNumbers(LONG* a, LONG* b, LONG* c) = 0;
-    virtual HRESULT put_ChartNumbers(LONG a, LONG b, LONG c) = 0;
+    [[nodiscard]] virtual HRESULT put_ChartNumbers(LONG a, LONG b, LONG c) = 0;
     // Kind 1: the family-tree charts; kind 0: all other pictures.
     virtual HRESULT get_PictureFormat(LONG kind, LONG* format, BOOL* flag) = 0;
-    virtual HRESULT put_PictureFormat(LONG kind, LONG format, BOOL flag) = 0;
+    [[nodiscard]] virtual HRESULT put_PictureFormat(LONG kind, LONG format, BOOL flag) = 0;
     // The generations shown around a person; -1 for all.
     virtual HRESULT get_Generations(LONG* count) = 0;
-    virtual HRESULT put_Generations(LONG count) = 0;
+    [[nodiscard]] virtual HRESULT put_Generations(LONG count) = 0;
     // The 23 indexes (0 to 22): their names and whether each is made; E_INVALIDARG outside.
     virtual HRESULT get_IndexName(LONG index, const char16_t** name) = 0;
     virtual HRESULT get_IndexMade(LONG index, BOOL* on) = 0;
-    virtual HRESULT put_IndexMade(LONG index, BOOL on) = 0;
+    [[nodiscard]] virtual HRESULT put_IndexMade(LONG index, BOOL on) = 0;
 };
 
 inline constexpr const IID& IID_IHtmlExportConfig = IHtmlExportConfig::tav_iid;

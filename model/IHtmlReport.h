@@ -7,7 +7,7 @@
 struct IHtmlReportPage : IUnknown {
     TAV_INTERFACE(IHtmlReportPage, IUnknown, "BEAE37C4-87B0-4B24-A471-D6E6B05AB3FB")
     // Writes the page's file when it is not yet written; the path stays valid while the page lives.
-    virtual HRESULT open(const char16_t** path) = 0;
+    [[nodiscard]] virtual HRESULT open(const char16_t** path) = 0;
 };
 
 struct IEnumHtmlPages : IUnknown {
@@ -45,15 +45,15 @@ struct IHtmlReport : IUnknown {
 struct IReportIndex : IUnknown {
     TAV_INTERFACE(IReportIndex, IUnknown, "A62E4650-55A5-4F2D-8D92-70EDBEE8F567")
     virtual HRESULT get_IndexKind(LONG* kind) = 0;
-    virtual HRESULT set_IndexKind(LONG kind) = 0;
+    [[nodiscard]] virtual HRESULT set_IndexKind(LONG kind) = 0;
 };
 
 struct IReportDetail : IUnknown {
     TAV_INTERFACE(IReportDetail, IUnknown, "A059663A-D3EB-4742-9920-52902D5CEFCE")
     virtual HRESULT get_Detail(LONG* level) = 0;
-    virtual HRESULT set_Detail(LONG level) = 0;
+    [[nodiscard]] virtual HRESULT set_Detail(LONG level) = 0;
     virtual HRESULT get_IndexKind(LONG* kind) = 0;
-    virtual HRESULT set_IndexKind(LONG kind) = 0;
+    [[nodiscard]] virtual HRESULT set_IndexKind(LONG kind) = 0;
 };
 
 inline constexpr const IID& IID_IHtmlReportPage = IHtmlReportPage::tav_iid;

@@ -19,14 +19,14 @@ struct IImageManager : IUnknown {
     // The picture at count modulo the size moves to the front.
     virtual HRESULT rotate_Up(ULONG count) = 0;
     // Adds (or re-adds) the file in front; attachment may be null.
-    virtual HRESULT add_Image(const char16_t* path, IAttachment** attachment) = 0;
+    [[nodiscard]] virtual HRESULT add_Image(const char16_t* path, IAttachment** attachment) = 0;
     // add_Image with the picture's file name.
-    virtual HRESULT add_Link(IUnknown* picture, IAttachment** attachment) = 0;
+    [[nodiscard]] virtual HRESULT add_Link(IUnknown* picture, IAttachment** attachment) = 0;
     virtual HRESULT get_Images(IDisplayImageList** images) = 0;
-    virtual HRESULT remove_At(LONG index) = 0;
+    [[nodiscard]] virtual HRESULT remove_At(LONG index) = 0;
     // Removes every entry with the picture's path.
-    virtual HRESULT remove_Image(IUnknown* picture) = 0;
-    virtual HRESULT clear() = 0;
+    [[nodiscard]] virtual HRESULT remove_Image(IUnknown* picture) = 0;
+    [[nodiscard]] virtual HRESULT clear() = 0;
 };
 
 inline constexpr const IID& IID_IImageManager = IImageManager::tav_iid;

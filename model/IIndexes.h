@@ -70,7 +70,7 @@ struct IIndexGroup : IUnknown {
     TAV_INTERFACE(IIndexGroup, IUnknown, "433A1374-C606-4FA2-91C0-CDFCEDF24381")
     virtual HRESULT get_Letter(const char16_t** letter) = 0;
     virtual HRESULT get_Members(REFIID iid, void** out) = 0;
-    virtual HRESULT add_Member(IIndexEntry* entry) = 0;
+    [[nodiscard]] virtual HRESULT add_Member(IIndexEntry* entry) = 0;
 };
 
 struct IIndex : IUnknown {
@@ -99,7 +99,7 @@ struct IIndexList : IUnknown {
 struct IIndexManager : IUnknown {
     TAV_INTERFACE(IIndexManager, IUnknown, "833BB366-4AD3-422A-A950-BFEA10AD8B8A")
     // E_INVALIDARG for a kind outside 0 to 22.
-    virtual HRESULT set_Flag(LONG kind, bool on) = 0;
+    [[nodiscard]] virtual HRESULT set_Flag(LONG kind, bool on) = 0;
     virtual HRESULT get_Flag(LONG kind, bool* on) = 0;
     virtual HRESULT create_IndexList(IIndexList** out, IUnknown* context) = 0;
     virtual HRESULT get_Indexes(std::vector<ComPtr<IIndex>>& indexes, IUnknown* context) = 0;

@@ -10,16 +10,16 @@ struct IPersonManagerList;
 struct IMergedList : IUnknown {
     TAV_INTERFACE(IMergedList, IUnknown, "81F2E955-1CE4-441F-9E41-0D4F643EB632")
     virtual HRESULT get_List(LONG which, IPersonManagerList** out) = 0;
-    virtual HRESULT add_List(LONG which, IPersonManager* list) = 0;
+    [[nodiscard]] virtual HRESULT add_List(LONG which, IPersonManager* list) = 0;
     // From the includes, the excludes and both activity sets.
-    virtual HRESULT remove_List(IPersonManager* list) = 0;
+    [[nodiscard]] virtual HRESULT remove_List(IPersonManager* list) = 0;
     // S_OK when the list takes part, else E_FAIL.
     virtual HRESULT is_Active(IPersonManager* list) = 0;
-    virtual HRESULT set_Active(BOOL active, IPersonManager* list) = 0;
-    virtual HRESULT clear() = 0;
+    [[nodiscard]] virtual HRESULT set_Active(BOOL active, IPersonManager* list) = 0;
+    [[nodiscard]] virtual HRESULT clear() = 0;
     // Whether the lists' descendants and their partners count too.
     virtual HRESULT get_WithChildren(LONG which, BYTE* flag) = 0;
-    virtual HRESULT put_WithChildren(LONG which, BYTE flag) = 0;
+    [[nodiscard]] virtual HRESULT put_WithChildren(LONG which, BYTE flag) = 0;
 };
 
 inline constexpr const IID& IID_IMergedList = IMergedList::tav_iid;

@@ -17,9 +17,9 @@ struct IName : IUnknown {
     virtual HRESULT get_Part(LONG index, const char16_t** text) = 0;
     // pool may be null.
     virtual HRESULT get_PartValue(LONG index, IFeature** value, IFeatureList** pool) = 0;
-    virtual HRESULT set_Part(LONG index, const char16_t* text) = 0;
+    [[nodiscard]] virtual HRESULT set_Part(LONG index, const char16_t* text) = 0;
     // Takes the source's text.
-    virtual HRESULT set_PartFrom(LONG index, IUnknown* source) = 0;
+    [[nodiscard]] virtual HRESULT set_PartFrom(LONG index, IUnknown* source) = 0;
 };
 
 inline constexpr const IID& IID_IName = IName::tav_iid;

@@ -14,14 +14,14 @@ struct INote : IUnknown {
     virtual HRESULT is_TextOnly() = 0;
     virtual HRESULT get_Text(const char16_t** text) = 0;
     // Null stores the empty text.
-    virtual HRESULT put_Text(const char16_t* text) = 0;
-    virtual HRESULT add_Attachment(IAttachment* attachment, IAttachment** out) = 0;
+    [[nodiscard]] virtual HRESULT put_Text(const char16_t* text) = 0;
+    [[nodiscard]] virtual HRESULT add_Attachment(IAttachment* attachment, IAttachment** out) = 0;
     // Stores the path relative to the owner's folder.
-    virtual HRESULT add_File(const char16_t* path, IAttachment** out) = 0;
+    [[nodiscard]] virtual HRESULT add_File(const char16_t* path, IAttachment** out) = 0;
     // Null when the note has no file.
     virtual HRESULT get_Attachments(IAttachmentList** out) = 0;
-    virtual HRESULT remove_Attachment(IAttachment* attachment) = 0;
-    virtual HRESULT remove_Attachments() = 0;
+    [[nodiscard]] virtual HRESULT remove_Attachment(IAttachment* attachment) = 0;
+    [[nodiscard]] virtual HRESULT remove_Attachments() = 0;
 };
 
 inline constexpr const IID& IID_INote = INote::tav_iid;

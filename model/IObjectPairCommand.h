@@ -5,8 +5,8 @@
 
 struct IObjectPairCommand : IEditCommand {
     TAV_INTERFACE(IObjectPairCommand, IUnknown, "CBEE5A39-969B-4559-A4E0-0F7E863FFFAF")
-    virtual HRESULT set_Objects(IUnknown* object, IUnknown* other) = 0;
-    virtual HRESULT set_Value(IUnknown* object, LONG_PTR value) = 0;
+    [[nodiscard]] virtual HRESULT set_Objects(IUnknown* object, IUnknown* other) = 0;
+    [[nodiscard]] virtual HRESULT set_Value(IUnknown* object, LONG_PTR value) = 0;
 };
 
 inline constexpr const IID& IID_IObjectPairCommand = IObjectPairCommand::tav_iid;

@@ -7,12 +7,12 @@
 struct IOrderedList : IUnknown {
     TAV_INTERFACE(IOrderedList, IUnknown, "6234B75B-5ED1-49F3-A2FA-53D7EDBF35E0")
     // E_FAIL when the item is not in the list or already first.
-    virtual HRESULT move_Up(IUnknown* item) = 0;
+    [[nodiscard]] virtual HRESULT move_Up(IUnknown* item) = 0;
     // E_FAIL when the item is not in the list or already last.
-    virtual HRESULT move_Down(IUnknown* item) = 0;
-    virtual HRESULT move_Before(IUnknown* before, IUnknown* item) = 0;
+    [[nodiscard]] virtual HRESULT move_Down(IUnknown* item) = 0;
+    [[nodiscard]] virtual HRESULT move_Before(IUnknown* before, IUnknown* item) = 0;
     // S_OK when at least one entry was removed.
-    virtual HRESULT remove_Item(IUnknown* item) = 0;
+    [[nodiscard]] virtual HRESULT remove_Item(IUnknown* item) = 0;
 };
 
 inline constexpr const IID& IID_IOrderedList = IOrderedList::tav_iid;

@@ -9,7 +9,7 @@
 struct IPanelnubBackground : IUnknown {
     TAV_INTERFACE(IPanelnubBackground, IUnknown, "32B8331A-BB95-44D5-AB51-26C50AF495C6")
     // Paints the background of `window` into `region` of `dc`.
-    virtual HRESULT erase(HDC dc, HWND window, HRGN region) = 0;
+    [[nodiscard]] virtual HRESULT erase(HDC dc, HWND window, HRGN region) = 0;
 };
 
 inline constexpr const IID& IID_IPanelnubBackground = IPanelnubBackground::tav_iid;

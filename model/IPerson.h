@@ -54,17 +54,17 @@ struct IPerson : IParentLink {
     virtual HRESULT get_FamilySource(IFamilyManager** out) = 0;
     virtual HRESULT get_Families(IItemCollection** out) = 0;
     virtual HRESULT get_Event(const char16_t* tag, IEvent** out) = 0;
-    virtual HRESULT put_Sex(LONG sex) = 0;
-    virtual HRESULT put_Religion(LONG index) = 0;
-    virtual HRESULT put_RefNumber(const char16_t* text) = 0;
-    virtual HRESULT put_Place(const char16_t* text) = 0;
-    virtual HRESULT put_Occupation(const char16_t* text) = 0;
-    virtual HRESULT put_NoteText(const char16_t* text) = 0;
-    virtual HRESULT put_Living(BYTE living) = 0;
-    virtual HRESULT add_Partner(IPerson* partner, IFamily** family) = 0;
+    [[nodiscard]] virtual HRESULT put_Sex(LONG sex) = 0;
+    [[nodiscard]] virtual HRESULT put_Religion(LONG index) = 0;
+    [[nodiscard]] virtual HRESULT put_RefNumber(const char16_t* text) = 0;
+    [[nodiscard]] virtual HRESULT put_Place(const char16_t* text) = 0;
+    [[nodiscard]] virtual HRESULT put_Occupation(const char16_t* text) = 0;
+    [[nodiscard]] virtual HRESULT put_NoteText(const char16_t* text) = 0;
+    [[nodiscard]] virtual HRESULT put_Living(BYTE living) = 0;
+    [[nodiscard]] virtual HRESULT add_Partner(IPerson* partner, IFamily** family) = 0;
     virtual HRESULT new_Partner(IFamily** family) = 0;
-    virtual HRESULT del_Family(IFamily* family) = 0;
-    virtual HRESULT reset_Texts() = 0;
+    [[nodiscard]] virtual HRESULT del_Family(IFamily* family) = 0;
+    [[nodiscard]] virtual HRESULT reset_Texts() = 0;
 };
 
 inline constexpr const IID& IID_IPerson = IPerson::tav_iid;

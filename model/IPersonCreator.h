@@ -7,12 +7,12 @@ struct IPerson;
 
 struct IPersonCreator : IUnknown {
     TAV_INTERFACE(IPersonCreator, IUnknown, "CFEB1B84-5269-4C43-BD73-04A70EBC2297")
-    virtual HRESULT put_Id(LONG id) = 0;
+    [[nodiscard]] virtual HRESULT put_Id(LONG id) = 0;
     // 0 unknown, 1 male, 2 female.
-    virtual HRESULT put_Sex(LONG sex) = 0;
+    [[nodiscard]] virtual HRESULT put_Sex(LONG sex) = 0;
     // Null stores the empty text.
-    virtual HRESULT put_Names(const char16_t* givenName, const char16_t* surname) = 0;
-    virtual HRESULT put_Role(const char16_t* role) = 0;
+    [[nodiscard]] virtual HRESULT put_Names(const char16_t* givenName, const char16_t* surname) = 0;
+    [[nodiscard]] virtual HRESULT put_Role(const char16_t* role) = 0;
     virtual HRESULT get_Id(LONG* id) = 0;
     virtual HRESULT get_Sex(LONG* sex) = 0;
     virtual HRESULT get_Names(const char16_t** givenName, const char16_t** surname) = 0;

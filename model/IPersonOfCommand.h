@@ -7,7 +7,7 @@ struct IPerson;
 
 struct IPersonOfCommand : IEditCommand {
     TAV_INTERFACE(IPersonOfCommand, IUnknown, "6533F5A4-C5FF-4B5B-A02E-AC8CDA15770B")
-    virtual HRESULT set_Object(IUnknown* object) = 0;
+    [[nodiscard]] virtual HRESULT set_Object(IUnknown* object) = 0;
     virtual HRESULT get_Person(IPerson** out) = 0;
 };
 

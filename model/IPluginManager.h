@@ -37,7 +37,8 @@ struct IPluginManager : IUnknown {
     virtual HRESULT get_Plugins(IFilterCollection** out) = 0;
     // The user chooses a filter, which is applied to the target (to the selection's persons for object
     // filters).
-    virtual HRESULT apply_Plugin(IUnknown* selection, IUnknown* target, IUnknown* context, HWND owner) = 0;
+    [[nodiscard]] virtual HRESULT apply_Plugin(IUnknown* selection, IUnknown* target, IUnknown* context,
+                                               HWND owner) = 0;
 
     // The manager of the plug-in library adds these; a manager without plug-in files (the core's own) has no
     // folder and no dialog and answers E_NOTIMPL.
@@ -46,9 +47,9 @@ struct IPluginManager : IUnknown {
     // The class id of the filter the user chooses.
     virtual HRESULT select_Plugin(GUID* out, IUnknown* context, HWND owner) { return E_NOTIMPL; }
     // Drops the loaded list and empties the plug-in folder.
-    virtual HRESULT reset_Plugins() { return E_NOTIMPL; }
+    [[nodiscard]] virtual HRESULT reset_Plugins() { return E_NOTIMPL; }
     // Loads the folder's plug-in files unless a list is loaded already.
-    virtual HRESULT load_Plugins(const char16_t* folder) { return E_NOTIMPL; }
+    [[nodiscard]] virtual HRESULT load_Plugins(const char16_t* folder) { return E_NOTIMPL; }
     // The listeners' relays (IPluginManagerEvents); the first failing listener's result.
     virtual HRESULT fire_Changed() { return E_NOTIMPL; }
     virtual HRESULT fire_BeforeApply(IUnknown* target, IUnknown* filter) { return E_NOTIMPL; }
@@ -74,8 +75,8 @@ struct IFilterEntry : IUnknown {
 struct IObjectSource : IUnknown {
     TAV_INTERFACE(IObjectSource, IUnknown, "F07CE404-4BFC-4B11-897F-67274A9A6273")
     // Replaces (and releases) an object stored under the same id.
-    virtual HRESULT put(REFIID iid, IUnknown* object) = 0;
-    virtual HRESULT clear() = 0;
+    [[nodiscard]] virtual HRESULT put(REFIID iid, IUnknown* object) = 0;
+    [[nodiscard]] virtual HRESULT clear() = 0;
 };
 
 // The filter's view of the objects handed in.
@@ -91,21 +92,21 @@ struct IObjectLookup : IUnknown {
 struct IPersonTarget : IUnknown {
     TAV_INTERFACE(IPersonTarget, IUnknown, "C525DFB3-8525-4512-B4DE-52DD18B4E144")
     // The person of the filter's target tree with the id; E_FAIL without a target.
-    virtual HRESULT set_PersonId(LONG id) = 0;
-    virtual HRESULT set_Person(IUnknown* person) = 0;
+    [[nodiscard]] virtual HRESULT set_PersonId(LONG id) = 0;
+    [[nodiscard]] virtual HRESULT set_Person(IUnknown* person) = 0;
     virtual HRESULT reserved() = 0;
 };
 
 // A filter that works on a whole tree; the value goes through to the filter unchanged.
 struct ITreeFilter : IUnknown {
     TAV_INTERFACE(ITreeFilter, IUnknown, "77D80DBD-25D1-439C-994E-4EFF8BABF11C")
-    virtual HRESULT apply(IUnknown* target, LONG_PTR value, HWND owner) = 0;
+    [[nodiscard]] virtual HRESULT apply(IUnknown* target, LONG_PTR value, HWND owner) = 0;
 };
 
 // A filter that works on the objects handed to it and writes for the target.
 struct IObjectFilter : IUnknown {
     TAV_INTERFACE(IObjectFilter, IUnknown, "31C66505-60B2-4F37-92C5-7B241F52EC26")
-    virtual HRESULT apply(IUnknown* objects, IUnknown* target, LONG_PTR value, HWND owner) = 0;
+    [[nodiscard]] virtual HRESULT apply(IUnknown* objects, IUnknown* target, LONG_PTR value, HWND owner) = 0;
 };
 
 // Asked of find_Plugin, lets the user choose the filter.

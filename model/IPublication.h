@@ -25,13 +25,13 @@ struct IPublication : IUnknown {
     virtual HRESULT get_Edition(const char16_t** text) = 0;
     virtual HRESULT get_Issue(const char16_t** text) = 0;
     virtual HRESULT get_Series(const char16_t** text) = 0;
-    virtual HRESULT put_Reference(const char16_t* text) = 0;
-    virtual HRESULT put_Position(const char16_t* text) = 0;
-    virtual HRESULT put_Page(const char16_t* text) = 0;
-    virtual HRESULT put_Title(const char16_t* text) = 0;
-    virtual HRESULT put_Edition(const char16_t* text) = 0;
-    virtual HRESULT put_Issue(const char16_t* text) = 0;
-    virtual HRESULT put_Series(const char16_t* text) = 0;
+    [[nodiscard]] virtual HRESULT put_Reference(const char16_t* text) = 0;
+    [[nodiscard]] virtual HRESULT put_Position(const char16_t* text) = 0;
+    [[nodiscard]] virtual HRESULT put_Page(const char16_t* text) = 0;
+    [[nodiscard]] virtual HRESULT put_Title(const char16_t* text) = 0;
+    [[nodiscard]] virtual HRESULT put_Edition(const char16_t* text) = 0;
+    [[nodiscard]] virtual HRESULT put_Issue(const char16_t* text) = 0;
+    [[nodiscard]] virtual HRESULT put_Series(const char16_t* text) = 0;
 };
 
 inline constexpr const IID& IID_IPublication = IPublication::tav_iid;

@@ -12,7 +12,7 @@ struct IPublisher : IUnknown {
     // E_FAIL and null when there is none.
     virtual HRESULT get_Person(IPerson** person) = 0;
     // Kept without a reference.
-    virtual HRESULT put_Person(IPerson* person) = 0;
+    [[nodiscard]] virtual HRESULT put_Person(IPerson* person) = 0;
     // The comment.
     virtual HRESULT get_Note(INote** note) = 0;
 };

@@ -11,9 +11,9 @@ struct ISearch : IUnknown {
     virtual HRESULT get_Field(LONG* field) = 0;
     virtual HRESULT get_MatchCase(BYTE* flag) = 0;
     // Null stores the empty text.
-    virtual HRESULT put_Text(const char16_t* text) = 0;
-    virtual HRESULT put_Field(LONG field) = 0;
-    virtual HRESULT put_MatchCase(BYTE flag) = 0;
+    [[nodiscard]] virtual HRESULT put_Text(const char16_t* text) = 0;
+    [[nodiscard]] virtual HRESULT put_Field(LONG field) = 0;
+    [[nodiscard]] virtual HRESULT put_MatchCase(BYTE flag) = 0;
     // A new run over any object that answers IPersonManager.
     virtual HRESULT find(IUnknown* scope, IFindResult** out) = 0;
     virtual HRESULT get_FieldName(LONG field, const char16_t** name) = 0;

@@ -15,15 +15,15 @@ struct ISource : IUnknown {
     // The first of the kind; S_FALSE when it came from a parent.
     virtual HRESULT get_Citation(LONG kind, ICitation** citation) = 0;
     virtual HRESULT get_or_create_Citation(LONG kind, ICitation** citation) = 0;
-    virtual HRESULT add_Citation(ICitation* citation) = 0;
+    [[nodiscard]] virtual HRESULT add_Citation(ICitation* citation) = 0;
     virtual HRESULT new_Citation(LONG kind, ICitation** citation) = 0;
-    virtual HRESULT remove_Citation(ICitation* citation) = 0;
+    [[nodiscard]] virtual HRESULT remove_Citation(ICitation* citation) = 0;
     virtual HRESULT get_Citations(ICitationList** citations) = 0;
     // Its own citations, then those of its parents.
     virtual HRESULT get_AllCitations(ICitationList** citations) = 0;
     virtual HRESULT get_ParentSource(ISource** parent) = 0;
     // Kept without a reference.
-    virtual HRESULT set_ParentSource(ISource* parent) = 0;
+    [[nodiscard]] virtual HRESULT set_ParentSource(ISource* parent) = 0;
 };
 
 inline constexpr const IID& IID_ISource = ISource::tav_iid;

@@ -9,7 +9,7 @@ struct ISourceCreator : IUnknown {
     TAV_INTERFACE(ISourceCreator, IUnknown, "CEE4C4BC-68D3-4B8E-8D86-1BB959EE08D0")
     virtual HRESULT get_Text(const char16_t** text) = 0;
     // Null stores the empty text.
-    virtual HRESULT put_Text(const char16_t* text) = 0;
+    [[nodiscard]] virtual HRESULT put_Text(const char16_t* text) = 0;
     virtual HRESULT create_Source(ISource** out) = 0;
 
 protected:

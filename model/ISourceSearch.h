@@ -10,8 +10,8 @@ struct ISourceSearch : IUnknown {
     virtual HRESULT get_Text(const char16_t** text) = 0;
     virtual HRESULT get_MatchCase(BYTE* flag) = 0;
     // Null stores the empty text.
-    virtual HRESULT put_Text(const char16_t* text) = 0;
-    virtual HRESULT put_MatchCase(BYTE flag) = 0;
+    [[nodiscard]] virtual HRESULT put_Text(const char16_t* text) = 0;
+    [[nodiscard]] virtual HRESULT put_MatchCase(BYTE flag) = 0;
     // The sources of the container whose text matches "*text*".
     virtual HRESULT filter_Sources(IUnknown* container, ISourceable** out) = 0;
 };

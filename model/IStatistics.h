@@ -12,7 +12,7 @@ struct IStatistics : IUnknown {
     TAV_INTERFACE(IStatistics, IUnknown, "41DCD60F-7633-400F-A9D1-246108CBB5A7")
     virtual HRESULT get_Type(IStatisticType** type) = 0;
     // Recomputes the table for the type (modulo 7).
-    virtual HRESULT set_Type(LONG type) = 0;
+    [[nodiscard]] virtual HRESULT set_Type(LONG type) = 0;
     virtual HRESULT get_Types(IStatisticTypeList** types) = 0;
     virtual HRESULT get_Size(LONG* columns, LONG* rows) = 0;
     virtual HRESULT get_Title(const char16_t** title) = 0;

@@ -15,8 +15,8 @@ struct ISymbolMap : IUnknown {
     // The tags in order, as a list of its own.
     virtual HRESULT get_Tags(IStringList** out) = 0;
     // Null means empty.
-    virtual HRESULT put_SymbolFont(const char16_t* face) = 0;
-    virtual HRESULT put_Symbol(const char16_t* symbol, const char16_t* tag) = 0;
+    [[nodiscard]] virtual HRESULT put_SymbolFont(const char16_t* face) = 0;
+    [[nodiscard]] virtual HRESULT put_Symbol(const char16_t* symbol, const char16_t* tag) = 0;
     virtual HRESULT get_EventTypes(IEventTypeMap** out) = 0;
 };
 

@@ -9,8 +9,8 @@
 struct ITStorage : IUnknown {
     TAV_INTERFACE(ITStorage, IUnknown, "88CC31DE-27AB-11D0-9DF9-00A0C922E6EC")
     // Opens the file with the storage mode flags.
-    virtual HRESULT open_Storage(const char16_t* path, IStorage* priority, DWORD mode, SNB exclude,
-                                 DWORD reserved, IStorage** out) = 0;
+    [[nodiscard]] virtual HRESULT open_Storage(const char16_t* path, IStorage* priority, DWORD mode,
+                                               SNB exclude, DWORD reserved, IStorage** out) = 0;
 };
 
 inline constexpr const IID& IID_ITStorage = ITStorage::tav_iid;

@@ -10,7 +10,7 @@ struct ITabItem : IUnknown {
     TAV_INTERFACE(ITabItem, IUnknown, "043812BF-FD82-4AF3-B1C0-476F7F52B272")
     virtual HRESULT get_Event(IEvent** out) = 0;
     // The page's set_Objects, then the tab is shown when activate is set.
-    virtual HRESULT put_Event(IUnknown* event, IUnknown* other, BOOL activate) = 0;
+    [[nodiscard]] virtual HRESULT put_Event(IUnknown* event, IUnknown* other, BOOL activate) = 0;
     virtual HRESULT Unadvise() = 0;
 
 protected:

@@ -8,7 +8,7 @@ struct IText : IUnknown {
     // The object's own buffer.
     virtual HRESULT get_Text(const char16_t** text) = 0;
     // Null stores the empty text.
-    virtual HRESULT put_Text(const char16_t* text) = 0;
+    [[nodiscard]] virtual HRESULT put_Text(const char16_t* text) = 0;
 };
 
 inline constexpr const IID& IID_IText = IText::tav_iid;

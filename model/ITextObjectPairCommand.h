@@ -6,7 +6,7 @@
 struct ITextObjectPairCommand : IEditCommand {
     TAV_INTERFACE(ITextObjectPairCommand, IUnknown, "E9E099BF-6BAC-436B-BB29-037A867E91A7")
     // Null stores the empty text.
-    virtual HRESULT set_ObjectText(IUnknown* object, const char16_t* text) = 0;
+    [[nodiscard]] virtual HRESULT set_ObjectText(IUnknown* object, const char16_t* text) = 0;
 };
 
 inline constexpr const IID& IID_ITextObjectPairCommand = ITextObjectPairCommand::tav_iid;

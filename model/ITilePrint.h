@@ -28,18 +28,18 @@ struct ITilePrint : IUnknown {
     virtual HRESULT get_Paper(LONG* x, LONG* y) = 0;
     virtual HRESULT get_Origin(LONG* x, LONG* y) = 0;
     virtual HRESULT get_TilePos(LONG column, LONG row, LONG* x, LONG* y, LONG* x2, LONG* y2) = 0;
-    virtual HRESULT change_Pages(bool more) = 0;
-    virtual HRESULT reset() = 0;
+    [[nodiscard]] virtual HRESULT change_Pages(bool more) = 0;
+    [[nodiscard]] virtual HRESULT reset() = 0;
     // S_OK when the present sheet count is met exactly, else E_FAIL.
     virtual HRESULT fit_Pages() = 0;
     virtual HRESULT get_Name(BSTR* name) = 0;
     virtual HRESULT get_FontSize(LONG* tenths) = 0;
     virtual HRESULT get_Coverage(LONG* percent) = 0;
     virtual HRESULT get_FillPages(bool* fill) = 0;
-    virtual HRESULT set_FontSize(LONG tenths) = 0;
-    virtual HRESULT set_FillPages(bool fill) = 0;
+    [[nodiscard]] virtual HRESULT set_FontSize(LONG tenths) = 0;
+    [[nodiscard]] virtual HRESULT set_FillPages(bool fill) = 0;
     virtual void destroy() = 0;
-    virtual HRESULT reset_Margins() = 0;
+    [[nodiscard]] virtual HRESULT reset_Margins() = 0;
     virtual bool print_All(ICanvas* canvas, IProgressSrc* progress) = 0;
     virtual bool print_Sheet(ICanvas* canvas, LONG sheet) = 0;
     virtual bool draw_PageExtra(ICanvas* canvas, const CanvasRect* clip, const CanvasRect* target,

@@ -8,9 +8,9 @@ struct ITiledImage : ICanvasDrawable {
     // Full size in pixels; 0 without a picture.
     virtual LONG get_ImageWidth() = 0;
     virtual LONG get_ImageHeight() = 0;
-    virtual HRESULT load_File(const char16_t* path) = 0;
-    virtual HRESULT set_TileOffset(LONG x, LONG y) = 0;
-    virtual HRESULT set_TileSize(LONG width, LONG height) = 0;
+    [[nodiscard]] virtual HRESULT load_File(const char16_t* path) = 0;
+    [[nodiscard]] virtual HRESULT set_TileOffset(LONG x, LONG y) = 0;
+    [[nodiscard]] virtual HRESULT set_TileSize(LONG width, LONG height) = 0;
 };
 
 inline constexpr const IID& IID_ITiledImage = ITiledImage::tav_iid;

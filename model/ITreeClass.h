@@ -15,7 +15,8 @@ struct ITreeClass : IUnknown {
     virtual ~ITreeClass() = default;
     virtual HRESULT get_PersonCollection(IPersonLinkCollection** out) = 0;
     // The export dispatcher: persons null for all persons of the tree.
-    virtual HRESULT Export(const char16_t* path, IPersonManager* persons, LONG_PTR option, HWND owner) = 0;
+    [[nodiscard]] virtual HRESULT Export(const char16_t* path, IPersonManager* persons, LONG_PTR option,
+                                         HWND owner) = 0;
     virtual HRESULT reserved(LONG_PTR first, LONG_PTR second, LONG_PTR third) = 0;
     virtual HRESULT create_Exporter(const char16_t* path, IUnknown** out) = 0;
     virtual HRESULT notify_PersonSet() = 0;

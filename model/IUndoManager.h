@@ -30,11 +30,12 @@ public:
     // E_NOTIMPL.
     virtual HRESULT reserved(LONG_PTR first, LONG_PTR second, LONG_PTR third) = 0;
     // Moves units from source to target, applying the step to each, up to and including the unit.
-    virtual HRESULT move_Units(CUndoStack* target, CUndoStack* source, UndoStep step, IUndoAction* unit) = 0;
+    [[nodiscard]] virtual HRESULT move_Units(CUndoStack* target, CUndoStack* source, UndoStep step,
+                                             IUndoAction* unit) = 0;
     // move_Units with the source's newest unit when none is given; guards against recording meanwhile.
     virtual HRESULT run_Move(CUndoStack* target, CUndoStack* source, UndoStep step, IUnknown* unit) = 0;
     // Records a new unit and empties the redo stack; ignored while a move runs.
-    virtual HRESULT add_Unit(IUndoAction* unit) = 0;
+    [[nodiscard]] virtual HRESULT add_Unit(IUndoAction* unit) = 0;
     // The stack as a list, newest first.
     virtual HRESULT get_UnitList(CUndoStack* stack, IObjectList** out) = 0;
     // Advises the manager's listener faces on the tree.

@@ -11,17 +11,17 @@ struct IProperties;
 struct IUser : IUnknown {
     TAV_INTERFACE(IUser, IUnknown, "77A58878-99E1-4535-9F42-D9FC0B01EC57")
     virtual HRESULT get_Name(const char16_t** name) = 0;
-    virtual HRESULT put_Name(const char16_t* name) = 0;
+    [[nodiscard]] virtual HRESULT put_Name(const char16_t* name) = 0;
     virtual HRESULT get_Address(IAddressSet** address) = 0;
     // The same as put_Name; the text face writes through it.
-    virtual HRESULT put_Text(const char16_t* name) = 0;
+    [[nodiscard]] virtual HRESULT put_Text(const char16_t* name) = 0;
     virtual HRESULT get_Caption(const char16_t** kind, const char16_t** text) = 0;
     virtual HRESULT query_Object(REFIID iid, void** object) = 0;
     virtual HRESULT get_Properties(void** properties) = 0;
     virtual HRESULT get_Icon(HICON* icon) = 0;
     virtual HRESULT get_IconId(LONG* id) = 0;
-    virtual HRESULT load_Settings(IProperties* store) = 0;
-    virtual HRESULT save_Settings(IProperties* store) = 0;
+    [[nodiscard]] virtual HRESULT load_Settings(IProperties* store) = 0;
+    [[nodiscard]] virtual HRESULT save_Settings(IProperties* store) = 0;
     virtual BOOL configure(HWND parent, LONG_PTR flags) = 0;
 };
 

@@ -7,7 +7,8 @@ struct IValidationMessageList;
 
 struct IValidationResults : IUnknown {
     TAV_INTERFACE(IValidationResults, IUnknown, "B3AC65F5-C292-4324-A056-1704CA660D54")
-    virtual HRESULT add_Message(LONG code, const char16_t* text, IUnknown* object, IUnknown* related) = 0;
+    [[nodiscard]] virtual HRESULT add_Message(LONG code, const char16_t* text, IUnknown* object,
+                                              IUnknown* related) = 0;
     virtual HRESULT get_Messages(IValidationMessageList** out) = 0;
 };
 

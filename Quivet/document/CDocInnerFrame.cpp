@@ -100,7 +100,8 @@ HRESULT CDocInnerFrame::search_Keyword(const char16_t* text, HWND window) {
     ComPtr<IHelpTarget> help;
     if (SUCCEEDED(hr)) hr = made.As(&help);
     if (FAILED(hr)) return method.log_Failure(hr);
-    help->set_HelpFile(load_String(kKeywordHelpFile));
+    hr = help->set_HelpFile(load_String(kKeywordHelpFile));
+    if (FAILED(hr)) return method.log_Failure(hr);
     return help->search_Keyword(text, window);
 }
 

@@ -89,7 +89,8 @@ CQuivetDoc::~CQuivetDoc() {
     connections_.Reset();
     history_.reset();
     undo_.Reset();
-    if (tree_) tree_->reset_Connections();
+    // A destructor has nowhere to report; the tree is released next and its connections with it.
+    if (tree_) (void)tree_->reset_Connections();
     tree_.Reset();
     help_.Reset();
 }
@@ -205,14 +206,16 @@ HRESULT CQuivetDoc::reset_Object() {
             continue;
         }
         ComPtr<IEditDialog> edit;
-        if (SUCCEEDED(dialog.As(&edit))) edit->reset();
+        // A clean-up: a bar that cannot reset is given its objects anew by the next document.
+        if (SUCCEEDED(dialog.As(&edit))) (void)edit->reset();
     }
     // The map and the undo manager undo their connections before the tree drops its points: undoing them
     // afterwards would reach points that are gone.
     if (connections_) connections_->clear();
     connections_.Reset();
     undo_.Reset();
-    if (tree_) tree_->reset_Connections();
+    // The tree is released next: connections it cannot drop go with it.
+    if (tree_) (void)tree_->reset_Connections();
     tree_.Reset();
     return S_OK;
 }

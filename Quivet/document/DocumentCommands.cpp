@@ -105,9 +105,9 @@ void CQuivetDoc::OnFileExport() {
     CLogMethod method(doc_Logger(), "CQuivetDoc::OnFileExport", __FILE__, __LINE__);
     ComPtr<IExport> exporter;
     if (!tree_ || FAILED(tree_.As(&exporter))) return;
-    // The exporters report what goes wrong themselves.
     IUnknown* services = static_cast<IHostServices*>(&get_Services());
-    exporter->Export(nullptr, reinterpret_cast<LONG_PTR>(services), main_Window());
+    // The exporters report what goes wrong themselves.
+    (void)exporter->Export(nullptr, reinterpret_cast<LONG_PTR>(services), main_Window());
 }
 
 HRESULT CQuivetDoc::compress_File(IUnknown* tree) {
@@ -179,7 +179,8 @@ HRESULT CQuivetDoc::apply_Plugin(const GUID& classId, IUnknown* object, LONG_PTR
 HRESULT CQuivetDoc::apply_FoundPlugin(IUnknown* plugin, IUnknown* object, LONG_PTR argument, HWND window) {
     if (!plugin) return E_POINTER;
     ComPtr<IEditDialog> dialog;
-    if (SUCCEEDED(plugin->QueryInterface(IID_PPV_ARGS(&dialog)))) dialog->set_Objects(nullptr, object);
+    // A plug-in that takes no such object starts without it; its run is given the object anyway.
+    if (SUCCEEDED(plugin->QueryInterface(IID_PPV_ARGS(&dialog)))) (void)dialog->set_Objects(nullptr, object);
     ComPtr<ITreeFilter> treeFilter;
     if (SUCCEEDED(plugin->QueryInterface(IID_PPV_ARGS(&treeFilter))))
         return apply_TreeFilter(treeFilter.Get(), argument, window);

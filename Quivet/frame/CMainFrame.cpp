@@ -778,7 +778,8 @@ HRESULT CMainFrame::done_DlgBars() {
         HRESULT hr = get_DlgBar(index, &hosted);
         if (FAILED(hr)) continue;
         ComPtr<IEditDialog> edit;
-        if (SUCCEEDED(hosted.As(&edit))) edit->set_Objects(nullptr, nullptr);
+        // A bar that keeps its objects shows them until it is given others.
+        if (SUCCEEDED(hosted.As(&edit))) (void)edit->set_Objects(nullptr, nullptr);
     }
     return S_OK;
 }
@@ -829,7 +830,8 @@ HRESULT CMainFrame::show_Person(IUnknown* object) {
             continue;
         }
         ComPtr<IEditDialog> edit;
-        if (SUCCEEDED(hosted.As(&edit))) edit->set_Objects(object, nullptr);
+        // A bar that cannot show the object keeps what it showed; the other bars are served all the same.
+        if (SUCCEEDED(hosted.As(&edit))) (void)edit->set_Objects(object, nullptr);
     }
     return S_OK;
 }

@@ -270,12 +270,14 @@ HRESULT XInnerFrame::end() {
 }
 
 HRESULT XInnerFrame::set_Action(const char16_t* text) {
-    if (IProgressEvents* sink = bar_Sink()) sink->set_Action(text);
+    // The step stands in the status bar whether the busy bar shows it or not.
+    if (IProgressEvents* sink = bar_Sink()) (void)sink->set_Action(text);
     return frame_ ? frame_->set_StatusText(text) : E_FAIL;
 }
 
 HRESULT XInnerFrame::set_Message(const char16_t* text) {
-    if (IProgressEvents* sink = bar_Sink()) sink->set_Message(text);
+    // The message stands in the status bar whether the busy bar shows it or not.
+    if (IProgressEvents* sink = bar_Sink()) (void)sink->set_Message(text);
     return frame_ ? frame_->set_StatusText(text) : E_FAIL;
 }
 

@@ -138,7 +138,8 @@ std::u16string prompt_SaveWithEncoding(const std::u16string& current, HWND owner
     // An empty choice keeps the object's encoding: an empty name would write no character set.
     if (!dialog.selected_Name().empty() && object &&
         SUCCEEDED(object->QueryInterface(IID_PPV_ARGS(&encoding))))
-        encoding->put_Encoding(dialog.selected_Name().c_str());
+        // An encoding the object refuses leaves the one it had, and the file is written in that.
+        (void)encoding->put_Encoding(dialog.selected_Name().c_str());
     return dialog.path();
 }
 

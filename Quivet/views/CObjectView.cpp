@@ -218,7 +218,8 @@ void CObjectView::drop_Connections() {
 void CObjectView::release_Document() {
     drop_Connections();
     ComPtr<IEditDialog> edit;
-    if (hosted_ && SUCCEEDED(hosted_.As(&edit))) edit->set_Objects(nullptr, nullptr);
+    // The document closes: a hosted dialog that keeps its objects drops them when the view goes.
+    if (hosted_ && SUCCEEDED(hosted_.As(&edit))) (void)edit->set_Objects(nullptr, nullptr);
     // Letting go: the base answers nothing the teardown could act on.
     (void)CEditDlgBase::set_Objects(nullptr, nullptr);
 }

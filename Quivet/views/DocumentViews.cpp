@@ -33,13 +33,15 @@ HRESULT CQuivetDoc::OnNewView(int kind, int mode, IUnknown* object, IUnknown* ot
     view->initial_Update();
     IUnknown* part = static_cast<IEditDialog*>(view);
     ComPtr<ITreeHolder> target;
-    if (SUCCEEDED(part->QueryInterface(IID_PPV_ARGS(&target)))) target->set_Tree(tree);
+    // A hosted dialog that holds no tree works from the objects it is given.
+    if (SUCCEEDED(part->QueryInterface(IID_PPV_ARGS(&target)))) (void)target->set_Tree(tree);
     ComPtr<IEditDialog> edit;
     if (SUCCEEDED(part->QueryInterface(IID_PPV_ARGS(&edit)))) {
         ComPtr<IDialogMode> dialogMode;
         // The mode is the dialog's to keep or refuse; its objects are set either way.
         if (SUCCEEDED(edit.As(&dialogMode))) (void)dialogMode->set_Mode(mode);
-        edit->set_Objects(object, other);
+        // A view that cannot show the objects stays open empty, for the user to close.
+        (void)edit->set_Objects(object, other);
     }
     if (out) {
         *out = part;

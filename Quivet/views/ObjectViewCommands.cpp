@@ -104,9 +104,10 @@ void CObjectView::add_Commands() {
         ComPtr<ISelection> found;
         ComPtr<IPerson> person;
         ComPtr<ISelectionTarget> target;
+        // A view that cannot select the person found keeps its selection.
         if (SUCCEEDED(made.As(&found)) && SUCCEEDED(found->get_Selected(IID_PPV_ARGS(&person))) && hosted_ &&
             SUCCEEDED(hosted_.As(&target)))
-            target->set_Selected(person.Get());
+            (void)target->set_Selected(person.Get());
     });
     map.on_update(ui::commands::kEditFind, treeState);
     map.on(16782, [this] {
@@ -173,7 +174,8 @@ void CObjectView::add_Commands() {
     });
     map.on(16743, [this] {
         if (exporter_) {
-            exporter_->Export(nullptr, reinterpret_cast<LONG_PTR>(service_.Get()), hwnd());
+            // The exporters report what goes wrong themselves.
+            (void)exporter_->Export(nullptr, reinterpret_cast<LONG_PTR>(service_.Get()), hwnd());
             return;
         }
         // Without an export of its own the view leaves the command to the document.

@@ -70,7 +70,8 @@ void CPersonView::show_AllPersons(const char* method) {
     ComPtr<IPersonManager> persons;
     // The new list holds the tree's persons from the start.
     if (FAILED(get_TreeOf(&tree)) || FAILED(tree->new_PersonList(1, nullptr, 1, &persons))) return;
-    edit->set_Objects(persons.Get(), tree.Get());
+    // A list that refuses the persons stays empty until the next update gives them again.
+    (void)edit->set_Objects(persons.Get(), tree.Get());
 }
 
 CGraphView::CGraphView() : CObjectView(dialogkind::kChart) {

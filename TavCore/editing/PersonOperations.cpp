@@ -82,11 +82,15 @@ HRESULT CExchangeSex::get_Persons(IPersonManager** out) {
 HRESULT CExchangeSex::run(IEditCommandImpl** undo) {
     HRESULT hr = collect();
     if (FAILED(hr)) return hr;
+    // Every person is exchanged; the first refusal fails the command, which then leaves no undo.
+    HRESULT refused = S_OK;
     for (IPerson* person : persons_->persons()) {
         LONG sex = 0;
         if (FAILED(person->get_Sex(&sex))) continue;
-        person->put_Sex(sex == 1 ? 2 : sex == 2 ? 1 : 0);
+        hr = person->put_Sex(sex == 1 ? 2 : sex == 2 ? 1 : 0);
+        keep_Failure(refused, hr);
     }
+    if (FAILED(refused)) return refused;
     if (!undo) return S_OK;
     ComPtr<CExchangeSexKind> reverse;
     if (FAILED(new_BoundCommand(tree(), reverse))) return S_OK;

@@ -171,10 +171,11 @@ HRESULT CBook::collect_BookPersons(std::vector<ComPtr<IUnknown>>* persons) {
     if (!persons) return E_INVALIDARG;
     persons->clear();
     if (!sourcePersons_) return S_OK;
-    if (filter_) filter_->put_PersonScope(sourcePersons_.Get());
+    HRESULT hr = filter_ ? filter_->put_PersonScope(sourcePersons_.Get()) : S_OK;
+    if (FAILED(hr)) return hr;
     ComPtr<IObjectCollection> source;
     ComPtr<IEnumObjects> walk;
-    HRESULT hr = sourcePersons_->get_Persons(&source);
+    hr = sourcePersons_->get_Persons(&source);
     if (SUCCEEDED(hr) && source) hr = source->get_Enum(&walk);
     if (FAILED(hr)) return hr;
     if (!walk) return E_FAIL;

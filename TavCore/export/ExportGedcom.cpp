@@ -60,8 +60,12 @@ HRESULT CExportGEDCOM::write_Tree(IGedcomWriter* writer) {
 }
 
 HRESULT CExportGEDCOM::write_Filtered(IGedcomWriter* writer, IUnknown* filter) {
+    // A writer that refuses the filter would write every person: nothing is written then.
     ComPtr<IFilterHolder> holder;
-    if (SUCCEEDED(writer->QueryInterface(IID_PPV_ARGS(&holder)))) holder->put_Filter(filter);
+    if (SUCCEEDED(writer->QueryInterface(IID_PPV_ARGS(&holder)))) {
+        const HRESULT hr = holder->put_Filter(filter);
+        if (FAILED(hr)) return hr;
+    }
     return write_Tree(writer);
 }
 

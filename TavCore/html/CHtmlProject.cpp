@@ -129,7 +129,8 @@ void CHtmlProject::set_Persons(IPersonManager* persons) {
     footers_.clear();
     selection_ = options_->export_Filter();
     persons_ = persons;
-    if (selection_ && persons) selection_->put_PersonScope(persons);
+    // A person manager is always a scope the selection takes.
+    if (selection_ && persons) (void)selection_->put_PersonScope(persons);
     options_->set_ReportBook(persons, selection_.Get());
 }
 

@@ -48,15 +48,17 @@ bool CLinkRebase::run(IUnknown* attachments, const char16_t* newFolder, const ch
         entry.full = full;
         moved_.push_back(std::move(entry));
     }
+    // A link that cannot be rewritten against a folder (a bare path of its own) keeps the path it was given.
     for (const Moved& entry : moved_)
-        entry.link->put_RelativePath(newFolder, entry.full.c_str());
+        (void)entry.link->put_RelativePath(newFolder, entry.full.c_str());
     return true;
 }
 
 void CLinkRebase::undo() {
-    // Backwards, so a link met twice ends with the path it had first.
+    // Backwards, so a link met twice ends with the path it had first. Nothing is left to report to: a link
+    // that refuses keeps the new path.
     for (auto entry = moved_.rbegin(); entry != moved_.rend(); ++entry)
-        entry->link->put_Path(entry->before.c_str());
+        (void)entry->link->put_Path(entry->before.c_str());
     moved_.clear();
 }
 

@@ -964,7 +964,7 @@ HRESULT CGraphCtrl::update_Overview() {
     LONG w0 = 0, h0 = 0;
     HRESULT hr = chart_->get_Size(&w0, &h0);
     if (FAILED(hr)) return hr;
-    if (overview_) overview_->set_Extent(RECT{0, 0, w0, h0});
+    if (overview_ && FAILED(hr = overview_->set_Extent(RECT{0, 0, w0, h0}))) return hr;
     return send_VisibleRect();
 }
 

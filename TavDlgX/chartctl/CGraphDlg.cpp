@@ -390,8 +390,9 @@ HRESULT CGraphDlg::drop(IDataObject* data, IGraphObject* target, DWORD effect) {
     if (FAILED(hr = dropped->get(com::iid_of<IDropDescription>, com::void_pp(&description)))) return hr;
     // The chart's own person set, which lives as long as the drop holds it.
     ComPtr<IPersonManager> persons;
-    if (SUCCEEDED(chart_.get_PersonManager(&persons)) && persons)
-        description->set_Destination(com::iid_of<IPersonManager>, persons.Get());
+    if (SUCCEEDED(chart_.get_PersonManager(&persons)) && persons &&
+        FAILED(hr = description->set_Destination(com::iid_of<IPersonManager>, persons.Get())))
+        return hr;
     // A person on a family box becomes its child, on a person box a partner; files there its pictures.
     ComPtr<IUnknown> person, family;
     if (target && (SUCCEEDED(target->get_Object(com::iid_of<IPerson>, com::void_pp(&person))) ||
@@ -620,8 +621,10 @@ void CGraphDlg::add_Commands() {
     map.on_update(kFind, when(hasObject));
     map.on(kExport, [this] {
         ComPtr<IExport> exporter;
-        if (chart_.chart() && SUCCEEDED(chart_.chart()->QueryInterface(IID_PPV_ARGS(&exporter))))
-            exporter->Export(nullptr, reinterpret_cast<LONG_PTR>(app_Context()), hwnd());
+        if (!chart_.chart() || FAILED(chart_.chart()->QueryInterface(IID_PPV_ARGS(&exporter)))) return;
+        if (const HRESULT hr = exporter->Export(nullptr, reinterpret_cast<LONG_PTR>(app_Context()), hwnd());
+            FAILED(hr))
+            log_EditFailure("CGraphDlg::OnExport", hr);
     });
     map.on_update(kExport, when(hasObject));
     // The main program's send command: the chart as a picture attached to a new mail, through the control's
@@ -693,7 +696,8 @@ void CGraphDlg::add_Commands() {
         if (FAILED(chart_.get_Config(&config)) ||
             FAILED(config->get_Flag(static_cast<int>(id - kFirstFlag), &set)))
             return;
-        config->put_Flag(static_cast<int>(id - kFirstFlag), !set);
+        // A flag the configuration refuses stays as it was, and the menu shows the stored one.
+        if (FAILED(config->put_Flag(static_cast<int>(id - kFirstFlag), !set))) return;
         recreate_Chart();
     });
     map.on_update(kFirstFlag, kLastFlag, [this](ui::CmdUI& state) {

@@ -262,8 +262,10 @@ HRESULT CGraphOptDlg::update_Status(IGraphConfig* config) {
     HRESULT hr = config->get_Text(kFontText, &face, 0);
     if (FAILED(hr)) return log_EditFailure("CGraphOptDlg::update_Status", hr);
     ComPtr<IText> fontText;
-    if (SUCCEEDED(font_Page(com::iid_of<IText>, com::void_pp(&fontText))) && fontText)
-        fontText->put_Text(face);
+    // A font page left on another face would write that one back on OK.
+    if (SUCCEEDED(font_Page(com::iid_of<IText>, com::void_pp(&fontText))) && fontText &&
+        FAILED(hr = fontText->put_Text(face)))
+        return log_EditFailure("CGraphOptDlg::update_Status", hr);
     for (const auto& [id, index] : {std::pair{kPartnerDistance, 2}, std::pair{kChildDistance, 3}}) {
         int value = 0;
         if (FAILED(hr = config->get_Value(kDistance, &value, index)))

@@ -151,7 +151,8 @@ HRESULT CSymbolsDlg::show(ISymbolMap* working) {
     working->get_SymbolFont(&face);
     const std::u16string name = face ? face : u"";
     ComPtr<IText> page;
-    if (SUCCEEDED(font_PageText(&page)) && page) page->put_Text(name.c_str());
+    // A page that refuses the face only shows another; the map keeps its own until the user picks one.
+    if (SUCCEEDED(font_PageText(&page)) && page) (void)page->put_Text(name.c_str());
     set_SampleFont(name);
     return fill_List(working, 0);
 }
@@ -307,7 +308,8 @@ void CSymbolsDlg::on_FontChanged(IUnknown* object, LONG_PTR context) {
     if (FAILED(text->get_Text(&face)) || !face) return;
     const std::u16string name = face;
     set_SampleFont(name);
-    if (working_) working_->put_SymbolFont(name.c_str());
+    // The working map takes any face; a notification has nowhere to report.
+    if (working_) (void)working_->put_SymbolFont(name.c_str());
 }
 
 void CSymbolsDlg::prepare(ui::DialogBuilder& builder) {

@@ -72,8 +72,9 @@ protected:
     // The objects reach the hosted page.
     virtual void hand_Objects() {
         ComPtr<IEditDialog> page;
+        // A page that refuses the objects shows none and has nothing to apply.
         if (SUCCEEDED(hosted(com::iid_of<IEditDialog>, com::void_pp(&page))) && page)
-            page->set_Objects(get_ObjectPtr(), get_OtherPtr());
+            (void)page->set_Objects(get_ObjectPtr(), get_OtherPtr());
     }
     void OnOK() override {
         // A page that refuses keeps the dialog open.
@@ -129,7 +130,10 @@ private:
         if (apply() != S_OK) return;
         if (FAILED(apply_Self())) return;
         const char16_t* face = nullptr;
-        if (config_ && SUCCEEDED(text_.get_Text(&face)) && face && *face) config_->put_Text(0, face);
+        // A face the configuration refuses keeps the dialog open.
+        if (config_ && SUCCEEDED(text_.get_Text(&face)) && face && *face &&
+            FAILED(config_->put_Text(0, face)))
+            return;
         EndDialog(IDOK);
     }
 

@@ -1,5 +1,7 @@
 #include "TavDlgX/chartpages/CLayoutDlg.h"
 
+#include <utility>
+
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/slider.h>
@@ -132,12 +134,14 @@ HRESULT CLayoutDlg::update_Config(IGraphConfig* config) {
     if (!config) return E_INVALIDARG;
     int w = 1, h = 1;
     read_Ratio(&w, &h);
-    config->put_Value(kPictureRightValue, is_Checked(kPictureRight) ? 1 : 0, 0);
-    config->put_Value(kPerSexValue, is_Checked(kPerSex) ? 1 : 0, 0);
-    config->put_Value(kRatioWidthValue, w, 0);
-    config->put_Value(kRatioHeightValue, h, 0);
-    if (const auto layouter = selected_Data(control<wxChoice>(*this, kLayouter)))
-        config->put_Value(kLayouterValue, static_cast<int>(*layouter), 0);
+    for (const auto& [id, value] : {std::pair{kPictureRightValue, is_Checked(kPictureRight) ? 1 : 0},
+                                    std::pair{kPerSexValue, is_Checked(kPerSex) ? 1 : 0},
+                                    std::pair{kRatioWidthValue, w}, std::pair{kRatioHeightValue, h}})
+        if (const HRESULT hr = config->put_Value(id, value, 0); FAILED(hr)) return hr;
+    if (const auto layouter = selected_Data(control<wxChoice>(*this, kLayouter))) {
+        const HRESULT hr = config->put_Value(kLayouterValue, static_cast<int>(*layouter), 0);
+        if (FAILED(hr)) return hr;
+    }
     return refresh_Preview();
 }
 

@@ -244,7 +244,8 @@ HRESULT CDropData::get_PersonFormat(IDropDescription** out) {
     ComPtr<IDropDescription> description;
     const HRESULT hr = new_DropDescription(false, &description);
     if (FAILED(hr)) return hr;
-    description->set_Source(com::iid_of<IPerson>, person.Get());
+    if (const HRESULT set = description->set_Source(com::iid_of<IPerson>, person.Get()); FAILED(set))
+        return set;
     *out = description.Detach();
     return S_OK;
 }
@@ -256,7 +257,7 @@ HRESULT CDropData::get_FileDescription(IDropDescription** out) {
     if (FAILED(hr)) return hr;
     ComPtr<IDropDescription> description;
     if (FAILED(hr = new_DropDescription(true, &description))) return hr;
-    description->set_Source(com::iid_of<IAttachments>, files.Get());
+    if (FAILED(hr = description->set_Source(com::iid_of<IAttachments>, files.Get()))) return hr;
     *out = description.Detach();
     return S_OK;
 }

@@ -376,7 +376,8 @@ HRESULT CEditDlgBase::apply() {
 HRESULT CEditDlgBase::reset() {
     if (disposed_) return E_UNEXPECTED;
     for_Each_Sub<IEditDialog>([](IEditDialog* sub) {
-        sub->reset();
+        // Pages without a reset of their own refuse it and keep what they show.
+        (void)sub->reset();
         return true;
     });
     return S_OK;
@@ -603,10 +604,11 @@ HRESULT CEditDlgBase::OnInitSubItem(IUnknown* child) {
         connections_->advise(child, self, com::iid_of<IChildState>);
         connections_->advise(child, self, com::iid_of<IMessageEvents>);
     }
-    // A page's editing commands use the dialog's edit manager, which lives as long as the dialog.
+    // A page's editing commands use the dialog's edit manager, which lives as long as the dialog; a page that
+    // refuses it keeps its editing commands to itself.
     ComPtr<IEditManagerClient> client;
     if (SUCCEEDED(child->QueryInterface(IID_PPV_ARGS(&client))) && client)
-        client->set_EditManager(static_cast<IEditManager*>(this));
+        (void)client->set_EditManager(static_cast<IEditManager*>(this));
     IUnknown* key = id_Of(child);
     if (!key) return log_EditFailure("CEditDlgBase::OnInitSubItem", E_NOINTERFACE);
     modifiedEntries_[key] = false;
@@ -781,7 +783,8 @@ HRESULT CEditDlgBase::release_Objects() {
 
 HRESULT CEditDlgBase::clear_SubObjects() {
     for_Each_Sub<IEditDialog>([](IEditDialog* sub) {
-        sub->set_Objects(nullptr, nullptr);
+        // A page that keeps its objects lets them go with its window.
+        (void)sub->set_Objects(nullptr, nullptr);
         return true;
     });
     return S_OK;

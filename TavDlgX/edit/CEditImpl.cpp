@@ -402,7 +402,8 @@ HRESULT CEditImpl::new_Person(LONG sex, IPerson** out) {
         if (FAILED(tree_Component(kPersonCreator, IID_PPV_ARGS(&creator))) || !creator) return S_OK;
         ComPtr<IUnknown> context;
         if (FAILED(hr = get_Context(&context))) return hr;
-        if (is_Preset(sex)) creator->put_Sex(sex);
+        // A creator that refuses the preset leaves the sex to the user in its dialog.
+        if (is_Preset(sex)) (void)creator->put_Sex(sex);
         ComPtr<IConfigurable> dialog;
         if (FAILED(creator->QueryInterface(IID_PPV_ARGS(&dialog))) || !dialog ||
             !dialog->Configure(owner_Window(), tree.Get(), reinterpret_cast<LONG_PTR>(context.Get())))
@@ -625,7 +626,8 @@ HRESULT CEditImpl::run_NewParent(IPerson* child, IFamily** out) {
     if (FAILED(tree_Component(kUndoManager, IID_PPV_ARGS(&undo)))) undo = nullptr;
     CEditsSince edits(undo.Get());
     if (SUCCEEDED(tree_Component(kPersonCreator, IID_PPV_ARGS(&creator))) && creator) {
-        if (is_Preset(preset)) creator->put_Sex(preset);
+        // A creator that refuses the preset leaves the sex to the user; the link below checks the place.
+        if (is_Preset(preset)) (void)creator->put_Sex(preset);
         ComPtr<IUnknown> context;
         if (FAILED(hr = get_Context(&context))) return hr;
         ComPtr<IConfigurable> dialog;
@@ -736,13 +738,16 @@ HRESULT CEditImpl::add_Files(IPerson* person, IUnknown* attachments) {
         FAILED(files->get_Attachments(&listObject)) || !listObject ||
         FAILED(listObject->QueryInterface(IID_PPV_ARGS(&list))) || FAILED(list->get_Count(&count)))
         return S_OK;
-    // Each file in the list's order; one that cannot be added does not stop the others.
+    // Each file in the list's order; one that cannot be added does not stop the others, but the drop answers
+    // the first failure.
+    HRESULT result = S_OK;
     for (LONG index = 1; index <= count; ++index) {
         ComPtr<IAttachment> file;
         const char16_t* path = nullptr;
         if (SUCCEEDED(list->get_Item(index, &file)) && file && SUCCEEDED(file->get_Path(&path)) && path) {
             ComPtr<IAttachment> added;
-            images->add_Image(path, &added);
+            const HRESULT hr = images->add_Image(path, &added);
+            keep_Failure(result, hr);
         }
     }
     ComPtr<IFamilyTree> tree;
@@ -750,7 +755,7 @@ HRESULT CEditImpl::add_Files(IPerson* person, IUnknown* attachments) {
     if (SUCCEEDED(get_TreeOf(person, &tree)) && SUCCEEDED(tree->QueryInterface(IID_PPV_ARGS(&notify))) &&
         notify)
         notify->OnObjectChanged(images.Get(), 0);
-    return S_OK;
+    return result;
 }
 
 HRESULT CEditImpl::drop_Objects(IDropDescription* drop) {

@@ -480,8 +480,10 @@ HRESULT CEditDlgBase::send_Mail(IUnknown* object) {
     if (!created || FAILED(hr = created->QueryInterface(IID_PPV_ARGS(&mail))))
         return FAILED(hr) ? hr : E_FAIL;
     ComPtr<IEditDialog> editor;
-    if (SUCCEEDED(created->QueryInterface(IID_PPV_ARGS(&editor))) && editor)
-        editor->set_Objects(object, other_.Get());
+    // A sender that refuses the object would send a mail without it.
+    if (SUCCEEDED(created->QueryInterface(IID_PPV_ARGS(&editor))) && editor &&
+        FAILED(hr = editor->set_Objects(object, other_.Get())))
+        return hr;
     ComPtr<IConfigurable> settings;
     if (FAILED(hr = created->QueryInterface(IID_PPV_ARGS(&settings))) || !settings)
         return FAILED(hr) ? hr : E_NOINTERFACE;

@@ -386,7 +386,7 @@ HRESULT CEditEventListDlg::CEventListFace::remove_Event(IEventType* type) {
         SUCCEEDED(owner_->query_Control(owner_->GetDlgItem(kEventPane), com::iid_of<IEditDialog>,
                                         com::void_pp(&pane))) &&
         pane)
-        pane->set_Objects(nullptr, nullptr);
+        (void)pane->set_Objects(nullptr, nullptr);  // even a pane that refuses lets its event go
     const HRESULT hr = owner_->list_->remove_Event(type);
     owner_->fill_Events(index);
     owner_->mark_Modified(true);

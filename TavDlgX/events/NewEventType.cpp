@@ -65,9 +65,12 @@ HRESULT run_NewEventType(IEventTypeHost* host, IEventTypeMap* map, IEventType**)
         }
         ComPtr<IEventType> made;
         map->find(tag.c_str(), &made);
-        if (made)
-            made->put_Definition(tag.c_str(), texts.shortLabel.c_str(), texts.longLabel.c_str(),
-                                 texts.description.c_str());
+        // A new type that refuses its texts is no success.
+        if (made) {
+            const HRESULT defined = made->put_Definition(tag.c_str(), texts.shortLabel.c_str(),
+                                                         texts.longLabel.c_str(), texts.description.c_str());
+            if (FAILED(defined)) return defined;
+        }
         return hr;
     }
 }

@@ -150,7 +150,8 @@ HRESULT CAddressDlg::show_Address(IAddress* address) {
         (address->*get)(&value, &list);
         // An address without the value still takes one: the field shows the list's empty feature.
         if (!value && list) list->get_Feature(u"", &value);
-        if (auto field = field_Face<IEditDialog>(id)) field->set_Objects(value.Get(), list.Get());
+        // A field that cannot show the value is left empty, and apply writes what the fields show.
+        if (auto field = field_Face<IEditDialog>(id)) (void)field->set_Objects(value.Get(), list.Get());
     }
     shownAddress_ = nullptr;
     return address->QueryInterface(IID_PPV_ARGS(&shownAddress_));
@@ -171,22 +172,27 @@ HRESULT CAddressDlg::clear() {
     if (!IsWindow()) return E_FAIL;
     for (int id : kTextFields)
         if (auto* edit = ui::control_Of<wxTextCtrl>(GetDlgItem(id))) edit->SetValue(wxString());
+    HRESULT result = S_OK;
     for (int id : {kCity, kCountry})
-        if (auto field = field_Face<IEditDialog>(id)) field->reset();
-    return S_OK;
+        if (auto field = field_Face<IEditDialog>(id)) {
+            const HRESULT hr = field->reset();
+            keep_Failure(result, hr);
+        }
+    return result;
 }
 
 HRESULT CAddressDlg::apply_All(IUnknown* report) {
-    const HRESULT hr = CEditDlg::apply_All(report);
+    HRESULT hr = CEditDlg::apply_All(report);
     if (SUCCEEDED(hr) && shownAddress_) {
+        // Every field is written; the first that fails gives the answer.
         for (const FieldValue& field : kFieldValues)
-            (shownAddress_.Get()->*field.put)(field_String(field.id).c_str());
+            keep_Failure(hr, (shownAddress_.Get()->*field.put)(field_String(field.id).c_str()));
         const char16_t* city = nullptr;
         get_FieldText(kCity, &city);
-        shownAddress_->put_City(city);
+        keep_Failure(hr, shownAddress_->put_City(city));
         const char16_t* country = nullptr;
         get_FieldText(kCountry, &country);
-        shownAddress_->put_Country(country);
+        keep_Failure(hr, shownAddress_->put_Country(country));
     }
     mark_Modified(false);
     return hr;

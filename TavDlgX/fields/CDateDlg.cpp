@@ -104,8 +104,9 @@ HRESULT CDateDlg::Validate(IUnknown* report, LONG* flags) {
         const char16_t* message = format_String(kTextNoDate, text.c_str());
         ComPtr<IValidationResults> results;
         ComPtr<IMessageEvents> sink;
+        // The date is refused below whether or not the list takes the message.
         if (report && SUCCEEDED(report->QueryInterface(IID_PPV_ARGS(&results))) && results)
-            results->add_Message(1, message, static_cast<IEditDialog*>(this), &date_);
+            (void)results->add_Message(1, message, static_cast<IEditDialog*>(this), &date_);
         else if (report && SUCCEEDED(report->QueryInterface(IID_PPV_ARGS(&sink))) && sink)
             sink->OnMessage(1, message, reinterpret_cast<LONG_PTR>(static_cast<IEditDialog*>(this)),
                             reinterpret_cast<LONG_PTR>(static_cast<IDate*>(&date_)));

@@ -38,7 +38,9 @@ bool CTextInDlg::OnInitDialog() {
 }
 
 void CTextInDlg::OnOK() {
-    if (auto* field = ui::control_Of<wxTextCtrl>(GetDlgItem(kEdit)); field && textObject_)
-        textObject_->put_Text(ui::from_Wx(field->GetValue()).c_str());
+    // A text the object refuses keeps the dialog open.
+    if (auto* field = ui::control_Of<wxTextCtrl>(GetDlgItem(kEdit));
+        field && textObject_ && FAILED(textObject_->put_Text(ui::from_Wx(field->GetValue()).c_str())))
+        return;
     EndDialog(IDOK);
 }

@@ -357,10 +357,10 @@ void CSelectAttachmentDlg::add_Commands() {
     map.on(kBrowse, [this] { browse(); });
     map.on_update(kBrowse, present);
     map.on(kCopy, [this] {
-        // The object source takes lists of attachments, not one: the clipboard stays as it is.
+        // The object source takes lists of attachments, not one: its refusal leaves the clipboard as it is.
         ComPtr<IObjectSource> source;
         if (SUCCEEDED(create_ObjectSource(&source, true)))
-            source->put(com::iid_of<IAttachment>, attachment_.Get());
+            (void)source->put(com::iid_of<IAttachment>, attachment_.Get());
     });
     map.on_update(kCopy, present);
     map.on(kPaste, [this] {

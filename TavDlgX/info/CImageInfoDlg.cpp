@@ -26,11 +26,11 @@ bool CImageInfoDlg::OnInitDialog() {
                                                         << ui::item(IDCANCEL)));
     OnSizeInit();
     // The pane joins as the frame's sub-dialog and shows the image manager; a control whose pane could not
-    // be made stays empty.
+    // be made, or a pane that refuses the manager, stays empty.
     ComPtr<IEditDialog> pane;
     if (SUCCEEDED(query_Control(GetDlgItem(kPane), com::iid_of<IEditDialog>, com::void_pp(&pane))) && pane) {
         OnInitSubItem(pane.Get());
-        pane->set_Objects(get_ObjectPtr(), get_OtherPtr());
+        (void)pane->set_Objects(get_ObjectPtr(), get_OtherPtr());
     }
     return true;
 }

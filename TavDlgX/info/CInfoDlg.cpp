@@ -198,7 +198,7 @@ void CInfoDlg::ensure_InfoFilter(IPerson* person) {
         return;
     ComPtr<IInfoFilter> filter;
     if (FAILED(made.As(&filter))) return;
-    filter->put_Filter(nullptr);
+    (void)filter->put_Filter(nullptr);  // a new book has no selection to clear
     filter_ = filter;
 }
 

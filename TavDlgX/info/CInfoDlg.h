@@ -124,7 +124,10 @@ private:
         }
         HRESULT set_Progress(IUnknown* object, LONG_PTR context) override {
             if (owner_->has_Mode(kNoProgress)) return S_OK;
-            if (const ComPtr<Face> face = relay()) face->set_Progress(object, context);
+            if (const ComPtr<Face> face = relay()) {
+                const HRESULT hr = face->set_Progress(object, context);
+                if (FAILED(hr)) return hr;
+            }
             return S_OK;
         }
 

@@ -236,12 +236,14 @@ bool CPersonMiscPage::is_RefNumberChanged() {
 HRESULT CPersonMiscPage::apply_All(IUnknown* report) {
     const HRESULT hr = CEditDlg::apply_All(report);
     if (FAILED(hr) || !is_Initialised() || !IsWindow() || !person_) return hr;
-    person_->put_RefNumber(trimmed(ui::get_WindowText(GetDlgItem(kRefNumber))).c_str());
+    // Every value is written; the first that fails gives the answer and keeps the page modified.
+    HRESULT written = person_->put_RefNumber(trimmed(ui::get_WindowText(GetDlgItem(kRefNumber))).c_str());
     const char16_t* occupation = nullptr;
-    if (SUCCEEDED(get_HostedText(kOccupation, &occupation))) person_->put_Occupation(occupation);
+    if (SUCCEEDED(get_HostedText(kOccupation, &occupation)))
+        keep_Failure(written, person_->put_Occupation(occupation));
     const char16_t* places = nullptr;
     const HRESULT read = get_HostedText(kPlaces, &places);
-    if (SUCCEEDED(read)) person_->put_Place(places);
-    mark_Modified(FAILED(read));
-    return read;
+    if (SUCCEEDED(read)) keep_Failure(written, person_->put_Place(places));
+    mark_Modified(FAILED(read) || FAILED(written));
+    return FAILED(written) ? written : read;
 }

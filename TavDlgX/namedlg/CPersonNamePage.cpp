@@ -546,11 +546,12 @@ HRESULT CPersonNamePage::is_Modified() {
 }
 
 HRESULT CPersonNamePage::apply_All(IUnknown* report) {
-    const HRESULT hr = CEditDlg::apply_All(report);
+    HRESULT hr = CEditDlg::apply_All(report);
     if (SUCCEEDED(hr) && person_) {
-        if (!sex_Unchanged()) person_->put_Sex(selected_Sex());
-        if (!religion_Unchanged()) person_->put_Religion(selected_Religion());
-        if (!living_Unchanged()) person_->put_Living(living_Checked() ? 1 : 0);
+        // Every field is stored; the first one the person refuses is what the caller hears of.
+        if (!sex_Unchanged()) keep_Failure(hr, person_->put_Sex(selected_Sex()));
+        if (!religion_Unchanged()) keep_Failure(hr, person_->put_Religion(selected_Religion()));
+        if (!living_Unchanged()) keep_Failure(hr, person_->put_Living(living_Checked() ? 1 : 0));
     }
     report_Modified();
     return hr;
@@ -558,7 +559,10 @@ HRESULT CPersonNamePage::apply_All(IUnknown* report) {
 
 HRESULT CPersonNamePage::apply_for_Validation(IUnknown* report) {
     if (!person_) return E_INVALIDARG;
-    if (!sex_Unchanged()) person_->put_Sex(selected_Sex());
+    if (!sex_Unchanged()) {
+        const HRESULT hr = person_->put_Sex(selected_Sex());
+        if (FAILED(hr)) return hr;
+    }
     return CEditDlg::apply_for_Validation(report);
 }
 

@@ -110,8 +110,7 @@ HRESULT CNoteDlg::is_Unknown() {
 }
 
 HRESULT CNoteDlg::reset() {
-    clear_All();
-    return S_OK;
+    return clear_All();
 }
 
 HRESULT CNoteDlg::apply_All(IUnknown* report) {
@@ -296,10 +295,10 @@ HRESULT CNoteDlg::clear_All() {
     if (auto* edit = ui::control_Of<wxTextCtrl>(GetDlgItem(kTextEdit))) edit->ChangeValue({});
     set_Label(u"");
     // Without a note there is nothing to clear but the fields.
-    if (note_) note_->remove_Attachments();
+    const HRESULT hr = note_ ? note_->remove_Attachments() : S_OK;
     update_Preview();
     report_State();
-    return S_OK;
+    return FAILED(hr) ? hr : S_OK;
 }
 
 // ---- pictures

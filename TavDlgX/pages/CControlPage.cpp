@@ -31,10 +31,11 @@ bool CControlPage::OnInitDialog() {
                                        << ui::item(kControlPageHostId, ui::grow));
     ComPtr<IUnknown> object, other;
     source_->get_Objects(&object, &other, nullptr);
+    // A control that refuses the objects shows an empty page.
     ComPtr<IEditDialog> hosted;
     if (SUCCEEDED(ui::send_ControlQI(host, tavdlgx::registered().controlQI, com::iid_of<IEditDialog>,
                                      reinterpret_cast<void**>(hosted.GetAddressOf()))) &&
         hosted)
-        hosted->set_Objects(object.Get(), other.Get());
+        (void)hosted->set_Objects(object.Get(), other.Get());
     return true;
 }

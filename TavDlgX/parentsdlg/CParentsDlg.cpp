@@ -156,7 +156,8 @@ HRESULT CParentsDlg::get_Object(REFIID iid, void** out) {
 
 void CParentsDlg::clear_Dialog() {
     ComPtr<IEditDialog> page;
-    if (SUCCEEDED(query_Control(GetDlgItem(kPersons), IID_PPV_ARGS(&page))) && page) page->reset();
+    // A list that cannot be emptied keeps showing rows that no longer belong to anything stored.
+    if (SUCCEEDED(query_Control(GetDlgItem(kPersons), IID_PPV_ARGS(&page))) && page) (void)page->reset();
 }
 
 HRESULT CParentsDlg::show_Parents(IPersonManager* set) {

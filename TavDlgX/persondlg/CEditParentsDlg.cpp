@@ -66,6 +66,7 @@ HRESULT CEditParentsDlg::Execute(IUnknown* object, IUnknown* other, IUnknown* co
     if (dialog.DoModal() != IDOK) return E_FAIL;
     ComPtr<IPersonManager> parents;
     dialog.get_Object(IID_PPV_ARGS(&parents));
-    creator->set_Objects(parents.Get(), other);
+    // The parents chosen reach the caller only through the creator.
+    if (HRESULT hr = creator->set_Objects(parents.Get(), other); FAILED(hr)) return hr;
     return S_OK;
 }

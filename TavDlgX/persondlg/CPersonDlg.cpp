@@ -209,9 +209,10 @@ HRESULT CPersonDlg::add_Page(const PersonPageEntry& entry) {
         window->SetMinSize(page->GetBestSize());
         window->InvalidateBestSize();
     }
+    // A page that refuses the manager edits through its own.
     ComPtr<IEditManagerClient> client;
     if (SUCCEEDED(query_Control(host, com::iid_of<IEditManagerClient>, com::void_pp(&client))) && client)
-        client->set_EditManager(static_cast<IEditManager*>(this));
+        (void)client->set_EditManager(static_cast<IEditManager*>(this));
     int image = -1;
     if (wxBitmapBundle icon = ui::LoadIcon(win::this_Module(), entry.icon, kIconSize); icon.IsOk())
         image = images_->Add(icon.GetBitmap(wxSize(kIconSize, kIconSize)));
@@ -424,8 +425,9 @@ HRESULT CPersonDlg::xch_Sex(IPerson* person, LONG_PTR argument) {
     if (FAILED(hr = person->get_Sex(&sex))) return hr;
     set_SexIcon(sex);
     ComPtr<IPerson> namePage;
+    // The exchange is stored and undoable; a name page that cannot show it has no list to show it in.
     if (SUCCEEDED(page_Interface(kNamePage, com::iid_of<IPerson>, com::void_pp(&namePage))) && namePage)
-        namePage->put_Sex(sex);
+        (void)namePage->put_Sex(sex);
     mark_Modified(true);
     return hr;
 }

@@ -139,8 +139,9 @@ HRESULT CPersonPartnerPage::show_Partners(IPersonManager* list) {
         return hr;
     }
     ComPtr<ISelectionTarget> select;
+    // The family shown follows whatever row the list keeps selected.
     if (SUCCEEDED(query_Pane(kPartners, com::iid_of<ISelectionTarget>, com::void_pp(&select))) && select)
-        select->set_SelectedId(0);
+        (void)select->set_SelectedId(0);
     ComPtr<IFamily> family;
     get_SelectedFamily(&family);
     show_Family(family.Get());
@@ -155,8 +156,9 @@ HRESULT CPersonPartnerPage::show_Children(IPersonManager* list) {
         return hr;
     }
     ComPtr<ISelectionTarget> select;
+    // The child shown follows whatever row the list keeps selected.
     if (SUCCEEDED(query_Pane(kChildren, com::iid_of<ISelectionTarget>, com::void_pp(&select))) && select)
-        select->set_SelectedId(0);
+        (void)select->set_SelectedId(0);
     ComPtr<IPerson> child;
     if (SUCCEEDED(get_SelectedChild(&child))) on_ChildSelected(child.Get());
     return hr;
@@ -395,7 +397,7 @@ HRESULT CPersonPartnerPage::on_PartnerChanged(IUnknown* changed, IUnknown* partn
     ComPtr<IPerson> related;
     if (partner) partner->QueryInterface(IID_PPV_ARGS(&related));
     if (SUCCEEDED(query_Pane(kPartners, com::iid_of<ISelectionTarget>, com::void_pp(&select))) && select)
-        select->set_Selected(related.Get());
+        (void)select->set_Selected(related.Get());  // a partner it cannot find leaves the selection as it was
     return S_OK;
 }
 

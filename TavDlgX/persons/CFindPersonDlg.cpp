@@ -234,7 +234,10 @@ public:
                 ui::SetWindowText(f_->GetDlgItem(kMask), text ? text : u"");
                 f_->focus_Mask();
             }
-            if (f_->search_) f_->search_->put_Text(text);
+            if (f_->search_) {
+                const HRESULT hr = f_->search_->put_Text(text);
+                if (FAILED(hr)) return hr;
+            }
             return S_OK;
         }
 
@@ -412,7 +415,8 @@ HRESULT CFindPersonDlg::release_Objects() {
 }
 
 void CFindPersonDlg::clear_Content() {
-    if (ComPtr<IEditDialog> page = page_Face<IEditDialog>()) page->set_Objects(nullptr, nullptr);
+    // A list that keeps its persons shows them until it gets others; the dialog holds none of them any more.
+    if (ComPtr<IEditDialog> page = page_Face<IEditDialog>()) (void)page->set_Objects(nullptr, nullptr);
     levels_.clear();
     level_ = 0;
 }
@@ -661,14 +665,16 @@ HRESULT CFindPersonDlg::search(IFindResult** out) {
     const std::u16string mask = trimmed(ui::get_WindowText(GetDlgItem(kMask)));
     if (mask.empty()) return E_INVALIDARG;
     if (!searchEnabled_) return E_FAIL;
-    search_->put_Text(mask.c_str());
-    search_->put_MatchCase(is_Checked(GetDlgItem(kMatchCase)) ? 1 : 0);
-    search_->put_Field(current_Category());
+    // A search that refuses a criterion would find by the last one: nothing is searched.
+    HRESULT hr = search_->put_Text(mask.c_str());
+    if (SUCCEEDED(hr)) hr = search_->put_MatchCase(is_Checked(GetDlgItem(kMatchCase)) ? 1 : 0);
+    if (SUCCEEDED(hr)) hr = search_->put_Field(current_Category());
+    if (FAILED(hr)) return hr;
     ComPtr<IPersonManager> from;
     get_SearchSource(&from);
     wxBusyCursor wait;
     ComPtr<IFindResult> result;
-    const HRESULT hr = search_->find(from.Get(), &result);
+    hr = search_->find(from.Get(), &result);
     if (FAILED(hr) || !result) {
         show_Persons(nullptr);
         focus_Mask();
@@ -774,16 +780,19 @@ void CFindPersonDlg::focus_Mask() {
         mask->SelectAll();
         mask->ShowPosition(mask->GetInsertionPoint());
     }
-    if (ComPtr<ISelectionTarget> page = page_Face<ISelectionTarget>()) page->set_Selected(nullptr);
+    // A list that keeps its selection only keeps its highlight: the typing goes to the mask.
+    if (ComPtr<ISelectionTarget> page = page_Face<ISelectionTarget>()) (void)page->set_Selected(nullptr);
 }
 
 void CFindPersonDlg::focus_List() {
-    if (ComPtr<ISelectionTarget> page = page_Face<ISelectionTarget>()) page->set_SelectedId(0);
+    // A list that cannot select its first row takes the focus with the selection it has.
+    if (ComPtr<ISelectionTarget> page = page_Face<ISelectionTarget>()) (void)page->set_SelectedId(0);
 }
 
 void CFindPersonDlg::on_MaskFocus() {
     selected_ = nullptr;
-    if (ComPtr<ISelectionTarget> page = page_Face<ISelectionTarget>()) page->set_Selected(nullptr);
+    // The dialog's own choice is cleared above; a list that keeps its selection only keeps its highlight.
+    if (ComPtr<ISelectionTarget> page = page_Face<ISelectionTarget>()) (void)page->set_Selected(nullptr);
     busy_Notify()->set_Progress(static_cast<ISelectionTarget*>(&faces_->select),
                                 reinterpret_cast<LONG_PTR>(source_.Get()));
     ShowHint(kMenuButton, kTextMenuHint, get_ClassKey().c_str());

@@ -57,8 +57,10 @@ void CPersonsPage::add_Commands() {
             ComPtr<IExportPersons> exporter;
             if (SUCCEEDED(create_Object(com::iid_of<IExportPersons>, &made)) && made &&
                 SUCCEEDED(made.As(&exporter)))
-                exporter->export_Persons(com::iid_of<IPersonManager>, manager_.Get(), nullptr,
-                                         reinterpret_cast<LONG_PTR>(context_Object()), hwnd());
+                // The export logs its own failures and a cancelled file dialog is no failure; a menu command
+                // has nowhere to report.
+                (void)exporter->export_Persons(com::iid_of<IPersonManager>, manager_.Get(), nullptr,
+                                               reinterpret_cast<LONG_PTR>(context_Object()), hwnd());
         });
         map.on_update(id, when(has_Manager));
     }

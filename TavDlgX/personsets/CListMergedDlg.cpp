@@ -135,15 +135,17 @@ HRESULT CListMergedDlg::apply_Items(const wxTreeItemId& parent, CCheckTree* tree
     ComPtr<IMergedList> list = merged_Of(entry_Of(tree, parent));
     if (!list) list = list_;
     if (!list) return E_INVALIDARG;
+    // Every entry is applied; the first one refused is what the caller hears of.
+    HRESULT result = S_OK;
     wxTreeItemIdValue cookie;
     for (wxTreeItemId child = tree->GetFirstChild(parent, cookie); child.IsOk();
          child = tree->GetNextChild(parent, cookie)) {
         IPersonManager* entry = entry_Of(tree, child);
         if (!entry) continue;
-        list->set_Active(tree->is_Checked(child), entry);
-        if (merged_Of(entry)) apply_Items(child, tree);
+        keep_Failure(result, list->set_Active(tree->is_Checked(child), entry));
+        if (merged_Of(entry)) keep_Failure(result, apply_Items(child, tree));
     }
-    return S_OK;
+    return result;
 }
 
 HRESULT CListMergedDlg::apply_Tree(CCheckTree* tree) {
@@ -200,7 +202,10 @@ HRESULT CListMergedDlg::new_Entry(LONG side, CCheckTree* tree) {
     if (!target) return E_INVALIDARG;
     ComPtr<IPersonManager> entry;
     const HRESULT hr = select_Entry(&entry, side);
-    if (SUCCEEDED(hr) && entry) target->add_List(side, entry.Get());
+    if (SUCCEEDED(hr) && entry) {
+        const HRESULT added = target->add_List(side, entry.Get());
+        if (FAILED(added)) return added;
+    }
     return hr;
 }
 
@@ -224,13 +229,16 @@ HRESULT CListMergedDlg::merge_Side(IMergedList* target, IMergedList* source, LON
     if (FAILED(hr)) return hr;
     LONG count = 0;
     if (entries) entries->get_Count(&count);
+    // Every entry is merged; the first one refused is what the caller hears of.
+    HRESULT result = S_OK;
     for (LONG index = 1; index <= count; ++index) {
         ComPtr<IPersonManager> entry;
         if (FAILED(entries->get_Item(index, &entry)) || !entry) continue;
-        target->add_List(side, entry.Get());
-        target->set_Active(source->is_Active(entry.Get()) == S_OK, entry.Get());
+        hr = target->add_List(side, entry.Get());
+        if (SUCCEEDED(hr)) hr = target->set_Active(source->is_Active(entry.Get()) == S_OK, entry.Get());
+        keep_Failure(result, hr);
     }
-    return S_OK;
+    return result;
 }
 
 HRESULT CListMergedDlg::show_Persons(IPersonManager* set) {
@@ -271,7 +279,8 @@ HRESULT CListMergedDlg::save_File(const std::u16string& path, IUnknown* object, 
     if (!object || FAILED(object->QueryInterface(IID_PPV_ARGS(&settings))) || !settings) return E_FAIL;
     std::u16string chosen = path.empty() ? choose_File(false, parent) : path;
     if (chosen.empty()) return E_FAIL;
-    apply_Sides();
+    // A file is written only with the entries as the trees show them.
+    if (HRESULT hr = apply_Sides(); FAILED(hr)) return hr;
     if (is_Own(object)) path_ = chosen;
     ComPtr<IProperties> store;
     store.Attach(create_IniSettings(chosen.c_str()));
@@ -301,8 +310,11 @@ HRESULT CListMergedDlg::import_Into(IMergedList* target) {
     if (FAILED(hr)) return hr;
     if (SUCCEEDED(load_File(u"", loaded.Get(), hwnd()))) {
         if (ComPtr<IMergedList> source = merged_Of(loaded.Get())) {
-            merge_Side(target, source.Get(), kPositive);
-            merge_Side(target, source.Get(), kNegative);
+            // Both sides are merged; the first refusal is what the caller hears of.
+            const HRESULT positive = merge_Side(target, source.Get(), kPositive);
+            const HRESULT negative = merge_Side(target, source.Get(), kNegative);
+            if (FAILED(positive)) return positive;
+            if (FAILED(negative)) return negative;
         }
     }
     return hr;
@@ -311,9 +323,10 @@ HRESULT CListMergedDlg::import_Into(IMergedList* target) {
 HRESULT CListMergedDlg::export_Entry(IPersonManager* entry) {
     if (!entry) return E_INVALIDARG;
     if (!tree_) return E_POINTER;
-    apply_Sides();
+    HRESULT hr = apply_Sides();
+    if (FAILED(hr)) return hr;
     ComPtr<IPersonManager> made;
-    HRESULT hr = tree_->new_PersonList(kMergedListType, nullptr, TRUE, &made);
+    hr = tree_->new_PersonList(kMergedListType, nullptr, TRUE, &made);
     if (FAILED(hr)) return hr;
     ComPtr<IMergedList> exported = merged_Of(made.Get());
     if (!exported) return E_NOINTERFACE;
@@ -433,7 +446,8 @@ void CListMergedDlg::add_SideCommands(LONG side) {
     Bind(
         wxEVT_CHECKBOX,
         [this, side](wxCommandEvent& event) {
-            if (list_) list_->put_WithChildren(side, event.IsChecked() ? 1 : 0);
+            // A list that refuses keeps its former setting, which the box shows again at the next refresh.
+            if (list_) (void)list_->put_WithChildren(side, event.IsChecked() ? 1 : 0);
         },
         relatives);
 }
@@ -461,7 +475,7 @@ void CListMergedDlg::add_Commands() {
         if (list_ && SUCCEEDED(list_.As(&whole))) show_Persons(whole.Get());
     });
     map.on(kFileNew, [this] {
-        if (list_) list_->clear();
+        if (list_) (void)list_->clear();  // a list that cannot be emptied is shown as it is by the refresh
         refresh();
     });
     map.on(kFileOpen, [this] { FileOpen(nullptr, hwnd()); });

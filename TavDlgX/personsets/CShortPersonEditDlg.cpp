@@ -218,7 +218,7 @@ bool CShortPersonEditDlg::OnInitDialog() {
     ComPtr<IEditField> first;
     if (SUCCEEDED(query_Control(GetDlgItem(kFirstName), com::iid_of<IEditField>, com::void_pp(&first))) &&
         first)
-        first->set_Selection(0, -1);
+        (void)first->set_Selection(0, -1);  // a field that cannot select its text still takes the typing
     return false;
 }
 

@@ -210,9 +210,11 @@ HRESULT CPluginDlg::apply_Filter(IPluginFilter* filter) {
         cache_.put_Front(id);
         fill_Cache();
     }
+    // A filter given no person it can start from asks for one, or works on the persons alone.
     ComPtr<IEditDialog> dialog;
     if (SUCCEEDED(filter->QueryInterface(IID_PPV_ARGS(&dialog))))
-        dialog->set_Objects(static_cast<IUnknown*>(person_.Get()), static_cast<IUnknown*>(persons.Get()));
+        (void)dialog->set_Objects(static_cast<IUnknown*>(person_.Get()),
+                                  static_cast<IUnknown*>(persons.Get()));
     ComPtr<IUnknown> context;
     get_Context(&context);
     const LONG_PTR value = reinterpret_cast<LONG_PTR>(context.Get());

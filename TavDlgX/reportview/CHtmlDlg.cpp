@@ -416,12 +416,13 @@ HRESULT CHtmlDlg::new_Report(LONG mode, bool keepMode) {
     if (FAILED(hr)) return fail_Report(hr);
     hr = report_->create(persons_.Get(), tree.Get());
     if (FAILED(hr)) return fail_Report(hr);
+    // A report that refuses a choice is shown with its default index or detail; nothing stored depends on it.
     ComPtr<IReportDetail> format;
     if (SUCCEEDED(report_.As(&format))) {
         if (const auto kind = selected_Data(choice_Of(GetDlgItem(kIndexKind))))
-            format->set_IndexKind(static_cast<LONG>(*kind));
+            (void)format->set_IndexKind(static_cast<LONG>(*kind));
         if (const auto detail = selected_Data(choice_Of(GetDlgItem(kFormat))))
-            format->set_Detail(static_cast<LONG>(*detail));
+            (void)format->set_Detail(static_cast<LONG>(*detail));
     }
     report_->get_Mode(&mode);
     enable_Choices(mode);

@@ -580,9 +580,10 @@ HRESULT CReportDlg::get_Report(IHtmlReport** out) {
             if (FAILED(report_->create(persons_.Get(), get_OtherPtr()))) {
                 report_ = nullptr;
             } else {
+                // A report that refuses the kind is shown with its default index.
                 ComPtr<IReportIndex> index;
                 if (SUCCEEDED(report_.As(&index)))
-                    index->set_IndexKind(static_cast<LONG>(selected_Kind().value_or(kDefaultKind)));
+                    (void)index->set_IndexKind(static_cast<LONG>(selected_Kind().value_or(kDefaultKind)));
             }
         }
     }

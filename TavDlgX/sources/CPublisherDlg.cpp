@@ -86,7 +86,9 @@ HRESULT CPublisherDlg::is_Modified() {
 HRESULT CPublisherDlg::apply_All(IUnknown* report) {
     const HRESULT hr = CEditDlg::apply_All(report);
     if (SUCCEEDED(hr) && publisher_) {
-        publisher_->put_Person(shown_.Get());
+        // A publisher that refuses the person keeps the dialog modified.
+        const HRESULT stored = publisher_->put_Person(shown_.Get());
+        if (FAILED(stored)) return stored;
         original_ = shown_;
     }
     return hr;

@@ -99,8 +99,9 @@ HRESULT CSimpleSrcDlg::clear_Text() {
 HRESULT CSimpleSrcDlg::clear_Publication() {
     set_ControlText(kPages, u"");
     set_ControlText(kPosition, u"");
+    // A pane that cannot be emptied shows its value until it is given another; nothing is stored by this.
     for (int id : {kRegister, kTitle, kDate, kImages})
-        if (auto pane = hosted<IEditDialog>(id)) pane->reset();
+        if (auto pane = hosted<IEditDialog>(id)) (void)pane->reset();
     return S_OK;
 }
 
@@ -112,8 +113,10 @@ HRESULT CSimpleSrcDlg::clear_All() {
 HRESULT CSimpleSrcDlg::apply_All(IUnknown* report) {
     const HRESULT hr = CEditDlg::apply_All(report);
     if (FAILED(hr)) return hr;
-    save_Text(textField_.Get());
-    return save_Publication(publicationField_.Get());
+    // Both fields are saved; a text that is not is what the caller hears of first.
+    const HRESULT text = save_Text(textField_.Get());
+    const HRESULT publication = save_Publication(publicationField_.Get());
+    return FAILED(text) ? text : publication;
 }
 
 HRESULT CSimpleSrcDlg::get_Attachments(IUnknown** out) {
@@ -198,19 +201,21 @@ HRESULT CSimpleSrcDlg::CPublicationMirror::copy_From(IUnknown* source) {
     ComPtr<IPublication> from;
     if (!source || FAILED(source->QueryInterface(IID_PPV_ARGS(&from))) || !from) return E_NOINTERFACE;
     IUnknown* other = owner_->get_OtherPtr();
-    // A getter that fails leaves its control as it was.
+    // A getter that fails leaves its control as it was; a pane that refuses its object edits none, and what
+    // the source holds stays as it is.
     ComPtr<IDate> date;
     if (SUCCEEDED(from->get_Date(&date)) && date)
-        if (auto pane = owner_->hosted<IEditDialog>(kDate)) pane->set_Objects(date.Get(), other);
+        if (auto pane = owner_->hosted<IEditDialog>(kDate)) (void)pane->set_Objects(date.Get(), other);
     ComPtr<IImageManager> images;
     if (SUCCEEDED(from->get_Images(&images)) && images)
-        if (auto pane = owner_->hosted<IEditDialog>(kImages)) pane->set_Objects(images.Get(), other);
+        if (auto pane = owner_->hosted<IEditDialog>(kImages)) (void)pane->set_Objects(images.Get(), other);
     for (auto [id, get] : {std::pair{kTitle, &IPublication::get_TitleFeature},
                            std::pair{kRegister, &IPublication::get_ReferenceFeature}}) {
         ComPtr<IFeature> value;
         ComPtr<IUnknown> context;
         if (SUCCEEDED((from.Get()->*get)(&value, &context)))
-            if (auto pane = owner_->hosted<IEditDialog>(id)) pane->set_Objects(value.Get(), context.Get());
+            if (auto pane = owner_->hosted<IEditDialog>(id))
+                (void)pane->set_Objects(value.Get(), context.Get());
     }
     if (const char16_t* pages = got_Text(from.Get(), &IPublication::get_Page)) put_Page(pages);
     if (const char16_t* position = got_Text(from.Get(), &IPublication::get_Position)) put_Position(position);
@@ -221,12 +226,14 @@ HRESULT CSimpleSrcDlg::CPublicationMirror::copy_To(IUnknown* target) {
     ComPtr<IPublication> to;
     if (!target || FAILED(target->QueryInterface(IID_PPV_ARGS(&to))) || !to) return E_NOINTERFACE;
     // Date and pictures are not copied: their panes wrote the objects they were given.
+    // Every text is stored; the first one refused is what the caller hears of.
+    HRESULT result = S_OK;
     const char16_t* text = nullptr;
-    if (SUCCEEDED(get_Page(&text))) to->put_Page(text);
-    if (SUCCEEDED(get_Position(&text))) to->put_Position(text);
-    if (SUCCEEDED(get_Title(&text))) to->put_Title(text);
-    if (SUCCEEDED(get_Reference(&text))) to->put_Reference(text);
-    return S_OK;
+    if (SUCCEEDED(get_Page(&text))) keep_Failure(result, to->put_Page(text));
+    if (SUCCEEDED(get_Position(&text))) keep_Failure(result, to->put_Position(text));
+    if (SUCCEEDED(get_Title(&text))) keep_Failure(result, to->put_Title(text));
+    if (SUCCEEDED(get_Reference(&text))) keep_Failure(result, to->put_Reference(text));
+    return result;
 }
 
 HRESULT CSimpleSrcDlg::CPublicationMirror::get_Editor(IUser** editor) {

@@ -136,8 +136,10 @@ HRESULT CSourceDlg::new_Citation(ISourceable* container) {
 
 HRESULT CSourceDlg::remove_All(ISourceable* container) {
     const HRESULT hr = handler_.remove_AllSources(container);
-    if (FAILED(hr)) return hr;
-    return notify_.OnSourcesReset(container);
+    if (!container) return hr;
+    // The sources removed before a refusal are told all the same.
+    const HRESULT told = notify_.OnSourcesReset(container);
+    return FAILED(hr) ? hr : told;
 }
 
 // ---- the pane's ISourceable face
@@ -150,7 +152,7 @@ HRESULT CSourceDlg::CSourceableFace::add_Source(ISource* source) {
 HRESULT CSourceDlg::CSourceableFace::remove_Source(LONG number) {
     ISourceable* container = owner_->container_.Get();
     if (!container) return E_FAIL;
-    container->remove_Source(number);
+    if (const HRESULT hr = container->remove_Source(number); FAILED(hr)) return hr;
     return owner_->notify_.OnSourcesReset(container);
 }
 

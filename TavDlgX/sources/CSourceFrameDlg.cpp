@@ -95,7 +95,9 @@ ComPtr<IUnknown> CEditSimpleSrcDlg::pane_Object() {
     else
         citations.Attach(static_cast<ISourceable*>(
             query_ObjectOrOther(com::iid_of<ISourceable>, object_.Get(), other_.Get())));
-    if (citations) citations->add_Source(source.Get());
+    // A source the object cannot cite stays in the family file, uncited, like a new one whose dialog was
+    // cancelled.
+    if (citations) (void)citations->add_Source(source.Get());
     return source;
 }
 

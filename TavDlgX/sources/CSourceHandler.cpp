@@ -155,11 +155,15 @@ HRESULT CSourceHandler::remove_AllSources(ISourceable* sourceable) {
         for (com::CursorOf<ISourceCollection> cursor(collection.Get()); !cursor.at_End(); cursor.advance())
             sources.emplace_back(cursor.get());
     }
+    // Every source is removed that can be; the first refusal is what the caller hears of.
+    HRESULT result = S_OK;
     for (const ComPtr<ISource>& source : sources) {
         LONG number = 0;
-        if (SUCCEEDED(source->get_Id(&number))) sourceable->remove_Source(number);
+        if (FAILED(source->get_Id(&number))) continue;
+        const HRESULT hr = sourceable->remove_Source(number);
+        keep_Failure(result, hr);
     }
-    return S_OK;
+    return result;
 }
 
 HRESULT CSourceHandler::cut_Source(ISource* source, ISourceable* sourceable) {

@@ -263,7 +263,7 @@ HRESULT CSourceListDlg::remove_Citation(ISource* source) {
     LONG number = 0;
     const HRESULT hr = source->get_Id(&number);
     if (FAILED(hr)) return hr;
-    container_->remove_Source(number);
+    if (const HRESULT removed = container_->remove_Source(number); FAILED(removed)) return removed;
     // The list is rebuilt by the notification the family tree passes back.
     return notify_.OnSourcesReset(container_.Get());
 }

@@ -33,7 +33,7 @@ HRESULT CUserDlg::load_User(IUser* user) {
         user->get_Address(&address);
         if (SUCCEEDED(query_Control(GetDlgItem(kAddress), com::iid_of<IEditDialog>, com::void_pp(&pane))) &&
             pane)
-            pane->set_Objects(address.Get(), get_OtherPtr());
+            (void)pane->set_Objects(address.Get(), get_OtherPtr());  // refused, it edits no address at all
     }
     return update_Enable();
 }
@@ -55,7 +55,10 @@ HRESULT CUserDlg::is_Modified() {
 
 HRESULT CUserDlg::apply_All(IUnknown* report) {
     const HRESULT hr = CEditDlg::apply_All(report);
-    if (SUCCEEDED(hr) && user_ && IsWindow()) user_->put_Name(name_Text().c_str());
+    if (SUCCEEDED(hr) && user_ && IsWindow()) {
+        const HRESULT stored = user_->put_Name(name_Text().c_str());
+        if (FAILED(stored)) return stored;
+    }
     return hr;
 }
 

@@ -55,7 +55,8 @@ bool CEditTableManagerDlg::OnInitDialog() {
     ui::apply_Panes(wx(), ui::vpane(4) << ui::item(kManagerHost, ui::grow)
                                        << (ui::hpane(7) << ui::item(0, ui::grow_h) << ui::item(IDOK)));
     if (OnSizeInit() != S_OK) size_ToWorkArea(hwnd(), 30, 60);
-    if (editor) editor->set_Objects(manager_.Get(), otherObject_.Get());
+    if (editor)
+        (void)editor->set_Objects(manager_.Get(), otherObject_.Get());  // refused, it lists no configurations
     return true;
 }
 

@@ -129,7 +129,7 @@ HRESULT CTableManagerDlg::show_Configuration(ITableConfig* configuration) {
     ComPtr<IObjectSource> source;
     if (SUCCEEDED(get_Persons(&persons)) && SUCCEEDED(editor->QueryInterface(IID_PPV_ARGS(&source))) &&
         source)
-        source->put(com::iid_of<IPersonManager>, persons.Get());
+        (void)source->put(com::iid_of<IPersonManager>, persons.Get());  // without them no common fields only
     return editor->set_Objects(configuration, tableManager_.Get());
 }
 

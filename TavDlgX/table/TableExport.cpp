@@ -127,12 +127,16 @@ HRESULT CTableDlg::write_Export(const char16_t* path, IUnknown* filter, IPersonM
     ComPtr<IObjectSource> objects;
     if (FAILED(filter->QueryInterface(IID_PPV_ARGS(&writer))) || !writer) return E_NOINTERFACE;
     if (FAILED(filter->QueryInterface(IID_PPV_ARGS(&objects))) || !objects) return E_NOINTERFACE;
-    objects->put(com::iid_of<IFieldSet>, fields);
+    // A filter that refuses the fields or the path would write other columns or another file.
+    HRESULT hr = objects->put(com::iid_of<IFieldSet>, fields);
+    if (FAILED(hr)) return hr;
     ComPtr<IFileLink> file;
-    if (SUCCEEDED(filter->QueryInterface(IID_PPV_ARGS(&file))) && file) file->update_Path(path);
-    ComPtr<IUnknown> tree;
-    (void)get_Tree(&tree);  // null without a tree
-    const HRESULT hr = writer->apply(persons, tree.Get(), reinterpret_cast<LONG_PTR>(context), owner);
-    objects->clear();
+    if (SUCCEEDED(filter->QueryInterface(IID_PPV_ARGS(&file))) && file) hr = file->update_Path(path);
+    if (SUCCEEDED(hr)) {
+        ComPtr<IUnknown> tree;
+        (void)get_Tree(&tree);  // null without a tree
+        hr = writer->apply(persons, tree.Get(), reinterpret_cast<LONG_PTR>(context), owner);
+    }
+    (void)objects->clear();  // a filter that keeps the fields holds them until the next export puts its own
     return hr;
 }

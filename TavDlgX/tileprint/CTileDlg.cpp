@@ -126,7 +126,7 @@ void CTileDlg::update() {
 
 void CTileDlg::step_Pages(int delta) {
     if (!tiles_ || delta == 0) return;
-    tiles_->change_Pages(delta < 0);
+    (void)tiles_->change_Pages(delta < 0);  // a count it cannot reach leaves the pages, as the update shows
     update();
 }
 
@@ -136,8 +136,8 @@ void CTileDlg::step_Grid(int which, int delta) {
     if (FAILED(grid_->get_Grid(&first, &second))) return;
     int& count = which == 0 ? first : second;
     count += delta < 0 ? 1 : -1;
-    // The grid refuses 0; a count never goes below 1.
-    if (count >= 1) grid_->set_Grid(first, second);
+    // The grid refuses 0; a count never goes below 1. A grid it refuses stays, and the update shows it.
+    if (count >= 1) (void)grid_->set_Grid(first, second);
     update();
 }
 
@@ -146,22 +146,25 @@ void CTileDlg::size_Picked() {
     if (!sizes || !tiles_) return;
     const int picked = sizes->GetSelection();
     if (picked == wxNOT_FOUND) return;
+    // A size the tiles refuse leaves the one they have, which the update shows.
     if (const auto tenths = tile_SizeOfChoice(ui::from_Wx(sizes->GetString(static_cast<unsigned>(picked)))))
-        tiles_->set_FontSize(*tenths);
+        (void)tiles_->set_FontSize(*tenths);
     update();
 }
 
 void CTileDlg::size_Typed() {
     auto* sizes = control<wxComboBox>(*this, kSize);
     if (!sizes || !tiles_) return;
-    if (const auto tenths = tile_SizeOfText(ui::from_Wx(sizes->GetValue()))) tiles_->set_FontSize(*tenths);
+    // A size the tiles refuse leaves the one they have, which the update shows.
+    if (const auto tenths = tile_SizeOfText(ui::from_Wx(sizes->GetValue())))
+        (void)tiles_->set_FontSize(*tenths);
     update();
 }
 
 void CTileDlg::fill_Toggled() {
     auto* check = control<wxCheckBox>(*this, kFill);
     if (!check || !tiles_) return;
-    tiles_->set_FillPages(check->GetValue());
+    (void)tiles_->set_FillPages(check->GetValue());  // refused, the update sets the box back
     update();
 }
 
@@ -322,7 +325,7 @@ void CTileDlg::add_Commands() {
         update();
     });
     map.on(kReset, [this] {
-        if (tiles_) tiles_->reset();
+        if (tiles_) (void)tiles_->reset();  // the update shows whatever layout the tiles kept
         update();
     });
     map.on(kFit, [this] {

@@ -94,11 +94,12 @@ public:
         : owner_(owner), shared_(std::move(shared)) {}
 
     HRESULT begin() override { return is_Gone() ? E_FAIL : S_OK; }
+    // A progress bar that refuses a report only shows less; the download goes on all the same.
     void set_Range(long low, long high) override {
-        post([low, high](IProgressEvents& sink) { sink.add_Range(0, low, high, nullptr); });
+        post([low, high](IProgressEvents& sink) { (void)sink.add_Range(0, low, high, nullptr); });
     }
     void set_Pos(long percent) override {
-        post([percent](IProgressEvents& sink) { sink.set_Pos(0, percent); });
+        post([percent](IProgressEvents& sink) { (void)sink.set_Pos(0, percent); });
     }
     void reset() override {
         post([](IProgressEvents& sink) { sink.end_Range(0); });

@@ -121,7 +121,8 @@ HRESULT CPictureDesigner::create_Design(IDrawable** out, IUnknown* target) {
     if (FAILED(hr = makePicture(&picture))) return hr;
     if (!picture_.empty()) {
         com::ComPtr<IFileLink> link;
-        if (SUCCEEDED(picture.As(&link))) link->put_Path(picture_.c_str());
+        // A picture it cannot read keeps the path and draws nothing; the design stands around it.
+        if (SUCCEEDED(picture.As(&link))) (void)link->put_Path(picture_.c_str());
     }
     com::ComPtr<IPane> inner, outer;
     // The caption beside the picture, vertically centred; that row above the target and the footer.

@@ -246,7 +246,8 @@ void CConfigDlg::refill() {
     const wxTreeItemId top = items->AddRoot(wxEmptyString);
     if (root_) fill(root_.Get(), top);
     ui::SetWindowText(GetDlgItem(kStatus), u"");
-    if (editor_) editor_->set_Objects(nullptr, nullptr);
+    // An editor that keeps the old object shows it until the next selection gives it another.
+    if (editor_) (void)editor_->set_Objects(nullptr, nullptr);
     items->Thaw();
 }
 
@@ -271,7 +272,8 @@ void CConfigDlg::reselect(IUnknown* object) {
 void CConfigDlg::on_Selection(IDrawable* object) {
     if (!object) {
         ui::SetWindowText(GetDlgItem(kStatus), u"");
-        if (editor_) editor_->set_Objects(nullptr, nullptr);
+        // An editor that keeps the old object shows it until the next selection gives it another.
+        if (editor_) (void)editor_->set_Objects(nullptr, nullptr);
         return;
     }
     const UINT kind = answers<IPane>(object)         ? kContainerText
@@ -283,7 +285,8 @@ void CConfigDlg::on_Selection(IDrawable* object) {
         id = guid_Text(*info->get_ClassId());
     ui::SetWindowText(GetDlgItem(kStatus), std::u16string(dialog_Text(kind)) + u": " + id);
     enable_Control(hwnd(), kOptions, answers<IConfigurable>(object));
-    if (editor_) editor_->set_Objects(object, nullptr);
+    // An editor that refuses the object stays empty; the status line still names it.
+    if (editor_) (void)editor_->set_Objects(object, nullptr);
     show_SelectionText();
 }
 

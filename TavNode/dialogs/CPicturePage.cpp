@@ -27,10 +27,12 @@ void CPicturePage::open(HWND control, IUnknown* context, const std::u16string& p
     ComPtr<IUnknown> made;
     if (FAILED(factory->create_Object(IID_IImageManager, &made)) || !made || FAILED(made.As(&images_)))
         return;
-    images_->add_Image(path.c_str(), nullptr);
+    // A picture the list cannot take leaves the page empty: take_Path then finds none and keeps the path.
+    (void)images_->add_Image(path.c_str(), nullptr);
     ComPtr<IEditDialog> page;
+    // A page that refuses the list shows no picture and hands none back, so the path stays as it was.
     if (SUCCEEDED(query_ControlInterface(control, page)) && page)
-        page->set_Objects(images_.Get(), static_cast<ITreeClass*>(&owner_));
+        (void)page->set_Objects(images_.Get(), static_cast<ITreeClass*>(&owner_));
 }
 
 void CPicturePage::take_Path(HWND control, std::u16string& path) const {

@@ -50,8 +50,9 @@ bool CTextFieldDlg::OnInitDialog() {
     on_Toggle(kShadow, [this] { enable_Controls(); });
     on_Toggle(kOutline, [this] { enable_Controls(); });
     ComPtr<IText> page;
+    // A page that cannot show the font hands back no name on OK, and the field keeps its font.
     if (SUCCEEDED(query_ControlInterface(GetDlgItem(kFontPage), page)) && page)
-        page->put_Text(fontName.c_str());
+        (void)page->put_Text(fontName.c_str());
     return true;
 }
 
@@ -83,8 +84,8 @@ void CTextFieldDlg::OnOK() {
     ComPtr<IText> page;
     const char16_t* name = nullptr;
     if (SUCCEEDED(query_ControlInterface(GetDlgItem(kFontPage), page)) && page &&
-        SUCCEEDED(page->get_Text(&name)))
-        fontName = name ? name : u"";
+        SUCCEEDED(page->get_Text(&name)) && name && *name)
+        fontName = name;
     CDlgBase::OnOK();
 }
 

@@ -41,7 +41,8 @@ Box bounds_Of(const std::vector<PlacedElement>& elements) {
 }
 
 void move_Element(IGeometry& geometry, int x, int y) {
-    geometry.move_To(POINT{x, y});
+    // An object that refuses the place stays where it was; the others are laid out all the same.
+    (void)geometry.move_To(POINT{x, y});
 }
 
 Extent largest_Of(const std::vector<PlacedElement>& elements) {

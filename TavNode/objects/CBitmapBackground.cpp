@@ -122,9 +122,10 @@ bool CBitmapBackground::draw_Picture(ICanvasDevice* device, const CanvasRect* cl
     owner_->get_Extent(&extent);
     if (factorX_ == 0 || factorY_ == 0 || !(extent == state_.ownerBox)) compute_Factors(state_.relativeSize);
     const POINT clipAt = clip ? POINT{clip->x, clip->y} : POINT{0, 0};
-    picture_->set_TileOffset(state_.origin.x + clipAt.x, state_.origin.y + clipAt.y);
+    // A picture that refuses a tile value draws with its last one; the next paint sets them anew.
+    (void)picture_->set_TileOffset(state_.origin.x + clipAt.x, state_.origin.y + clipAt.y);
     const int base = MulDiv(state_.unit, state_.scaleNumerator, state_.scaleDenominator);
-    picture_->set_TileSize(MulDiv(base, factorX_, kFractionOne), MulDiv(base, factorY_, kFractionOne));
+    (void)picture_->set_TileSize(MulDiv(base, factorX_, kFractionOne), MulDiv(base, factorY_, kFractionOne));
     Box bounds{};
     owner_->get_Bounds(&bounds);
     const Box fill = clip ? intersect(bounds, *clip) : bounds;

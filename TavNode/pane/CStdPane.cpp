@@ -367,7 +367,8 @@ HRESULT CStdPane::move_To(POINT point) {
     const int dy = point.y - bounds_.y;
     for_EachGeometry([&](IGeometry& geometry) {
         const Box rect = rect_Of(geometry);
-        geometry.move_To(POINT{rect.x + dx, rect.y + dy});
+        // An object that refuses the move stays where it was; the pane moves the rest.
+        (void)geometry.move_To(POINT{rect.x + dx, rect.y + dy});
     });
     bounds_.x = point.x;
     bounds_.y = point.y;
@@ -391,16 +392,19 @@ HRESULT CStdPane::get_Bounds(CanvasRect* rect) {
 HRESULT CStdPane::set_Scale(int numerator, int denominator) {
     numerator_ = numerator;
     denominator_ = denominator;
-    for_EachGeometry([&](IGeometry& geometry) { geometry.set_Scale(numerator, denominator); });
-    if (auto geometry = face_Of<IGeometry>(background_.Get())) geometry->set_Scale(numerator, denominator);
+    // An object that refuses the scale keeps its own; the pane and the others are scaled all the same.
+    for_EachGeometry([&](IGeometry& geometry) { (void)geometry.set_Scale(numerator, denominator); });
+    if (auto geometry = face_Of<IGeometry>(background_.Get()))
+        (void)geometry->set_Scale(numerator, denominator);
     return S_OK;
 }
 
 HRESULT CStdPane::set_Zoom(int x, int y) {
     offsetX_ = x;
     offsetY_ = y;
-    for_EachGeometry([&](IGeometry& geometry) { geometry.set_Zoom(x, y); });
-    if (auto geometry = face_Of<IGeometry>(background_.Get())) geometry->set_Zoom(x, y);
+    // An object that refuses the offset keeps its own; the pane and the others are moved all the same.
+    for_EachGeometry([&](IGeometry& geometry) { (void)geometry.set_Zoom(x, y); });
+    if (auto geometry = face_Of<IGeometry>(background_.Get())) (void)geometry->set_Zoom(x, y);
     return S_OK;
 }
 

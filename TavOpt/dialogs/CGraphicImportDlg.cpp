@@ -113,8 +113,9 @@ bool CGraphicImportDlg::OnInitDialog() {
 
     // The person finder searches the source; without the dialog library the control stays empty.
     host_Dialog(*this, kPersons, kPersonFinderKind, source_.Get());
+    // A finder that refuses the source stays empty, as it does without the library.
     if (ComPtr<IEditDialog> finder = hosted<IEditDialog>(*this, kPersons))
-        finder->set_Objects(source_.Get(), nullptr);
+        (void)finder->set_Objects(source_.Get(), nullptr);
 
     create_Chart();
     fill_ChartKinds();

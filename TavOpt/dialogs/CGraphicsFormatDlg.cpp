@@ -61,18 +61,21 @@ void CGraphicsFormatDlg::DoDataExchange(ui::Exchange& exchange) {
 
 void CGraphicsFormatDlg::OnOK() {
     if (!UpdateData(true)) return;
+    // Every value is offered to the configuration; one it refuses ends the dialog as not stored.
+    HRESULT stored = S_OK;
     if (config_) {
-        config_->put_Generations(generations_);
+        stored = config_->put_Generations(generations_);
         for (const auto& [id, kind] :
              {std::pair{kChartFormat, kChartKind}, std::pair{kOtherFormat, kOtherKind}}) {
             wxControlWithItems* list = items_Of(*this, id);
             const int at = list ? list->GetSelection() : wxNOT_FOUND;
             if (at < 0 || at >= kChoices) continue;
-            config_->put_PictureFormat(kind, kPictureFormats[at].format,
-                                       kPictureFormats[at].flag ? TRUE : FALSE);
+            const HRESULT hr = config_->put_PictureFormat(kind, kPictureFormats[at].format,
+                                                          kPictureFormats[at].flag ? TRUE : FALSE);
+            if (SUCCEEDED(stored)) stored = hr;
         }
     }
-    EndDialog(1);
+    EndDialog(SUCCEEDED(stored) ? 1 : 0);
 }
 
 HRESULT edit_GraphicsFormats(HWND parent, IHtmlExportConfig* config) {

@@ -66,8 +66,9 @@ bool CPersonListPage::OnSetActive() {
 }
 
 void CPersonListPage::show_Persons() {
+    // A list that refuses the persons stays empty until the page is shown again; the choice is the manager's.
     if (ComPtr<IEditDialog> list = hosted<IEditDialog>(*this, kList))
-        list->set_Objects(persons_.Get(), tree_.Get());
+        (void)list->set_Objects(persons_.Get(), tree_.Get());
 }
 
 // ---- field selection
@@ -143,7 +144,9 @@ void CFieldSelectionPage::show_CurrentMode() {
 }
 
 void CFieldSelectionPage::store_CurrentMode() {
-    if (selection_ && !current_.empty()) selection_->put_EventState(current_.c_str(), shown_Mode());
+    // A type the selection cannot take keeps its mode, and get_EventState shows that one when it is chosen
+    // again.
+    if (selection_ && !current_.empty()) (void)selection_->put_EventState(current_.c_str(), shown_Mode());
 }
 
 void CFieldSelectionPage::select_Type() {
@@ -164,7 +167,8 @@ void CFieldSelectionPage::set_AllModes(LONG mode) {
     wxControlWithItems* list = items_Of(*this, kEventTypes);
     for (int i = 0; selection_ && list && i < static_cast<int>(list->GetCount()); ++i) {
         const std::u16string key = key_Of(type_At(list, i));
-        if (!key.empty()) selection_->put_EventState(key.c_str(), mode);
+        // A type the selection cannot take keeps its mode; the others are set all the same.
+        if (!key.empty()) (void)selection_->put_EventState(key.c_str(), mode);
     }
     set_Checked(*this, kAllData, false);
     show_CurrentMode();
@@ -179,7 +183,8 @@ void CFieldSelectionPage::enable_Modes() {
 void CFieldSelectionPage::store_Values() {
     const bool exportLiving = !is_Checked(*this, kIgnoreLiving);
     put_BoolSetting(kExportLiving, exportLiving);
-    if (selection_) selection_->put_ExportLiving(exportLiving ? TRUE : FALSE);
+    // The setting holds the choice for the next export where the selection refuses it.
+    if (selection_) (void)selection_->put_ExportLiving(exportLiving ? TRUE : FALSE);
     store_CurrentMode();
 }
 
@@ -224,7 +229,8 @@ void CEncodingPage::store_Values() {
     wxControlWithItems* names = items_Of(*this, kEncodings);
     if (!encoding_ || !names || names->GetSelection() == wxNOT_FOUND) return;
     chosen_ = ui::from_Wx(names->GetString(static_cast<unsigned>(names->GetSelection())));
-    encoding_->put_Encoding(chosen_.c_str());
+    // An encoding the object refuses leaves the one it had, and the file is written in that.
+    (void)encoding_->put_Encoding(chosen_.c_str());
 }
 
 }  // namespace opt

@@ -114,8 +114,9 @@ void CHtmlTargetPage::configure_Site() {
 
 void CHtmlTargetPage::store_Values() {
     if (!get_Config()) return;
-    get_Config()->put_Destination(ui::get_WindowText(GetDlgItem(kFolder)).c_str());
-    get_Config()->put_Upload(is_Checked(*this, kUpload) ? TRUE : FALSE);
+    // A value the configuration refuses leaves the one it had, which the export then uses.
+    (void)get_Config()->put_Destination(ui::get_WindowText(GetDlgItem(kFolder)).c_str());
+    (void)get_Config()->put_Upload(is_Checked(*this, kUpload) ? TRUE : FALSE);
 }
 
 // ---- indexes
@@ -144,7 +145,8 @@ void CHtmlIndexPage::store_Values() {
     if (!list || !get_Config()) return;
     for (unsigned at = 0; at < list->GetCount(); ++at) {
         const auto index = static_cast<LONG>(reinterpret_cast<intptr_t>(list->GetClientData(at)));
-        get_Config()->put_IndexMade(index, list->IsSelected(static_cast<int>(at)) ? TRUE : FALSE);
+        // The list holds the configuration's own indexes; one it refused would keep its last state.
+        (void)get_Config()->put_IndexMade(index, list->IsSelected(static_cast<int>(at)) ? TRUE : FALSE);
     }
 }
 
@@ -254,10 +256,12 @@ void CHtmlGraphicsPage::show_Preview() {
 void CHtmlGraphicsPage::store_Values() {
     IHtmlExportConfig* config = get_Config();
     if (!config) return;
-    config->put_UseBackground(is_Checked(*this, kUseBackground) ? TRUE : FALSE);
-    config->put_BackgroundImage(ui::get_WindowText(GetDlgItem(kBackground)).c_str());
-    config->put_PersonCharts(is_Checked(*this, kCharts) ? TRUE : FALSE);
-    config->put_ChartNumbers(a_, b_, c_);
+    // A value the configuration refuses leaves the one it had, which the export then uses; the numbers are
+    // checked against the same ranges on the page before they come here.
+    (void)config->put_UseBackground(is_Checked(*this, kUseBackground) ? TRUE : FALSE);
+    (void)config->put_BackgroundImage(ui::get_WindowText(GetDlgItem(kBackground)).c_str());
+    (void)config->put_PersonCharts(is_Checked(*this, kCharts) ? TRUE : FALSE);
+    (void)config->put_ChartNumbers(a_, b_, c_);
 }
 
 // ---- author
@@ -297,7 +301,8 @@ void CHtmlAuthorPage::store_Values() {
                          homepage = field(kHomepage), copyright = field(kCopyright);
     const HtmlAuthorTexts texts{name.c_str(), address.c_str(), email.c_str(), homepage.c_str(),
                                 copyright.c_str()};
-    get_Config()->put_Author(&texts);
+    // The texts are always given, so the configuration takes them; one it refused would keep the last.
+    (void)get_Config()->put_Author(&texts);
 }
 
 // ---- output
@@ -324,9 +329,10 @@ void CHtmlOutputPage::check_Compiler() {
 void CHtmlOutputPage::store_Values() {
     IHtmlExportConfig* config = get_Config();
     if (!config) return;
-    config->put_MakeHelp(is_Checked(*this, kMakeHelp) ? TRUE : FALSE);
-    config->put_ShowResult(is_Checked(*this, kShowResult) ? TRUE : FALSE);
-    config->put_MakeZip(is_Checked(*this, kZip) ? TRUE : FALSE);
+    // A switch the configuration refuses keeps its last state, which the export then follows.
+    (void)config->put_MakeHelp(is_Checked(*this, kMakeHelp) ? TRUE : FALSE);
+    (void)config->put_ShowResult(is_Checked(*this, kShowResult) ? TRUE : FALSE);
+    (void)config->put_MakeZip(is_Checked(*this, kZip) ? TRUE : FALSE);
 }
 
 }  // namespace opt

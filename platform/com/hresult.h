@@ -12,6 +12,10 @@ constexpr bool SUCCEEDED(HRESULT hr) {
 constexpr bool FAILED(HRESULT hr) {
     return hr < 0;
 }
+// For a run of calls that all go on after a failure: keeps the first failure in first.
+constexpr void keep_Failure(HRESULT& first, HRESULT hr) {
+    if (FAILED(hr) && SUCCEEDED(first)) first = hr;
+}
 
 constexpr HRESULT MAKE_HRESULT(unsigned severity, unsigned facility, unsigned code) {
     return static_cast<HRESULT>((static_cast<std::uint32_t>(severity) << 31) |

@@ -189,7 +189,8 @@ HRESULT CTarvolinFilter::read_EventDetails(CGedcomParser& reader, IEvent* event)
                 const char16_t* label = nullptr;
                 if (SUCCEEDED(event->get_Type(&type)) && type &&
                     SUCCEEDED(type->get_Definition(nullptr, &label, nullptr, nullptr)) && (!label || !*label))
-                    type->put_Definition(nullptr, line->value_, nullptr, nullptr);
+                    // A type that refuses the label stays without one; the event keeps its type.
+                    (void)type->put_Definition(nullptr, line->value_, nullptr, nullptr);
                 break;
             }
             case kDate:
@@ -200,14 +201,16 @@ HRESULT CTarvolinFilter::read_EventDetails(CGedcomParser& reader, IEvent* event)
                 ComPtr<IDate> date;
                 if (auto quality = date_Quality(text::view(line->value_));
                     quality && SUCCEEDED(event->get_Date(&date)) && date)
-                    date->put_Qualifier(*quality);
+                    // A quality the date refuses leaves the date as it was.
+                    (void)date->put_Qualifier(*quality);
                 break;
             }
+            // The tree's refusals are not reported: the field stays as it was and the next line is read.
             case kPlace:
-                event->set_Place(reader.get_Text());
+                (void)event->set_Place(reader.get_Text());
                 break;
             case kNote:
-                event->put_NoteText(reader.get_Text());
+                (void)event->put_NoteText(reader.get_Text());
                 break;
             case kExportMark:
             case kAddition:
@@ -231,7 +234,8 @@ HRESULT CTarvolinFilter::new_Citation(IEvent* owner, ComPtr<ISource>& source,
     hr = register_->get_Source(-1, &source);
     if (FAILED(hr) || !source) return FAILED(hr) ? hr : E_FAIL;
     ComPtr<ISourceable> sources;
-    if (SUCCEEDED(owner->get_Sources(&sources)) && sources) sources->add_Source(source.Get());
+    // A source the event cannot list stays among the tree's sources, with the texts of its block.
+    if (SUCCEEDED(owner->get_Sources(&sources)) && sources) (void)sources->add_Source(source.Get());
     // The publication is the source's citation of kind 2.
     ComPtr<ICitation> citation;
     hr = source->get_or_create_Citation(2, &citation);
@@ -263,23 +267,24 @@ HRESULT CTarvolinFilter::read_Citation(CGedcomParser& reader, IEvent* owner) {
             ComPtr<IText> sourceText;
             if (source && SUCCEEDED(source->get_or_create_Citation(0, &citation)) && citation &&
                 SUCCEEDED(citation.As(&sourceText)))
-                sourceText->put_Text(text);
+                (void)sourceText->put_Text(text);  // a text the source refuses stays empty; the block goes on
             return;
         }
         if (!publication) return;
+        // A text the publication refuses stays empty; the block goes on with its next line.
         switch (kind) {
             case kSourceTitle:
-                publication->put_Title(text);
+                (void)publication->put_Title(text);
                 break;
             case kSourcePage:
-                publication->put_Page(text);
+                (void)publication->put_Page(text);
                 break;
             case kSourcePosition:
-                publication->put_Position(text);
+                (void)publication->put_Position(text);
                 break;
             default:
-                publication->put_Issue(text);
-                publication->put_Reference(text);
+                (void)publication->put_Issue(text);
+                (void)publication->put_Reference(text);
                 break;
         }
     });

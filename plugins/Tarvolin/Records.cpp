@@ -100,8 +100,9 @@ HRESULT CTarvolinFilter::read_Pictures(CGedcomParser& reader, IPerson* owner) {
         }
         std::u16string path;
         ComPtr<IImageManager> images;
+        // A picture the list refuses is left out, as a missing file is.
         if (SUCCEEDED(resolve_Path(line->value_, path)) && SUCCEEDED(owner->get_Images(&images)) && images)
-            images->add_Image(path.c_str(), nullptr);
+            (void)images->add_Image(path.c_str(), nullptr);
     });
     return S_OK;
 }
@@ -116,12 +117,13 @@ HRESULT CTarvolinFilter::read_Person(CGedcomParser& reader) {
         const TagKind kind = tag_Kind(line->tag_);
         LONG part = 0;
         bool onlyIfEmpty = false;
+        // The tree's refusals are not reported: the field stays as it was and the next line is read.
         switch (kind) {
             case kSex:
-                person->put_Sex(sex_Code(text::view(line->value_)));
+                (void)person->put_Sex(sex_Code(text::view(line->value_)));
                 break;
             case kReligion:
-                person->put_Religion(find_ReligionIndex(line->value_));
+                (void)person->put_Religion(find_ReligionIndex(line->value_));
                 break;
             case kName:
                 read_Name(reader, person.Get());
@@ -136,23 +138,23 @@ HRESULT CTarvolinFilter::read_Person(CGedcomParser& reader) {
                 read_PersonFact(reader, person.Get());
                 break;
             case kPlace:
-                person->put_Place(reader.get_Text());
+                (void)person->put_Place(reader.get_Text());
                 break;
             case kNote:
-                person->put_NoteText(reader.get_Text());
+                (void)person->put_NoteText(reader.get_Text());
                 break;
             case kPicture: {
                 std::u16string path;
                 ComPtr<IImageManager> images;
                 if (SUCCEEDED(resolve_Path(line->value_, path)) && SUCCEEDED(person->get_Images(&images)) &&
                     images)
-                    images->add_Image(path.c_str(), nullptr);
+                    (void)images->add_Image(path.c_str(), nullptr);  // a refused picture is left out
                 break;
             }
             case kSearchKey:
                 // Only the first search key is kept, as the person's reference text.
                 if (text::equals_NoCase(text::view(line->tag_), u"QX.SUCHE1"))
-                    person->put_RefNumber(trim(text::view(reader.get_Text())).c_str());
+                    (void)person->put_RefNumber(trim(text::view(reader.get_Text())).c_str());
                 break;
             case kReference:
             case kPatronym:
@@ -245,10 +247,12 @@ HRESULT CTarvolinFilter::read_Family(CGedcomParser& reader) {
     };
     auto make_Family = [&] {
         if (family || !husband || !wife) return;
-        husband->add_Partner(wife.Get(), &family);
+        // The family is checked instead: without one the children attach to nothing.
+        (void)husband->add_Partner(wife.Get(), &family);
         if (!family) return;
+        // A child the family refuses stays a person of the tree without these parents.
         for (const ComPtr<IPerson>& child : waiting)
-            family->add_Child(child.Get());
+            (void)family->add_Child(child.Get());
         waiting.clear();
     };
     for_Children(reader, [&](const CGedcomLine* line) {
@@ -264,7 +268,7 @@ HRESULT CTarvolinFilter::read_Family(CGedcomParser& reader) {
                 partner_Of(line, child);
                 if (!child) break;
                 if (family)
-                    family->add_Child(child.Get());
+                    (void)family->add_Child(child.Get());  // a refused child stays without these parents
                 else
                     waiting.push_back(child);
                 break;

@@ -123,7 +123,11 @@ HRESULT CSupportedFilter<Kind>::find_Filter(bool save, REFIID iid, void** out) {
     auto found = map.find(*extension);
     if (found == map.end() || !found->second.filter) return E_FAIL;
     ComPtr<IFileLink> link;
-    if (SUCCEEDED(found->second.filter.As(&link))) link->put_RelativePath(nullptr, this->file_.c_str());
+    if (SUCCEEDED(found->second.filter.As(&link))) {
+        // A filter that refuses the chosen file would run on the file it had before.
+        const HRESULT hr = link->put_RelativePath(nullptr, this->file_.c_str());
+        if (FAILED(hr)) return hr;
+    }
     return found->second.filter->QueryInterface(iid, out);
 }
 

@@ -115,9 +115,10 @@ HRESULT CDataChecker::check_Triple(IUnknown* first, IUnknown* second, IUnknown* 
     for (UINT i = 0; i < 3; ++i) {
         if (objects[i]) continue;
         *flags |= kMissingObject;
-        results->add_Message(kMissingObject,
-                             core::format_String(kTextMissing, core::load_String(kTextFirst + i)), nullptr,
-                             nullptr);
+        // The flag and the result tell the missing object where the list refuses its text.
+        (void)results->add_Message(kMissingObject,
+                                   core::format_String(kTextMissing, core::load_String(kTextFirst + i)),
+                                   nullptr, nullptr);
         return E_INVALIDARG;
     }
     return run(flags, results, []() -> LONG { return 0; });

@@ -86,8 +86,9 @@ template <class... Args>
 LONG report_Finding(CCheckState& state, LONG severity, IUnknown* first, IUnknown* second, UINT id,
                     Args... args) {
     state.flags |= severity;
+    // The flags carry the finding where the list refuses its text.
     if (state.reporter)
-        state.reporter->add_Message(severity, core::format_String(id, args...), first, second);
+        (void)state.reporter->add_Message(severity, core::format_String(id, args...), first, second);
     return severity;
 }
 

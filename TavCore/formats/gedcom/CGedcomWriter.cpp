@@ -625,12 +625,16 @@ HRESULT CGedcomWriter::write_SchemaKind(const std::set<IEventType*>& types, cons
         if (a.first != b.first) return a.first < b.first;
         return std::u16string_view(tag_Of(a.second)) < std::u16string_view(tag_Of(b.second));
     });
+    // Every type is written; the first failure is the result.
+    HRESULT failure = S_OK;
     ComPtr<IGedcomEmitter> emitter;
     if (SUCCEEDED(get_Emitter(IID_IEventType, &emitter)))
-        for (const auto& [form, type] : sorted)
-            emitter->write_Object(type, this);
+        for (const auto& [form, type] : sorted) {
+            const HRESULT written = emitter->write_Object(type, this);
+            keep_Failure(failure, written);
+        }
     --depth_;
-    return S_OK;
+    return failure;
 }
 
 HRESULT CGedcomWriter::write_Schema() {

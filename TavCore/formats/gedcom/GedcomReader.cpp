@@ -912,11 +912,10 @@ HRESULT CGedcomRead::link_Families() {
     if (progress_) progress_->set_Message(load_String(kTextChecking));
     tree_.check_Links();
     report_AncestorLoops();
-    // Publishers name persons of the file; a missing one stays unset.
+    // Publishers name persons of the file; a missing one, or one the publisher refuses, stays unset.
     for (const PublisherRef& ref : publishers_) {
-        if (CPerson* found = persons_.find(ref.xref))
-            ref.publisher->put_Person(found->person_Face());
-        else
+        CPerson* found = persons_.find(ref.xref);
+        if (!found || FAILED(ref.publisher->put_Person(found->person_Face())))
             add_Problem(kTextMissingRecord, ref.xref.c_str());
     }
     return S_OK;

@@ -915,12 +915,15 @@ HRESULT read_Publication(ISource* source, CGedcomParser* parser, PublicationText
         if (value.take(child)) return true;
         if (child->is_Tag(u"DATE")) {
             ComPtr<IDate> date;
-            if (SUCCEEDED(publication->get_Date(&date))) date->put_Text(value_Of(child));
+            // A date it cannot read is dropped and counted like any line the model cannot keep.
+            if (SUCCEEDED(publication->get_Date(&date)) && FAILED(date->put_Text(value_Of(child))))
+                return false;
         } else if (child->is_Tag(u"OBJE")) {
             collect_PicturePaths(parser, pictures);
         } else if (child->is_Tag(u"_EDTR")) {
             ComPtr<IUser> editor;
-            if (SUCCEEDED(publication->get_Editor(&editor))) editor->put_Name(value_Of(child));
+            if (SUCCEEDED(publication->get_Editor(&editor)) && FAILED(editor->put_Name(value_Of(child))))
+                return false;
         } else if (child->is_Tag(u"PHOT")) {
             // The writer gives each picture as PHOT and again as OBJE with FILE, which is read.
         } else {
@@ -935,7 +938,10 @@ HRESULT read_Publication(ISource* source, CGedcomParser* parser, PublicationText
         return true;
     });
     if (value.give_To(plain)) return S_OK;
-    if (!titled && !value.text.empty()) publication->put_Title(value.text.c_str());
+    if (!titled && !value.text.empty()) {
+        hr = publication->put_Title(value.text.c_str());
+        if (FAILED(hr)) return hr;
+    }
     if (pictures.empty()) return S_OK;
     ComPtr<IImageManager> list;
     hr = publication->get_Images(&list);
@@ -954,6 +960,8 @@ HRESULT read_Publisher(ISource* source, CGedcomParser* parser, CFamilyTree* tree
         parser->drop_Line();
         return hr;
     }
+    // The first comment the note refuses is the result, which fails the source; the lines are read on.
+    HRESULT failure = S_OK;
     LineValue value(parser->get_Line());
     for_Children(parser, [&](const CGedcomLine* child) {
         if (value.take(child)) return true;
@@ -968,21 +976,24 @@ HRESULT read_Publisher(ISource* source, CGedcomParser* parser, CFamilyTree* tree
         if (is_Pointer(value_Of(child)) && notes) {
             // A shared note becomes the comment once it is read.
             notes->link(value_Of(child), [note](std::u16string_view shared) {
-                note->put_Text(std::u16string(shared).c_str());
+                // Filled after the read, when no source is left to fail: a refused comment stays empty.
+                (void)note->put_Text(std::u16string(shared).c_str());
             });
             return true;
         }
         CNoteRecord read;
         read_MediaRefs(read, parser, tree, notes);
-        note->put_Text(read.get_Text());
-        if (*read.get_Path()) note->add_File(read.get_Path(), nullptr);
+        HRESULT kept = note->put_Text(read.get_Text());
+        if (SUCCEEDED(kept) && *read.get_Path()) kept = note->add_File(read.get_Path(), nullptr);
+        keep_Failure(failure, kept);
         return true;
     });
     if (value.give_To(plain)) {
         ComPtr<ICitation> item;
-        if (made && SUCCEEDED(publisher.As(&item))) source->remove_Citation(item.Get());
+        // The item made above is the source's own, which it always finds to remove.
+        if (made && SUCCEEDED(publisher.As(&item))) (void)source->remove_Citation(item.Get());
     }
-    return S_OK;
+    return failure;
 }
 
 // The title of a source record: its own TITL line, which the source's publication holds and the record writes
@@ -1070,7 +1081,7 @@ HRESULT read_SourceLines(ISource* source, CGedcomParser* parser, ISourceable* so
             if (FAILED(sources->get_Source(parse_XrefId(child->value_), &parent))) return false;
             auto* checked = dynamic_cast<CSource*>(parent.Get());
             if (!checked || checked->is_ValidParent(source) != S_OK) return false;
-            source->set_ParentSource(parent.Get());
+            failure = source->set_ParentSource(parent.Get());
         } else {
             return false;
         }

@@ -55,11 +55,13 @@ HRESULT WriteGEDCOM(CFamilyTree& tree, CGedcomTextStream* output, IProgressSrc*,
     if (FAILED(hr)) return hr;
     ComPtr<IExportSelection> selection;
     HRESULT selected = create_ExportFilter(&selection);
+    // A selection that is not set up as asked would write the wrong persons: nothing is written then.
+    if (SUCCEEDED(selected)) selected = selection->put_PersonScope(static_cast<IPersonManager*>(&tree));
+    if (SUCCEEDED(selected)) selected = selection->put_ExportLiving(includeLiving ? TRUE : FALSE);
+    ComPtr<IFilterHolder> holder;
+    if (SUCCEEDED(selected) && SUCCEEDED(writer->QueryInterface(IID_PPV_ARGS(&holder))))
+        selected = holder->put_Filter(selection.Get());
     if (SUCCEEDED(selected)) {
-        selection->put_PersonScope(static_cast<IPersonManager*>(&tree));
-        selection->put_ExportLiving(includeLiving ? TRUE : FALSE);
-        ComPtr<IFilterHolder> holder;
-        if (SUCCEEDED(writer->QueryInterface(IID_PPV_ARGS(&holder)))) holder->put_Filter(selection.Get());
         hr = writer->add_Object(IID_IFamilyTree, static_cast<IFamilyTree*>(&tree));
         queue_Sources(*writer, tree);
     }

@@ -16,9 +16,9 @@ bool read_PluginImport(const char16_t* path, CFamilyTree* tree, IUnknown* manage
     if (FAILED(plugins->find_Plugin(&plugin, &kImportFilterClass, nullptr)) || !plugin) return false;
     ComPtr<ITreeFilter> filter;
     if (FAILED(plugin.As(&filter))) return false;
-    // A filter without a text face is applied without knowing the path.
+    // A filter without a text face is applied without knowing the path; one that refuses the path is not.
     ComPtr<IText> text;
-    if (SUCCEEDED(filter.As(&text))) text->put_Text(path);
+    if (SUCCEEDED(filter.As(&text)) && FAILED(text->put_Text(path))) return false;
     return SUCCEEDED(filter->apply(tree ? static_cast<IFamilyTree*>(tree) : nullptr, 0, nullptr));
 }
 

@@ -193,9 +193,10 @@ HRESULT copy_EventList(IEventList* target, IEventList* source) {
         wanted.emplace(event_Tag(event.Get()), true);
     for (const auto& event : targets) {
         ComPtr<IEventType> type;
-        // Standard events cannot be removed; they are emptied by the copy below where the source has none.
+        // Standard events cannot be removed (they refuse); they are emptied by the copy below where the
+        // source has none.
         if (!wanted.count(event_Tag(event.Get())) && SUCCEEDED(event->get_Type(&type)))
-            target->remove_Event(type.Get());
+            (void)target->remove_Event(type.Get());
     }
     for (const auto& event : sources) {
         ComPtr<IEventType> type;

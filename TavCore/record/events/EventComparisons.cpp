@@ -165,39 +165,52 @@ HRESULT compare_Events(IUnknown* event, IUnknown* other, LONG* result) {
 HRESULT copy_Event(IUnknown* source, IUnknown* target) {
     ComPtr<IEvent> from = face_Of<IEvent>(source), into = face_Of<IEvent>(target);
     if (!from || !into) return E_INVALIDARG;
+    // Every attribute is copied; a place the target refuses is the result.
+    HRESULT failure = S_OK;
     std::u16string text;
     if (SUCCEEDED(feature_Text(&IEventBase::get_Place, false)(from.Get(), text)))
-        into->set_Place(text.c_str());
+        failure = into->set_Place(text.c_str());
+    // A target without a cause of its own (an event dialog's face) refuses one and shows it elsewhere.
     if (SUCCEEDED(feature_Text(&IEventBase::get_Cause, false)(from.Get(), text)))
-        into->set_Cause(text.c_str());
+        (void)into->set_Cause(text.c_str());
     AttributeCopy(target, source)
         .step<IDate>(getter<IEvent>(&IEventBase::get_Date))
         .step<IImageManager>(getter<IEvent>(&IEventBase::get_Images))
         .step<INote>(getter<IEvent>(&IEventBase::get_Note))
         .step<ISourceable>(getter<IEvent>(&IEventBase::get_Sources));
-    return S_OK;
+    return FAILED(failure) ? failure : S_OK;
 }
 
 HRESULT copy_Note(IUnknown* source, IUnknown* target) {
     ComPtr<INote> from = face_Of<INote>(source), into = face_Of<INote>(target);
     if (!from || !into) return E_INVALIDARG;
-    into->remove_Attachments();
+    // Kept attachments would mix with the copied ones.
+    HRESULT hr = into->remove_Attachments();
+    if (FAILED(hr)) return hr;
     const char16_t* text = nullptr;
-    if (SUCCEEDED(from->get_Text(&text))) into->put_Text(text);
+    if (SUCCEEDED(from->get_Text(&text))) {
+        hr = into->put_Text(text);
+        if (FAILED(hr)) return hr;
+    }
+    // The target chooses the files it takes (a dialog only those that exist): the others go on.
     ComPtr<IAttachmentList> attachments;
     if (SUCCEEDED(from->get_Attachments(&attachments)))
-        visit_Items<IAttachment, IEnumAttachments>(
-            attachments.Get(), [&](IAttachment* attachment) { into->add_Attachment(attachment, nullptr); });
+        visit_Items<IAttachment, IEnumAttachments>(attachments.Get(), [&](IAttachment* attachment) {
+            (void)into->add_Attachment(attachment, nullptr);
+        });
     return S_OK;
 }
 
 HRESULT copy_ImageList(IUnknown* source, IUnknown* target) {
     ComPtr<IImageManager> from = face_Of<IImageManager>(source), into = face_Of<IImageManager>(target);
     if (!from || !into) return E_INVALIDARG;
-    into->clear();
+    // Kept pictures would mix with the copied ones.
+    HRESULT hr = into->clear();
+    if (FAILED(hr)) return hr;
+    // The target chooses the pictures it takes (a dialog only files that exist): the others go on.
     ComPtr<IDisplayImageList> images;
     if (SUCCEEDED(from->get_Images(&images)))
         visit_Items<IDisplayImage, IEnumDisplayImages>(
-            images.Get(), [&](IDisplayImage* image) { into->add_Link(image, nullptr); });
+            images.Get(), [&](IDisplayImage* image) { (void)into->add_Link(image, nullptr); });
     return S_OK;
 }

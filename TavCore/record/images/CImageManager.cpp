@@ -407,13 +407,16 @@ HRESULT CImageManager::copy_To(IUnknown* target) {
     const char16_t* folder = base();
     for (int i = 0; i < store_->count(); ++i)
         files.emplace_back(store_->path_At(i));
-    into->clear();
-    // Each addition goes in front: the last first keeps the order.
+    // Kept pictures would mix with the copied ones.
+    HRESULT hr = into->clear();
+    if (FAILED(hr)) return hr;
+    // Each addition goes in front: the last first keeps the order. The target chooses the files it takes (a
+    // dialog only those that exist): the others go on.
     for (auto file = files.rbegin(); file != files.rend(); ++file) {
         CFileLink link;
         link.put_Path(file->c_str());
         const char16_t* full = link.get_FullPath(folder);
-        into->add_Image(full ? full : file->c_str(), nullptr);
+        (void)into->add_Image(full ? full : file->c_str(), nullptr);
     }
     return S_OK;
 }

@@ -104,8 +104,9 @@ HRESULT CSourceList::copy_To(IUnknown* target) {
     if (!target || FAILED(target->QueryInterface(IID_PPV_ARGS(&other)))) return E_INVALIDARG;
     // A copy of the map: the target may be this container.
     auto sources = sources_;
+    // The sources here all have their numbers; a target that takes none (a view's face) refuses each.
     for (const auto& [number, source] : sources)
-        other->add_Source(source.Get());
+        (void)other->add_Source(source.Get());
     return S_OK;
 }
 

@@ -132,7 +132,10 @@ HRESULT CTavUser::copy_To(IUnknown* target) {
     ComPtr<IUser> user;
     if (!target || FAILED(target->QueryInterface(IID_PPV_ARGS(&user)))) return E_INVALIDARG;
     const char16_t* name = nullptr;
-    if (SUCCEEDED(get_Name(&name))) user->put_Name(name);
+    if (SUCCEEDED(get_Name(&name))) {
+        const HRESULT hr = user->put_Name(name);
+        if (FAILED(hr)) return hr;
+    }
     ComPtr<IAddressSet> from;
     ComPtr<IAddressSet> to;
     ComPtr<ICopyTo> copy;

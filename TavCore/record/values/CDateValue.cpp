@@ -200,7 +200,8 @@ HRESULT CDateValue::Validate(IUnknown* reporter, LONG* flags) {
         IUnknown* self = get_Unknown();
         // The date's text lies in the shared text ring, which the message lookup may use itself.
         const std::u16string shown = value_->to_Text();
-        results->add_Message(1, core::format_String(kInvalidDate, shown.c_str()), self, self);
+        // The flag tells the invalid date where the list refuses its text.
+        (void)results->add_Message(1, core::format_String(kInvalidDate, shown.c_str()), self, self);
     }
     return S_FALSE;
 }
@@ -234,10 +235,12 @@ HRESULT CDateValue::copy_To(IUnknown* target) {
     ComPtr<IDate> date;
     if (!target || FAILED(target->QueryInterface(IID_PPV_ARGS(&date)))) return E_INVALIDARG;
     SHORT qualifier = 0;
-    if (SUCCEEDED(get_Qualifier(&qualifier))) date->put_Qualifier(qualifier);
+    HRESULT hr = S_OK;
+    if (SUCCEEDED(get_Qualifier(&qualifier))) hr = date->put_Qualifier(qualifier);
+    if (FAILED(hr)) return hr;
     LONG packed = 0;
-    if (SUCCEEDED(get_Packed(&packed))) date->put_Packed(packed);
-    return S_OK;
+    if (SUCCEEDED(get_Packed(&packed))) hr = date->put_Packed(packed);
+    return FAILED(hr) ? hr : S_OK;
 }
 
 HRESULT create_DateValue(CJulianDate* value, IDate** out) {

@@ -81,7 +81,7 @@ void GedcomRecord::source_Link(const char16_t* tag, ISource* source) {
 void GedcomRecord::sub(REFIID iid, IUnknown* part) {
     com::ComPtr<IGedcomEmitter> emitter;
     if (!ok() || !part || FAILED(writer_->get_Emitter(iid, &emitter)) || !emitter) return;
-    emitter->write_Object(part, writer_);
+    keep(emitter->write_Object(part, writer_));
 }
 
 void GedcomRecord::queue(REFIID iid, IUnknown* object) {
