@@ -231,7 +231,8 @@ TEST_F(DocumentViewPaneTest, PdfShowsWithItsPagesZoomAndPrintCommands) {
 // A document that does not open within the time limit is given up; its loading ends on its own later.
 TEST_F(DocumentViewPaneTest, TheViewGivesUpADocumentThatTakesTooLong) {
     ASSERT_TRUE(created_);
-    folder_.write("lang.pdf", pdf_Of(40));
+    // Many pages: a document whose load cannot be done before the view starts to wait for it.
+    folder_.write("lang.pdf", pdf_Of(2000));
     std::unique_ptr<ui::DocumentView> view = ui::create_DocumentView(pane_.wx(), wxID_ANY);
     ASSERT_NE(view, nullptr);
     std::u16string reason;
@@ -241,7 +242,7 @@ TEST_F(DocumentViewPaneTest, TheViewGivesUpADocumentThatTakesTooLong) {
     EXPECT_FALSE(view->can_Execute(ui::DocumentView::Command::next_page));
     // The same file with time to open.
     EXPECT_TRUE(view->load(folder_.wide("lang.pdf"), std::chrono::seconds(30), &reason));
-    EXPECT_EQ(view->page_Count(), 40);
+    EXPECT_EQ(view->page_Count(), 2000);
     view->window()->Destroy();
     EXPECT_FALSE(view->can_Execute(ui::DocumentView::Command::next_page));
 }
