@@ -18,6 +18,7 @@
 #include "model/IPluginManager.h"
 #include "model/ITreeClass.h"
 #include "model/IUndoManager.h"
+#include "platform/ui/StandardCommands.h"
 #include "streams/stringable.h"
 
 namespace quivet {

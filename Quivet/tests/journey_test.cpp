@@ -11,6 +11,7 @@
 #include <wx/choicdlg.h>
 #include <wx/combobox.h>
 #include <wx/dcclient.h>
+#include <wx/filedlg.h>
 #include <wx/filehistory.h>
 #include <wx/frame.h>
 #include <wx/grid.h>

@@ -1,6 +1,7 @@
 #include "TavDlgX/dragdrop/COleDropSourcePerson.h"
 
 #include <wx/utils.h>
+#include <wx/window.h>
 
 #include "TavDlgX/edit/EditDlgLog.h"
 #include "TavDlgX/services/ObjectTipImage.h"

@@ -23,6 +23,7 @@
 #include "platform/testing/RunTool.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/ui/Hwnd.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/menus/Menus.h"
 #include "platform/ui/testing/Layout.h"

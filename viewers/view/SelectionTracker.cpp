@@ -1,5 +1,7 @@
 #include "viewers/view/SelectionTracker.h"
 
+#include <initializer_list>
+
 namespace viewers {
 
 namespace {

@@ -1,6 +1,8 @@
 // Ghostscript runs through the installed library: the objects' faces and their one count, a settings file
 // naming a bogus library, EPS rendered into pictures (judged against pdftoppm), documents printed page by
 // page on the PDF file device, PDF conversion, and boxes without area.
+#include <cstddef>  // size_t, which the display device's header uses without declaring it
+
 #include <ghostscript/gdevdsp.h>
 #include <gtest/gtest.h>
 
