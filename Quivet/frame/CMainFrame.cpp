@@ -69,6 +69,8 @@ constexpr const char16_t* kLayoutSection = u"Workspace";
 constexpr const char16_t* kLayoutValue = u"Layout";
 constexpr const char16_t* kMaximizedValue = u"Maximized";
 constexpr IID kBaseListener = com::make_guid("A35FB802-933A-406A-9052-9AA3551E1977");
+// The size a dialog bar is made with, and the depth a bar at the top or bottom keeps.
+const wxSize kBarSize(200, 200);
 // The least a dialog bar gets in a crowded dock; what its dialog wants beyond that scrolls.
 const wxSize kLeastBar(120, 80);
 constexpr GUID kAgentServer = com::make_guid("D45FD2FC-5C6E-11D1-9EC1-00C04FD7081F");
@@ -291,17 +293,18 @@ bool CMainFrame::fit_Bar(int index) {
     wxAuiPaneInfo& info = aui_.GetPane(pane);
     const bool across = info.dock_direction == wxAUI_DOCK_TOP || info.dock_direction == wxAUI_DOCK_BOTTOM;
     const int need = across ? best.x : best.y;
-    // Across the dock the bar is as deep as it wants, but a bar at the top or bottom keeps no more than a
-    // quarter of the window's height as its least depth and scrolls the rest, so that the help and tip bars
-    // do not take half of a smaller window. Along the dock it may get less.
-    const int leastDepth = std::min(best.y, std::max(kLeastBar.y, GetClientSize().y / 4));
+    // A bar at the top or bottom keeps the depth it was made with, and no more than a quarter of the
+    // window's height as its least depth, and scrolls the rest, so that the help and tip bars do not take
+    // half of a smaller window (where their texts wrap deeper). Along the dock it may get less.
+    const int depth = across ? std::min(best.y, kBarSize.y) : best.y;
+    const int leastDepth = std::min(depth, std::max(kLeastBar.y, GetClientSize().y / 4));
     const wxSize least(across ? std::min(best.x, kLeastBar.x) : best.x,
                        across ? leastDepth : std::min(best.y, kLeastBar.y));
     if (info.min_size == least && info.dock_proportion == need && info.best_size.x >= best.x &&
-        info.best_size.y >= best.y)
+        info.best_size.y >= depth)
         return false;
     info.MinSize(least).BestSize(
-        wxSize(std::max(best.x, info.best_size.x), std::max(best.y, info.best_size.y)));
+        wxSize(std::max(best.x, info.best_size.x), std::max(depth, info.best_size.y)));
     info.dock_proportion = need;
     return true;
 }
@@ -363,8 +366,8 @@ void CMainFrame::dock_Pane(wxWindow* window, int index) {
     wxAuiPaneInfo info;
     info.Name(wxString::Format("bar%d", index))
         .Caption(translated(static_cast<UINT>(row.titleId)))
-        .BestSize(200, 200)
-        .FloatingSize(200, 200)
+        .BestSize(kBarSize)
+        .FloatingSize(kBarSize)
         .MinSize(kLeastBar)
         .Show(row.visible);
     if (!row.anySide) info.TopDockable(false).BottomDockable(false);
