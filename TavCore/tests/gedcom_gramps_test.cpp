@@ -366,9 +366,6 @@ const std::map<std::string, std::set<std::string>> kOpenFaults = {
     // Gramps drops the sample file's byte 0x82 ("é" of its IBMPC set: "Frmont") and reads the same byte
     // under the same CHAR in our save as "é" ("Frémont"): no loss of ours.
     {"others/US_Presidents_Trees_I.ged", {"notes"}},
-    // Two e-mail addresses given as web links ("FORM URL") come back with the form their "extension" gives
-    // (".com"), so Gramps takes them for files.
-    {"others/Simpsons_Cartoon_Family_Tree.ged", {"media", "skipped"}},
 };
 
 bool is_OpenFault(const std::string& file, const std::string& kind) {
