@@ -69,7 +69,7 @@ constexpr const char16_t* kLayoutSection = u"Workspace";
 constexpr const char16_t* kLayoutValue = u"Layout";
 constexpr const char16_t* kMaximizedValue = u"Maximized";
 constexpr IID kBaseListener = com::make_guid("A35FB802-933A-406A-9052-9AA3551E1977");
-// The size a dialog bar is made with, and the depth a bar at the top or bottom keeps.
+// The size a dialog bar is made with: a bar at the top or bottom may always be as deep as that.
 const wxSize kBarSize(200, 200);
 // The least a dialog bar gets in a crowded dock; what its dialog wants beyond that scrolls.
 const wxSize kLeastBar(120, 80);
@@ -293,18 +293,20 @@ bool CMainFrame::fit_Bar(int index) {
     wxAuiPaneInfo& info = aui_.GetPane(pane);
     const bool across = info.dock_direction == wxAUI_DOCK_TOP || info.dock_direction == wxAUI_DOCK_BOTTOM;
     const int need = across ? best.x : best.y;
-    // A bar at the top or bottom keeps the depth it was made with, and no more than a quarter of the
-    // window's height as its least depth, and scrolls the rest, so that the help and tip bars do not take
-    // half of a smaller window (where their texts wrap deeper). Along the dock it may get less.
-    const int depth = across ? std::min(best.y, kBarSize.y) : best.y;
-    const int leastDepth = std::min(depth, std::max(kLeastBar.y, GetClientSize().y / 4));
-    const wxSize least(across ? std::min(best.x, kLeastBar.x) : best.x,
-                       across ? leastDepth : std::min(best.y, kLeastBar.y));
-    if (info.min_size == least && info.dock_proportion == need && info.best_size.x >= best.x &&
-        info.best_size.y >= depth)
-        return false;
-    info.MinSize(least).BestSize(
-        wxSize(std::max(best.x, info.best_size.x), std::max(depth, info.best_size.y)));
+    // A bar at the top or bottom is as deep as its dialog wants, but no deeper than it was made or than a
+    // quarter of the window's height, whichever is more, and keeps no more than that quarter as its least
+    // depth: the rest scrolls, so that the help and tip bars do not take half of a smaller window, where
+    // their texts wrap deeper. Its depth follows the window, so it is set anew each time. Along the dock it
+    // may get less.
+    const int quarter = GetClientSize().y / 4;
+    const int depth = across ? std::min(best.y, std::max(kBarSize.y, quarter)) : best.y;
+    const wxSize least(
+        across ? std::min(best.x, kLeastBar.x) : best.x,
+        across ? std::min(best.y, std::max(kLeastBar.y, quarter)) : std::min(best.y, kLeastBar.y));
+    const wxSize wanted(std::max(best.x, info.best_size.x),
+                        across ? depth : std::max(depth, info.best_size.y));
+    if (info.min_size == least && info.dock_proportion == need && info.best_size == wanted) return false;
+    info.MinSize(least).BestSize(wanted);
     info.dock_proportion = need;
     return true;
 }
