@@ -30,12 +30,6 @@
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
 // The sample files, relative to the test data's GEDCOM folder, in a fixed order.
 std::vector<std::string> sample_Files() {
     std::vector<std::string> files;
@@ -400,7 +394,7 @@ TEST_P(SampleJudge, TagCensusOfTheSaveHoldsEveryTagOfTheSampleFile) {
 }
 
 TEST_P(SampleJudge, GrampsReadsTheSaveAsTheSampleFile) {
-    if (kSanitized) GTEST_SKIP() << "judged by Gramps in the release build";
+    if (tavtest::kSanitized) GTEST_SKIP() << "judged by Gramps in the release build";
     TAV_NEED_TOOLS("gramps", "xargs", "timeout");
     const Judged& judged = judged_.at(GetParam());
     if (kNotOpened.count(GetParam()) && judged.read != S_OK) GTEST_SKIP() << "not opened yet";

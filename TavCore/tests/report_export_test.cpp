@@ -311,12 +311,6 @@ std::unordered_set<std::string_view> lines_Of(std::string_view text) {
     return lines;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
 struct SampleFile {
     const char* file;
     // LibreOffice's PDF of the report, paged, to count its pages: it takes far too long for royal92.ged.
@@ -339,7 +333,7 @@ protected:
 
 TEST_P(RealFileExport, JudgedByOutsideTools) {
     TAV_NEED_TOOLS("soffice", "unrtf", "pdfinfo");
-    if (GetParam().large && kSanitized) GTEST_SKIP() << "judged in the release build";
+    if (GetParam().large && tavtest::kSanitized) GTEST_SKIP() << "judged in the release build";
     searchtest::read_Sample(*tree_, GetParam().file);
     for (const char* name : {"family.rtf", "family.txt", "family.doc"}) {
         ComPtr<IUnknown> made;

@@ -169,6 +169,11 @@ std::string missing_Judge_Message(const std::string& missing) {
 }
 
 bool judge_Present(bool present, std::string_view name) {
+    if (present && kSanitized) {
+        std::printf("[  NOTE    ] %.*s judges this in the release build\n", static_cast<int>(name.size()),
+                    name.data());
+        return false;
+    }
     if (present) return true;
     const std::string message = missing_Judge_Message(std::string(name));
     if (in_CI())

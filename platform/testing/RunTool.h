@@ -72,8 +72,17 @@ std::string missing_Tools(std::initializer_list<std::string_view> names);
 // What a test that cannot run says about the missing judges.
 std::string missing_Judge_Message(const std::string& missing);
 
+// Whether this build runs under the sanitizers. Its tests run the same code on the same files as the release
+// build's, so the checks inside a test that an outside judge makes run once, in the release build.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr bool kSanitized = true;
+#else
+inline constexpr bool kSanitized = false;
+#endif
+
 // For a check inside a test that goes on without it: whether the judge is there. A missing one is a failure
-// of the test in CI and a note on the test's output elsewhere.
+// of the test in CI and a note on the test's output elsewhere. Under the sanitizers it answers false with a
+// note: the release build's tests judge the same output.
 bool judge_Present(bool present, std::string_view name);
 inline bool judge_Present(std::string_view tool) {
     return judge_Present(missing_Tools({tool}).empty(), tool);

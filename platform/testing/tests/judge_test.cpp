@@ -84,7 +84,8 @@ TEST(Judge, ACheckInsideATestFailsOnlyInCi) {
     {
         tavtest::ScopedEnv ci("CI", "true");
         EXPECT_NONFATAL_FAILURE(EXPECT_FALSE(tavtest::judge_Present(kMissing)), kMissing);
-        EXPECT_TRUE(tavtest::judge_Present("sh"));
+        // A judge that is there judges in the release build only.
+        EXPECT_EQ(tavtest::judge_Present("sh"), !tavtest::kSanitized);
     }
     tavtest::ScopedEnv ci("CI", "");
     EXPECT_EQ(results_Of([] { EXPECT_FALSE(tavtest::judge_Present(kMissing)); }).size(), 0u);
