@@ -206,6 +206,20 @@ HRESULT read_AllBytes(IStream* stream, std::vector<BYTE>& bytes) {
     }
 }
 
+// Sorts the persons by number, keeping the order of equal numbers. A family's few children are sorted in
+// place: the library's stable sort takes a buffer from the heap for each list.
+void sort_ByIdStably(std::pmr::vector<CPerson*>& persons) {
+    const auto before = [](const CPerson* a, const CPerson* b) { return a->id() < b->id(); };
+    constexpr std::size_t kFewPersons = 32;
+    if (persons.size() > kFewPersons) {
+        std::stable_sort(persons.begin(), persons.end(), before);
+        return;
+    }
+    for (std::size_t at = 1; at < persons.size(); ++at)
+        for (std::size_t k = at; k > 0 && before(persons[k], persons[k - 1]); --k)
+            std::swap(persons[k], persons[k - 1]);
+}
+
 // "@I12@", "@S7@": a record's pointer as the writer spells it.
 std::u16string number_Xref(char16_t kind, LONG number) {
     std::u16string xref = u"@";
@@ -899,8 +913,7 @@ HRESULT CGedcomRead::link_Families() {
                 }
                 children.push_back(person);
             }
-            std::stable_sort(children.begin(), children.end(),
-                             [](const CPerson* a, const CPerson* b) { return a->id() < b->id(); });
+            sort_ByIdStably(children);
             for (CPerson* person : children) {
                 if (home->insert_Child(person) != person) continue;
                 person->set_Parents(husband, wife);
