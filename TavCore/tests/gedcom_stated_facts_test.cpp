@@ -134,6 +134,13 @@ TEST(GedcomStatedFacts, NamesComeBackAsRead) {
          "1 NAME Louis /de Bourbon/ le Grand\n2 NSFX XIV\n"},
         {"1 TITL King\n1 NAME Karl /Berg/\n2 SURN Berg\n2 SPFX von\n",
          "1 TITL King\n1 NAME Karl /Berg/ \n2 SURN Berg\n2 SPFX von\n"},
+        // Blanks before the surname other than one, and a line that ends at the surname or suffix.
+        {"1 NAME Victoria  /Hanover/\n", "1 NAME Victoria  /Hanover/\n"},
+        {"1 NAME Alice Maud Mary//\n", "1 NAME Alice Maud Mary//\n"},
+        {"1 NAME /Hanover/\n", "1 NAME /Hanover/\n"},
+        {"1 NAME Anna   /Berg/ II\n", "1 NAME Anna   /Berg/ II\n"},
+        {"1 NAME Anna        /Berg/\n", "1 NAME Anna        /Berg/\n"},
+        {"1 NAME Anna  /Berg/\n2 GIVN Anna\n", "1 NAME Anna  /Berg/\n2 GIVN Anna\n"},
     };
     for (const auto& name : names) {
         RoundTrip trip(kHead + "0 @I1@ INDI\n" + name.read + "0 TRLR\n");

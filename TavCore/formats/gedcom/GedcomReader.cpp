@@ -206,6 +206,20 @@ HRESULT read_AllBytes(IStream* stream, std::vector<BYTE>& bytes) {
     }
 }
 
+// Sorts the persons by number, keeping the order of equal numbers. A family's few children are sorted in
+// place: the library's stable sort takes a buffer from the heap for each list.
+void sort_ByIdStably(std::pmr::vector<CPerson*>& persons) {
+    const auto before = [](const CPerson* a, const CPerson* b) { return a->id() < b->id(); };
+    constexpr std::size_t kFewPersons = 32;
+    if (persons.size() > kFewPersons) {
+        std::stable_sort(persons.begin(), persons.end(), before);
+        return;
+    }
+    for (std::size_t at = 1; at < persons.size(); ++at)
+        for (std::size_t k = at; k > 0 && before(persons[k], persons[k - 1]); --k)
+            std::swap(persons[k], persons[k - 1]);
+}
+
 // "@I12@", "@S7@": a record's pointer as the writer spells it.
 std::u16string number_Xref(char16_t kind, LONG number) {
     std::u16string xref = u"@";
@@ -314,6 +328,7 @@ public:
           persons_(&scratch_),
           families_(&scratch_),
           childLinks_(&scratch_),
+          spouseFamilies_(&scratch_),
           hashed_(&scratch_) {}
 
     HRESULT read(CGedcomParser& parser);
@@ -366,8 +381,11 @@ private:
     std::pmr::vector<PendingFamily> families_;
     std::pmr::vector<ChildLink> childLinks_;
     std::vector<std::u16string_view> parentFamilies_;
-    // The xrefs of every FAMS line, whose families are looked up once all records are in.
-    std::vector<std::u16string_view> spouseFamilies_;
+    // The xrefs of the person's FAMS lines.
+    std::vector<std::u16string_view> personSpouses_;
+    // The xrefs of every FAMS line, whose families are looked up once all records are in; each ends in the
+    // parser's text, as values do.
+    std::pmr::vector<const char16_t*> spouseFamilies_;
     // A further record of an xref the file gave twice, with the families its FAMS and FAMC lines name: a
     // family that one of them names points to that record, not to the first of the xref.
     struct Duplicate {
@@ -407,12 +425,15 @@ void CGedcomRead::read_Person(CGedcomParser& parser) {
     CPerson* person = nullptr;
     const std::size_t mark = notes_.mark();
     parentFamilies_.clear();
+    personSpouses_.clear();
     // An xref without a plain number is hashed with the others once the records are in.
     LONG number = 0;
     const bool decimal = decimal_XrefId(parser.get_Line()->xref_, &number);
-    const std::size_t spouseMark = spouseFamilies_.size();
-    if (!read_Individual(&parser, &person, &tree_, &notes_, &parentFamilies_, &number, &spouseFamilies_) ||
-        !tree_.data().persons_.array_Add(person)) {
+    const bool read =
+        read_Individual(&parser, &person, &tree_, &notes_, &parentFamilies_, &number, &personSpouses_);
+    for (const std::u16string_view family : personSpouses_)
+        spouseFamilies_.push_back(family.data());
+    if (!read || !tree_.data().persons_.array_Add(person)) {
         notes_.forget_Since(mark);
         delete person;
         log_Failed(kReaderLog);
@@ -427,11 +448,7 @@ void CGedcomRead::read_Person(CGedcomParser& parser) {
     if (xref.empty()) return;
     if (!persons_.insert(xref, person)) {
         add_Problem(kTextDuplicateXref, xref.data());
-        duplicates_[xref].push_back(
-            {person,
-             std::vector<std::u16string_view>(spouseFamilies_.begin() + std::ptrdiff_t(spouseMark),
-                                              spouseFamilies_.end()),
-             parentFamilies_});
+        duplicates_[xref].push_back({person, personSpouses_, parentFamilies_});
     }
     for (std::u16string_view family : parentFamilies_)
         childLinks_.push_back({xref, family, person});
@@ -518,9 +535,9 @@ void CGedcomRead::unite_ChildLinks() {
     for (std::size_t index = 0; index < families_.size(); ++index)
         if (!families_[index].xref.empty()) byXref.insert(families_[index].xref, index);
     // Relations come from the families: a FAMS line of a family the file lacks gives nothing.
-    for (const std::u16string_view family : spouseFamilies_)
-        if (!byXref.find(family)) add_Problem(kTextMissingRecord, family.data());
-    spouseFamilies_ = {};
+    for (const char16_t* family : spouseFamilies_)
+        if (!byXref.find(text::view(family))) add_Problem(kTextMissingRecord, family);
+    spouseFamilies_.clear();
     // The children of long lists by family; an empty xref marks a family whose list is in.
     constexpr std::size_t kShortChildList = 16;
     struct ListedHash {
@@ -899,8 +916,7 @@ HRESULT CGedcomRead::link_Families() {
                 }
                 children.push_back(person);
             }
-            std::stable_sort(children.begin(), children.end(),
-                             [](const CPerson* a, const CPerson* b) { return a->id() < b->id(); });
+            sort_ByIdStably(children);
             for (CPerson* person : children) {
                 if (home->insert_Child(person) != person) continue;
                 person->set_Parents(husband, wife);
@@ -981,6 +997,7 @@ HRESULT CGedcomRead::read(CGedcomParser& parser) {
     // arena would leave its earlier blocks there; room reserved and not used takes no memory.
     families_.reserve(expectedPersons_);
     childLinks_.reserve(expectedPersons_);
+    spouseFamilies_.reserve(expectedPersons_);
     bool cancelled = false;
     // The persons, families, sources and notes met; whether the trailer came before any of them and records
     // follow it.

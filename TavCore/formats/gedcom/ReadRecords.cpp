@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -550,24 +551,64 @@ std::u16string read_NameParts(CNameParts& name, CGedcomParser* parser, CFamilyTr
     // surname, is the written form of that name: the parts it marks are the given name's text.
     const bool marksGiven = given[0] && parts[0].find_first_of(u"\"/\\") != std::u16string::npos &&
                             std::u16string_view(value).substr(0, parts[0].size()) == parts[0];
-    // The split cuts the value where the parts end: it cuts a copy, the text is the line's.
-    std::u16string cut = value;
+    // The split cuts the value where the parts end: it cuts a copy, the text is the line's. The copy's buffer
+    // serves every name of the read.
+    thread_local std::u16string cut;
+    cut.assign(value);
     CGedcomLine line;
     line.value_ = cut.data();
     const char16_t* split[3] = {};
     line.split_Name(&split[0], &split[1], &split[2]);
+    // The parts of the value are taken from the cut copy itself.
+    const char16_t* texts[3] = {parts[0].c_str(), parts[1].c_str(), parts[2].c_str()};
     for (std::size_t part = 1; part < 3; ++part)
-        if (!given[part] && split[part] && !marksGiven) parts[part] = split[part];
-    if (!given[0] && split[0]) parts[0] = split[0];
+        if (!given[part] && split[part] && !marksGiven) texts[part] = split[part];
+    if (!given[0] && split[0]) texts[0] = split[0];
     IFeatureCatalog* catalog = catalog_Of(tree);
-    name.set_GivenName(parts[0].c_str(), catalog);
-    name.set_Nickname(parts[1].c_str(), catalog);
-    name.set_Surname(parts[2].c_str(), catalog);
+    name.set_GivenName(texts[0], catalog);
+    name.set_Nickname(texts[1], catalog);
+    name.set_Surname(texts[2], catalog);
     if (given[3]) name.set_SurnamePrefix(parts[3].c_str(), catalog);
     if (given[4]) name.set_NameSuffix(parts[4].c_str(), catalog);
     if (!title.empty() && !*name.get_Title()) name.set_Title(title.c_str(), catalog);
     name.set_ReadLines(lines);
     return value;
+}
+
+// The line bits (CNameParts' gap and bare end) with which the save spells the value from the name's parts:
+// the given name, blanks, the surname in slashes, a blank and the suffix, where the value may lack the last
+// blank. None where the parts spell it otherwise. A value of one blank before the surname that lacks the last
+// blank is written with it, as ever: readers drop a line's last blanks.
+std::optional<std::uint16_t> spelling_Lines(std::u16string_view value, const CNameParts& name) {
+    const std::u16string_view given = text::view(name.get_GivenName());
+    const std::u16string_view surname = text::view(name.get_Surname());
+    const std::u16string_view suffix = text::view(name.get_NameSuffix());
+    if (value.substr(0, given.size()) != given) return std::nullopt;
+    std::size_t at = given.size();
+    while (at < value.size() && value[at] == u' ')
+        ++at;
+    const std::size_t gap = at - given.size();
+    // The surname in slashes.
+    if (gap > CNameParts::kMostLineGap || value.size() - at < surname.size() + 2 || value[at] != u'/' ||
+        value.substr(at + 1, surname.size()) != surname || value[at + 1 + surname.size()] != u'/')
+        return std::nullopt;
+    // A blank and the suffix, or that without its last blank.
+    const std::u16string_view rest = value.substr(at + 2 + surname.size());
+    bool bare = false;
+    if (rest.empty()) {
+        if (!suffix.empty()) return std::nullopt;
+        bare = true;
+    } else if (rest[0] != u' ') {
+        return std::nullopt;
+    } else if (const std::u16string_view tail = rest.substr(1); tail != suffix) {
+        if (tail.size() + 1 != suffix.size() || suffix.back() != u' ' ||
+            suffix.substr(0, tail.size()) != tail)
+            return std::nullopt;
+        bare = true;
+    }
+    std::uint16_t lines = CNameParts::line_GapBits(gap);
+    if (bare && gap != 1) lines |= CNameParts::kLineBareEnd;
+    return lines;
 }
 
 void read_AddressFields(CAddressRecord& address, CGedcomParser* parser, CFamilyTree* tree) {
@@ -634,12 +675,11 @@ bool read_PersonLine(CPerson& person, const CGedcomLine* line, CGedcomParser* pa
             if (*details.name.get_GivenName() || *details.name.get_Surname()) return false;
             {
                 const std::u16string value = read_NameParts(details.name, parser, tree);
-                // The parts' own line, as the save writes it, or the value itself without its last blank.
-                std::u16string own = details.name.get_GivenName();
-                ((own += u" /") += details.name.get_Surname()) += u"/ ";
-                own += details.name.get_NameSuffix();
-                if (value != own && value + u' ' != own)
-                    if (CPersonExtra* extra = person.extra()) extra->set_NameLine(value);
+                // A line the parts spell is kept as the way it spells them; any other as its text.
+                if (const std::optional<std::uint16_t> spelling = spelling_Lines(value, details.name))
+                    details.name.set_ReadLines(details.name.read_Lines() | *spelling);
+                else if (CPersonExtra* extra = person.extra())
+                    extra->set_NameLine(value);
             }
             break;
         case u"TITL"_tag: {

@@ -3,6 +3,7 @@
 // feature. Copies share the parts.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 
@@ -55,8 +56,26 @@ public:
         kPersonTitleLine = 128,
         // The name was read from a file: the bits above hold.
         kRead = 256,
+        // Three bits: the number of blanks plus one between the given name and the surname's slash of the
+        // NAME line, where that is not one blank ("Victoria  /Hanover/", "Alice//"); 0 for one.
+        kLineGapUnit = 512,
+        kLineGapBits = 7 * kLineGapUnit,
+        // The NAME line ends without the blank the save's spelling ends in ("Alice//"); for a gap of one
+        // blank the blank is written, as readers drop it.
+        kLineBareEnd = 4096,
     };
+    // The most blanks the gap bits hold.
+    static constexpr std::size_t kMostLineGap = 6;
     std::uint16_t read_Lines() const { return readLines_; }
+    // The NAME line's blanks before the surname's slash, as the gap bits of the lines tell.
+    static std::size_t line_Gap(std::uint16_t lines) {
+        const unsigned gap = (lines & kLineGapBits) / kLineGapUnit;
+        return gap ? gap - 1 : 1;
+    }
+    // The gap bits of that many blanks (at most kMostLineGap).
+    static std::uint16_t line_GapBits(std::size_t blanks) {
+        return blanks == 1 ? 0 : std::uint16_t((blanks + 1) * kLineGapUnit);
+    }
     void set_ReadLines(std::uint16_t lines) { readLines_ = lines; }
     // The parts count as uses of their features, or give their uses back (FeatureUse).
     void set_Counted(bool counted);

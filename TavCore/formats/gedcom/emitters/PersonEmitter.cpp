@@ -85,7 +85,10 @@ HRESULT write_ReadName(GedcomRecord& record, const core::CPerson& person, std::u
     if (extra && !extra->name_Line().empty()) {
         line = extra->name_Line();
     } else {
-        ((((line = name.get_GivenName()) += u" /") += name.get_Surname()) += u"/ ") += name.get_NameSuffix();
+        line = name.get_GivenName();
+        line.append(CNameParts::line_Gap(lines), u' ');
+        (((line += u'/') += name.get_Surname()) += u"/ ") += name.get_NameSuffix();
+        if (lines & CNameParts::kLineBareEnd) line.pop_back();
     }
     record.open(nullptr, u"NAME", line.c_str());
     const struct {
