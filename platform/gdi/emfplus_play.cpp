@@ -710,8 +710,10 @@ struct PlusHeader {
 
 PlusHeader find_Header(HENHMETAFILE emf) {
     PlusHeader h;
-    std::vector<BYTE> bits(GetEnhMetaFileBits(emf, 0, nullptr));
-    if (bits.empty() || GetEnhMetaFileBits(emf, static_cast<UINT>(bits.size()), bits.data()) == 0) return h;
+    const UINT length = GetEnhMetaFileBits(emf, 0, nullptr);
+    if (length == 0) return h;
+    std::vector<BYTE> bits(length);
+    if (GetEnhMetaFileBits(emf, length, bits.data()) == 0) return h;
     size_t off = 0;
     for (int i = 0; i < 8 && bits.size() - off >= 8; ++i) {
         DWORD type, size;
