@@ -213,6 +213,9 @@ protected:
     static void TearDownTestSuite() { quivettest::ProgramContext::stop(); }
     void SetUp() override {
         quivet::add_AppCommands(appCommands_, state_, [] { return nullptr; });
+        // Each journey starts as the program's first start does: without the bar layout and toolbars the
+        // journey before it left in the profile, which docks the bars where that one's windows had them.
+        registry::WriteProfileStringW(u"Workspace", nullptr, nullptr);
         make_Frame();
     }
     void TearDown() override {
